@@ -1,0 +1,47 @@
+#include "core/src/platform/sys/debug.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace plat::sys {
+
+void OutputDebugStringA(const char* text) {
+  if (!text) return;
+  size_t n = std::strlen(text);
+  // One write per text keeps lines of different threads whole.
+  while (n > 0) {
+    ssize_t w = ::write(STDERR_FILENO, text, n);
+    if (w <= 0) break;
+    text += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+BOOL IsDebuggerPresent() {
+  int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return FALSE;
+  char buf[4096];
+  ssize_t n = ::read(fd, buf, sizeof buf - 1);
+  ::close(fd);
+  if (n <= 0) return FALSE;
+  buf[n] = 0;
+  const char* p = std::strstr(buf, "TracerPid:");
+  if (!p) return FALSE;
+  p += 10;
+  while (*p == ' ' || *p == '\t') ++p;
+  return (*p >= '1' && *p <= '9') ? TRUE : FALSE;
+}
+
+void DebugBreak() {
+  if (IsDebuggerPresent()) std::raise(SIGTRAP);
+}
+
+DWORD GetCurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
+
+void ExitProcessNow(UINT code) { ::_exit(static_cast<int>(code)); }
+
+}  // namespace plat::sys
