@@ -1,135 +1,271 @@
-// The reporter: one sink for assertions, error notices and traces.
+// The reporter: one sink for assertions, error notices and traces, its
+// outputs (log file, console, debugger output), the trace records and the
+// [DEBUGR] options.
 #include "core/src/api/debugr.h"
 
-#include <atomic>
+#include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
-#include <thread>
-#include <vector>
 
+#include "core/src/api/apimem.h"
+#include "core/src/api/debugr_internal.h"
+#include "core/src/platform/shell/paths.h"
+#include "core/src/platform/shell/profile.h"
+#include "core/src/platform/sys/console.h"
 #include "core/src/platform/sys/debug.h"
-#include "core/src/platform/win/msgbox.h"
+#include "core/src/platform/sys/stack.h"
+#include "core/src/shell/mainwindow_iface.h"
+
+#ifndef OZV_VERSION_TEXT
+#define OZV_VERSION_TEXT "0.0.0.0"
+#endif
+
+namespace debugr_detail {
+
+State& state() {
+  // Built in static storage and never destroyed: reports keep working while
+  // the process ends, after the private heap is gone.
+  alignas(State) static unsigned char storage[sizeof(State)];
+  static State* s = new (storage) State;
+  return *s;
+}
+
+DBG_OBJ* global_record() {
+  static DBG_OBJ record = {4 + DBG_OBJ_UNINITIALISED, "DEBUGR", nullptr, nullptr};
+  return &record;
+}
+
+const void*& current_site() {
+  thread_local const void* site = nullptr;
+  return site;
+}
+
+}  // namespace debugr_detail
+
+using namespace debugr_detail;
 
 namespace {
 
-constexpr int MESSAGE_CHARS = 2047;
-constexpr int BOX_CHARS = 4096;
-
-struct KeyValue {
-  std::string key;  // lower case
-  int value;        // 0, 1 or 3
-};
-
-struct DebugrState {
-  std::atomic<bool> initialised{false};
-  DWORD primaryThread = 0;
-  bool active = false;
-  bool outputDebugString = true;
-  bool enableAsserts = true;
-  bool exitOnAssert = false;
-  bool ignoreOnAssert = false;
-  bool disableClipboardCopy = false;
-  DEBUGR_CONTEXT_CALLBACK contextCallback = nullptr;
-  std::vector<KeyValue> verbosity;
-  const void* ignoredSites[64] = {};
-  int ignoredNext = 0;
-  std::atomic<bool> exiting{false};
-};
-
-DebugrState g_state;
-// Starts at 2: leave the compiled levels alone.
-int g_allSwitch = 2;
-DBG_OBJ g_debugrObj = {4 + DBG_OBJ_UNINITIALISED, "DEBUGR", nullptr, nullptr};
+// 2: leave the compiled levels alone.
+std::atomic<int> g_allSwitch{2};
 
 std::atomic<DEBUGR_SINK> g_sink{nullptr};
 std::atomic<void*> g_sinkContext{nullptr};
-std::atomic<DEBUGR_BOX_ANSWER> g_boxAnswer{nullptr};
-std::atomic<void*> g_boxAnswerContext{nullptr};
 
-// The assertion site whose report is being handled on this thread.
-thread_local const void* t_site = nullptr;
+constexpr char kInstalled[] = "DEBUGR installed.\n";
+constexpr char kDefaultBanner[] =
+    "\n\n==========\nOzv build " OZV_VERSION_TEXT "\n==========\n\n\n";
 
 void ensure_initialised() {
-  if (!g_state.initialised.load(std::memory_order_acquire)) debugr_init(nullptr);
+  if (!state().initialised.load(std::memory_order_acquire)) debugr_init(nullptr);
 }
 
 int map_ini_value(int v) { return v == 0 ? 0 : v == 2 ? 3 : 1; }
 
-int sink_core(DBG_OBJ* object, int level, const char* format, va_list args) {
+bool is_open(HANDLE h) { return h != INVALID_HANDLE_VALUE && h != nullptr; }
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool same_text_nocase(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b)
+    if (lower(*a) != lower(*b)) return false;
+  return *a == *b;
+}
+
+// A leading integer the way the settings write it: blanks, a sign, digits;
+// anything else is 0, and out-of-range values stop at the int limits.
+int leading_int(const char* s) {
+  while (*s == ' ' || *s == '\t') ++s;
+  if (*s == '+') ++s;
+  long long v = 0;
+  const char* end = s + std::strlen(s);
+  auto r = std::from_chars(s, end, v);
+  if (r.ec == std::errc::result_out_of_range) return *s == '-' ? INT_MIN : INT_MAX;
+  if (r.ec != std::errc()) return 0;
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+void write_banner(const char* banner) {
+  if (banner) {
+    debugr_write(banner, static_cast<int>(std::strlen(banner)));
+  } else {
+    debugr_write(kInstalled, static_cast<int>(sizeof kInstalled - 1));
+    debugr_write(kDefaultBanner, static_cast<int>(sizeof kDefaultBanner - 1));
+  }
+}
+
+void console_write_raw(HANDLE console, const char* text) {
+  plat::sys::ConsoleWrite(console, text, static_cast<DWORD>(std::strlen(text)));
+}
+
+// The sink itself; `site` is the code address the report came from.
+int sink(DBG_OBJ* object, int level, const char* format, va_list args) {
   ensure_initialised();
-  if (!object) object = &g_debugrObj;
+  State& st = state();
+  DBG_OBJ* global = global_record();
+  if (!object) object = global;
   if (object->level >= DBG_OBJ_UNINITIALISED) debugr_dbg_obj_init(object);
-  if (level > object->level || level > g_debugrObj.level || (level > 0 && g_allSwitch == 0))
+  if (level > object->level || level > global->level || (level > 0 && g_allSwitch.load() == 0))
     return 0;
 
   char text[MESSAGE_CHARS + 1];
-  int n = std::vsnprintf(text, sizeof text, format, args);
+  int n = std::vsnprintf(text, sizeof text, format ? format : "", args);
   if (n < 0) {
     text[0] = 0;
     n = 0;
   } else if (n > MESSAGE_CHARS) {
-    n = MESSAGE_CHARS;
+    n = MESSAGE_CHARS;  // cut and terminated at the last character
   }
 
-  if (DEBUGR_SINK sink = g_sink.load()) sink(g_sinkContext.load(), level, text);
+  if (DEBUGR_SINK hook = g_sink.load()) hook(g_sinkContext.load(), level, text);
 
+  // A level-0 notice is written even when no output is open.
   bool forced = false;
-  bool savedOds = g_state.outputDebugString;
-  if (level == 0 && !g_state.active) {
+  bool savedOds = false;
+  if (level == 0 && !st.active.load()) {
     forced = true;
-    g_state.active = true;
-    g_state.outputDebugString = true;
+    savedOds = st.outputDebugString.exchange(true);
+    st.active.store(true);
   }
   debugr_write(text, n);
 
   int result = 0;
-  if (level == DEBUGR_LEVEL_ERRORBOX && g_state.enableAsserts) {
+  if (level == DEBUGR_LEVEL_ERRORBOX && st.enableAsserts) {
     debugr_assert_report(text, 0);
-  } else if (level == DEBUGR_LEVEL_ASSERT && g_state.enableAsserts) {
+  } else if (level == DEBUGR_LEVEL_ASSERT && st.enableAsserts) {
     result = debugr_assert_report(text, 1);
   }
   if (forced) {
-    g_state.active = false;
-    g_state.outputDebugString = savedOds;
+    st.active.store(false);
+    st.outputDebugString.store(savedOds);
   }
-  if (level == 0 && g_state.enableAsserts) plat::sys::DebugBreak();
+  if (level == 0 && st.enableAsserts) plat::sys::DebugBreak();
   return result;
+}
+
+// Sites keep their own return address while the report is handled, so the
+// assertion reporter knows which site to silence.
+struct SiteScope {
+  explicit SiteScope(const void* site) : previous(current_site()) { current_site() = site; }
+  ~SiteScope() { current_site() = previous; }
+  const void* previous;
+};
+
+// A file pattern from the settings takes at most one integer: anything else
+// would read arguments that are not there.
+bool format_log_path(const char* pattern, int index, char* out, size_t size) {
+  std::string fmt;
+  int conversions = 0;
+  for (const char* p = pattern; *p; ++p) {
+    if (*p != '%') {
+      fmt += *p;
+      continue;
+    }
+    if (p[1] == '%') {
+      fmt += "%%";
+      ++p;
+      continue;
+    }
+    std::string spec = "%";
+    ++p;
+    while (*p && std::strchr("-+ #0", *p)) spec += *p++;
+    for (int d = 0; d < 3 && *p >= '0' && *p <= '9'; ++d) spec += *p++;
+    if (*p == '.') {
+      spec += *p++;
+      for (int d = 0; d < 3 && *p >= '0' && *p <= '9'; ++d) spec += *p++;
+    }
+    if (!*p || !std::strchr("diuxXo", *p)) return false;
+    spec += *p;
+    if (++conversions > 1) return false;
+    fmt += spec;
+  }
+  int n = std::snprintf(out, size, fmt.c_str(), index);
+  return n >= 0 && static_cast<size_t>(n) < size;
+}
+
+bool is_true_word(const char* v) {
+  static const char* const kWords[] = {"YES", "OK", "TRUE", "1"};
+  for (const char* w : kWords)
+    if (same_text_nocase(v, w)) return true;
+  return false;
+}
+
+// The marker for "key missing" in profile reads.
+constexpr char kMissing[] = "\x01";
+
+bool read_flag(const char* ini, const char* key, bool fallback) {
+  char value[64];
+  plat::shell::GetPrivateProfileStringA("DEBUGR", key, kMissing, value, sizeof value, ini);
+  if (std::strcmp(value, kMissing) == 0) return fallback;
+  return same_text_nocase(value, "ON") || is_true_word(value);
+}
+
+// The run index of the log file: kept in the user's configuration folder,
+// starting from the .INI's value when the user has none yet.
+bool next_log_index(const char* ini, int* index) {
+  std::string userIni;
+  bool haveUser = plat::shell::profile_user_config_path("debugr.ini", false, userIni);
+  char value[64];
+  bool found = false;
+  if (haveUser) {
+    plat::shell::GetPrivateProfileStringA("DEBUGR", "file_next_index", kMissing, value, sizeof value,
+                                          userIni.c_str());
+    found = std::strcmp(value, kMissing) != 0;
+  }
+  if (!found) {
+    plat::shell::GetPrivateProfileStringA("DEBUGR", "file_next_index", kMissing, value, sizeof value, ini);
+    found = std::strcmp(value, kMissing) != 0;
+  }
+  if (!found) return false;
+  *index = leading_int(value);
+  int next = *index < INT_MAX ? *index + 1 : 0;
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", next);
+  if (plat::shell::profile_user_config_path("debugr.ini", true, userIni))
+    plat::shell::WritePrivateProfileStringA("DEBUGR", "file_next_index", text, userIni.c_str());
+  return true;
+}
+
+// The shell provides its state text only once it is up, later than the
+// options are read.
+void shell_state_text(char* buffer, int capacity) {
+  if (auto fn = g_pfnFormatSimStateText) fn(buffer, capacity);
 }
 
 }  // namespace
 
 int debugr_vreport(DBG_OBJ* object, int level, const char* format, va_list args) {
-  const void* previous = t_site;
-  t_site = __builtin_return_address(0);
-  int r = sink_core(object, level, format, args);
-  t_site = previous;
-  return r;
+  SiteScope scope(__builtin_return_address(0));
+  return sink(object, level, format, args);
 }
 
 int debugr_report(DBG_OBJ* object, int level, const char* format, ...) {
-  const void* previous = t_site;
-  t_site = __builtin_return_address(0);
+  SiteScope scope(__builtin_return_address(0));
   va_list args;
   va_start(args, format);
-  int r = sink_core(object, level, format, args);
+  int r = sink(object, level, format, args);
   va_end(args);
-  t_site = previous;
   return r;
 }
 
 int debugr_report_ex(DBG_OBJ* object, int level, const char* site, unsigned line,
                      const char* function, const char* message, ...) {
-  const void* previous = t_site;
-  t_site = __builtin_return_address(0);
+  SiteScope scope(__builtin_return_address(0));
   // A '%' in the function's name is text, not a conversion of the message.
-  std::string fn;
-  for (const char* p = function ? function : ""; *p; ++p) {
-    fn += *p;
-    if (*p == '%') fn += '%';
+  char fn[1024];
+  size_t o = 0;
+  for (const char* p = function ? function : ""; *p && o + 2 < sizeof fn; ++p) {
+    fn[o++] = *p;
+    if (*p == '%') fn[o++] = '%';
   }
+  fn[o] = 0;
   char formatted[MESSAGE_CHARS + 1];
-  int n = std::snprintf(formatted, sizeof formatted, site, line, fn.c_str(), message ? message : "");
+  int n = std::snprintf(formatted, sizeof formatted, site ? site : "", line, fn, message ? message : "");
   if (n > MESSAGE_CHARS) {
     // A cut may leave a lone '%' at the end.
     size_t len = std::strlen(formatted);
@@ -139,151 +275,293 @@ int debugr_report_ex(DBG_OBJ* object, int level, const char* site, unsigned line
   }
   va_list args;
   va_start(args, message);
-  int r = sink_core(object, level, formatted, args);
+  int r = sink(object, level, formatted, args);
   va_end(args);
-  t_site = previous;
   return r;
 }
 
 void debugr_write(const char* text, int length) {
-  if (!g_state.active || length == 0 || !text) return;
-  if (g_state.outputDebugString) {
-    std::string s(text, static_cast<size_t>(length));
-    plat::sys::OutputDebugStringA(s.c_str());
+  State& st = state();
+  if (!st.active.load() || length <= 0 || !text) return;
+  HANDLE log = st.logFile.load();
+  if (is_open(log)) plat::sys::LogFileWrite(log, text, static_cast<DWORD>(length));
+  HANDLE console = st.console.load();
+  if (is_open(console) && !plat::sys::ConsoleWrite(console, text, static_cast<DWORD>(length))) {
+    // Closed first: the error box writes through here too.
+    int err = plat::sys::LastErrorNumber();
+    if (st.console.compare_exchange_strong(console, INVALID_HANDLE_VALUE))
+      plat::sys::ConsoleClose(console);
+    plat::sys::SetLastErrorNumber(err);
+    ReportLastError("debugr_write (console)");
+  }
+  if (st.outputDebugString.load()) {
+    // The debugger output takes terminated texts.
+    char chunk[MESSAGE_CHARS + 1];
+    for (int done = 0; done < length;) {
+      int n = length - done < MESSAGE_CHARS ? length - done : MESSAGE_CHARS;
+      std::memcpy(chunk, text + done, static_cast<size_t>(n));
+      chunk[n] = 0;
+      plat::sys::OutputDebugStringA(chunk);
+      done += n;
+    }
+  }
+}
+
+void debugr_console_open(const char* banner) {
+  State& st = state();
+  HANDLE console = st.console.load();
+  if (!is_open(console)) {
+    console = plat::sys::ConsoleOpen();
+    if (!is_open(console)) return;
+    st.console.store(console);
+    plat::sys::ConsoleSetTitle(console, "DEBUGR Output");
+  }
+  st.active.store(true);
+  plat::sys::ConsoleClear(console);
+  if (banner) {
+    console_write_raw(console, banner);
+  } else {
+    console_write_raw(console, kInstalled);
+    console_write_raw(console, kDefaultBanner);
   }
 }
 
 void debugr_init(const DEBUGR_OPTIONS* options) {
-  if (g_state.initialised.load()) debugr_deinit(0);
-  g_state.initialised.store(true, std::memory_order_release);
-  g_debugrObj.level = 4 + DBG_OBJ_UNINITIALISED;
-  g_debugrObj.list = nullptr;
-  g_debugrObj.next = nullptr;
-  debugr_dbg_obj_init(&g_debugrObj);
-  g_state.primaryThread = plat::sys::GetCurrentThreadId();
-  g_state.active = false;
+  State& st = state();
+  if (st.initialised.load()) debugr_deinit(0);
+  st.initialised.store(true, std::memory_order_release);
+
+  char exe[4096];
+  if (plat::sys::GetExecutablePath(exe, sizeof exe) > 0) {
+    if (char* slash = std::strrchr(exe, '/')) *slash = 0;
+    std::snprintf(st.executableFolder, sizeof st.executableFolder, "%s", exe);
+  }
+  // A set-up starts from the compiled levels; only its own list changes them.
+  g_allSwitch.store(2);
+  DBG_OBJ* global = global_record();
+  global->level = 4 + DBG_OBJ_UNINITIALISED;
+  global->list = nullptr;
+  global->next = nullptr;
+  debugr_dbg_obj_init(global);
+  st.primaryThread = plat::sys::GetCurrentThreadId();
+  st.active.store(false);
+
   DEBUGR_OPTIONS defaults;
   if (!options) options = &defaults;
-  g_state.outputDebugString = options->outputDebugString;
-  g_state.enableAsserts = options->enableAsserts;
-  if (g_state.outputDebugString) g_state.active = true;
-  g_state.exitOnAssert = options->exitOnAssert;
-  g_state.ignoreOnAssert = options->ignoreOnAssert;
-  g_state.disableClipboardCopy = options->disableClipboardCopy;
-  g_allSwitch = 2;
-  g_state.verbosity.clear();
-  if (const char* p = options->verbosityList) {
-    for (int i = 0; i < 256 && *p; ++i) {
+
+  if (options->console) debugr_console_open(options->banner);
+  if (options->logFile && options->logFilePath) {
+    std::string real = plat::shell::path_real(options->logFilePath);
+    HANDLE log = real.empty() ? INVALID_HANDLE_VALUE : plat::sys::LogFileCreate(real.c_str());
+    st.logFile.store(log);
+  }
+
+  st.outputDebugString.store(options->outputDebugString);
+  st.enableAsserts = options->enableAsserts;
+  HANDLE console = st.console.load();
+  if (is_open(st.logFile.load()) || is_open(console) || options->outputDebugString) {
+    st.active.store(true);
+    plat::sys::ConsoleClear(console);
+    write_banner(options->banner);
+  }
+
+  st.exitOnAssert = options->exitOnAssert;
+  st.ignoreOnAssert = options->ignoreOnAssert;
+  st.disableClipboardCopy = options->disableClipboardCopy;
+  if (!options->symbolSearchPath) {
+    st.symbolSearchPath[0] = 0;
+  } else if (std::strlen(options->symbolSearchPath) < SEARCH_PATH_CHARS) {
+    std::snprintf(st.symbolSearchPath, sizeof st.symbolSearchPath, "%s", options->symbolSearchPath);
+  }
+
+  {
+    std::lock_guard<std::mutex> g(st.verbosityLock);
+    st.verbosity.clear();
+    const char* p = options->verbosityList;
+    for (int i = 0; p && i < 256 && *p; ++i) {
       size_t len = std::strlen(p);
       if (len > 256) break;
-      const char* eq = std::strchr(p, '=');
-      if (eq) {
+      if (const char* eq = std::strchr(p, '=')) {
         std::string key(p, eq);
-        for (char& c : key)
-          if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        int v = std::atoi(eq + 1);
-        int mapped = map_ini_value(v);
-        if (key == "all") g_allSwitch = mapped;
-        g_state.verbosity.push_back({key, mapped});
+        for (char& c : key) c = lower(c);
+        int mapped = map_ini_value(leading_int(eq + 1));
+        if (key == "all") g_allSwitch.store(mapped);
+        st.verbosity.push_back({std::move(key), mapped});
       }
       p += len + 1;
     }
   }
-  g_state.contextCallback = options->contextCallback;
+  st.contextCallback = options->contextCallback;
 }
 
 void debugr_deinit(int keepOutputs) {
-  g_state.verbosity.clear();
-  g_state.verbosity.shrink_to_fit();
+  State& st = state();
+  {
+    std::lock_guard<std::mutex> g(st.verbosityLock);
+    std::vector<KeyValue>().swap(st.verbosity);
+  }
   if (keepOutputs == 1) return;
-  g_state.active = false;
-  g_state.initialised.store(false);
+  if (st.active.load()) {
+    HANDLE log = st.logFile.exchange(INVALID_HANDLE_VALUE);
+    if (is_open(log)) plat::sys::LogFileClose(log);
+    HANDLE console = st.console.exchange(INVALID_HANDLE_VALUE);
+    if (is_open(console)) plat::sys::ConsoleClose(console);
+  }
+  st.logFile.store(INVALID_HANDLE_VALUE);
+  st.console.store(INVALID_HANDLE_VALUE);
+  st.active.store(false);
+  st.initialised.store(false);
 }
 
-void debugr_options_read() { debugr_init(nullptr); }
+bool debugr_ini_path(const char* executablePath, char* buffer, int size) {
+  if (!executablePath || !buffer || size <= 0) return false;
+  std::string path = executablePath;
+  if (path.size() >= 4 && same_text_nocase(path.c_str() + path.size() - 4, ".exe"))
+    path.resize(path.size() - 4);
+  path += ".INI";
+  if (path.size() >= static_cast<size_t>(size)) {
+    buffer[0] = 0;
+    return false;
+  }
+  std::memcpy(buffer, path.c_str(), path.size() + 1);
+  return true;
+}
 
-void debugr_console_open(const char*) {}
+void debugr_options_read() {
+  char exe[261];
+  char ini[266];
+  // The executable's path is limited to 260 characters as the settings are.
+  bool known = plat::sys::GetExecutablePath(exe, sizeof exe) > 0 && debugr_ini_path(exe, ini, sizeof ini);
+  debugr_options_read_file(known ? ini : nullptr);
+}
+
+void debugr_options_read_file(const char* iniPath) {
+  constexpr std::uint32_t kSectionBytes = 32 * 1024;
+  void* block = nullptr;
+  if (memory_alloc_new(MEMORY_KIND_RETURN_FAILURE, kSectionBytes, &block, 1) != 0 || !block) return;
+  char* section = static_cast<char*>(block);
+
+  DEBUGR_OPTIONS options;
+  options.outputDebugString = true;
+  options.enableAsserts = true;
+  options.contextCallback = &shell_state_text;
+
+  char logPath[260];
+  const char* refusedPattern = nullptr;
+  char pattern[1024];
+  if (iniPath && *iniPath) {
+    char value[64];
+    plat::shell::GetPrivateProfileStringA("DEBUGR", "console", "", value, sizeof value, iniPath);
+    options.console = leading_int(value) != 0 || same_text_nocase(value, "ON") || is_true_word(value);
+
+    plat::shell::GetPrivateProfileStringA("DEBUGR", "file", "", pattern, sizeof pattern, iniPath);
+    if (pattern[0]) {
+      int index = 0;
+      next_log_index(iniPath, &index);
+      if (format_log_path(pattern, index, logPath, sizeof logPath)) {
+        options.logFile = true;
+        options.logFilePath = logPath;
+      } else {
+        refusedPattern = pattern;
+      }
+    }
+    options.outputDebugString = read_flag(iniPath, "OutputDebugString", true);
+    options.enableAsserts = read_flag(iniPath, "EnableAsserts", true);
+    options.exitOnAssert = read_flag(iniPath, "ExitOnAssert", false);
+    options.ignoreOnAssert = read_flag(iniPath, "IgnoreOnAssert", false);
+    options.disableClipboardCopy = read_flag(iniPath, "DisableClipboardCopy", false);
+    plat::shell::GetPrivateProfileSectionA("DEBUGR", section, kSectionBytes, iniPath);
+    options.verbosityList = section;
+  }
+  debugr_init(&options);
+  if (refusedPattern)
+    debugr_report(nullptr, DEBUGR_LEVEL_ERROR,
+                  "DEBUGR: the log file \"%s\" is refused: it must be a file name with at most one "
+                  "integer (%%d) and fit in 259 characters\r\n",
+                  refusedPattern);
+  memory_free(&block);
+}
 
 void debugr_dbg_obj_init(DBG_OBJ* object) {
   if (!object) return;
-  int level = object->level - DBG_OBJ_UNINITIALISED;
+  State& st = state();
+  DBG_OBJ* global = global_record();
+  // Two threads may make the same record's first report: one initialises.
+  std::atomic_ref<int> word(object->level);
+  int current = word.load();
+  if (current < DBG_OBJ_UNINITIALISED) return;
+  int level = current - DBG_OBJ_UNINITIALISED;
   bool force = false;
   if (level >= DBG_OBJ_FORCE) {
     force = true;
     level -= DBG_OBJ_FORCE;
   }
-  if (object != &g_debugrObj && !object->list) object->list = &g_debugrObj;
+
+  if (object->name && object->name[0]) {
+    // Folder part and file name without its extension, with '\' separators.
+    std::string joined = object->name;
+    for (char& c : joined)
+      if (c == '/') c = '\\';
+    size_t slash = joined.rfind('\\');
+    size_t dot = joined.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) joined.resize(dot);
+
+    int value = g_allSwitch.load();
+    {
+      std::lock_guard<std::mutex> g(st.verbosityLock);
+      for (const KeyValue& kv : st.verbosity) {
+        if (kv.key.empty()) continue;
+        size_t at = joined.rfind(kv.key);
+        if (at == std::string::npos || at == 0) continue;
+        size_t after = at + kv.key.size();
+        if (joined[at - 1] == '\\' && after < joined.size() && joined[after] == '\\') value = kv.value;
+      }
+      for (const KeyValue& kv : st.verbosity) {
+        if (kv.key.find('\\') == std::string::npos) continue;
+        size_t at = joined.rfind(kv.key);
+        if (at != std::string::npos && at + kv.key.size() == joined.size()) value = kv.value;
+      }
+    }
+    if (value == 1) level = 3;
+    else if (value == 0) level = 0;
+    else if (value == 3) level = 4;
+  }
+
+  if (!object->list) object->list = global;
+  if (level != 0 && st.outputDebugString.load() && st.active.load()) {
+    char line[512];
+    std::snprintf(line, sizeof line, "DBG_OBJ: %p %s %s (%d)\r\n", static_cast<void*>(object->list),
+                  object->name ? object->name : "", "ON", level);
+    plat::sys::OutputDebugStringA(line);
+  }
   if (force) level += DBG_OBJ_FORCE;
-  object->level = level;
+  if (!word.compare_exchange_strong(current, level)) return;  // another thread won
+  if (object != global) {
+    std::atomic_ref<DBG_OBJ*> head(global->next);
+    DBG_OBJ* first = head.load();
+    do {
+      object->next = first;
+    } while (!head.compare_exchange_weak(first, object));
+  }
 }
 
 bool is_primary_thread() {
   ensure_initialised();
-  return plat::sys::GetCurrentThreadId() == g_state.primaryThread;
-}
-
-void thread_name_set(const char*) {}
-
-void ReportLastError(const char*) {}
-
-bool GetFunctionNameOnCallStack(int, char* buffer, int length) {
-  if (buffer && length > 0) buffer[0] = 0;
-  return false;
-}
-
-bool FGetSymbolFromAddress(const void*, char* buffer, int maxChars, unsigned long long*, bool) {
-  if (buffer && maxChars > 0) buffer[0] = 0;
-  return false;
+  return plat::sys::GetCurrentThreadId() == state().primaryThread;
 }
 
 void debugr_break() { plat::sys::DebugBreak(); }
 
-void debugr_sink_set(DEBUGR_SINK sink, void* context) {
+void debugr_sink_set(DEBUGR_SINK hook, void* context) {
   g_sinkContext.store(context);
-  g_sink.store(sink);
+  g_sink.store(hook);
 }
 
-void debugr_box_answer_set(DEBUGR_BOX_ANSWER answer, void* context) {
-  g_boxAnswerContext.store(context);
-  g_boxAnswer.store(answer);
-}
-
-int debugr_assert_report(const char* text, int breakable) {
-  const void* site = t_site ? t_site : __builtin_return_address(0);
-  if (g_state.exiting.load()) return 0;
-  for (const void* s : g_state.ignoredSites)
-    if (s && s == site) return 0;
-
-  constexpr UINT type = plat::win::MB_ABORTRETRYIGNORE | plat::win::MB_DEFBUTTON2 |
-                        plat::win::MB_ICONERROR | plat::win::MB_SETFOREGROUND | plat::win::MB_TOPMOST;
-  int answer;
-  if (g_state.exitOnAssert) {
-    answer = plat::win::IDABORT;
-  } else if (g_state.ignoreOnAssert) {
-    answer = plat::win::IDIGNORE;
-  } else if (DEBUGR_BOX_ANSWER hook = g_boxAnswer.load()) {
-    answer = hook(g_boxAnswerContext.load(), text ? text : "");
-  } else {
-    answer = 0;
-    std::string boxText = text ? text : "";
-    try {
-      std::thread t([&] { answer = plat::win::MessageBoxA(nullptr, boxText.c_str(), "DEBUGR - Assert!", type); });
-      t.join();
-    } catch (...) {
-      answer = 0;
-    }
-  }
-  switch (answer) {
-    case plat::win::IDABORT:
-      g_state.exiting.store(true);
-      plat::sys::ExitProcessNow(static_cast<UINT>(-1));
-    case plat::win::IDIGNORE:
-      return 0;
-    case plat::win::IDRETRY:
-      if (breakable) return 1;
-      plat::sys::DebugBreak();
-      return 0;
-    default:
-      return 0;
-  }
+int debugr_outputs_open() {
+  State& st = state();
+  int bits = 0;
+  if (is_open(st.logFile.load())) bits |= DEBUGR_OUTPUT_LOG;
+  if (is_open(st.console.load())) bits |= DEBUGR_OUTPUT_CONSOLE;
+  if (st.active.load() && st.outputDebugString.load()) bits |= DEBUGR_OUTPUT_DEBUGGER;
+  return bits;
 }

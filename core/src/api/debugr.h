@@ -55,6 +55,12 @@ int debugr_assert_report(const char* text, int breakable);
 void debugr_init(const DEBUGR_OPTIONS* options);
 void debugr_deinit(int keepOutputs);
 void debugr_options_read();
+// The same for a given .INI file (the reader above passes the one beside
+// the executable).
+void debugr_options_read_file(const char* iniPath);
+// The .INI path beside an executable: a final ".exe" (any case) becomes
+// ".INI", otherwise ".INI" is appended. False when the result does not fit.
+bool debugr_ini_path(const char* executablePath, char* buffer, int size);
 void debugr_write(const char* text, int length);
 void debugr_console_open(const char* banner);
 void debugr_dbg_obj_init(DBG_OBJ* object);
@@ -66,6 +72,12 @@ bool FGetSymbolFromAddress(const void* address, char* buffer, int maxChars,
                            unsigned long long* displacement, bool withModule);
 // Breaks into an attached debugger; nothing without one.
 void debugr_break();
+
+// Which outputs are open: a mix of the bits below.
+constexpr int DEBUGR_OUTPUT_LOG = 1;
+constexpr int DEBUGR_OUTPUT_CONSOLE = 2;
+constexpr int DEBUGR_OUTPUT_DEBUGGER = 4;
+int debugr_outputs_open();
 
 // Every text the sink writes also goes to this hook, with its level; tests
 // capture reports through it. Null removes it.

@@ -1,0 +1,43 @@
+// What the core needs of the main window, which the application shell
+// builds. Until the shell creates it the slot stays empty and callers take
+// their no-window path.
+#pragma once
+
+#include "core/src/platform/sys/wintypes.h"
+
+// The main window's window class.
+inline constexpr char MAIN_WINDOW_CLASS[] = "VADORIZ";
+
+// Sent to the main window by the assertion reporter: wParam 0 before an
+// assertion box is shown (lParam points to the box's parameters), wParam 1
+// before the process ends after Abort.
+constexpr UINT WM_L_PANIC = WM_USER + 0x70;
+
+// The box parameters that come with WM_L_PANIC (wParam 0).
+struct PANIC_BOX_PARAMS {
+  HWND owner;
+  const char* text;
+  const char* caption;
+  UINT type;
+};
+
+// The main window object. The window belongs to the primary thread, which
+// creates it and runs its messages.
+class IMainWindow {
+ public:
+  virtual bool IsFullScreen() = 0;
+  virtual HWND GetHWnd() = 0;
+  // The window's message switch; `handled` tells whether it took the message.
+  virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) = 0;
+
+ protected:
+  ~IMainWindow() = default;
+};
+
+// Set by the main window's procedure on the window's first message and
+// cleared when the window is destroyed; null while there is no main window.
+inline IMainWindow* g_pMainWindow = nullptr;
+
+// The application's state text that assertion boxes show (written by the
+// shell's exception guard); null until the shell provides it.
+inline void (*g_pfnFormatSimStateText)(char* buffer, int capacity) = nullptr;
