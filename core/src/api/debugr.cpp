@@ -510,11 +510,12 @@ void debugr_dbg_obj_init(DBG_OBJ* object) {
     {
       std::lock_guard<std::mutex> g(st.verbosityLock);
       for (const KeyValue& kv : st.verbosity) {
+        // Any occurrence between separators counts, not only the last one:
+        // the folder "api" must match "api\apimem" too.
         if (kv.key.empty()) continue;
-        size_t at = joined.rfind(kv.key);
-        if (at == std::string::npos || at == 0) continue;
-        size_t after = at + kv.key.size();
-        if (joined[at - 1] == '\\' && after < joined.size() && joined[after] == '\\') value = kv.value;
+        std::string folder = "\\" + kv.key + "\\";
+        size_t at = joined.rfind(folder);
+        if (at != std::string::npos) value = kv.value;
       }
       for (const KeyValue& kv : st.verbosity) {
         if (kv.key.find('\\') == std::string::npos) continue;

@@ -382,7 +382,9 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
   }
   struct stat st {};
   bool exists = ::stat(real.c_str(), &st) == 0;
-  if (exists && ::access(real.c_str(), W_OK) != 0) {
+  // Read-only means no write bit as well as no permission: the owner (or
+  // root) could write it, but the user marked it not to be.
+  if (exists && (::access(real.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)) {
     errno = EACCES;
     return FALSE;
   }
