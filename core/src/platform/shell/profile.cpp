@@ -187,7 +187,7 @@ size_t utf8_cut(std::string_view s, size_t limit) {
 
 DWORD copy_value(std::string_view v, LPSTR buffer, DWORD size) {
   size_t n = utf8_cut(v, size - 1);
-  std::memcpy(buffer, v.data(), n);
+  if (n > 0) std::memcpy(buffer, v.data(), n);
   buffer[n] = 0;
   return static_cast<DWORD>(n);
 }
@@ -203,11 +203,11 @@ DWORD copy_list(const std::vector<std::string_view>& items, LPSTR buffer, DWORD 
     if (pos + it.size() + 1 > size - 1) {
       size_t room = size - 2 - pos;
       size_t n = utf8_cut(it, room);
-      std::memcpy(buffer + pos, it.data(), n);
+      if (n > 0) std::memcpy(buffer + pos, it.data(), n);
       std::memset(buffer + pos + n, 0, size - pos - n);
       return size - 2;
     }
-    std::memcpy(buffer + pos, it.data(), it.size());
+    if (!it.empty()) std::memcpy(buffer + pos, it.data(), it.size());
     pos += it.size();
     buffer[pos++] = 0;
   }

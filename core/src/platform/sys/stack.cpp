@@ -69,12 +69,20 @@ __attribute__((noinline)) WORD CaptureStackBackTrace(DWORD framesToSkip, DWORD f
   if (!backTrace || framesToCapture == 0) return 0;
   constexpr int kMax = 256;
   void* frames[kMax];
-  // Frame 0 is this function.
-  DWORD want = framesToSkip + framesToCapture + 1;
+  // The caller's frame is found by its return address: the unwinder's own
+  // frames (and a sanitizer's interceptor) come before it.
+  void* caller = __builtin_return_address(0);
+  DWORD want = framesToSkip + framesToCapture + 4;
   int n = ::backtrace(frames, want > kMax ? kMax : static_cast<int>(want));
+  int first = 1;
+  for (int i = 0; i < n && i < 4; ++i)
+    if (frames[i] == caller) {
+      first = i;
+      break;
+    }
   DWORD stored = 0;
   DWORD sum = 0;
-  for (int i = static_cast<int>(framesToSkip) + 1; i < n && stored < framesToCapture; ++i) {
+  for (int i = first + static_cast<int>(framesToSkip); i < n && stored < framesToCapture; ++i) {
     backTrace[stored++] = frames[i];
     sum += static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(frames[i]));
   }
