@@ -198,10 +198,11 @@ DWORD copy_list(const std::vector<std::string_view>& items, LPSTR buffer, DWORD 
     buffer[0] = 0;
     return 0;
   }
-  size_t pos = 0;
+  size_t pos = 0;  // never past size - 1
   for (std::string_view it : items) {
     if (pos + it.size() + 1 > size - 1) {
-      size_t room = size - 2 - pos;
+      // What fits of this item, then the two closing zeros at the very end.
+      size_t room = pos < size - 2 ? size - 2 - pos : 0;
       size_t n = utf8_cut(it, room);
       if (n > 0) std::memcpy(buffer + pos, it.data(), n);
       std::memset(buffer + pos + n, 0, size - pos - n);
@@ -212,8 +213,8 @@ DWORD copy_list(const std::vector<std::string_view>& items, LPSTR buffer, DWORD 
     buffer[pos++] = 0;
   }
   buffer[pos] = 0;
-  if (pos == 0 && size > 1) buffer[1] = 0;
-  return static_cast<DWORD>(pos == 0 ? 0 : pos);
+  if (pos == 0) buffer[1] = 0;
+  return static_cast<DWORD>(pos);
 }
 
 std::string_view unquote(std::string_view v) {

@@ -146,15 +146,30 @@ TEST_F(ProfileTest, ListsSectionsKeysAndSectionLines) {
   EXPECT_EQ(buf[n], 0);
 }
 
-TEST_F(ProfileTest, CutListsEndWithTwoZeros) {
-  write("a.ini", "[s]\nalpha=1\nbeta=2\n");
-  char buf[10];
-  std::memset(buf, 'x', sizeof buf);
-  DWORD n = plat::shell::GetPrivateProfileSectionA("s", buf, sizeof buf, path("a.ini").c_str());
-  EXPECT_EQ(n, sizeof buf - 2);
-  EXPECT_EQ(buf[8], 0);
-  EXPECT_EQ(buf[9], 0);
-  EXPECT_STREQ(buf, "alpha=1");
+TEST_F(ProfileTest, CutListsEndWithTwoZerosInsideTheBuffer) {
+  write("a.ini", "[s]\nalpha=1\nbeta=2\na\nlonger\n");
+  struct Case {
+    DWORD size;
+    DWORD expected;
+    const char* first;
+  } cases[] = {{10, 8, "alpha=1"}, {9, 7, "alpha=1"}, {4, 2, "al"}, {2, 0, ""}};
+  for (const Case& c : cases) {
+    char buf[16];
+    std::memset(buf, 'x', sizeof buf);
+    DWORD n = plat::shell::GetPrivateProfileSectionA("s", buf, c.size, path("a.ini").c_str());
+    EXPECT_EQ(n, c.expected) << c.size;
+    EXPECT_EQ(buf[c.size - 2], 0);
+    EXPECT_EQ(buf[c.size - 1], 0);
+    EXPECT_EQ(buf[c.size], 'x');
+    EXPECT_STREQ(buf, c.first);
+  }
+  // The first name fills the buffer exactly; the second does not fit.
+  write("b.ini", "[s]\na=1\nlonger=2\n");
+  char keys[4];
+  std::memset(keys, 'x', sizeof keys);
+  DWORD n = plat::shell::GetPrivateProfileStringA("s", nullptr, nullptr, keys, 3, path("b.ini").c_str());
+  EXPECT_EQ(n, 1u);
+  EXPECT_EQ(std::string(keys, 4), std::string("a\0\0x", 4));
 }
 
 TEST_F(ProfileTest, WritesKeepTheRestOfTheFile) {
