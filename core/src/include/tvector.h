@@ -25,9 +25,17 @@ struct TypedText {
 
 inline TypedText MakeTypedText(const char* templateName, std::string_view typeName,
                                const char* suffix) {
+  // Compilers differ on "char *" against "char*": the messages use the latter.
+  char name[256];
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < typeName.size() && n + 1 < sizeof name; ++i) {
+    const bool spaceBeforePointer = typeName[i] == ' ' && i + 1 < typeName.size() &&
+                                    (typeName[i + 1] == '*' || typeName[i + 1] == '&');
+    if (!spaceBeforePointer) name[n++] = typeName[i];
+  }
+  name[n] = 0;
   TypedText t;
-  std::snprintf(t.text, sizeof t.text, "%s<%.*s>%s", templateName,
-                static_cast<int>(typeName.size()), typeName.data(), suffix);
+  std::snprintf(t.text, sizeof t.text, "%s<%s>%s", templateName, name, suffix);
   return t;
 }
 
@@ -287,14 +295,12 @@ class TVector {
       OZV_ASSERT_MSG(false, TypeText("::PushBack: maximum element count exceeded").text);
       return false;
     }
-    if (Contains(&item)) {
-      // The item lives in this array, which growing may move away.
-      const T copy(item);
-      return PushBack(copy);
-    }
+    // The item may live in this very array, which growing moves: find it
+    // again by its offset (no copy on the stack, elements may be large).
+    const std::ptrdiff_t offset = OffsetOf(&item);
     Reserve(m_elementCount + 1);
     if (m_elementCount >= m_arraySize) return false;
-    new (m_array + m_elementCount) T(item);
+    new (m_array + m_elementCount) T(*Relocated(&item, offset));
     ++m_elementCount;
     return true;
   }
@@ -321,17 +327,16 @@ class TVector {
       OZV_ASSERT_MSG(false, "TVector::Insert: index out of range");
       return nullptr;
     }
-    if (Contains(&item)) {
-      const T copy(item);
-      return Insert(index, copy);
-    }
+    std::ptrdiff_t offset = OffsetOf(&item);
     Reserve(m_elementCount + 1);
     if (m_elementCount >= m_arraySize) return nullptr;
     if (index < m_elementCount)
       memory_copy(m_array + index + 1, m_array + index,
                   static_cast<std::size_t>(m_elementCount - index) * sizeof(T));
+    // An item from the moved tail now sits one place further up.
+    if (offset >= static_cast<std::ptrdiff_t>(index * sizeof(T))) offset += sizeof(T);
     ++m_elementCount;
-    return new (m_array + index) T(item);
+    return new (m_array + index) T(*Relocated(&item, offset));
   }
 
   void Remove(int index) {
@@ -500,10 +505,18 @@ class TVector {
     return static_cast<int>(size);
   }
 
-  bool Contains(const T* p) const {
+  // Byte offset of `p` inside the elements, or -1 when it lies elsewhere.
+  std::ptrdiff_t OffsetOf(const T* p) const {
     const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p);
     const std::uintptr_t lo = reinterpret_cast<std::uintptr_t>(m_array);
-    return m_array && a >= lo && a < lo + static_cast<std::uintptr_t>(m_elementCount) * sizeof(T);
+    if (!m_array || a < lo || a >= lo + static_cast<std::uintptr_t>(m_elementCount) * sizeof(T))
+      return -1;
+    return static_cast<std::ptrdiff_t>(a - lo);
+  }
+
+  const T* Relocated(const T* p, std::ptrdiff_t offset) const {
+    if (offset < 0) return p;
+    return reinterpret_cast<const T*>(reinterpret_cast<const unsigned char*>(m_array) + offset);
   }
 
   void DestroyRange(int from, int to) {

@@ -153,6 +153,14 @@ TEST(TVector, MessagesNameTheInstanceType) {
   EXPECT_TRUE(capture.contains("TVector<const char*>::Reserve: clamping negative size to zero"));
 }
 
+TEST(TVector, TypeNamesReadAsWritten) {
+  EXPECT_EQ(ozv::type_name<int>(), "int");
+  EXPECT_EQ(ozv::type_name<unsigned int>(), "unsigned int");
+  EXPECT_EQ(ozv::type_name<Record80>(), "tvector_test::Record80");
+  EXPECT_EQ(ozv::type_name<TVector<int>>(), "TVector<int>");
+  EXPECT_EQ(ozv::type_name<int[4]>().substr(0, 3), "int");
+}
+
 TEST(TVector, MaximumCountIsEnforcedEverywhere) {
   ReportCapture capture;
   TVector<Huge> v;
@@ -191,12 +199,22 @@ TEST(TVector, InsertAcceptsZeroToCount) {
 }
 
 TEST(TVector, AddingAnOwnElementSurvivesGrowth) {
-  TVector<Counted> v(1, 0);
-  v.PushBack(Counted(7));
-  for (int i = 0; i < 20; ++i) v.PushBack(v[0]);
+  TVector<Counted> v(1, 0);  // linear by one: every addition moves the array
+  v.PushBack(Counted(0));
+  for (int i = 1; i < 6; ++i) {
+    v.PushBack(Counted(i));
+    v.PushBack(v[i]);  // duplicates element i
+    EXPECT_EQ(v[i + 1].value, i);
+    v.Remove(i + 1);
+  }
+  v.Insert(1, v[4]);                // from the tail that moves up
+  v.Insert(v.GetCount(), v[0]);     // from before the gap
   v.Insert(0, v[v.GetCount() - 1]);
-  ASSERT_EQ(v.GetCount(), 22);
-  for (const Counted& c : v) EXPECT_EQ(c.value, 7);
+  const int expected[] = {0, 0, 4, 1, 2, 3, 4, 5, 0};
+  ASSERT_EQ(v.GetCount(), 9);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(v[i].value, expected[i]) << i;
+  v.Clear();
+  EXPECT_EQ(Counted::s_live, 0);
 }
 
 TEST(TVector, RemoveRangesAreChecked) {
