@@ -3,12 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "tests/core/temp_folder.h"
 #include "tests/support/report_capture.h"
 
 namespace {
+
+// The folder the test program started in, before any test changed it.
+const std::string& ozv_test_start_dir() {
+  static const std::string dir = std::filesystem::current_path().string();
+  return dir;
+}
+const bool g_startDirTaken = !ozv_test_start_dir().empty();
 
 class LanguageStringsTest : public testing::Test {
  protected:
@@ -162,4 +170,22 @@ TEST_F(LanguageStringsTest, OneLetterCodeIsPaddedWithASpace) {
   m_folder.write("lang_ e.txt", "Z z\nA a\n");
   EXPECT_TRUE(language_strings_load("e"));
   EXPECT_EQ(text_of(1), "a");
+}
+
+TEST_F(LanguageStringsTest, ShippedEnglishFileKeepsItsTextsOnTheirLines) {
+  // The source tree lies above the folder the tests run in.
+  std::filesystem::path dir = m_folder.path();
+  std::filesystem::path shipped;
+  for (std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(ozv_test_start_dir()));
+       !p.empty(); p = p.parent_path()) {
+    if (std::filesystem::exists(p / "content/lang_en.txt")) {
+      shipped = p / "content/lang_en.txt";
+      break;
+    }
+    if (p == p.parent_path()) break;
+  }
+  if (shipped.empty()) GTEST_SKIP() << "content/lang_en.txt not found above the test folder";
+  std::filesystem::copy_file(shipped, dir / "lang_en.txt");
+  ASSERT_TRUE(language_strings_load("en"));
+  EXPECT_EQ(text_of(263), "Dirizor Files");
 }
