@@ -1,6 +1,7 @@
 #include "core/src/platform/sys/stack.h"
 
 #include <cxxabi.h>
+#include <elfutils/libdw.h>
 #include <elfutils/libdwfl.h>
 #include <execinfo.h>
 #include <link.h>
@@ -242,14 +243,27 @@ BOOL SymGetLineFromAddr(ULONGLONG address, DWORD* displacement, IMAGEHLP_LINE* l
   if (!line) return FALSE;
   Dwfl_Module* m = module_at(e, address);
   if (!m) return FALSE;
-  Dwfl_Line* l = dwfl_module_getsrc(m, static_cast<Dwarf_Addr>(address));
-  if (!l) {
-    note_error(e);
-    return FALSE;
-  }
   Dwarf_Addr at = 0;
   int number = 0;
-  const char* file = dwfl_lineinfo(l, &at, &number, nullptr, nullptr, nullptr);
+  const char* file = nullptr;
+  if (Dwfl_Line* l = dwfl_module_getsrc(m, static_cast<Dwarf_Addr>(address)))
+    file = dwfl_lineinfo(l, &at, &number, nullptr, nullptr, nullptr);
+  if (!file) {
+    // Without an address table (clang writes none) the unit holding the
+    // address is found by walking the units.
+    Dwarf_Addr bias = 0;
+    Dwarf_Die* cu = nullptr;
+    while ((cu = dwfl_module_nextcu(m, cu, &bias)) != nullptr) {
+      if (dwarf_haspc(cu, address - bias) <= 0) continue;
+      if (Dwarf_Line* l = dwarf_getsrc_die(cu, address - bias)) {
+        file = dwarf_linesrc(l, nullptr, nullptr);
+        dwarf_lineno(l, &number);
+        dwarf_lineaddr(l, &at);
+        at += bias;
+      }
+      break;
+    }
+  }
   if (!file) {
     note_error(e);
     return FALSE;
