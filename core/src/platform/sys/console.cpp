@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -57,7 +58,13 @@ bool write_whole(int fd, const char* text, size_t n) {
 
 }  // namespace
 
+std::atomic<const char*> g_redirect{nullptr};
+
 HANDLE ConsoleOpen() {
+  if (const char* path = g_redirect.load()) {
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    return fd < 0 ? INVALID_HANDLE_VALUE : to_handle(fd);
+  }
   int fd = ::open("/dev/tty", O_WRONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
   return fd < 0 ? INVALID_HANDLE_VALUE : to_handle(fd);
@@ -94,6 +101,8 @@ void ConsoleClose(HANDLE console) {
   int fd = to_fd(console);
   if (fd >= 0) ::close(fd);
 }
+
+void ConsoleRedirectForTest(const char* realPath) { g_redirect.store(realPath); }
 
 HANDLE LogFileCreate(const char* realPath) {
   if (!realPath || !*realPath) {

@@ -18,6 +18,9 @@ void ConsoleSetTitle(HANDLE console, const char* title);
 // FALSE with the error number set when the text could not be written whole.
 BOOL ConsoleWrite(HANDLE console, const char* text, DWORD length);
 void ConsoleClose(HANDLE console);
+// Tests: consoles opened from now on write to this file instead (null
+// restores the terminal). The path must stay valid while set.
+void ConsoleRedirectForTest(const char* realPath);
 
 // Creates (replacing any existing file) a log file at a real path, for
 // reading and writing. INVALID_HANDLE_VALUE with the error number set on

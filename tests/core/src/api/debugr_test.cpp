@@ -287,18 +287,27 @@ TEST_F(DebugrTest, ConsoleAndDebuggerSwitchesTakeNumbersAndWords) {
       {"true", "On", DEBUGR_OUTPUT_CONSOLE | DEBUGR_OUTPUT_DEBUGGER},
       {"no", "0", 0},
   };
+  std::string consoleFile = path("console.txt");
+  plat::sys::ConsoleRedirectForTest(consoleFile.c_str());
   for (const Case& c : cases) {
     write("ozv.INI", std::string("[DEBUGR]\nconsole=") + c.console + "\nOutputDebugString=" + c.ods + "\n");
-    testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     debugr_options_read_file(path("ozv.ini").c_str());
     int outputs = debugr_outputs_open();
-    debugr_init(nullptr);
+    debugr_report(nullptr, DEBUGR_LEVEL_TRACE, "to the console\n");
     init_quiet();
-    testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(outputs, c.outputs) << c.console << " / " << c.ods;
+    if (outputs & DEBUGR_OUTPUT_CONSOLE) {
+      // Not a terminal: no screen codes, the banner twice (on opening and
+      // at set-up), then the texts.
+      std::string text = read_file(consoleFile);
+      EXPECT_EQ(text.find('\x1b'), std::string::npos);
+      EXPECT_EQ(text.rfind("DEBUGR installed.\n", 0), 0u) << text;
+      EXPECT_NE(text.find("==========\n\n\nto the console\n"), std::string::npos) << text;
+    }
   }
+  plat::sys::ConsoleRedirectForTest(nullptr);
 }
 
 TEST_F(DebugrTest, RunIndexIsKeptInTheUsersFolderNotTheIni) {
