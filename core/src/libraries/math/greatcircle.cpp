@@ -280,8 +280,8 @@ int great_circle_trace_line(const LLF64* from, const LLF64* to, double dLeg,
     h = h_of();
   }
   double total = 2.0 * std::asin(h);
-  double legs = dLeg > 0 ? std::ceil(total / legAngle) : 1.0;
-  // NaN input or a non-positive leg length make one leg.
+  // NaN input or a leg too short to be an angle make one leg.
+  double legs = legAngle > 0 ? std::ceil(total / legAngle) : 1.0;
   if (!(legs > 1.0)) return sink->Segment(from, to);
   int count = legs >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(legs);
   XYZF64 p1 = unit_from_latlon(lat1, lon1);

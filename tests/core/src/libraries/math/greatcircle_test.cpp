@@ -315,4 +315,12 @@ TEST(GreatCircle, TraceWithoutAPositiveLegIsOneReportedLeg) {
   EXPECT_TRUE(capture.contains("dLeg > 0"));
 }
 
+TEST(GreatCircle, TraceOfUnusableInputIsOneLeg) {
+  LLF64 from = {0, 0}, to = {0, 1}, bad = {std::nan(""), 0};
+  Recorder r;
+  EXPECT_EQ(great_circle_trace_line(&from, &to, 1e-320, &r), 1);  // no angle in the leg
+  EXPECT_EQ(great_circle_trace_line(&from, &bad, 1000.0, &r), 1);
+  EXPECT_EQ(r.legs.size(), 2u);
+}
+
 }  // namespace
