@@ -318,7 +318,8 @@ TEST(TVector, AssignmentTakesRateButNotFlags) {
   EXPECT_EQ(target.GetGrowthRate(), 3);
   ASSERT_EQ(target.GetCount(), 4);
   EXPECT_EQ(target[3].value, 3);
-  target = target;  // keeps its elements
+  const TVector<Counted>& same = target;
+  target = same;  // keeps its elements
   EXPECT_EQ(target.GetCount(), 4);
   EXPECT_EQ(Counted::s_live, 8);
 }
