@@ -283,7 +283,7 @@ LFPoolObject* LFPoolObjectCreate(LFPool* pool) {
     const std::size_t size = header_size(p);
     auto* chunk = static_cast<char*>(chunk_alloc(p->allocator, &p->chunks, size, p->headersPerChunk));
     if (!chunk) return nullptr;
-    for (int i = 1; i < p->headersPerChunk; ++i) list_push(&p->freeHeaders, chunk + i * size, 0);
+    for (int i = p->headersPerChunk - 1; i > 0; --i) list_push(&p->freeHeaders, chunk + i * size, 0);
     h = reinterpret_cast<LFPoolObject*>(chunk);
   }
   header_reset(p, h, 0);

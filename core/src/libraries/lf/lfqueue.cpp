@@ -48,7 +48,7 @@ QueueNode* take_node(LFQueue* q) {
     return nullptr;
   }
   std::memset(static_cast<void*>(nodes), 0, sizeof(QueueNode) * static_cast<std::size_t>(count));
-  for (int i = 1; i < count; ++i) list_push(&q->freeNodes, &nodes[i], kFreeLink);
+  for (int i = count - 1; i > 0; --i) list_push(&q->freeNodes, &nodes[i], kFreeLink);
   return &nodes[0];
 }
 

@@ -41,7 +41,8 @@ StackNode* take_node(LFStack* s) {
     plat::sys::InterlockedExchange(&s->nodesLeft, 0);
     return nullptr;
   }
-  for (int i = 1; i < count; ++i) list_push(&s->freeNodes, &nodes[i], offsetof(StackNode, link));
+  // Pushed from the end, so the spare nodes are handed out in address order.
+  for (int i = count - 1; i > 0; --i) list_push(&s->freeNodes, &nodes[i], offsetof(StackNode, link));
   return &nodes[0];
 }
 
