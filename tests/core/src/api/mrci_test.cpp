@@ -44,7 +44,7 @@ TEST(Mrci, DecodesTheTableOfCases) {
       {"four bytes with a valid signature (2)", true, {'J', 'M', 0, 0}, 8, -1, {}},
       {"MRCI2 signature given to MRCI1", false, MrciWriter(true).literal('A').block(), 1, -1, {}},
       {"MRCI1 signature given to MRCI2", true, MrciWriter(false).literal('A').block(), 1, -1, {}},
-      {"bits 0,1 then 0x41", false, {'D', 'S', 0, 0, 0x82, 0x00}, 1, 1, {0x41}},
+      {"bits 0,1 then 0x41", false, {'D', 'S', 0, 0, 0x06, 0x01}, 1, 1, {0x41}},
       {"high literal", false, MrciWriter(false).literal(0xC1).block(), 1, 1, {0xC1}},
       {"high literal (2)", true, MrciWriter(true).literal(0xC1).literal(0x05).block(), 2, 2, {0xC1, 0x05}},
       {"MRCI1 k=0 copies two", false, {MrciWriter(false).literal('a').literal('b').offset(2).length(2).block()},
