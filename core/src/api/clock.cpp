@@ -233,7 +233,7 @@ LONGLONG clock_milliseconds_get() { return static_cast<LONGLONG>(clock_seconds_g
 
 void clock_global_reset(const CLOCK_COUNTER_SOURCE* source) {
   // The program never destroys its clock; tests make it anew in place.
-  if (g_module.clock) g_module.clock->~Clock();
+  if (g_module.clock) g_module.clock->Clock::~Clock();
   g_module.clock = source ? new (g_module.storage) Clock(*source) : new (g_module.storage) Clock();
 }
 

@@ -40,6 +40,7 @@ struct Event {
 };
 
 void count_call(void* counter, void*) { static_cast<std::atomic<int>*>(counter)->fetch_add(1); }
+void shown_in_rows(void*, void*) {}
 
 class BackgroundThreadTest : public ::testing::Test {
  protected:
@@ -196,13 +197,12 @@ TEST_F(BackgroundThreadTest, SuspendAndResumeWithoutAThreadAreReported) {
 TEST_F(BackgroundThreadTest, DebugRowsShowWaitingEntriesThenDashes) {
   ASSERT_EQ(chain_start_background_thread(), 0);
   chain_suspend_background_thread();
-  std::atomic<int> calls{0};
-  ASSERT_EQ(chain_insert_background_thread(&count_call, reinterpret_cast<void*>(0x1234),
+  ASSERT_EQ(chain_insert_background_thread(&shown_in_rows, reinterpret_cast<void*>(0x1234),
                                            reinterpret_cast<void*>(0xABCDEF)),
             0);
   EXPECT_EQ(chain_background_thread_entry_count(), 1u);
   const std::string row0 = chain_background_thread_row_text(0);
-  EXPECT_NE(row0.find("count_call"), std::string::npos) << row0;
+  EXPECT_NE(row0.find("shown_in_rows"), std::string::npos) << row0;
   EXPECT_NE(row0.find(" (0x00001234, 0x00ABCDEF)"), std::string::npos) << row0;
   EXPECT_STREQ(chain_background_thread_row_text(1), "01 ---");
   EXPECT_STREQ(chain_background_thread_row_text(19), "19 ---");
