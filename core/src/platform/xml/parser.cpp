@@ -373,7 +373,10 @@ HRESULT write_url(std::u16string_view url, const std::string& bytes) {
   const std::string& real = resolved.real;
   struct stat old;
   const bool existed = ::stat(real.c_str(), &old) == 0;
-  if (existed && (!S_ISREG(old.st_mode) || ::access(real.c_str(), W_OK) != 0))
+  // A file without any write bit is read-only even to a user the system
+  // would let write it.
+  if (existed && (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0 ||
+                  ::access(real.c_str(), W_OK) != 0))
     return E_ACCESSDENIED;
 
   // A fresh name beside the target, so the rename stays on one volume.

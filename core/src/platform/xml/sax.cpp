@@ -93,7 +93,9 @@ class Locator final : public ISAXLocator {
   std::u16string m_systemId;
 };
 
-// Lives on the parse's stack for one start-element event at a time.
+// One per parse, filled for each start-element event and empty between
+// them; counted, so a handler that keeps it past the event reads nothing
+// rather than freed memory.
 class Attributes final : public ISAXAttributes {
  public:
   struct Item {
@@ -106,13 +108,18 @@ class Attributes final : public ISAXAttributes {
     if (!object) return E_POINTER;
     if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ISAXAttributes)) {
       *object = static_cast<ISAXAttributes*>(this);
+      AddRef();
       return S_OK;
     }
     *object = nullptr;
     return E_NOINTERFACE;
   }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
+  ULONG AddRef() override { return ++m_refs; }
+  ULONG Release() override {
+    const ULONG left = --m_refs;
+    if (left == 0) delete this;
+    return left;
+  }
   HRESULT getLength(int* length) override {
     if (!length) return E_POINTER;
     *length = count;
@@ -201,6 +208,8 @@ class Attributes final : public ISAXAttributes {
   }
 
  private:
+  ~Attributes() = default;
+  std::atomic<ULONG> m_refs{1};
   bool valid(int index) const { return index >= 0 && index < count; }
   static void give(const std::u16string& s, const WCHAR** text, int* length) {
     *text = s.c_str();
@@ -212,7 +221,10 @@ class Attributes final : public ISAXAttributes {
 class SaxSession final : public Session {
  public:
   SaxSession(ISAXContentHandler* content, ISAXErrorHandler* errors, Locator* locator)
-      : m_content(content), m_errors(errors), m_locator(locator) {}
+      : m_content(content), m_errors(errors), m_locator(locator), m_attributes(new Attributes) {}
+  ~SaxSession() { m_attributes->Release(); }
+  SaxSession(const SaxSession&) = delete;
+  SaxSession& operator=(const SaxSession&) = delete;
 
   HRESULT result() const { return m_result; }
   bool stopped() const { return m_stopped; }
@@ -290,7 +302,7 @@ class SaxSession final : public Session {
       prefixes.push_back(std::move(p));
     }
     s->m_prefixes.push_back(std::move(prefixes));
-    Attributes& a = s->m_attributes;
+    Attributes& a = *s->m_attributes;
     if (static_cast<int>(a.items.size()) < nbAttributes) a.items.resize(static_cast<std::size_t>(nbAttributes));
     a.count = nbAttributes;
     for (int i = 0; i < nbAttributes; ++i) {
@@ -375,7 +387,7 @@ class SaxSession final : public Session {
   Locator* m_locator;
   HRESULT m_result = S_OK;
   bool m_stopped = false;
-  Attributes m_attributes;
+  Attributes* m_attributes;
   std::vector<std::vector<std::u16string>> m_prefixes;
   std::u16string m_uri, m_local, m_qname, m_text;
 };
