@@ -42,6 +42,40 @@ using LPCWSTR = const char16_t*;
 using HANDLE = void*;
 struct HWND__;
 using HWND = HWND__*;
+// Handles of the window and drawing layers; each is a distinct type so that
+// one cannot be passed for another.
+struct HINSTANCE__;
+using HINSTANCE = HINSTANCE__*;
+using HMODULE = HINSTANCE;
+struct HDC__;
+using HDC = HDC__*;
+struct HMENU__;
+using HMENU = HMENU__*;
+struct HICON__;
+using HICON = HICON__*;
+using HCURSOR = HICON;
+struct HBRUSH__;
+using HBRUSH = HBRUSH__*;
+struct HMONITOR__;
+using HMONITOR = HMONITOR__*;
+using ATOM = WORD;
+using COLORREF = DWORD;
+
+// Window and drawing geometry, as the system's records lay them out.
+struct POINT {
+  LONG x;
+  LONG y;
+};
+struct SIZE {
+  LONG cx;
+  LONG cy;
+};
+struct RECT {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+};
 
 // 100-nanosecond intervals since 1601-01-01, split in two halves.
 struct FILETIME {
