@@ -38,7 +38,8 @@ TEST(TSmartPtr, LastReleaseDeletesTheObjectOnce) {
 TEST(TSmartPtr, SelfAssignmentKeepsTheObject) {
   g_destroyed = 0;
   TSmartPtr<Counted> a(new Counted);
-  a = a;
+  TSmartPtr<Counted>& same = a;
+  a = same;
   a = a.Get();
   EXPECT_EQ(g_destroyed, 0);
   EXPECT_EQ(a.GetRefCount(), 1);
