@@ -97,13 +97,18 @@ IXmlNodeImpl* first_counted(IXMLDOMNode* node) {
   return CInvalidXmlNodeImpl::Instance();
 }
 
-IXmlNodeImpl* node_or_invalid(HRESULT hr, IXMLDOMNode* node) {
+// The result of a call that hands out a node through `out` (read after the
+// call, which has run by the time the arguments are complete).
+template <class T>
+IXmlNodeImpl* node_or_invalid(HRESULT hr, T** out) {
+  T* node = *out;
   if (hr == S_OK && node) return new CMsXmlNodeImpl(node);
   if (node) node->Release();
   return CInvalidXmlNodeImpl::Instance();
 }
 
-IXmlNodeListImpl* list_or_none(HRESULT hr, IXMLDOMNodeList* list) {
+IXmlNodeListImpl* list_or_none(HRESULT hr, IXMLDOMNodeList** out) {
+  IXMLDOMNodeList* list = *out;
   if (SUCCEEDED(hr) && list) return new CMsXmlNodeListImpl(list);
   if (list) list->Release();
   return nullptr;
@@ -296,14 +301,14 @@ IXmlNodeImpl* CMsXmlNodeImpl::GetElementByTagName(LPCWSTR path) {
   if (!m_pNode) return nullptr;
   Bstr query(path);
   IXMLDOMNode* found = nullptr;
-  return node_or_invalid(query.ok() ? m_pNode->selectSingleNode(query, &found) : E_OUTOFMEMORY, found);
+  return node_or_invalid(query.ok() ? m_pNode->selectSingleNode(query, &found) : E_OUTOFMEMORY, &found);
 }
 
 IXmlNodeListImpl* CMsXmlNodeImpl::GetElementsByTagName(LPCWSTR path) {
   if (!m_pNode) return nullptr;
   Bstr query(path);
   IXMLDOMNodeList* found = nullptr;
-  return list_or_none(query.ok() ? m_pNode->selectNodes(query, &found) : E_OUTOFMEMORY, found);
+  return list_or_none(query.ok() ? m_pNode->selectNodes(query, &found) : E_OUTOFMEMORY, &found);
 }
 
 IXmlNodeListImpl* CMsXmlNodeImpl::GetAllElementsByTagName(LPCWSTR path) {
@@ -323,7 +328,7 @@ int CMsXmlNodeListImpl::GetLength() {
 IXmlNodeImpl* CMsXmlNodeListImpl::GetItem(int index) {
   IXMLDOMNode* item = nullptr;
   if (!m_pList) return CInvalidXmlNodeImpl::Instance();
-  return node_or_invalid(m_pList->get_item(index, &item), item);
+  return node_or_invalid(m_pList->get_item(index, &item), &item);
 }
 
 CMsXmlDocImpl::~CMsXmlDocImpl() {
@@ -437,7 +442,7 @@ bool CMsXmlDocImpl::SetXml(LPCWSTR text) {
 IXmlNodeImpl* CMsXmlDocImpl::GetFirstChild() {
   IXMLDOMNode* child = nullptr;
   if (!m_pDoc) return CInvalidXmlNodeImpl::Instance();
-  return node_or_invalid(m_pDoc->get_firstChild(&child), child);
+  return node_or_invalid(m_pDoc->get_firstChild(&child), &child);
 }
 
 bool CMsXmlDocImpl::InsertChild(IXmlNodeImpl* child, int position) {
@@ -453,49 +458,49 @@ bool CMsXmlDocImpl::InsertChild(IXmlNodeImpl* child, int position) {
 IXmlNodeImpl* CMsXmlDocImpl::GetDocumentElement() {
   IXMLDOMElement* root = nullptr;
   if (!m_pDoc) return CInvalidXmlNodeImpl::Instance();
-  return node_or_invalid(m_pDoc->get_documentElement(&root), root);
+  return node_or_invalid(m_pDoc->get_documentElement(&root), &root);
 }
 
 IXmlNodeImpl* CMsXmlDocImpl::GetElementByTagName(LPCWSTR path) {
   if (!m_pDoc) return CInvalidXmlNodeImpl::Instance();
   Bstr query(path);
   IXMLDOMNode* found = nullptr;
-  return node_or_invalid(query.ok() ? m_pDoc->selectSingleNode(query, &found) : E_OUTOFMEMORY, found);
+  return node_or_invalid(query.ok() ? m_pDoc->selectSingleNode(query, &found) : E_OUTOFMEMORY, &found);
 }
 
 IXmlNodeListImpl* CMsXmlDocImpl::GetElementsByTagName(LPCWSTR path) {
   if (!m_pDoc) return nullptr;
   Bstr query(path);
   IXMLDOMNodeList* found = nullptr;
-  return list_or_none(query.ok() ? m_pDoc->selectNodes(query, &found) : E_OUTOFMEMORY, found);
+  return list_or_none(query.ok() ? m_pDoc->selectNodes(query, &found) : E_OUTOFMEMORY, &found);
 }
 
 IXmlNodeListImpl* CMsXmlDocImpl::GetAllElementsByTagName(LPCWSTR tagName) {
   if (!m_pDoc) return nullptr;
   Bstr name(tagName);
   IXMLDOMNodeList* found = nullptr;
-  return list_or_none(name.ok() ? m_pDoc->getElementsByTagName(name, &found) : E_OUTOFMEMORY, found);
+  return list_or_none(name.ok() ? m_pDoc->getElementsByTagName(name, &found) : E_OUTOFMEMORY, &found);
 }
 
 IXmlNodeImpl* CMsXmlDocImpl::CreateElement(LPCWSTR name) {
   Bstr tag(name);
   IXMLDOMElement* element = nullptr;
   if (!tag.ok() || !Create()) return CInvalidXmlNodeImpl::Instance();
-  return node_or_invalid(m_pDoc->createElement(tag, &element), element);
+  return node_or_invalid(m_pDoc->createElement(tag, &element), &element);
 }
 
 IXmlNodeImpl* CMsXmlDocImpl::CreateCDATASection(LPCWSTR text) {
   Bstr data(text);
   IXMLDOMNode* node = nullptr;
   if (!data.ok() || !Create()) return CInvalidXmlNodeImpl::Instance();
-  return node_or_invalid(m_pDoc->createCDATASection(data, &node), node);
+  return node_or_invalid(m_pDoc->createCDATASection(data, &node), &node);
 }
 
 IXmlNodeImpl* CMsXmlDocImpl::CreateComment(LPCWSTR text) {
   Bstr data(text);
   IXMLDOMNode* node = nullptr;
   if (!data.ok() || !Create()) return CInvalidXmlNodeImpl::Instance();
-  return node_or_invalid(m_pDoc->createComment(data, &node), node);
+  return node_or_invalid(m_pDoc->createComment(data, &node), &node);
 }
 
 IXmlNodeImpl* CMsXmlDocImpl::CreateProcessingInstruction(LPCWSTR target) {
@@ -503,5 +508,5 @@ IXmlNodeImpl* CMsXmlDocImpl::CreateProcessingInstruction(LPCWSTR target) {
   Bstr data(u"version=\"1.0\"");
   IXMLDOMNode* node = nullptr;
   if (!name.ok() || !data.ok() || !Create()) return CInvalidXmlNodeImpl::Instance();
-  return node_or_invalid(m_pDoc->createProcessingInstruction(name, data, &node), node);
+  return node_or_invalid(m_pDoc->createProcessingInstruction(name, data, &node), &node);
 }

@@ -1,0 +1,115 @@
+// XML documents: any bytes load (or are refused) without harm through the
+// DOM and the SAX faces, as bytes and as UTF-16 text; what loads can be
+// walked, queried, changed and saved, and what is saved loads again.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/src/api/debugr.h"
+#include "core/src/api/memorystream.h"
+#include "core/src/api/xmldoc.h"
+#include "core/src/platform/win/msgbox.h"
+
+namespace {
+
+IMemoryStream* stream_of(const uint8_t* data, size_t size) {
+  IMemoryStream* s = nullptr;
+  if (FAILED(memory_stream_create(&s))) __builtin_trap();
+  s->Write(data, static_cast<ULONG>(size), nullptr);
+  LARGE_INTEGER zero{};
+  s->Seek(zero, STREAM_SEEK_SET, nullptr);
+  return s;
+}
+
+// Reads everything a handler may read, and stops at a depth now and then.
+class Walker : public CXmlNodeHandler {
+ public:
+  int depth = 0;
+  bool OnBeginNode(CXmlNode& node) override {
+    node.GetName();
+    for (CXmlAttribute a = node.GetAttribute(0); a.IsValid(); a = a.GetNextAttribute()) {
+      a.GetName();
+      a.GetValue();
+    }
+    node.GetAttribute(u"id");
+    return ++depth < 200;
+  }
+  bool OnText(LPCWSTR text) override { return text != nullptr; }
+  bool OnEndNode(CXmlNode& node) override {
+    node.GetName();
+    --depth;
+    return true;
+  }
+};
+
+void walk(const CXmlNode& node, int depth) {
+  for (CXmlNode n = node.GetFirstChild(); n.IsValid() && depth < 64; n = n.GetNextSibling()) {
+    n.GetName();
+    n.GetXml();
+    n.GetText();
+    n.GetCDATA();
+    n.GetComment();
+    if (n.GetType() == XML_NODE_ELEMENT) {
+      for (CXmlAttribute a = n.GetAttribute(0); a.IsValid(); a = a.GetNextAttribute()) a.GetValue();
+      walk(n, depth + 1);
+    }
+  }
+}
+
+void exercise(CXmlDoc& doc) {
+  doc.GetXml();
+  CXmlNode root = doc.GetDocumentElement();
+  if (!root.IsValid()) return;
+  walk(root, 0);
+  doc.GetElementsByTagName(u"//*[@id]").GetLength();
+  doc.GetAllElementsByTagName(u"*").GetLength();
+  root.GetElementByTagName(u"*[1]/text()");
+  CXmlNode added = doc.CreateElement(u"added");
+  added.SetAttribute(u"id", u"<&>");
+  root.InsertChild(added, 1);
+  root.SetAttribute(u"checked", u"1");
+
+  IMemoryStream* out = nullptr;
+  if (FAILED(memory_stream_create(&out))) __builtin_trap();
+  if (doc.Save(out, u"UTF-8")) {
+    LARGE_INTEGER zero{};
+    out->Seek(zero, STREAM_SEEK_SET, nullptr);
+    CXmlDoc again;
+    // What was saved from a well-formed tree is well formed.
+    if (!again.Load(out)) __builtin_trap();
+  }
+  out->Release();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool quiet = [] {
+    debugr_box_answer_set([](void*, const char*) { return plat::win::IDIGNORE; }, nullptr);
+    DEBUGR_OPTIONS options;
+    options.outputDebugString = false;
+    // Parse errors are reported as assertions; call stacks would crawl.
+    options.enableAsserts = false;
+    debugr_init(&options);
+    return true;
+  }();
+  (void)quiet;
+
+  IMemoryStream* in = stream_of(data, size);
+  {
+    CXmlDoc doc;
+    if (doc.Load(in)) exercise(doc);
+  }
+  LARGE_INTEGER zero{};
+  in->Seek(zero, STREAM_SEEK_SET, nullptr);
+  Walker walker;
+  CXmlDoc::ProcessXML(in, walker);
+  in->Release();
+
+  // The same bytes as UTF-16 text.
+  std::u16string text;
+  for (size_t i = 0; i + 1 < size; i += 2) text += static_cast<char16_t>(data[i] | data[i + 1] << 8);
+  CXmlDoc doc;
+  if (doc.SetXml(text.c_str())) exercise(doc);
+  return 0;
+}
