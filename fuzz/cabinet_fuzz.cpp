@@ -38,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     debugr_box_answer_set([](void*, const char*) { return plat::win::IDIGNORE; }, nullptr);
     DEBUGR_OPTIONS options;
     options.outputDebugString = false;
+    // Damaged input asserts often; call stacks would slow the run to a crawl.
+    options.enableAsserts = false;
     debugr_init(&options);
     CAB_FILE_SERVICES services{attributes, qualify, now, open, ozv_test::FakeMemStream::create};
     cab_file_services_set(&services);

@@ -33,6 +33,7 @@ constexpr WORD cfhdrRESERVE_PRESENT = 4;
 constexpr DWORD kFolderBytes = 8;
 constexpr DWORD kEntryBytes = 16;
 constexpr DWORD kEntryCbFile = 0;
+constexpr DWORD kEntryOffset = 4;
 constexpr DWORD kEntryIFolder = 8;
 constexpr DWORD kEntryDate = 10;
 constexpr DWORD kEntryTime = 12;
@@ -141,6 +142,16 @@ bool entry_name_is_safe(const char* name, DWORD length) {
   return true;
 }
 
+// An entry's extraction allocates its whole size up front: the size must be
+// one its folder's data blocks can really deliver, each block giving at most
+// 32 KiB and taking at least its 8-byte header of the file.
+bool entry_fits_folder(const BYTE* folder, const BYTE* entry, ULONGLONG fileSize) {
+  const ULONGLONG start = le32(folder);
+  const ULONGLONG blocks = le16(folder + 4);
+  if (start > fileSize || blocks * 8 > fileSize - start) return false;
+  return ULONGLONG{le32(entry + kEntryOffset)} + le32(entry + kEntryCbFile) <= blocks * 32768;
+}
+
 struct CabState {
   sys::CRITICAL_SECTION lock;
   CabFile* list = nullptr;
@@ -208,10 +219,13 @@ bool read_exact(IStream* stream, void* buffer, DWORD count) {
   return true;
 }
 
-bool seek(IStream* stream, LONGLONG offset, DWORD origin) {
+bool seek(IStream* stream, LONGLONG offset, DWORD origin, ULONGLONG* position = nullptr) {
   LARGE_INTEGER move;
   move.QuadPart = offset;
-  return SUCCEEDED(stream->Seek(move, origin, nullptr));
+  ULARGE_INTEGER at{};
+  if (FAILED(stream->Seek(move, origin, &at))) return false;
+  if (position) *position = at.QuadPart;
+  return true;
 }
 
 }  // namespace
@@ -225,6 +239,7 @@ struct CAB_EXTRACT_CONTEXT {
   bool fHandedOut;  // COPY_FILE gave pStream to FDI
   int iEntry;       // the wanted entry's place in the directory
   int iSeen;        // COPY_FILE notifications so far
+  DWORD cbFile;     // the wanted entry's size, as its directory says
 };
 
 struct CAB_SEARCH {
@@ -311,6 +326,10 @@ INT_PTR cab_extract(cab::FDINOTIFICATIONTYPE fdint, cab::FDINOTIFICATION* pfdin)
     case cab::fdintCOPY_FILE: {
       if (context->iSeen++ != context->iEntry) return 0;
       OZV_ASSERT(compare_nocase(pfdin->psz1, context->szFileToExtract) == 0);
+      // Never hand out another entry's contents, nor a size not checked.
+      if (compare_nocase(pfdin->psz1, context->szFileToExtract) != 0 ||
+          static_cast<DWORD>(pfdin->cb) != context->cbFile)
+        return 0;
       if (!context->pStream)
         context->pStream = memstream_create(static_cast<DWORD>(pfdin->cb), 0, nullptr, 0, nullptr);
       context->fHandedOut = context->pStream != nullptr;
@@ -344,6 +363,8 @@ BYTE* CabFileGetNextFile(BYTE* entry) { return entry + kEntryBytes + le16(entry 
 BYTE* CabFileLoadHeaderFromStream(IStream* stream, const char* cabinetPath) {
   if (!stream) return nullptr;
   const char* path = cabinetPath ? cabinetPath : "";
+  ULONGLONG fileSize = 0;
+  if (!seek(stream, 0, STREAM_SEEK_END, &fileSize)) return nullptr;
   BYTE head[kHeaderBytes];
   if (!seek(stream, 0, STREAM_SEEK_SET) || !read_exact(stream, head, sizeof head) ||
       std::memcmp(head, "MSCF", 4) != 0) {
@@ -388,8 +409,10 @@ BYTE* CabFileLoadHeaderFromStream(IStream* stream, const char* cabinetPath) {
   // can hold no more than the folders and the longest entries allowed.
   const ULONGLONG foldersEnd = static_cast<ULONGLONG>(foldersAt) + ULONGLONG{cFolders} * kFolderBytes;
   const ULONGLONG largest = foldersEnd + ULONGLONG{cFiles} * (kEntryBytes + kMaxEntryName + 1);
-  if (headerSize < foldersEnd || headerSize > largest || headerSize > cbCabinet ||
-      coffFiles >= headerSize) {
+  // The decompressor reads the entries straight after the folders, as the
+  // format lays them out; a directory elsewhere would show it other files.
+  if (headerSize < foldersEnd || headerSize > largest || headerSize > cbCabinet || headerSize > fileSize ||
+      coffFiles != foldersEnd || coffFiles >= headerSize) {
     OZV_TRACE(3, "CabFileLoadHeader: %s has a header size of %u\n", path, headerSize);
     return nullptr;
   }
@@ -423,7 +446,8 @@ BYTE* CabFileLoadHeaderFromStream(IStream* stream, const char* cabinetPath) {
     BYTE* entry = block + at;
     DWORD length = static_cast<DWORD>(static_cast<const char*>(end) - name);
     OZV_ASSERT((le16(entry + kEntryAttribs) & _A_NAME_IS_UTF) == 0);
-    if (!entry_name_is_safe(name, length) || le16(entry + kEntryIFolder) >= cFolders) {
+    if (!entry_name_is_safe(name, length) || le16(entry + kEntryIFolder) >= cFolders ||
+        !entry_fits_folder(block + foldersAt + le16(entry + kEntryIFolder) * kFolderBytes, entry, fileSize)) {
       OZV_TRACE(3, "CabFileLoadHeader: %s has a bad entry\n", path);
       memory_free_ptr(block);
       return nullptr;
@@ -570,6 +594,7 @@ BOOL CabFile::FDICopy(CAB_EXTRACT_CONTEXT* context, BYTE* entry) {
     }
   }
   if (context->iEntry < 0) return FALSE;
+  context->cbFile = le32(entry + kEntryCbFile);
   CabLock lock;
   CabState& st = state();
   if (!st.hfdi) return FALSE;
@@ -588,7 +613,7 @@ IStream* CabFile::Extract(const char* innerName, IStream* output) {
   DWORD attributes;
   BYTE* entry = FindFile(innerName, &attributes);
   if (!entry || attributes != CAB_ATTRIBUTES_FILE) return nullptr;
-  CAB_EXTRACT_CONTEXT context{this, innerName, output, false, false, -1, 0};
+  CAB_EXTRACT_CONTEXT context{this, innerName, output, false, false, -1, 0, 0};
   // The extra reference keeps the caller's stream alive should FDI close it.
   if (output) output->AddRef();
   FDICopy(&context, entry);

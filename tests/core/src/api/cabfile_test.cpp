@@ -303,6 +303,7 @@ TEST_F(CabFileTest, RefusesCabinetsItCannotServe) {
       {"header size inside the folders", with(36, 20, 4)},
       {"huge file count", with(28, 0xFFFF, 2)},
       {"files offset past the header", with(16, 0x10000, 4)},
+      {"files not straight after the folders", with(16, 45, 4)},
       {"name without terminator", [&] {
          std::string s = good;
          s[s.find("A.TXT") + 5] = 'X';
@@ -313,6 +314,8 @@ TEST_F(CabFileTest, RefusesCabinetsItCannotServe) {
       {"forward slash", CabWriter::build({{"x/A.TXT", "a"}})},
       {"empty component", CabWriter::build({{"x\\\\A.TXT", "a"}})},
       {"folder index out of range", with(44 + 8, 7, 2)},
+      {"entry larger than its folder's blocks", with(44, 0x7FFFFFF0, 4)},
+      {"entry offset past its folder's blocks", with(44 + 4, 40000, 4)},
   };
   int n = 0;
   for (const Case& k : cases) {
