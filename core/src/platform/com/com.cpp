@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/src/platform/sys/file.h"
+
 namespace plat::com {
 namespace {
 
@@ -133,34 +135,10 @@ void* CoTaskMemRealloc(void* block, SIZE_T bytes) {
 void CoTaskMemFree(void* block) { std::free(block); }
 
 HRESULT HResultFromErrno(int error) {
-  switch (error) {
-    case 0: return S_OK;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    // Opening a folder as a file is refused as access on the system too.
-    case EISDIR: return E_ACCESSDENIED;
-    case ENOMEM: return E_OUTOFMEMORY;
-    case EINVAL: return E_INVALIDARG;
-    case ENOENT: return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-    case ENOTDIR: return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
-    case EMFILE:
-    case ENFILE: return HRESULT_FROM_WIN32(ERROR_TOO_MANY_OPEN_FILES);
-    case EBADF: return HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE);
-    case EBUSY:
-    case ETXTBSY: return HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION);
-    case EEXIST: return HRESULT_FROM_WIN32(ERROR_FILE_EXISTS);
-    case ENOSPC:
-    case EDQUOT: return HRESULT_FROM_WIN32(ERROR_DISK_FULL);
-    case ENOTEMPTY: return HRESULT_FROM_WIN32(ERROR_DIR_NOT_EMPTY);
-    case ENAMETOOLONG: return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
-    case EFBIG: return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
-    case EINTR: return HRESULT_FROM_WIN32(ERROR_OPERATION_ABORTED);
-    case EIO: return HRESULT_FROM_WIN32(ERROR_IO_DEVICE);
-    case ENOSYS:
-    case EOPNOTSUPP: return HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED);
-    default: return E_FAIL;
-  }
+  // One table for both layers: the file calls' last error comes from it too.
+  const DWORD code = plat::sys::Win32ErrorFromErrno(error);
+  if (code == ERROR_SUCCESS) return S_OK;
+  return code == ERROR_GEN_FAILURE ? E_FAIL : HRESULT_FROM_WIN32(code);
 }
 
 void ModuleLock() { __atomic_add_fetch(&g_module.locks, 1, __ATOMIC_SEQ_CST); }

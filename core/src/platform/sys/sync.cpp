@@ -7,6 +7,8 @@
 #include <new>
 #include <thread>
 
+#include "core/src/platform/sys/apc.h"
+#include "core/src/platform/sys/file.h"
 #include "core/src/platform/sys/interlocked.h"
 #include "core/src/platform/sys/thread_sys.h"
 
@@ -146,18 +148,22 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
   return WaitForSingleObjectEx(handle, milliseconds, FALSE);
 }
 
-DWORD WaitForSingleObjectEx(HANDLE handle, DWORD milliseconds, BOOL) {
-  SyncObject* o = object_of(handle);
-  if (!o) return ThreadHandleWait(handle, milliseconds);
+namespace {
+
+// The wait proper. An alertable wait also ends, with WAIT_IO_COMPLETION,
+// when calls are queued to the thread (apc.h).
+DWORD wait_object(SyncObject* o, DWORD milliseconds, bool alertable) {
+  auto alerted = [alertable] { return alertable && ApcPendingNow(); };
   std::unique_lock<std::mutex> g(o->lock);
   if (o->magic == kSemaphoreMagic) {
-    if (!wait_until_ready(o, g, milliseconds, [o] { return o->count > 0; })) return WAIT_TIMEOUT;
+    if (!wait_until_ready(o, g, milliseconds, [&] { return o->count > 0 || alerted(); })) return WAIT_TIMEOUT;
+    if (o->count <= 0) return WAIT_IO_COMPLETION;
     --o->count;
     return WAIT_OBJECT_0;
   }
   if (o->manualReset) {
-    return wait_until_ready(o, g, milliseconds, [o] { return o->signalled; }) ? WAIT_OBJECT_0
-                                                                              : WAIT_TIMEOUT;
+    if (!wait_until_ready(o, g, milliseconds, [&] { return o->signalled || alerted(); })) return WAIT_TIMEOUT;
+    return o->signalled ? WAIT_OBJECT_0 : WAIT_IO_COMPLETION;
   }
   if (o->signalled) {
     o->signalled = false;
@@ -167,14 +173,31 @@ DWORD WaitForSingleObjectEx(HANDLE handle, DWORD milliseconds, BOOL) {
   EventWaiter self;
   (o->last ? o->last->next : o->first) = &self;
   o->last = &self;
-  if (wait_until_ready(o, g, milliseconds, [&self] { return self.granted; })) return WAIT_OBJECT_0;
+  const bool woke = wait_until_ready(o, g, milliseconds, [&] { return self.granted || alerted(); });
+  if (self.granted) return WAIT_OBJECT_0;
   unlink_waiter(o, &self);
-  return WAIT_TIMEOUT;
+  return woke ? WAIT_IO_COMPLETION : WAIT_TIMEOUT;
+}
+
+}  // namespace
+
+DWORD WaitForSingleObjectEx(HANDLE handle, DWORD milliseconds, BOOL alertable) {
+  if (alertable && ApcRunPending()) return WAIT_IO_COMPLETION;
+  SyncObject* o = object_of(handle);
+  // Thread handles: calls queued before the wait run; later ones wait for
+  // the next alertable wait.
+  if (!o) return ThreadHandleWait(handle, milliseconds);
+  if (!alertable) return wait_object(o, milliseconds, false);
+  ApcWaitBegin(&o->lock, &o->wake);
+  const DWORD result = wait_object(o, milliseconds, true);
+  ApcWaitEnd();
+  if (result == WAIT_IO_COMPLETION) ApcRunPending();
+  return result;
 }
 
 BOOL CloseHandle(HANDLE handle) {
   SyncObject* o = object_of(handle);
-  if (!o) return ThreadHandleClose(handle);
+  if (!o) return ThreadHandleClose(handle) || FileHandleClose(handle);
   __atomic_store_n(&o->magic, 0, __ATOMIC_RELAXED);
   o->~SyncObject();
   std::free(o);

@@ -28,14 +28,14 @@ BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
 
 // WAIT_OBJECT_0, WAIT_TIMEOUT, or WAIT_FAILED for a handle that is not a
-// waitable object (semaphores, events, threads of thread_sys.h). Alertable
-// waits are accepted; no completion routines are queued to threads yet, so
-// they never end with WAIT_IO_COMPLETION.
+// waitable object (semaphores, events, threads of thread_sys.h). An
+// alertable wait runs the calls queued to the thread (apc.h) and then ends
+// with WAIT_IO_COMPLETION.
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 DWORD WaitForSingleObjectEx(HANDLE handle, DWORD milliseconds, BOOL alertable);
 
-// Closes a semaphore, event or thread handle (thread_sys.h); FALSE for
-// anything else.
+// Closes a semaphore, event, thread (thread_sys.h), file or mapping handle
+// (file.h); FALSE for anything else.
 BOOL CloseHandle(HANDLE handle);
 
 // 0 gives up the rest of the time slice.

@@ -22,6 +22,7 @@ using LONG64 = std::int64_t;
 using ULONGLONG = std::uint64_t;
 using SIZE_T = std::size_t;
 using UINT_PTR = std::uintptr_t;
+using ULONG_PTR = std::uintptr_t;
 using INT_PTR = std::intptr_t;
 using LONG_PTR = std::intptr_t;
 using WPARAM = std::uintptr_t;
@@ -56,6 +57,16 @@ using HICON = HICON__*;
 using HCURSOR = HICON;
 struct HBRUSH__;
 using HBRUSH = HBRUSH__*;
+struct HPEN__;
+using HPEN = HPEN__*;
+struct HFONT__;
+using HFONT = HFONT__*;
+struct HBITMAP__;
+using HBITMAP = HBITMAP__*;
+struct HRGN__;
+using HRGN = HRGN__*;
+// Any drawing object; each of the typed handles above converts to it.
+using HGDIOBJ = void*;
 struct HMONITOR__;
 using HMONITOR = HMONITOR__*;
 using ATOM = WORD;
@@ -164,6 +175,25 @@ constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 constexpr DWORD FILE_FLAG_DELETE_ON_CLOSE = 0x04000000;
 constexpr DWORD FILE_FLAG_NO_BUFFERING = 0x20000000;
 constexpr int MAX_PATH = 260;
+
+// The record of an asynchronous read or write: the system keeps its status
+// and byte count in the first two fields; the caller gives the file offset.
+struct OVERLAPPED {
+  ULONG_PTR Internal;
+  ULONG_PTR InternalHigh;
+  union {
+    struct {
+      DWORD Offset;
+      DWORD OffsetHigh;
+    };
+    PVOID Pointer;
+  };
+  HANDLE hEvent;
+};
+using LPOVERLAPPED = OVERLAPPED*;
+// Completion routine of an asynchronous read or write: system error number
+// (0 for success), bytes transferred, the request's record.
+using LPOVERLAPPED_COMPLETION_ROUTINE = void (*)(DWORD errorCode, DWORD bytesTransferred, OVERLAPPED* overlapped);
 
 // Creation rights of a new object; the descriptor is made by the layer that
 // creates the object (plat::shell for folders).
