@@ -41,9 +41,8 @@ class FileTest : public ::testing::Test {
     fs::create_directories(m_dir);
   }
   void TearDown() override {
+    // Read-only files go with their folder, which stays writable.
     std::error_code ec;
-    for (auto& e : fs::recursive_directory_iterator(m_dir, ec))
-      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(m_dir, ec);
   }
   std::string path(const std::string& name) const { return (m_dir / name).string(); }
