@@ -44,7 +44,11 @@ struct Ref {
   ~Ref() {
     if (p) p->Release();
   }
-  T** out() { return &p; }
+  T** out() {
+    if (p) p->Release();
+    p = nullptr;
+    return &p;
+  }
   T* operator->() const { return p; }
 };
 
@@ -520,8 +524,8 @@ HRESULT sax_parse(ISAXXMLReader* reader, const std::u16string& text) {
 }
 
 TEST(XmlSax, ReportsEventsInDocumentOrder) {
-  Ref<ISAXXMLReader> reader{new_reader()};
   Recorder content;
+  Ref<ISAXXMLReader> reader{new_reader()};
   reader->putContentHandler(&content);
   ASSERT_EQ(sax_parse(reader.p,
                       u"<?pi data?><r a='1' p:b='2' xmlns:p='urn:p'><x>t&lt;</x><![CDATA[c]]></r>"),
@@ -542,9 +546,9 @@ TEST(XmlSax, ReportsEventsInDocumentOrder) {
 }
 
 TEST(XmlSax, FatalErrorIsReportedOnceWithItsPositionAndEndsTheParse) {
-  Ref<ISAXXMLReader> reader{new_reader()};
   Recorder content;
   ErrorRecorder errors;
+  Ref<ISAXXMLReader> reader{new_reader()};
   reader->putContentHandler(&content);
   reader->putErrorHandler(&errors);
   const HRESULT hr = sax_parse(reader.p, u"<r>\n  <a>\n  </b>\n</r><more");
@@ -563,8 +567,8 @@ TEST(XmlSax, FatalErrorIsReportedOnceWithItsPositionAndEndsTheParse) {
 }
 
 TEST(XmlSax, AFailingCallbackEndsTheParseWithItsResult) {
-  Ref<ISAXXMLReader> reader{new_reader()};
   Recorder content;
+  Ref<ISAXXMLReader> reader{new_reader()};
   content.failOn = "start b|b";
   content.failAt = E_ABORT;
   reader->putContentHandler(&content);
@@ -573,9 +577,9 @@ TEST(XmlSax, AFailingCallbackEndsTheParseWithItsResult) {
 }
 
 TEST(XmlSax, RefusesEntitiesNetworkAndMissingFiles) {
-  Ref<ISAXXMLReader> reader{new_reader()};
   Recorder content;
   ErrorRecorder errors;
+  Ref<ISAXXMLReader> reader{new_reader()};
   reader->putContentHandler(&content);
   reader->putErrorHandler(&errors);
   IMemoryStream* s = stream_of(kLaughs);
@@ -589,8 +593,8 @@ TEST(XmlSax, RefusesEntitiesNetworkAndMissingFiles) {
 }
 
 TEST(XmlSax, ReadsUtf16Streams) {
-  Ref<ISAXXMLReader> reader{new_reader()};
   Recorder content;
+  Ref<ISAXXMLReader> reader{new_reader()};
   reader->putContentHandler(&content);
   IMemoryStream* s = stream_of(utf16le(u"<r a='\u00E9'>x</r>", true));
   EXPECT_EQ(reader->parse(unknown_variant(s)), S_OK);
