@@ -139,6 +139,10 @@ struct Crowded {
 };
 
 TEST(TMemoryPool, MoreThanAHundredPagesIsReportedOncePerPoolType) {
+  // Once per type for the whole run: a repeated run of this test sees none.
+  static bool s_firstRun = true;
+  const int expected = s_firstRun ? 1 : 0;
+  s_firstRun = false;
   ozv_test::ReportCapture capture;
   {
     TMemoryPool<Crowded, 1, 28> pool;
@@ -146,15 +150,17 @@ TEST(TMemoryPool, MoreThanAHundredPagesIsReportedOncePerPoolType) {
     for (int i = 0; i < 100; ++i) blocks.push_back(pool.Allocate(sizeof(Crowded)));
     EXPECT_EQ(capture.assertions(), 0);
     for (int i = 0; i < 5; ++i) blocks.push_back(pool.Allocate(sizeof(Crowded)));
-    EXPECT_EQ(capture.count(DEBUGR_LEVEL_ASSERT, "Memory pool has more than 100 pages.\r\nTest:\t"), 1);
-    EXPECT_TRUE(capture.contains("Pool:\tTMemoryPool<"));
-    EXPECT_TRUE(capture.contains(",1,28>::Allocate"));
+    EXPECT_EQ(capture.count(DEBUGR_LEVEL_ASSERT, "Memory pool has more than 100 pages.\r\nTest:\t"), expected);
+    if (expected) {
+      EXPECT_TRUE(capture.contains("Pool:\tTMemoryPool<"));
+      EXPECT_TRUE(capture.contains(",1,28>::Allocate"));
+    }
     for (void* b : blocks) pool.Deallocate(b);
   }
   TMemoryPool<Crowded, 1, 28> another;
   std::vector<void*> blocks;
   for (int i = 0; i < 102; ++i) blocks.push_back(another.Allocate(sizeof(Crowded)));
-  EXPECT_EQ(capture.count(DEBUGR_LEVEL_ASSERT, "Memory pool has more than 100 pages."), 1);
+  EXPECT_EQ(capture.count(DEBUGR_LEVEL_ASSERT, "Memory pool has more than 100 pages."), expected);
   for (void* b : blocks) another.Deallocate(b);
 }
 
