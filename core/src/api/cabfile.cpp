@@ -732,7 +732,11 @@ bool cab_file_split_path(const char* path, char* cabinetPath, int, char* innerNa
     } else if (ch == '.') {
       lastDot = i;
       if (upper(path[i + 1]) == 'C' && upper(path[i + 2]) == 'A' && upper(path[i + 3]) == 'B') {
-        if (i + 4 >= MAX_PATH) break;
+        if (i + 4 >= MAX_PATH) {
+          OZV_TRACE(3, "cab_file_split_path: \"%s\" ==> FAILED\n", path);
+          cabinetPath[0] = 0;
+          return false;
+        }
         std::memcpy(cabinetPath + i, ".CAB", 5);
         DWORD attributes = attributes_of(cabinetPath);
         if (attributes == INVALID_FILE_ATTRIBUTES) {
