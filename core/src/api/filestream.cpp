@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/src/api/debugr.h"
-#include "core/src/api/filepath.h"
+#include "core/src/api/vfs.h"
 #include "core/src/platform/com/com.h"
 #include "core/src/platform/shell/paths.h"
 #include "core/src/platform/sys/interlocked.h"
@@ -60,11 +60,11 @@ FileStream::~FileStream() {
 FileStream* file_stream_create(const char* path, DWORD desiredAccess, DWORD shareMode, SECURITY_ATTRIBUTES* security,
                                DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile) {
   if (!path) return nullptr;
-  char real[MAX_PATH];
-  file_path_resolve(real, path, sizeof real);
+  std::string real;
+  VFS::GetRealPath(path, real);
   std::u16string wide;
   HANDLE h = INVALID_HANDLE_VALUE;
-  if (file_system_path_w(real, wide)) {
+  if (file_system_path_w(real.c_str(), wide)) {
     h = plat::sys::CreateFileW(wide.c_str(), desiredAccess, shareMode, security, creationDisposition,
                                flagsAndAttributes, templateFile);
   } else {
