@@ -442,15 +442,17 @@ bool GetRealPath(const char* path, std::string& out) {
 
 namespace {
 
-bool resolve(const char* path, std::string& real) { return GetRealPath(path, real); }
-
 // The path operations of the file API resolve through the stack.
 struct ResolverInstaller {
-  ResolverInstaller() { file_path_resolver_set(&resolve); }
+  ResolverInstaller() { vfs_path_resolver_install(); }
 } s_resolverInstaller;
 
 }  // namespace
 }  // namespace VFS
+
+void vfs_path_resolver_install() {
+  file_path_resolver_set([](const char* path, std::string& real) { return VFS::GetRealPath(path, real); });
+}
 
 DWORD file_get_attributes(const char* path) {
   if (!path) return INVALID_FILE_ATTRIBUTES;

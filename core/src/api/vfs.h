@@ -164,6 +164,9 @@ bool GetRealPath(const char* path, std::string& out);
 // OS attributes of a path through the stack, INVALID_FILE_ATTRIBUTES when
 // missing; paths beginning with two backslashes ask the file system.
 DWORD file_get_attributes(const char* path);
+// Makes file_path_resolve answer through the stack (done when the program
+// starts; again by anybody who replaced the resolver).
+void vfs_path_resolver_install();
 // Opens through the stack for reading; null for paths beginning with two
 // backslashes.
 IStream* vfs_file_open(const char* path, SECURITY_ATTRIBUTES* security, DWORD flagsAndAttributes, bool* noBuffer);

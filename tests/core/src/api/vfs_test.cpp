@@ -212,6 +212,7 @@ TEST(VfsGlobalTest, RealPathsAndShutdownGoThroughTheProgramsStack) {
   EXPECT_TRUE(VFS::GetRealPath(program_path(t, "content\\scenery\\world.bgl").c_str(), real));
   EXPECT_EQ(real, program_path(t, "Content\\Scenery\\World.BGL"));
   char buf[MAX_PATH];
+  vfs_path_resolver_install();
   EXPECT_TRUE(file_path_resolve(buf, program_path(t, "CONTENT\\scenery\\world.bgl").c_str(), sizeof buf));
   EXPECT_EQ(std::string(buf), real);
   EXPECT_FALSE(VFS::GetRealPath(program_path(t, "content\\none.bgl").c_str(), real));
