@@ -198,6 +198,12 @@ void stop_quietly(xmlParserCtxtPtr ctxt) {
 void free_context(xmlParserCtxtPtr ctxt) {
   if (!ctxt) return;
   ctxt->_private = nullptr;
+  // Without a tree of our own the parser makes a stand-in document to keep
+  // a DTD's declarations in; it is not freed with the context.
+  if (ctxt->myDoc) {
+    xmlFreeDoc(ctxt->myDoc);
+    ctxt->myDoc = nullptr;
+  }
   xmlFreeParserCtxt(ctxt);
 }
 

@@ -592,6 +592,16 @@ TEST(XmlSax, RefusesEntitiesNetworkAndMissingFiles) {
   for (const auto& e : errors.entries) EXPECT_EQ(e.kind, "fatal");
 }
 
+TEST(XmlSax, BrokenDeclarationsLeaveNothingBehind) {
+  // The parser keeps a stand-in tree for a DTD even when nobody builds one.
+  Recorder content;
+  Ref<ISAXXMLReader> reader{new_reader()};
+  reader->putContentHandler(&content);
+  IMemoryStream* s = stream_of("<!DOCTYPE r [<!ELEMENT r ANY><!ENTITY e \"x\xFF>]>\n<r>&e;</r>");
+  EXPECT_TRUE(FAILED(reader->parse(unknown_variant(s))));
+  s->Release();
+}
+
 TEST(XmlSax, ReadsUtf16Streams) {
   Recorder content;
   Ref<ISAXXMLReader> reader{new_reader()};
