@@ -8,8 +8,8 @@ namespace plat::gdi {
 namespace detail {
 
 std::recursive_mutex& gdi_mutex() {
-  static std::recursive_mutex m;
-  return m;
+  static auto* m = new std::recursive_mutex;
+  return *m;
 }
 
 namespace {
@@ -22,13 +22,15 @@ struct Slot {
   std::uint32_t generation = 1;
 };
 
+// Never destroyed: stock objects live as long as the process, and drawing
+// may still happen while static objects are torn down.
 std::vector<Slot>& slots() {
-  static std::vector<Slot> s;
-  return s;
+  static auto* s = new std::vector<Slot>;
+  return *s;
 }
 std::vector<std::uint32_t>& free_slots() {
-  static std::vector<std::uint32_t> f;
-  return f;
+  static auto* f = new std::vector<std::uint32_t>;
+  return *f;
 }
 
 bool decode(HGDIOBJ handle, std::uint32_t* index, std::uint32_t* generation) {
