@@ -9,6 +9,7 @@
 
 #include "core/src/api/cabfile.h"
 #include "core/src/api/debugr.h"
+#include "core/src/api/memstream.h"
 #include "core/src/platform/win/msgbox.h"
 #include "tests/core/src/api/test_streams.h"
 
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Damaged input asserts often; call stacks would slow the run to a crawl.
     options.enableAsserts = false;
     debugr_init(&options);
-    CAB_FILE_SERVICES services{attributes, qualify, now, open, ozv_test::FakeMemStream::create};
+    CAB_FILE_SERVICES services{attributes, qualify, now, open, MemStream_Create};
     cab_file_services_set(&services);
     return true;
   }();

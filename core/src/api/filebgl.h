@@ -16,9 +16,7 @@ constexpr DWORD BGL_HEADER_CHECK_BYTES = 188;
 // For a compressed file, a new memory stream at position 0 that owns the
 // header and the decompressed data; null for any other file, which is left
 // at position 0. The stream is not released. `path` names it in reports.
-// Defined with the memory streams: it is file_decompress_bgl_block's block
-// handed to MemStream_Create(0xFFFFFFFF, FILE_FLAG_DELETE_ON_CLOSE, block,
-// size, null, 0).
+// Defined with the memory streams, over file_decompress_bgl_block.
 IStream* file_decompress_bgl(IStream* file, const char* path);
 
 // All of the check and the decompression: the header and the decompressed

@@ -5,8 +5,6 @@
 
 #include "core/src/platform/sys/wintypes.h"
 
-struct OVERLAPPED;
-
 // Debug set-up and the texture loader.
 void module_init_FE();
 // Stops the front end's wait and timer and removes its handlers from

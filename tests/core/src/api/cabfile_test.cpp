@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/src/api/memstream.h"
 #include "tests/core/src/api/test_streams.h"
 #include "tests/core/src/platform/cab/cab_writer.h"
 #include "tests/core/src/platform/cab/mszip_fixtures.h"
@@ -16,7 +17,6 @@ using ozv_test::BytesStream;
 using ozv_test::CabEntry;
 using ozv_test::CabLayout;
 using ozv_test::CabWriter;
-using ozv_test::FakeMemStream;
 
 namespace {
 
@@ -63,7 +63,7 @@ class CabFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_fs = &fs;
-    CAB_FILE_SERVICES services{fake_attributes, fake_qualify, fake_clock, fake_open, FakeMemStream::create};
+    CAB_FILE_SERVICES services{fake_attributes, fake_qualify, fake_clock, fake_open, MemStream_Create};
     cab_file_services_set(&services);
     cab_file_init();
     streamsBefore = ozv_test::g_liveStreams.load();

@@ -108,6 +108,28 @@ TEST(FileBgl, LeavesOtherFilesAtPositionZero) {
   }
 }
 
+TEST(FileBgl, DeliversAMemoryStreamOwningTheResult) {
+  const std::string payload = scenery_payload();
+  std::string file = compressed_bgl(168, payload, static_cast<DWORD>(payload.size()));
+  BytesStream* s = BytesStream::over(file);
+  IStream* out = file_decompress_bgl(s, "scenery\\x.bgl");
+  ASSERT_NE(out, nullptr);
+  STATSTG st{};
+  ASSERT_EQ(out->Stat(&st, STATFLAG_NONAME), S_OK);
+  EXPECT_EQ(st.cbSize.QuadPart, 168 + payload.size());
+  std::string all = ozv_test::read_all(out);
+  EXPECT_EQ(all.substr(0, 168), file.substr(0, 168));
+  EXPECT_TRUE(all.substr(168) == payload);
+  out->Release();
+  EXPECT_EQ(s->refs(), 1u);  // the file stream is not released
+  s->Release();
+
+  BytesStream* plain = BytesStream::over(std::string(300, '\0'));
+  EXPECT_EQ(file_decompress_bgl(plain, "plain.bgl"), nullptr);
+  EXPECT_EQ(plain->position(), 0);
+  plain->Release();
+}
+
 TEST(FileBgl, NullStreamIsReported) {
   ozv_test::ReportCapture reports;
   EXPECT_EQ(file_decompress_bgl_block(nullptr, "x", nullptr), nullptr);

@@ -1,6 +1,5 @@
-// Stream doubles for modules whose Parts work on streams: a file-like
-// stream over bytes, and a memory stream that keeps the contract of the
-// program's MemStream_Create (a buffer in front of an optional parent).
+// A file-like stream over bytes for tests of modules that read files
+// through streams, with a count of the streams alive.
 #pragma once
 
 #include <atomic>
@@ -8,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "core/src/api/apimem.h"
 #include "core/src/platform/com/stream.h"
 
 namespace ozv_test {
@@ -98,101 +96,6 @@ class BytesStream : public StreamBase {
  private:
   std::shared_ptr<std::string> m_bytes;
   FILETIME m_mtime;
-};
-
-// The memory stream: `bufferSize` bytes of memory in front of an optional
-// parent; writes stay inside the memory; the owner flag frees it.
-class FakeMemStream : public StreamBase {
- public:
-  FakeMemStream(DWORD size, DWORD flags, void* buffer, DWORD bufferSize, IStream* parent, DWORD parentOffset)
-      : m_flags(flags), m_parent(parent), m_parentOffset(parentOffset) {
-    if (buffer) {
-      m_buffer = static_cast<BYTE*>(buffer);
-      m_alloc = bufferSize;
-      m_valid = bufferSize;
-    } else {
-      m_alloc = bufferSize ? bufferSize : size;
-      void* p = nullptr;
-      memory_alloc_new(MEMORY_KIND_DEFAULT, m_alloc ? m_alloc : 1, &p, 1);
-      m_buffer = static_cast<BYTE*>(p);
-      m_flags |= FILE_FLAG_DELETE_ON_CLOSE;
-    }
-    if (m_parent) m_parent->AddRef();
-    m_size = size == 0xFFFFFFFFu ? m_alloc : size;
-  }
-  ~FakeMemStream() override {
-    if (m_flags & FILE_FLAG_DELETE_ON_CLOSE) memory_free_ptr(m_buffer);
-    if (m_parent) m_parent->Release();
-  }
-  static IStream* create(DWORD size, DWORD flags, void* buffer, DWORD bufferSize, IStream* parent,
-                         DWORD parentOffset) {
-    return new FakeMemStream(size, flags, buffer, bufferSize, parent, parentOffset);
-  }
-  HRESULT Read(void* buffer, ULONG count, ULONG* read) override {
-    ULONG done = 0;
-    auto* out = static_cast<BYTE*>(buffer);
-    while (done < count && m_pos < static_cast<LONGLONG>(m_size)) {
-      ULONG want = count - done;
-      LONGLONG left = static_cast<LONGLONG>(m_size) - m_pos;
-      if (want > left) want = static_cast<ULONG>(left);
-      if (m_pos < static_cast<LONGLONG>(m_valid)) {
-        ULONG n = static_cast<ULONG>(m_valid - m_pos) < want ? static_cast<ULONG>(m_valid - m_pos) : want;
-        std::memcpy(out + done, m_buffer + m_pos, n);
-        m_pos += n;
-        done += n;
-        continue;
-      }
-      if (!m_parent) break;
-      LARGE_INTEGER at;
-      at.QuadPart = m_pos + m_parentOffset;
-      if (FAILED(m_parent->Seek(at, STREAM_SEEK_SET, nullptr))) break;
-      ULONG got = 0;
-      HRESULT hr = m_parent->Read(out + done, want, &got);
-      m_pos += got;
-      done += got;
-      if (FAILED(hr)) {
-        if (read) *read = done;
-        return hr;
-      }
-      if (got == 0) break;
-    }
-    if (read) *read = done;
-    return S_OK;
-  }
-  HRESULT Write(const void* data, ULONG count, ULONG* written) override {
-    if (m_parent || m_pos >= static_cast<LONGLONG>(m_alloc)) {
-      if (written) *written = 0;
-      return E_FAIL;
-    }
-    ULONG room = static_cast<ULONG>(m_alloc - m_pos);
-    ULONG n = count < room ? count : room;
-    std::memcpy(m_buffer + m_pos, data, n);
-    m_pos += n;
-    if (static_cast<DWORD>(m_pos) > m_valid) m_valid = static_cast<DWORD>(m_pos);
-    if (written) *written = n;
-    return S_OK;
-  }
-  HRESULT Stat(STATSTG* s, DWORD) override {
-    std::memset(s, 0, sizeof *s);
-    s->type = STGTY_LOCKBYTES;
-    s->cbSize.QuadPart = m_parent ? m_size : m_valid;
-    return S_OK;
-  }
-  std::string contents() const { return std::string(reinterpret_cast<const char*>(m_buffer), m_valid); }
-  DWORD flags() const { return m_flags; }
-  DWORD sizeField() const { return m_size; }
-
- protected:
-  LONGLONG size() const override { return m_size; }
-
- private:
-  DWORD m_flags;
-  IStream* m_parent;
-  DWORD m_parentOffset;
-  BYTE* m_buffer = nullptr;
-  DWORD m_alloc = 0;
-  DWORD m_valid = 0;
-  DWORD m_size = 0;
 };
 
 // Everything a stream delivers from its position to its end.
