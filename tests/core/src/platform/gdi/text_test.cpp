@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "tests/core/src/platform/gdi/gdi_fixture.h"
 
@@ -243,6 +244,28 @@ TEST(GdiText, DamagedTextAndBadArgumentsAreSafe) {
   EXPECT_FALSE(GetTextMetricsA(forged, &tm));
   // Huge coordinates draw nothing and break nothing.
   EXPECT_TRUE(TextOutA(t.dc, 0x7FFFFFFF, -0x7FFFFFFF, "x", 1));
+}
+
+}  // namespace
+
+namespace {
+
+// The splash thread and the main thread draw at the same time, each on its
+// own DCs.
+TEST(GdiText, TwoThreadsDrawAtOnce) {
+  auto work = [](int* inked) {
+    for (int i = 0; i < 40; ++i) {
+      TextCanvas t(make_font(-12 - (i % 3), i % 2 ? "Arial" : "Verdana"), 64, 20);
+      TextOutA(t.dc, 1, 1, "Ozv", 3);
+      *inked += t.CountNot(kWhite) > 0;
+    }
+  };
+  int a = 0, b = 0;
+  std::thread other(work, &a);
+  work(&b);
+  other.join();
+  EXPECT_EQ(a, 40);
+  EXPECT_EQ(b, 40);
 }
 
 }  // namespace
