@@ -45,6 +45,9 @@ class FileStream final : public IStreamEx {
   HRESULT UnmapMemory(void* data) override;
 
   const char* FileName() const { return m_szFileName; }
+  // What was written is dropped at the close: the file keeps its old
+  // contents. For writers that failed half-way.
+  bool AbandonWrites() { return plat::sys::FileAbandonWrites(m_hFile) != FALSE; }
 
  private:
   LONG m_iRef = 1;

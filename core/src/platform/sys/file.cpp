@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -466,6 +467,37 @@ FILETIME FileTimeFromUnix(LONGLONG seconds, LONG nanoseconds) {
   return FILETIME{static_cast<DWORD>(t), static_cast<DWORD>(t >> 32)};
 }
 
+BOOL FileTimeToSystemTime(const FILETIME* time, SYSTEMTIME* out) {
+  if (!time || !out) return fail(ERROR_INVALID_PARAMETER);
+  const ULONGLONG t = (static_cast<ULONGLONG>(time->dwHighDateTime) << 32) | time->dwLowDateTime;
+  if (t >= 0x8000000000000000ull) return fail(ERROR_INVALID_PARAMETER);
+  const auto seconds = static_cast<time_t>(static_cast<LONGLONG>(t / 10000000) - 11644473600ll);
+  struct tm fields;
+  if (!::gmtime_r(&seconds, &fields)) return fail(ERROR_INVALID_PARAMETER);
+  out->wYear = static_cast<WORD>(fields.tm_year + 1900);
+  out->wMonth = static_cast<WORD>(fields.tm_mon + 1);
+  out->wDayOfWeek = static_cast<WORD>(fields.tm_wday);
+  out->wDay = static_cast<WORD>(fields.tm_mday);
+  out->wHour = static_cast<WORD>(fields.tm_hour);
+  out->wMinute = static_cast<WORD>(fields.tm_min);
+  out->wSecond = static_cast<WORD>(fields.tm_sec);
+  out->wMilliseconds = static_cast<WORD>((t / 10000) % 1000);
+  return TRUE;
+}
+
+BOOL FileTimeToLocalFileTime(const FILETIME* time, FILETIME* local) {
+  if (!time || !local) return fail(ERROR_INVALID_PARAMETER);
+  const ULONGLONG t = (static_cast<ULONGLONG>(time->dwHighDateTime) << 32) | time->dwLowDateTime;
+  const auto seconds = static_cast<time_t>(static_cast<LONGLONG>(t / 10000000) - 11644473600ll);
+  struct tm fields;
+  if (!::localtime_r(&seconds, &fields)) return fail(ERROR_INVALID_PARAMETER);
+  const LONGLONG shifted = static_cast<LONGLONG>(t) + static_cast<LONGLONG>(fields.tm_gmtoff) * 10000000;
+  if (shifted < 0) return fail(ERROR_INVALID_PARAMETER);
+  local->dwLowDateTime = static_cast<DWORD>(shifted);
+  local->dwHighDateTime = static_cast<DWORD>(static_cast<ULONGLONG>(shifted) >> 32);
+  return TRUE;
+}
+
 HANDLE CreateFileW(LPCWSTR realPath, DWORD desiredAccess, DWORD, SECURITY_ATTRIBUTES*, DWORD disposition,
                    DWORD flagsAndAttributes, HANDLE) {
   std::string path;
@@ -550,6 +582,14 @@ BOOL FileHandleClose(HANDLE handle) {
     return TRUE;
   }
   return fail(ERROR_INVALID_HANDLE);
+}
+
+BOOL FileAbandonWrites(HANDLE file) {
+  FileObject* f = file_of(file);
+  if (!f) return FALSE;
+  if (!f->atomic) return fail(ERROR_NOT_SUPPORTED);
+  f->commit = false;
+  return TRUE;
 }
 
 BOOL ReadFile(HANDLE file, void* buffer, DWORD count, DWORD* read, OVERLAPPED* overlapped) {
@@ -822,6 +862,21 @@ BOOL MoveFileW(LPCWSTR realPath, LPCWSTR newRealPath) {
     if (::rename(from.c_str(), to.c_str()) == 0) return TRUE;
   }
   if (errno == EEXIST) return fail(ERROR_ALREADY_EXISTS);
+  if (errno == EXDEV) return fail(ERROR_NOT_SAME_DEVICE);
+  return fail(errno == ENOENT ? missing_error(from) : Win32ErrorFromErrno(errno));
+}
+
+BOOL MoveFileExW(LPCWSTR realPath, LPCWSTR newRealPath, DWORD flags) {
+  if (!(flags & MOVEFILE_REPLACE_EXISTING)) return MoveFileW(realPath, newRealPath);
+  std::string from, to;
+  if (!to_utf8(realPath, from) || !to_utf8(newRealPath, to) || from.empty() || to.empty())
+    return fail(ERROR_INVALID_PARAMETER);
+  struct stat st;
+  if (::lstat(to.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return fail(ERROR_ACCESS_DENIED);
+  if (::rename(from.c_str(), to.c_str()) == 0) {
+    sync_folder(to);
+    return TRUE;
+  }
   if (errno == EXDEV) return fail(ERROR_NOT_SAME_DEVICE);
   return fail(errno == ENOENT ? missing_error(from) : Win32ErrorFromErrno(errno));
 }

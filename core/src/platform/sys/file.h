@@ -56,8 +56,21 @@ constexpr DWORD ERROR_NO_MORE_FILES = 18;
 constexpr DWORD ERROR_OUTOFMEMORY = 14;
 constexpr DWORD ERROR_FILE_INVALID = 1006;
 constexpr DWORD ERROR_IO_PENDING = 997;
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 1;
 // FILETIME of the Unix epoch: 11644473600 s after 1601-01-01, in 100 ns.
 constexpr ULONGLONG FILETIME_UNIX_EPOCH = 116444736000000000ull;
+
+// A calendar time as the system's time records hold it.
+struct SYSTEMTIME {
+  WORD wYear;
+  WORD wMonth;
+  WORD wDayOfWeek;
+  WORD wDay;
+  WORD wHour;
+  WORD wMinute;
+  WORD wSecond;
+  WORD wMilliseconds;
+};
 
 namespace plat::sys {
 
@@ -72,6 +85,10 @@ DWORD Win32ErrorFromErrno(int error);
 DWORD SystemErrorText(DWORD error, char* buffer, DWORD size);
 
 FILETIME FileTimeFromUnix(LONGLONG seconds, LONG nanoseconds);
+// UTC fields of a FILETIME; FALSE for a time before 1601 or past year 30827.
+BOOL FileTimeToSystemTime(const FILETIME* time, SYSTEMTIME* out);
+// The same instant in the user's time zone.
+BOOL FileTimeToLocalFileTime(const FILETIME* time, FILETIME* local);
 
 HANDLE CreateFileW(LPCWSTR realPath, DWORD desiredAccess, DWORD shareMode, SECURITY_ATTRIBUTES* security,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
@@ -79,6 +96,10 @@ HANDLE CreateFileW(LPCWSTR realPath, DWORD desiredAccess, DWORD shareMode, SECUR
 // atomic write. FALSE (with the last error) when the commit failed, the
 // file then keeps its old contents.
 BOOL FileHandleClose(HANDLE handle);
+// Drops what the handle wrote: at close the file keeps its old contents (a
+// file the handle was to create is not made). Append-only handles have
+// written already; FALSE for them.
+BOOL FileAbandonWrites(HANDLE file);
 
 // The overlapped record must be null: asynchronous work goes through the
 // Ex forms.
@@ -120,6 +141,9 @@ BOOL SetFileAttributesW(LPCWSTR realPath, DWORD attributes);
 BOOL DeleteFileW(LPCWSTR realPath);
 // Fails with ERROR_ALREADY_EXISTS when the new name exists.
 BOOL MoveFileW(LPCWSTR realPath, LPCWSTR newRealPath);
+// With MOVEFILE_REPLACE_EXISTING an existing file is replaced in one step
+// (readers see the old file or the new one); a folder is never replaced.
+BOOL MoveFileExW(LPCWSTR realPath, LPCWSTR newRealPath, DWORD flags);
 
 // The pattern's last name may hold '*' and '?' (matched without ASCII case;
 // a final ".*" also matches names without extension); "." and ".." are
