@@ -31,7 +31,7 @@ inline int stretch_index(int i, int n, int m) {
 }
 
 bool pixman_fill_ok(const Surface& s) {
-  return (s.bpp == 8 || s.bpp == 16 || s.bpp == 32) && s.pitch > 0 && (s.pitch % 4) == 0 &&
+  return (s.bpp == 8 || s.bpp == 16 || s.bpp == 32) && (s.pitch % 4) == 0 &&
          (reinterpret_cast<std::uintptr_t>(s.top) % 4) == 0;
 }
 
@@ -66,7 +66,12 @@ void fill_region_raw(Dc* dc, const pixman_region32_t* area, std::uint32_t raw, D
       std::uint32_t filler = value;
       if (s.bpp == 8) filler = value * 0x01010101u;
       else if (s.bpp == 16) filler = value * 0x00010001u;
-      pixman_fill(reinterpret_cast<std::uint32_t*>(s.top), static_cast<int>(s.pitch / 4), s.bpp, x1, y1, x2 - x1,
+      // Bottom-up pixels are filled from the lowest row in memory.
+      const bool flip = s.pitch < 0;
+      std::uint8_t* base = flip ? s.row(s.height - 1) : s.top;
+      const int fy = flip ? s.height - y2 : y1;
+      const std::ptrdiff_t stride = flip ? -s.pitch : s.pitch;
+      pixman_fill(reinterpret_cast<std::uint32_t*>(base), static_cast<int>(stride / 4), s.bpp, x1, fy, x2 - x1,
                   y2 - y1, filler);
       continue;
     }

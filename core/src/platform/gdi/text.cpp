@@ -348,6 +348,7 @@ void draw_run(TextPaint& p, const std::u32string& s, std::size_t from, std::size
                  baseline + p.face->underlinePos + p.face->underlineThickness, colorref_from_rgb(p.textRgb));
     }
     pen += g.advance;
+    if (pen > kCoordLimit) break;  // the rest lies beyond any surface
   }
   if (p.log->lfUnderline) {
     paint_rect(p, runStart, baseline + p.face->underlinePos, pen,
@@ -561,6 +562,10 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {
 
 int DrawTextA(HDC dc, LPCSTR text, int count, RECT* rect, UINT format) {
   if (!text || !rect) return 0;
+  RECT* const out = rect;
+  // Work on a copy inside the coordinate range, so no width overflows.
+  RECT box{clamp_coord(rect->left), clamp_coord(rect->top), clamp_coord(rect->right), clamp_coord(rect->bottom)};
+  rect = &box;
   Lock lock(gdi_mutex());
   TextPaint p;
   if (!begin_text(dc, p)) return 0;
@@ -656,21 +661,22 @@ int DrawTextA(HDC dc, LPCSTR text, int count, RECT* rect, UINT format) {
   const int height = static_cast<int>(std::min<long long>(total, kCoordLimit));
 
   if (format & DT_CALCRECT) {
-    rect->right = clamp_coord(static_cast<long long>(rect->left) + widest);
-    rect->bottom = clamp_coord(static_cast<long long>(rect->top) + height);
+    out->right = clamp_coord(static_cast<long long>(rect->left) + widest);
+    out->bottom = clamp_coord(static_cast<long long>(rect->top) + height);
     return height;
   }
 
   if (!(format & DT_NOCLIP)) {
-    RegionValue box;
-    region_set_rect(&box.r, rect->left, rect->top, rect->right, rect->bottom);
-    pixman_region32_intersect(&p.clip.r, &p.clip.r, &box.r);
+    RegionValue limit;
+    region_set_rect(&limit.r, rect->left, rect->top, rect->right, rect->bottom);
+    pixman_region32_intersect(&p.clip.r, &p.clip.r, &limit.r);
   }
   const DcState& st = p.dc->st;
   int y = top;
   for (std::size_t i = 0; i < lines.size(); ++i, y += lineHeight) {
     // An edit control leaves out a last line that would be cut.
     if ((format & DT_EDITCONTROL) && i > 0 && y + lineHeight > rect->bottom) break;
+    if (y > kCoordLimit) break;
     const Line& l = lines[i];
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (boxWidth - l.width) / 2;

@@ -33,6 +33,9 @@ TEST(GdiBitmap, DibSectionRowsFollowTheSignOfTheHeight) {
     const auto* px = static_cast<const std::uint32_t*>(bits);
     const int row = topDown ? 0 : 3;
     EXPECT_EQ(px[row * 3 + 2], 0x010203u);
+    int set = 0;
+    for (int i = 0; i < 12; ++i) set += px[i] != 0;
+    EXPECT_EQ(set, 1);
     EXPECT_EQ(GetPixel(dc, 2, 0), RGB(1, 2, 3));
     DIBSECTION ds{};
     ASSERT_EQ(GetObjectA(bmp, sizeof ds, &ds), static_cast<int>(sizeof ds));
