@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/src/platform/sys/debug.h"
+#include "core/src/platform/win/userstate.h"
 
 namespace plat::win {
 namespace {
@@ -16,6 +17,7 @@ namespace {
 struct BoxState {
   std::atomic<MessageBoxHook> hook{nullptr};
   std::atomic<void*> ctx{nullptr};
+  std::atomic<bool> marshalAlways{false};
 };
 BoxState g_box;
 
@@ -60,9 +62,7 @@ void MessageBoxSetHook(MessageBoxHook fn, void* ctx) {
   g_box.hook.store(fn);
 }
 
-int MessageBoxA(HWND, const char* text, const char* caption, UINT type) {
-  if (!text) text = "";
-  if (!caption) caption = "";
+static int show_box(const char* text, const char* caption, UINT type) {
   if (MessageBoxHook h = g_box.hook.load()) return h(g_box.ctx.load(), text, caption, type);
 
   if (have_display()) {
@@ -93,6 +93,19 @@ int MessageBoxA(HWND, const char* text, const char* caption, UINT type) {
                      std::to_string(answer) + "\n";
   plat::sys::OutputDebugStringA(line.c_str());
   return answer;
+}
+
+void MessageBoxMarshalForTest(bool always) { g_box.marshalAlways.store(always); }
+
+int MessageBoxA(HWND, const char* text, const char* caption, UINT type) {
+  if (!text) text = "";
+  if (!caption) caption = "";
+  // The display's boxes belong to the main thread; a log line or a test's
+  // answer does not need it.
+  const bool always = g_box.marshalAlways.load();
+  if (always || (have_display() && !g_box.hook.load()))
+    return detail::run_on_main([&] { return show_box(text, caption, type); });
+  return show_box(text, caption, type);
 }
 
 }  // namespace plat::win

@@ -1,5 +1,9 @@
 // Message boxes. With no display the box is written to standard error and
-// takes the default button that the call site chose.
+// takes the default button that the call site chose. On a display a box
+// asked for on another thread is shown by the main thread, whose message
+// waits serve it (message.h); when the main thread does not take it within
+// a second (it may be waiting for the caller itself), the calling thread
+// shows it.
 #pragma once
 
 #include "core/src/platform/sys/wintypes.h"
@@ -39,5 +43,7 @@ int MessageBoxDefaultAnswer(UINT type);
 // being shown (null restores the normal behaviour).
 using MessageBoxHook = int (*)(void* ctx, const char* text, const char* caption, UINT type);
 void MessageBoxSetHook(MessageBoxHook fn, void* ctx);
+// Tests: every box goes through the main thread, hook or display or not.
+void MessageBoxMarshalForTest(bool always);
 
 }  // namespace plat::win
