@@ -220,9 +220,9 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD offset) {
   if (bits) *bits = nullptr;
+  (void)dc;
   if (!info || usage != DIB_RGB_COLORS || section || offset) return nullptr;
   Lock lock(gdi_mutex());
-  if (dc && !dc_get(dc)) return nullptr;
   const BITMAPINFOHEADER& h = info->bmiHeader;
   if (h.biHeight == 0 || h.biHeight < -kCoordLimit || h.biHeight > kCoordLimit) return nullptr;
   Surface want;

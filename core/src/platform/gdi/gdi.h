@@ -429,7 +429,8 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // 1, 8, 16 (555, or the masks of BI_BITFIELDS), 24 or 32 bits per pixel;
 // rows padded to 4 bytes; a negative height makes a top-down section. The
-// pixels start zeroed. `section` and `offset` must be null and 0.
+// pixels start zeroed. `section` and `offset` must be null and 0; `dc` is
+// not used (colour tables are RGB values).
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD offset);
 // Rows `start` .. start+lines-1 counted from the bottom (or from the top
@@ -523,5 +524,25 @@ int GetTextFaceA(HDC dc, int size, LPSTR name);
 // The family of the font file that draws the font (after the program's
 // aliases, such as Arial -> Liberation Sans, and fontconfig's match).
 std::string FontFamilyOf(HFONT font);
+
+// The names without the A, as the narrow build of the system spells them.
+using LOGFONT = LOGFONTA;
+using TEXTMETRIC = TEXTMETRICA;
+inline int GetObject(HGDIOBJ object, int size, LPVOID buffer) { return GetObjectA(object, size, buffer); }
+inline HFONT CreateFontIndirect(const LOGFONTA* font) { return CreateFontIndirectA(font); }
+inline HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                        DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                        DWORD quality, DWORD pitchAndFamily, LPCSTR face) {
+  return CreateFontA(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
+                     outPrecision, clipPrecision, quality, pitchAndFamily, face);
+}
+inline BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count) { return TextOutA(dc, x, y, text, count); }
+inline int DrawText(HDC dc, LPCSTR text, int count, RECT* rect, UINT format) {
+  return DrawTextA(dc, text, count, rect, format);
+}
+inline BOOL GetTextExtentPoint32(HDC dc, LPCSTR text, int count, SIZE* size) {
+  return GetTextExtentPoint32A(dc, text, count, size);
+}
+inline BOOL GetTextMetrics(HDC dc, TEXTMETRICA* metrics) { return GetTextMetricsA(dc, metrics); }
 
 }  // namespace plat::gdi
