@@ -111,13 +111,15 @@ std::vector<Monitor> from_sdl() {
 
 // A copy of the monitors, loading them on first use.
 std::vector<Monitor> monitors() {
-  detail::video_init();
+  // Only the main thread starts the display; another thread asking before
+  // that gets the stand-in without it being kept.
+  const bool known = detail::video_init() || detail::is_main_thread();
   Monitors& m = M();
   std::lock_guard<std::mutex> g(m.lock);
   if (!m.loaded) {
     m.list = detail::video_active() && !detail::video_headless() ? from_sdl() : std::vector<Monitor>{};
     if (m.list.empty()) m.list = synthetic();
-    m.loaded = true;
+    m.loaded = known;
   }
   return m.list;
 }

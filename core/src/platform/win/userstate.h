@@ -218,6 +218,7 @@ int run_on_main(std::function<int()> fn);
 
 // Windows registered for device arrivals and removals (lock held).
 std::vector<HWND> device_notification_windows_l();
+void device_notes_forget_l(HWND hwnd);
 
 // Windows helpers used across sources.
 BOOL set_window_pos(const WndPtr& w, HWND after, int x, int y, int cx, int cy, UINT flags, bool fromSystem);
@@ -262,5 +263,15 @@ void cursor_wanted(WORD* id, bool* visible);  // the standard id (0: none)
 void video_capture_changed(bool captured);
 void video_warp(POINT pt);
 void video_raise(HWND h);
+
+// Tests: display events queued as SDL would deliver them for a top-level
+// window, so that they take the whole way through the translation. FALSE
+// when the window has no SDL window (yet).
+enum class TestEvent { Moved, Resized, Close, FocusGained, FocusLost, Exposed };
+bool video_realized(HWND h);
+bool video_push_key_for_test(HWND top, int scancode, bool down, bool numLock);
+bool video_push_text_for_test(HWND top, const char* utf8);
+bool video_push_window_for_test(HWND top, TestEvent event, int a, int b);
+bool video_push_button_for_test(HWND top, int x, int y, bool down, int clicks);
 
 }  // namespace plat::win::detail

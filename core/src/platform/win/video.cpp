@@ -553,4 +553,70 @@ void video_raise(HWND h) {
   if (sdl && !g_headless.load()) SDL_RaiseWindow(sdl);
 }
 
+namespace {
+Uint32 sdl_id_of(HWND h) {
+  Lock lk(S().lock);
+  Wnd* w = find_l(h);
+  return w && w->sdl ? w->sdlId : 0;
+}
+}  // namespace
+
+bool video_realized(HWND h) { return sdl_id_of(h) != 0; }
+
+bool video_push_key_for_test(HWND top, int scancode, bool down, bool numLock) {
+  const Uint32 id = sdl_id_of(top);
+  if (!id) return false;
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.windowID = id;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+  e.key.keysym.sym = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
+  e.key.keysym.mod = numLock ? KMOD_NUM : KMOD_NONE;
+  return SDL_PushEvent(&e) == 1;
+}
+
+bool video_push_text_for_test(HWND top, const char* utf8) {
+  const Uint32 id = sdl_id_of(top);
+  if (!id || std::strlen(utf8) >= sizeof(SDL_TextInputEvent::text)) return false;
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  e.text.windowID = id;
+  std::strcpy(e.text.text, utf8);
+  return SDL_PushEvent(&e) == 1;
+}
+
+bool video_push_window_for_test(HWND top, TestEvent event, int a, int b) {
+  const Uint32 id = sdl_id_of(top);
+  if (!id) return false;
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = id;
+  e.window.data1 = a;
+  e.window.data2 = b;
+  switch (event) {
+    case TestEvent::Moved: e.window.event = SDL_WINDOWEVENT_MOVED; break;
+    case TestEvent::Resized: e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED; break;
+    case TestEvent::Close: e.window.event = SDL_WINDOWEVENT_CLOSE; break;
+    case TestEvent::FocusGained: e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED; break;
+    case TestEvent::FocusLost: e.window.event = SDL_WINDOWEVENT_FOCUS_LOST; break;
+    case TestEvent::Exposed: e.window.event = SDL_WINDOWEVENT_EXPOSED; break;
+  }
+  return SDL_PushEvent(&e) == 1;
+}
+
+bool video_push_button_for_test(HWND top, int x, int y, bool down, int clicks) {
+  const Uint32 id = sdl_id_of(top);
+  if (!id) return false;
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.windowID = id;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = static_cast<Uint8>(clicks);
+  e.button.x = x;
+  e.button.y = y;
+  return SDL_PushEvent(&e) == 1;
+}
+
 }  // namespace plat::win::detail
