@@ -146,6 +146,15 @@ void sync_one(HWND h) {
     wnd->sdlDirty = false;
   }
   const int cw = std::max<LONG>(1, w.rect.right - w.rect.left), ch = std::max<LONG>(1, w.rect.bottom - w.rect.top);
+  // A window parked off every monitor (the program's way of hiding its main
+  // window) is hidden on the display rather than moved there, where a window
+  // manager would pull it back into view.
+  const RECT probe{w.rect.left, w.rect.top, w.rect.left + cw, w.rect.top + ch};
+  const bool parked = w.state == 0 && MonitorFromRect(&probe, MONITOR_DEFAULTTONULL) == nullptr;
+  if (parked) {
+    w.shown = false;
+    w.rect = w.hasApplied ? w.applied : w.rect;
+  }
   bool created = false;
   if (!w.sdl) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
@@ -193,6 +202,7 @@ void sync_one(HWND h) {
   wnd->sdl = w.sdl;
   if (created) wnd->sdlId = SDL_GetWindowID(w.sdl);
   wnd->sdlRect = w.state == 0 ? w.rect : wnd->sdlRect;
+  if (parked) wnd->sdlRect = client_rect_screen(wnd);  // a later move back is a change
   wnd->sdlHasRect = true;
   wnd->sdlShown = w.shown ? 1 : 0;
   wnd->sdlState = w.state;

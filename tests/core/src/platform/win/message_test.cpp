@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "core/src/platform/sys/debug.h"
@@ -146,6 +147,23 @@ TEST_F(WinTest, ThreadsSendingToEachOtherDoNotDeadlock) {
     return false;
   };
   EXPECT_EQ(SendMessageA(other.hwnd(), WM_USER + 1, 0, 0), 6);
+}
+
+TEST_F(WinTest, CopyDataRecordIsReadByTheOtherThreadWhileTheSenderWaits) {
+  OtherThread other;
+  std::string got;
+  recorder().answer = [&](HWND, UINT m, WPARAM from, LPARAM l, LRESULT* r) {
+    if (m != WM_COPYDATA) return false;
+    const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(l);
+    got.assign(static_cast<const char*>(cds->lpData), cds->cbData);
+    *r = cds->dwData == 0x20000000 && from == 0 ? TRUE : FALSE;
+    return true;
+  };
+  char record[532] = "C:\\flights\\a.flt";
+  COPYDATASTRUCT cds{0x20000000, sizeof record, record};
+  EXPECT_EQ(SendMessageA(other.hwnd(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)), TRUE);
+  EXPECT_EQ(got.size(), 532u);
+  EXPECT_EQ(got.substr(0, 3), "C:\\");
 }
 
 TEST_F(WinTest, NotifiedMessagesDoNotWaitForTheOtherThread) {

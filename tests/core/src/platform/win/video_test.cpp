@@ -143,3 +143,21 @@ TEST_F(VideoTest, DisplayDoubleClickIsADoubleClickMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VideoTest, WindowParkedOffEveryMonitorIsHiddenOnTheDisplay) {
+  using plat::win::detail::find_ptr;
+  SetWindowPos(m_top, nullptr, 20000, 20000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  win_test::drain();
+  EXPECT_TRUE(IsWindowVisible(m_top));
+  EXPECT_EQ(find_ptr(m_top)->sdlShown, 0);
+  RECT r;
+  GetWindowRect(m_top, &r);
+  EXPECT_EQ(r.left, 20000);  // the program still sees where it put it
+  SetWindowPos(m_top, nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  win_test::drain();
+  EXPECT_EQ(find_ptr(m_top)->sdlShown, 1);
+}
+
+}  // namespace
