@@ -3,8 +3,11 @@
 #include <mutex>
 
 #include "core/src/api/debugr.h"
+#include "core/src/api/filestream.h"
 #include "core/src/api/xmlinvalid.h"
 #include "core/src/api/xmlmsdom.h"
+#include "core/src/include/tstring.h"
+#include "core/src/platform/sys/file.h"
 
 using namespace plat::xml;
 
@@ -146,14 +149,32 @@ CXmlDoc::CXmlDoc() : m_pImpl(new CMsXmlDocImpl()) {}
 
 CXmlDoc::~CXmlDoc() { delete m_pImpl; }
 
-// The file is read by its path until files open as streams of the file
-// layer; the DOM back end reads it the same way either way.
+// The file layer's streams carry the bytes; the name goes over in the ANSI
+// code page. Reading opens for reading only: a read-and-write open would
+// refuse read-only files and rewrite every file it loads.
 bool CXmlDoc::Load(LPCWSTR fileName) {
-  auto* impl = dynamic_cast<CMsXmlDocImpl*>(m_pImpl);
-  return fileName && impl && impl->Load(fileName);
+  if (!fileName) return false;
+  TStringA name;
+  name.assign(fileName);
+  FileStream* stream = file_stream_create(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (!stream) return false;
+  const bool loaded = Load(stream);
+  stream->Release();
+  return loaded;
 }
 
+// The file layer replaces the file whole when the stream closes; a save
+// that failed half-way leaves the old file as it was.
 bool CXmlDoc::Save(LPCWSTR fileName) {
-  auto* impl = dynamic_cast<CMsXmlDocImpl*>(m_pImpl);
-  return fileName && impl && impl->Save(fileName, u"UTF-8");
+  if (!fileName) return false;
+  TStringA name;
+  name.assign(fileName);
+  FileStream* stream = file_stream_create(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (!stream) return false;
+  const bool saved = Save(stream, u"UTF-8");
+  if (!saved) stream->AbandonWrites();
+  stream->Release();
+  return saved;
 }

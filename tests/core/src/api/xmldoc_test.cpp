@@ -245,6 +245,18 @@ TEST_F(XmlDocTest, BuiltDocumentSavesAndLoadsBack) {
   EXPECT_EQ(narrow(e.GetNextSibling().GetCDATA()), "x]]>y");
 }
 
+TEST_F(XmlDocTest, ReadOnlyFilesLoadAndAreNeverReplaced) {
+  const std::u16string path = file("locked.xml", "<r a='1'/>");
+  std::filesystem::permissions(folder.path() / "locked.xml", std::filesystem::perms::owner_read |
+                                                                 std::filesystem::perms::group_read);
+  CXmlDoc doc;
+  ASSERT_TRUE(doc.Load(path.c_str()));
+  EXPECT_TRUE(doc.GetDocumentElement().SetAttribute(u"a", u"2"));
+  ozv_test::ReportCapture capture;
+  EXPECT_FALSE(doc.Save(path.c_str()));
+  EXPECT_EQ(read_file(folder.path() / "locked.xml"), "<r a='1'/>");
+}
+
 TEST_F(XmlDocTest, SavingWithAnEncodingReplacesTheDeclaration) {
   CXmlDoc doc;
   ASSERT_TRUE(doc.SetXml(u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
