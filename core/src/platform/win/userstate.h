@@ -267,7 +267,7 @@ void video_raise(HWND h);
 // Tests: display events queued as SDL would deliver them for a top-level
 // window, so that they take the whole way through the translation. FALSE
 // when the window has no SDL window (yet).
-enum class TestEvent { Moved, Resized, Close, FocusGained, FocusLost, Exposed };
+enum class TestEvent { Moved, Resized, Close, FocusGained, FocusLost, Exposed, DeviceAdded, DisplayChanged };
 bool video_realized(HWND h);
 bool video_push_key_for_test(HWND top, int scancode, bool down, bool numLock);
 bool video_push_text_for_test(HWND top, const char* utf8);

@@ -600,6 +600,15 @@ bool video_push_window_for_test(HWND top, TestEvent event, int a, int b) {
   const Uint32 id = sdl_id_of(top);
   if (!id) return false;
   SDL_Event e{};
+  if (event == TestEvent::DeviceAdded) {
+    e.type = SDL_JOYDEVICEADDED;
+    return SDL_PushEvent(&e) == 1;
+  }
+  if (event == TestEvent::DisplayChanged) {
+    e.type = SDL_DISPLAYEVENT;
+    e.display.event = SDL_DISPLAYEVENT_ORIENTATION;
+    return SDL_PushEvent(&e) == 1;
+  }
   e.type = SDL_WINDOWEVENT;
   e.window.windowID = id;
   e.window.data1 = a;
@@ -611,6 +620,7 @@ bool video_push_window_for_test(HWND top, TestEvent event, int a, int b) {
     case TestEvent::FocusGained: e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED; break;
     case TestEvent::FocusLost: e.window.event = SDL_WINDOWEVENT_FOCUS_LOST; break;
     case TestEvent::Exposed: e.window.event = SDL_WINDOWEVENT_EXPOSED; break;
+    default: break;
   }
   return SDL_PushEvent(&e) == 1;
 }

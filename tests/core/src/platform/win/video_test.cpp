@@ -161,3 +161,32 @@ TEST_F(VideoTest, WindowParkedOffEveryMonitorIsHiddenOnTheDisplay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VideoTest, DeviceArrivalsReachTopLevelAndRegisteredWindows) {
+  DEV_BROADCAST_HDR filter{sizeof(DEV_BROADCAST_HDR), DBT_DEVTYP_DEVICEINTERFACE, 0};
+  HDEVNOTIFY note = RegisterDeviceNotificationA(m_top, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
+  ASSERT_TRUE(detail::video_push_window_for_test(m_top, TestEvent::DeviceAdded, 0, 0));
+  std::vector<WPARAM> kinds;
+  DWORD type = 0;
+  for (const Seen& s : pump()) {
+    if (s.msg != WM_DEVICECHANGE) continue;
+    kinds.push_back(s.wParam);
+    if (s.wParam == DBT_DEVICEARRIVAL) type = reinterpret_cast<const DEV_BROADCAST_HDR*>(s.lParam)->dbch_devicetype;
+  }
+  EXPECT_EQ(kinds, (std::vector<WPARAM>{DBT_DEVNODES_CHANGED, DBT_DEVICEARRIVAL}));
+  EXPECT_EQ(type, DBT_DEVTYP_DEVICEINTERFACE);
+  UnregisterDeviceNotification(note);
+}
+
+TEST_F(VideoTest, DisplayChangeTellsTheNewScreenSize) {
+  ASSERT_TRUE(detail::video_push_window_for_test(m_top, TestEvent::DisplayChanged, 0, 0));
+  pump();
+  Seen s{};
+  ASSERT_TRUE(recorder().last(m_top, WM_DISPLAYCHANGE, &s));
+  EXPECT_EQ(s.wParam, 32u);
+  EXPECT_EQ(s.lParam, MAKELPARAM(1920, 1080));
+}
+
+}  // namespace
