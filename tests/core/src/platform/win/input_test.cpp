@@ -55,6 +55,9 @@ class InputTest : public WinTest {
     // Leave every key and button up for the next test.
     send({key(VK_MENU, KEYEVENTF_KEYUP), key('A', KEYEVENTF_KEYUP), key('F', KEYEVENTF_KEYUP),
           key(VK_RIGHT, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP), mouse(MOUSEEVENTF_LEFTUP)});
+    // Taken from the queue while the window is there, so GetKeyState sees it.
+    SetFocus(m_top);
+    win_test::drain();
     ReleaseCapture();
     WinTest::TearDown();
   }
@@ -115,6 +118,8 @@ TEST_F(InputTest, TransparentHitTestPassesTheClickToTheWindowBelow) {
 
 TEST_F(InputTest, SecondQuickClickIsADoubleClickForClassesThatAskForIt) {
   HWND c = child(m_top, RECT{0, 0, 100, 100});
+  // Another button first, so no earlier left press counts.
+  send({mouse(MOUSEEVENTF_MIDDLEDOWN, POINT{120, 120}), mouse(MOUSEEVENTF_MIDDLEUP)});
   send({mouse(MOUSEEVENTF_LEFTDOWN, POINT{120, 120}), mouse(MOUSEEVENTF_LEFTUP), mouse(MOUSEEVENTF_LEFTDOWN),
         mouse(MOUSEEVENTF_LEFTUP), mouse(MOUSEEVENTF_LEFTDOWN), mouse(MOUSEEVENTF_LEFTUP)});
   std::vector<UINT> got;
