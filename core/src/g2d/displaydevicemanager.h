@@ -1,0 +1,39 @@
+// The display devices as the core services see them: the ordered list that
+// the graphics back end builds (one device per output), each device with
+// its name, and the graphics start-up failure. The back end fills the slots
+// at its start-up; while they are empty there is no display device.
+#pragma once
+
+// One display device (an output of a graphics adapter).
+class DisplayDevice {
+ public:
+  // Copies the device's name text into `name` (terminated, cut to `size`
+  // bytes); false when the name cannot be read, with whatever was known
+  // left in the buffer.
+  virtual bool GetName(char* name, int size) = 0;
+
+ protected:
+  ~DisplayDevice() = default;
+};
+
+// The display device manager: the devices in their enumeration order.
+class DisplayDeviceManager {
+ public:
+  virtual int GetNumDevices() = 0;
+  // The device at a position of the list (0 first); null outside it.
+  virtual DisplayDevice* GetDevice(int index) = 0;
+
+ protected:
+  ~DisplayDeviceManager() = default;
+};
+
+// The manager; null until the graphics back end creates it.
+inline DisplayDeviceManager* g_pDisplayDeviceManager = nullptr;
+
+// The graphics start-up failure code that application start-up raises.
+constexpr int DISPLAY_FATAL_STARTUP = 1;
+
+// display_fatal_error (code): shows the graphics failure box on a thread of
+// its own, waits for it and asks the application to quit. Null until the
+// graphics back end is there.
+inline void (*g_pfnDisplayFatalError)(int code) = nullptr;
