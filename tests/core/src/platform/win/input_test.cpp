@@ -52,6 +52,7 @@ class InputTest : public WinTest {
     recorder().clear();
   }
   void TearDown() override {
+    recorder().answer = nullptr;  // it may refer to the test's locals
     // Leave every key and button up for the next test.
     send({key(VK_MENU, KEYEVENTF_KEYUP), key('A', KEYEVENTF_KEYUP), key('F', KEYEVENTF_KEYUP),
           key(VK_RIGHT, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP), mouse(MOUSEEVENTF_LEFTUP)});
