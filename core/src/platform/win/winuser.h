@@ -13,11 +13,15 @@
 //   monitor.h  monitors, display devices and modes, system metrics
 //   cursor.h   cursors and the cursor position
 //   keymap.h   keyboard translation; keystate.h the key state
-//   input.h    synthesised input (SendInput) and the display events
+//   input.h    synthesised input (SendInput)
+//   msgbox.h   message boxes; clipboard.h the clipboard
 //
 // Top-level windows are shown through SDL windows that the main thread (the
-// process's initial thread) creates and pumps; child windows, queues and
-// everything else are ours. Drawing is not done here: a window's device
+// process's initial thread: the splash thread makes the first top-level
+// window, so "the first window's thread" would be the wrong one) creates
+// and changes when it next looks at its messages; the display's events
+// become input and messages there. Child windows, queues and everything else
+// are ours. Drawing is not done here: a window's device
 // context comes from the drawing layer through a provider (window.h).
 #pragma once
 
