@@ -63,3 +63,32 @@ inline Tree ParseText(const std::string& xml, ISAXError** error = nullptr) {
 }
 
 }  // namespace ozv_propsys_test
+
+#include "core/src/propsys/proptypes.h"
+#include "core/src/propsys/symbolmanager.h"
+
+namespace ozv_propsys_test {
+
+// A symbol manager with the built-in value types for one test; destroyed
+// with everything it loaded at the end.
+class ManagerScope {
+ public:
+  ManagerScope() {
+    CSymbolManager::DestroyInstance();
+    manager = CSymbolManager::Instance();
+    RegisterBuiltinPropertyTypes(manager);
+  }
+  ~ManagerScope() { CSymbolManager::DestroyInstance(); }
+  ManagerScope(const ManagerScope&) = delete;
+  ManagerScope& operator=(const ManagerScope&) = delete;
+
+  ISimPropertyType* Type(const _SIMID& id) const {
+    ISimPropertyType* handler = nullptr;
+    manager->FindTypeHandler(&id, &handler, nullptr);
+    return handler;
+  }
+
+  CSymbolManager* manager;
+};
+
+}  // namespace ozv_propsys_test
