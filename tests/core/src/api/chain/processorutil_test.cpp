@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "core/src/api/config.h"
+#include "tests/core/src/api/file_fixture.h"
 #include "tests/support/report_capture.h"
 
 namespace {
@@ -103,6 +105,32 @@ TEST(ProcessorMask, RealTopologyIsReadable) {
   ASSERT_TRUE(plat::sys::GetProcessAffinityMask(plat::sys::GetCurrentProcess(), &process, &system));
   EXPECT_NE(process, 0u);
   EXPECT_EQ(process & ~system, 0u);
+}
+
+TEST(ProcessorMask, SettingsComeFromTheJobSchedulerSection) {
+  ozv_test::TempFolder t;
+  t.write("user.cfg", "[JobScheduler]\nAffinityMask=12\nDisableHyperthreads=1\n");
+  config_deinit();
+  configuration_main_file_set(ozv_test::program_path(t, "user.cfg").c_str());
+  PROCESSOR_MASK_SETTINGS s;
+  processor_mask_settings_read(&s);
+  EXPECT_EQ(s.affinityMask, 12);
+  EXPECT_EQ(s.disableHyperthreads, 1);
+  // An explicit mask is used within the process's own.
+  ULONG_PTR process = 0, system = 0;
+  ASSERT_TRUE(plat::sys::GetProcessAffinityMask(plat::sys::GetCurrentProcess(), &process, &system));
+  EXPECT_EQ(GetUsableProcessorMask(), 12u & process);
+
+  t.write("user.cfg", "[Other]\nx=1\n");
+  config_deinit();
+  processor_mask_settings_read(&s);
+  EXPECT_EQ(s.affinityMask, -1);
+  EXPECT_EQ(s.disableHyperthreads, 0);
+  const ULONGLONG automatic = GetUsableProcessorMask();
+  EXPECT_NE(automatic, 0u);
+  EXPECT_EQ(automatic & ~static_cast<ULONGLONG>(process), 0u);
+  config_deinit();
+  configuration_main_file_set(nullptr);
 }
 
 }  // namespace
