@@ -252,6 +252,8 @@ HRESULT CSymbolManager::LoadDefinitionFile(const char* fileName, const SymbolExp
   if (out) *out = nullptr;
   SymbolParseContext context("", owner);
   if (!fileName || !*fileName) return E_INVALIDARG;
+  // A file that cannot be found is reported under the name asked for.
+  context.path = fileName;
   char resolved[MAX_PATH * 3];
   const HRESULT hrPath = ResolveDefinitionPath(fileName, resolved, sizeof resolved, &context);
   if (FAILED(hrPath)) return hrPath;
