@@ -29,6 +29,14 @@ class IMainWindow {
   virtual HWND GetHWnd() = 0;
   // The window's message switch; `handled` tells whether it took the message.
   virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) = 0;
+  // What the window layer reads; a window that does not say is windowed,
+  // idle, inactive and in no UI mode.
+  virtual bool IsSwitchingScreenMode() { return false; }
+  virtual bool IsAppActive() { return false; }
+  // MDA mode: 0 none, 1 modeless, 2 dialog.
+  virtual int GetMDAMode() { return 0; }
+  // True while the user moves or sizes the window.
+  virtual bool UserSizeMove() { return false; }
 
  protected:
   ~IMainWindow() = default;

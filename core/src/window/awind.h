@@ -1,0 +1,124 @@
+// The window record of the view and window module as the window layer sees
+// it: the fields that layer reads and writes, in their order in the record,
+// and the window flags. The view module owns the record (it creates, lists
+// and frees it); the window layer gives it a real window on a display device.
+#pragma once
+
+#include <cstdint>
+
+#include "core/src/platform/sys/wintypes.h"
+
+struct AWIND;
+struct API_WINDOW_DATA;
+class D3D10DisplayDevice;
+
+// window_flags
+constexpr std::uint32_t WF_VISIBLE = 0x80000000;
+constexpr std::uint32_t WF_UNDOCKED = 0x40000000;
+constexpr std::uint32_t WF_FULLSCREEN = 0x20000000;
+constexpr std::uint32_t WF_DEVICE_SURFACE = 0x10000000;
+constexpr std::uint32_t WF_PIXEL_SIZE = 0x08000000;
+constexpr std::uint32_t WF_VALIGN_MASK = 0x06000000;
+constexpr std::uint32_t WF_HALIGN_MASK = 0x01800000;
+constexpr std::uint32_t WF_SNAP_SIZE = 0x00080000;
+constexpr std::uint32_t WF_NEEDSVALIDDEVICE = 0x00040000;
+constexpr std::uint32_t WF_NO_CONTEXT_MENU = 0x00020000;
+constexpr std::uint32_t WF_OFFSCREEN_RENDER = 0x00010000;
+constexpr std::uint32_t WF_CAPTION_ZONES = 0x00008000;
+constexpr std::uint32_t WF_TRANSPARENT = 0x00004000;
+constexpr std::uint32_t WF_LOCKED = 0x00002000;
+constexpr std::uint32_t WF_DEFAULT_3D = 0x00001000;
+constexpr std::uint32_t WF_NONRECTANGULAR = 0x00000800;
+constexpr std::uint32_t WF_SCALE_WITH_PARENT = 0x00000400;
+constexpr std::uint32_t WF_UI = 0x00000200;
+constexpr std::uint32_t WF_CHILD_3D = 0x00000100;
+constexpr std::uint32_t WF_NOUPDATE = 0x00000080;
+
+// Vertical alignment values of WF_VALIGN_MASK (shifted down).
+constexpr std::uint32_t WF_VALIGN_SHIFT = 25;
+constexpr std::uint32_t WF_VALIGN_TOP = 1;
+constexpr std::uint32_t WF_VALIGN_BOTTOM = 2;
+constexpr std::uint32_t WF_VALIGN_CENTER = 3;
+
+// Open flags (bits of AWIND::open_flags).
+constexpr std::uint32_t WOPEN_UNDOCKED_IN_PARENT = 0x01;  // bit 0
+constexpr std::uint32_t WOPEN_DOCKED_NO_FRAME = 0x02;     // bit 1
+constexpr std::uint32_t WOPEN_MAY_SEND_TO_BACK = 0x04;    // bit 2
+constexpr std::uint32_t WOPEN_NO_SHAPED_HITTEST = 0x08;   // bit 3
+constexpr std::uint32_t WOPEN_SHOW = 0x10;                // bit 4
+constexpr std::uint32_t WOPEN_PREPASS = 0x20;             // bit 5
+
+// Window kinds.
+constexpr std::int32_t WINDOW_KIND_3D_VIEW = 3;
+
+// Off-screen buffer numbers.
+constexpr std::uint32_t NO_SHARED_BUFFER = 0;
+constexpr std::uint32_t VIEW_BUFFER = 1;
+
+// service_function codes.
+constexpr std::uint32_t SERVICE_DRAW = 0;
+constexpr std::uint32_t SERVICE_SIZE = 1;
+constexpr std::uint32_t SERVICE_HITTEST = 5;
+constexpr std::uint32_t SERVICE_OFFSCREEN_CHANGED = 6;
+
+// Image formats of an off-screen surface (the others belong to the image
+// module; only their pixel sizes matter to the window layer).
+constexpr std::int16_t IMG_8_BIT_INDEXED = 1;
+constexpr std::int16_t IMG_15_BIT = 2;
+constexpr std::int16_t IMG_16_BIT = 3;
+constexpr std::int16_t IMG_24_BIT = 5;
+constexpr std::int16_t IMG_32_BIT = 6;
+
+// A rectangle as position and size.
+struct XYWH {
+  std::int32_t x;
+  std::int32_t y;
+  std::int32_t size_x;
+  std::int32_t size_y;
+};
+
+struct IPOINT {
+  std::int32_t x;
+  std::int32_t y;
+};
+
+// An image in memory: the form of a window's off-screen surface and of a
+// locked device surface.
+struct IMAGE {
+  std::int16_t format;
+  IPOINT dim;          // pixels
+  std::int32_t pitch;  // bytes per row
+  std::int32_t size;   // bytes
+  void* image;
+};
+
+// (code, window, argument, rectangle); what the result means depends on the
+// code.
+using SERVICE_FUNCTION = int (*)(std::uint32_t code, AWIND* window, std::uintptr_t arg, RECT* rect);
+
+struct AWIND {
+  char* title;
+  std::int32_t type;  // window kind
+  std::uint32_t window_flags;
+  std::uint32_t open_flags;
+  void* popup_menu;
+  SERVICE_FUNCTION service_function;
+  XYWH unipix;
+  std::int32_t requested_adapter;
+  XYWH pixel;
+  XYWH frame;
+  IPOINT min_track;
+  IPOINT max_track;
+  std::uint32_t layer;
+  std::uint32_t offscreen_num;
+  IMAGE offscreen;
+  API_WINDOW_DATA* pWndData;
+  D3D10DisplayDevice* pAppDevice;
+  IPOINT parent_size;  // the parent's client size when last fitted
+  XYWH ViewRect;
+  std::int32_t may_undock;
+  float opacity;
+  float fade_amount;
+  double fade_in_start;
+  double fade_out_start;
+};
