@@ -20,6 +20,7 @@ using BOOLEAN = std::uint8_t;
 using LONGLONG = std::int64_t;
 using LONG64 = std::int64_t;
 using ULONGLONG = std::uint64_t;
+using DWORD64 = std::uint64_t;
 using SIZE_T = std::size_t;
 using UINT_PTR = std::uintptr_t;
 using ULONG_PTR = std::uintptr_t;

@@ -1,0 +1,21 @@
+// What the application shell needs of the sky, time and visual effects
+// subsystem: the effects system's start-up and shutdown, and the
+// simulation's zulu date and time that the crash-report text shows. The
+// subsystem fills these slots when it is built into the program; while a
+// slot is null the shell takes its no-effects path.
+#pragma once
+
+// module_init_VISUALFX: creates the visual effects system (AnimationSystem).
+inline void (*g_pfnModuleInitVisualFx)() = nullptr;
+// module_deinit_VISUALFX: deletes it.
+inline void (*g_pfnModuleDeinitVisualFx)() = nullptr;
+
+// CTimeInfo of the simulation: its zulu date and time of day.
+struct SIM_ZULU_TIME {
+  int day;
+  int month;
+  int year;
+  double secondsOfDay;
+};
+// False while the simulation has no time.
+inline bool (*g_pfnSimZuluTimeGet)(SIM_ZULU_TIME* out) = nullptr;
