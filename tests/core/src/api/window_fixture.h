@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -354,8 +355,13 @@ inline std::vector<RECT> region_rects(HRGN region) {
   return std::vector<RECT>(r, r + data->rdh.nCount);
 }
 
+}  // namespace awin_test
+
+// RECT is global, so its comparison must be too for the standard
+// algorithms to find it.
 inline bool operator==(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
-
-}  // namespace awin_test
+inline std::ostream& operator<<(std::ostream& os, const RECT& r) {
+  return os << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
+}
