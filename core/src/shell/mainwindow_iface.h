@@ -37,6 +37,12 @@ class IMainWindow {
   virtual int GetMDAMode() { return 0; }
   // True while the user moves or sizes the window.
   virtual bool UserSizeMove() { return false; }
+  // What the application C API uses: the visible flag (set once the window
+  // has been shown), hiding it, and switching the screen mode.
+  virtual bool IsVisible() { return false; }
+  virtual void Hide() {}
+  virtual void FullScreenOn() {}
+  virtual void FullScreenOff() {}
 
  protected:
   ~IMainWindow() = default;
