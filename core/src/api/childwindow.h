@@ -1,0 +1,60 @@
+// The object that serves each child window of an application window: its
+// size limits, its client area and off-screen surface (its own DIB section
+// or the shared view buffer), its rectangle in pixels and unipix, painting,
+// updating on screen after a frame, and drawing into its display device
+// during composition. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "core/src/api/appwindow.h"
+#include "core/src/platform/win/winuser.h"
+
+class ChildWindow {
+ public:
+  ChildWindow(HWND hWnd, AWIND* window, API_WINDOW_DATA* data);
+  virtual ~ChildWindow();
+  ChildWindow(const ChildWindow&) = delete;
+  ChildWindow& operator=(const ChildWindow&) = delete;
+
+  void UpdateMinMaxInfo();
+  void ComputeNewClient();
+  void ComputePixelFromUni(HWND hwndDevice);
+  void ComputeUniFromPixel();
+  void InitWindowBuffer();
+  void FreeWindowBuffer();
+  // 1 when painted, 0 when skipped.
+  int WindowPaint(HDC dc);
+  void WindowUpdate();
+  void UpdateWindowFromBitmap(HDC dc);
+  void DrawWindow();
+  void DrawChildWindows();
+
+  // A docked window that needs a display device it does not have asks
+  // for a device refresh at the end of its WM_L_SET handling.
+  static bool ms_bCallRefreshDeviceList;
+
+  HWND m_hWnd;
+  AWIND* m_pAWind;
+  API_WINDOW_DATA* m_pWndData;
+  MINMAXINFO m_MinMaxInfo;
+  void* m_pProcData;  // the child window procedure's
+  bool m_bFitting;
+  bool m_bBackBufferValid;
+  bool m_bMessageFlag;
+  char* m_pszTitle;
+};
+
+// The surface format code of a DIB section (1, 2, 3, 5, 6; 0 unknown).
+int GetBitmapFormat(HBITMAP bitmap);
+
+// On callback chain 25 while a 3-D view exists: draws the child windows of a
+// WF_DEFAULT_3D window after the view is rendered.
+void child_windows_draw_cb(std::uint32_t code, void* window);
+
+// The shared off-screen buffer `number` (VIEW_BUFFER), or null.
+const IMAGE* child_window_shared_buffer(std::uint32_t number);
+
+// xui_menu_destroy (menu): frees a window's popup menu; null while the
+// menus are not there.
+inline void (*g_pfnXuiMenuDestroy)(void* menu) = nullptr;
