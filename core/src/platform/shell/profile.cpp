@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/src/platform/shell/paths.h"
+#include "core/src/platform/sys/file.h"
 
 namespace plat::shell {
 namespace {
@@ -225,54 +226,6 @@ std::string_view unquote(std::string_view v) {
 
 bool has_line_break(const char* s) { return s && (std::strchr(s, '\n') || std::strchr(s, '\r')); }
 
-bool write_all(int fd, const std::string& text) {
-  const char* p = text.data();
-  size_t n = text.size();
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
-// Replaces `real` by `text`: a temporary file beside it, flushed to disk,
-// then renamed over it, so readers see the old file or the new one whole.
-bool replace_file(const std::string& real, const std::string& text, const struct stat* old) {
-  std::string folder = ".";
-  size_t slash = real.rfind('/');
-  if (slash != std::string::npos) folder = slash == 0 ? "/" : real.substr(0, slash);
-  std::string tmp = real + ".XXXXXX";
-  std::vector<char> name(tmp.begin(), tmp.end());
-  name.push_back(0);
-  int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  mode_t mode = old ? (old->st_mode & 07777) : 0644;
-  bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, text) && ::fsync(fd) == 0;
-  int e = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    e = errno;
-  }
-  if (ok && ::rename(name.data(), real.c_str()) != 0) {
-    ok = false;
-    e = errno;
-  }
-  if (!ok) {
-    ::unlink(name.data());
-    errno = e;
-    return false;
-  }
-  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
-}
-
 }  // namespace
 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
@@ -437,7 +390,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     text += p.lines[i].raw;
     if (i + 1 < p.lines.size() || p.endsWithEol) text += p.eol;
   }
-  return replace_file(real, text, exists ? &st : nullptr) ? TRUE : FALSE;
+  return plat::sys::FileReplaceContents(real.c_str(), text.data(), text.size());
 }
 
 bool profile_user_config_path(const char* name, bool create, std::string& realPath) {

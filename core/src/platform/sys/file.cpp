@@ -573,6 +573,33 @@ HANDLE CreateFileW(LPCWSTR realPath, DWORD desiredAccess, DWORD, SECURITY_ATTRIB
   return f;
 }
 
+BOOL FileReplaceContents(const char* realPath, const void* data, SIZE_T size) {
+  const int wide = realPath && (data || !size) ? MultiByteToWideChar(CP_UTF8, 0, realPath, -1, nullptr, 0) : 0;
+  if (wide <= 0) {
+    fail(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::u16string path(static_cast<std::size_t>(wide), u'\0');
+  MultiByteToWideChar(CP_UTF8, 0, realPath, -1, path.data(), wide);
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return FALSE;
+  const auto* p = static_cast<const unsigned char*>(data);
+  while (size > 0) {
+    const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+    DWORD wrote = 0;
+    if (!WriteFile(h, p, chunk, &wrote, nullptr) || wrote != chunk) {
+      const DWORD error = GetLastError();
+      FileAbandonWrites(h);
+      FileHandleClose(h);
+      fail(error ? error : Win32ErrorFromErrno(EIO));
+      return FALSE;
+    }
+    p += chunk;
+    size -= chunk;
+  }
+  return FileHandleClose(h);
+}
+
 BOOL FileHandleClose(HANDLE handle) {
   if (FileObject* f = object_of<FileObject>(handle, kFileMagic)) return close_file(f) ? TRUE : FALSE;
   if (auto* m = object_of<MappingObject>(handle, kMappingMagic)) {

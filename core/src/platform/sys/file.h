@@ -92,6 +92,11 @@ BOOL FileTimeToLocalFileTime(const FILETIME* time, FILETIME* local);
 
 HANDLE CreateFileW(LPCWSTR realPath, DWORD desiredAccess, DWORD shareMode, SECURITY_ATTRIBUTES* security,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
+// Replaces the whole file at `realPath` (UTF-8) by `size` bytes in one
+// atomic write, keeping an existing file's mode. A read-only target is
+// refused with ERROR_ACCESS_DENIED. FALSE with the last error otherwise.
+BOOL FileReplaceContents(const char* realPath, const void* data, SIZE_T size);
+
 // For CloseHandle (sync.h): closes a file or mapping handle, committing an
 // atomic write. FALSE (with the last error) when the commit failed, the
 // file then keeps its old contents.

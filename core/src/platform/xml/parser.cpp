@@ -15,6 +15,7 @@
 #include "core/src/platform/com/com.h"
 #include "core/src/platform/shell/paths.h"
 #include "core/src/platform/xml/utf.h"
+#include "core/src/platform/sys/file.h"
 
 namespace plat::xml::detail {
 namespace {
@@ -99,19 +100,6 @@ bool path_of_url(std::u16string_view url, std::string& path) {
     ++i;
   if (i >= 2 && i < u.size() && u[i] == ':') return false;
   path = u;
-  return true;
-}
-
-bool write_all(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
   return true;
 }
 
@@ -377,46 +365,8 @@ HRESULT write_url(std::u16string_view url, const std::string& bytes) {
   plat::shell::ResolvedPath resolved;
   if (!plat::shell::path_resolve(path.c_str(), resolved)) return E_INVALIDARG;
   const std::string& real = resolved.real;
-  struct stat old;
-  const bool existed = ::stat(real.c_str(), &old) == 0;
-  // A file without any write bit is read-only even to a user the system
-  // would let write it.
-  if (existed && (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0 ||
-                  ::access(real.c_str(), W_OK) != 0))
-    return E_ACCESSDENIED;
-
-  // A fresh name beside the target, so the rename stays on one volume.
-  std::random_device rd;
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-    temp = real + ".tmp" + std::to_string(rd());
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) return plat::com::HResultFromErrno(errno);
-  bool ok = write_all(fd, bytes) && (!existed || ::fchmod(fd, old.st_mode & 07777) == 0) &&
-            ::fsync(fd) == 0;
-  int e = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    e = errno;
-  }
-  if (ok && ::rename(temp.c_str(), real.c_str()) != 0) {
-    ok = false;
-    e = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return plat::com::HResultFromErrno(e ? e : EIO);
-  }
-  const std::size_t slash = real.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : real.substr(0, slash);
-  const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  if (!plat::sys::FileReplaceContents(real.c_str(), bytes.data(), bytes.size()))
+    return HRESULT_FROM_WIN32(plat::sys::GetLastError());
   return S_OK;
 }
 
