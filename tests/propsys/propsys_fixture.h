@@ -161,6 +161,7 @@ inline std::string BaseDefinitions() {
     <Property id="{A0000001-0000-4000-8000-00000000000B}" name="When" type="FILETIME"/>
     <Property id="{A0000001-0000-4000-8000-00000000000C}" name="Ref" type="GUID"/>
     <Property id="{E0829420-4FA2-4CB5-82B2-F18B6D0F9256}" name="Version" type="LONG2"/>
+    <Property id="{E714FEBA-BDCA-4D18-865F-EE991266D625}" name="FileName" type="TEXT" serialize="none"/>
     <Property id="{00000000-0000-0000-0000-000000000000}" name="Declared" type="LONG"/>
   </PropertyDefs>
   <SetDefs>

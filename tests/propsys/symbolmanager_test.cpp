@@ -397,7 +397,7 @@ TEST(SymbolManager, EnumeratingPropertiesListsNoSets) {
     return 1;
   };
   defs.manager->EnumSymbols(SYMBOL_SET, &h);
-  EXPECT_EQ(properties, 14);
+  EXPECT_EQ(properties, 15);
   EXPECT_EQ(sets, 4);
   EXPECT_EQ(ListNamespaceProperties(nullptr), E_FAIL);
 }

@@ -27,7 +27,7 @@ class CDocumentPropSet final : public CSimPropertySet {
       SimPropertySet_SetText(this, &SPID_TYPE, nullptr, "VavodXML");
       SimPropertySet_SetText(this, &SPID_DESCR, nullptr, "VavodXML Document");
       SimProperty* version = nullptr;
-      if (SUCCEEDED(CreateProperty(CREATE_FIND_OR_NEW, &SPID_DOCUMENT_VERSION, nullptr, nullptr, &version)) &&
+      if (SUCCEEDED(CreateProperty(CREATE_MODE_FIND_OR_NEW, &SPID_DOCUMENT_VERSION, nullptr, nullptr, &version)) &&
           version) {
         const LONG v[2] = {2, 0};
         SimProperty_SetLong2(version, v);

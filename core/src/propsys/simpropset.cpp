@@ -290,9 +290,9 @@ HRESULT CSimPropertySet::CreateProperty(DWORD flags, const _SIMID* spid, const c
     return SIMERR_SCHEMA_VIOLATION;
   }
   const DWORD mode = flags & CREATE_MODE_MASK;
-  if (mode != CREATE_NEW && mode != CREATE_FIND && mode != CREATE_FIND_OR_NEW) return E_INVALIDARG;
+  if (mode != CREATE_MODE_NEW && mode != CREATE_MODE_FIND && mode != CREATE_MODE_FIND_OR_NEW) return E_INVALIDARG;
   SimProperty* found = m_properties.FindProperty(spid, qualifier, nullptr);
-  if (mode == CREATE_FIND || (found && mode == CREATE_FIND_OR_NEW) ||
+  if (mode == CREATE_MODE_FIND || (found && mode == CREATE_MODE_FIND_OR_NEW) ||
       (found && found->hSymbol->GetCardinality() == CARDINALITY_SINGLE)) {
     *property = found;
     return found ? S_OK : E_FAIL;

@@ -23,9 +23,9 @@ constexpr DWORD INSERT_FIRST = 0x10;
 constexpr DWORD INSERT_BEFORE = 0x30;
 constexpr DWORD INSERT_AFTER = 0x40;
 constexpr DWORD CREATE_MODE_MASK = 0xF;
-constexpr DWORD CREATE_NEW = 2;
-constexpr DWORD CREATE_FIND = 4;
-constexpr DWORD CREATE_FIND_OR_NEW = 6;
+constexpr DWORD CREATE_MODE_NEW = 2;
+constexpr DWORD CREATE_MODE_FIND = 4;
+constexpr DWORD CREATE_MODE_FIND_OR_NEW = 6;
 // SetSetType: fill the set with the properties its class provides.
 constexpr DWORD SETTYPE_FILL = 0x2;
 
