@@ -1,0 +1,45 @@
+// What the application shell runs of the legacy dialogs: the modal alert box
+// and the settings, aircraft, map and layout dialogs. Each dialog module
+// fills its slot when it starts; while a slot is empty that dialog does not
+// exist: the command does nothing and an alert is not shown (its answer is
+// 0, never the exit answer).
+#pragma once
+
+#include <cstdint>
+
+class CAircraftContainer;
+
+// Alert kinds of VeVovoZuduv.
+constexpr int ALERT_KIND_INFORM = 2;
+constexpr int ALERT_KIND_EXIT_CHOICE = 8;
+// The answer of an alert of kind 8 that asks the program to exit.
+constexpr int ALERT_ANSWER_EXIT = 8;
+
+// VeVovoZuduv (message, kind, buttons): runs the modal alert box and
+// returns the button chosen.
+inline int (*g_pfnVeVovoZuduv)(const char* message, int kind, int buttons) = nullptr;
+inline int VeVovoZuduv(const char* message, int kind, int buttons) {
+  return g_pfnVeVovoZuduv ? g_pfnVeVovoZuduv(message, kind, buttons) : 0;
+}
+
+// The go-to-airport request; the dialog fills the rest.
+struct GOTO_AIRPORT_REQUEST {
+  std::int32_t option1;
+  std::int32_t option2;
+  std::uint8_t reserved[256];
+};
+
+inline void (*g_pfnDoSelectAircraftDlg)() = nullptr;
+inline void (*g_pfnEfisDlg)() = nullptr;                // CEfisDlg
+inline void (*g_pfnTimeSeasonDlg)() = nullptr;          // CTimeSeason
+inline void (*g_pfnMapViewDlg)() = nullptr;             // CMapViewDlg on "dlgmapview"
+inline void (*g_pfnDoGoToAirportDlg)(GOTO_AIRPORT_REQUEST* request, void* target) = nullptr;
+inline void (*g_pfnThemesDlg)() = nullptr;              // CThemesDlg
+inline void (*g_pfnGeneralDlg)() = nullptr;             // CGeneralDlg
+inline void (*g_pfnDisplayDlg)() = nullptr;             // CDisplayDlg on "dlgdisplay"
+inline void (*g_pfnSoundDlg)() = nullptr;               // CSoundDlg
+inline void (*g_pfnControlsDlg)() = nullptr;            // CControlsDlg
+inline void (*g_pfnSaveLayoutDlg)(CAircraftContainer* container) = nullptr;  // CSaveLayout
+inline void (*g_pfnLoadLayoutDlg)(CAircraftContainer* container) = nullptr;  // CLoadLayout
+// LoadDisplaySettingsFile (file or none, flag).
+inline void (*g_pfnLoadDisplaySettingsFile)(const char* file, int flag) = nullptr;
