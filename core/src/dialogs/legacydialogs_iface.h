@@ -1,8 +1,8 @@
-// What the application shell runs of the legacy dialogs: the modal alert box
-// and the settings, aircraft, map and layout dialogs. Each dialog module
-// fills its slot when it starts; while a slot is empty that dialog does not
-// exist: the command does nothing and an alert is not shown (its answer is
-// 0, never the exit answer).
+// What the application shell runs of the legacy dialogs: the settings,
+// aircraft, map and layout dialogs, and the alert kinds of the modal alert
+// box (alert_iface.h). Each dialog module fills its slot when it starts;
+// while a slot is empty that dialog does not exist and the command does
+// nothing.
 #pragma once
 
 #include <cstdint>
@@ -14,13 +14,6 @@ constexpr int ALERT_KIND_INFORM = 2;
 constexpr int ALERT_KIND_EXIT_CHOICE = 8;
 // The answer of an alert of kind 8 that asks the program to exit.
 constexpr int ALERT_ANSWER_EXIT = 8;
-
-// VeVovoZuduv (message, kind, buttons): runs the modal alert box and
-// returns the button chosen.
-inline int (*g_pfnVeVovoZuduv)(const char* message, int kind, int buttons) = nullptr;
-inline int VeVovoZuduv(const char* message, int kind, int buttons) {
-  return g_pfnVeVovoZuduv ? g_pfnVeVovoZuduv(message, kind, buttons) : 0;
-}
 
 // The go-to-airport request; the dialog fills the rest.
 struct GOTO_AIRPORT_REQUEST {
