@@ -1,0 +1,165 @@
+#include "core/src/shell/exitinstance.h"
+
+#include "core/src/api/apiapp.h"
+#include "core/src/api/apimem.h"
+#include "core/src/api/cabfile.h"
+#include "core/src/api/chain/chain.h"
+#include "core/src/api/chain/jobscheduler.h"
+#include "core/src/api/config.h"
+#include "core/src/api/debugr.h"
+#include "core/src/api/filecache.h"
+#include "core/src/api/filetypes.h"
+#include "core/src/api/vfs.h"
+#include "core/src/platform/win/message.h"
+#include "core/src/platform/win/window.h"
+#include "core/src/shell/messageloop.h"
+#include "core/src/shell/startupstate.h"
+#include "core/src/symmap/mapwater_iface.h"
+#include "xuipc/tools/xui_shutdown_iface.h"
+
+OZV_DBG_OBJ(0);
+
+namespace {
+
+// The final job run's budget.
+constexpr int kFinalJobBudget = 1000000;
+
+// Classes ApplicationInit registered that go now; "VEROZ" and "KYXFLOAT"
+// stay until the process ends.
+constexpr const char* kClassesToUnregister[] = {"VADORIZ", "DEVURIZO", "VERAVEZAR", "Ro98ZER3A"};
+
+void CallSlot(void (*slot)()) {
+  if (slot) slot();
+}
+
+void RemoveCabinetIdleRelease() { CallSlot(g_pfnCabinetIdleReleaseRemove); }
+void RunRemainingJobs() { chain_execute_jobs(kFinalJobBudget); }
+void StopSchedulers() { StopJobScheduler(); }
+void AddonLaunchShutdown() { CallSlot(g_pfnAddonLaunchShutdown); }
+void RemoveLivePositionReport() { CallSlot(g_pfnLivePositionReportRemove); }
+void SceneryObjectsRelease() { CallSlot(g_pfnSceneryObjectsRelease); }
+void DisplayDeviceManagerDestroy() { CallSlot(g_pfnDisplayDeviceManagerDestroy); }
+
+void XuiRelease() {
+  if (!g_bXuiVisualsRegistered) return;
+  if (g_pfnXuiVisualRegistryAt && g_pfnXuiObjectDataRelease) {
+    for (int i = 0;; ++i) {
+      CXuiObjectData* data = g_pfnXuiVisualRegistryAt(i);
+      if (!data) break;
+      g_pfnXuiObjectDataRelease(data);
+    }
+  }
+  CallSlot(g_pfnXuiVisualRegistryFree);
+  CallSlot(g_pfnXuiShutdown);
+  g_bXuiVisualsRegistered = 0;
+}
+
+void ComUninitialize() { CallSlot(g_pfnComUninitialize); }
+void FreeRuntimeTables() { CallSlot(g_pfnRuntimeTablesFree); }
+
+void ConfigurationFree() {
+  config_flush(nullptr);
+  config_deinit();
+}
+
+void FileCacheDestroy() { FileCacheFlush(); }
+void HeapCacheFlush() { CallSlot(g_pfnHeapCacheFlush); }
+void FileMappingsReport() { CallSlot(g_pfnFileMappingsReport); }
+void ChainsFree() { chain_deinit(); }
+void ApplicationDelete() { CallSlot(g_pfnApplicationDelete); }
+
+bool PrivateHeapRelease() {
+  memory_heap_destroy();
+  return memory_heap_handle() == nullptr;
+}
+
+constexpr EXIT_INSTANCE_SERVICES kProgramServices = {
+    RemoveCabinetIdleRelease,
+    RunRemainingJobs,
+    StopSchedulers,
+    AddonLaunchShutdown,
+    RemoveLivePositionReport,
+    SceneryObjectsRelease,
+    DeinitSystems,
+    DisplayDeviceManagerDestroy,
+    XuiRelease,
+    ComUninitialize,
+    FreeRuntimeTables,
+    ApplicationDeinit,
+    ConfigurationFree,
+    file_system_shutdown,
+    FileCacheDestroy,
+    cab_file_deinit,
+    file_types_free,
+    HeapCacheFlush,
+    FileMappingsReport,
+    ChainsFree,
+    ApplicationDelete,
+    debugr_deinit,
+    PrivateHeapRelease,
+};
+
+EXIT_INSTANCE_SERVICES g_services = kProgramServices;
+
+void Run(void (*step)()) {
+  if (step) step();
+}
+
+}  // namespace
+
+void exit_instance_services_set(const EXIT_INSTANCE_SERVICES* services) {
+  g_services = services ? *services : kProgramServices;
+}
+
+int _ExitInstance() {
+  const EXIT_INSTANCE_SERVICES s = g_services;
+  Run(s.removeCabinetIdleRelease);
+  HWND mainWindow = nullptr;
+  application_handles_get(&mainWindow, nullptr);
+  if (mainWindow) {
+    // Start-up got as far as the main window.
+    Run(s.runRemainingJobs);
+    Run(s.stopSchedulers);
+    OZV_TRACE(DEBUGR_LEVEL_TRACE, "\n_ExitInstance: ");
+    startup_state().systemsReady = 0;
+    Run(s.addonLaunchShutdown);
+    Run(s.removeLivePositionReport);
+    Run(s.sceneryObjectsRelease);
+    Run(s.deinitSystems);
+    Run(s.displayDeviceManagerDestroy);
+    Run(s.xuiRelease);
+    Run(s.comUninitialize);
+    Run(s.freeRuntimeTables);
+  }
+  Run(s.applicationDeinit);
+  Run(s.configurationFree);
+  Run(s.fileSystemShutdown);
+  Run(s.fileCacheDestroy);
+  Run(s.cabinetsRelease);
+  Run(s.fileTypesFree);
+  Run(s.heapCacheFlush);
+  Run(s.fileMappingsReport);
+  Run(s.chainsFree);
+  Run(s.applicationDelete);
+  if (s.debugReportEnd) s.debugReportEnd(1);
+  if (s.privateHeapRelease && s.privateHeapRelease() && s.debugReportEnd) s.debugReportEnd(0);
+  return 0;
+}
+
+void DeinitSystems() {
+  STARTUP_STATE& state = startup_state();
+  if (!state.systemsCreated) return;
+  CallSlot(g_pfnDeinitSystemsBeforeMap);
+  CallSlot(g_pfnMapWaterBuffersFree);
+  CallSlot(g_pfnDeinitSystemsAfterMap);
+  state.systemsCreated = 0;
+}
+
+void ApplicationDeinit() {
+  if (g_hKeyboardHook) {
+    plat::win::UnhookWindowsHookEx(g_hKeyboardHook);
+    g_hKeyboardHook = nullptr;
+  }
+  const HINSTANCE instance = startup_state().instance;
+  for (const char* name : kClassesToUnregister) plat::win::UnregisterClassA(name, instance);
+}
