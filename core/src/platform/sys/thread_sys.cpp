@@ -1,4 +1,5 @@
 #include "core/src/platform/sys/thread_sys.h"
+#include "core/src/platform/sys/processor.h"
 
 #include <limits.h>
 #include <pthread.h>
@@ -53,6 +54,11 @@ void drop_reference(ThreadObject* t) {
 
 void* thread_main(void* arg) {
   auto* t = static_cast<ThreadObject*>(arg);
+  // A new thread inherits its creator's pinning here; it starts on the
+  // process's processors, as the program expects of a new thread.
+  ULONG_PTR processMask = 0, systemMask = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &processMask, &systemMask) && processMask)
+    SetThreadAffinityMask(GetCurrentThread(), processMask);
   {
     std::lock_guard<std::mutex> g(t->lock);
     t->id = GetCurrentThreadId();

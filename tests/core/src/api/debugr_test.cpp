@@ -77,9 +77,10 @@ class DebugrTest : public ::testing::Test {
   void TearDown() override {
     plat::win::KeyStateResetForTest();
     plat::win::MessageBoxSetHook(nullptr, nullptr);
-    ozv_test::install_quiet_reporter();
-    // Back to the state of a fresh run: the next report sets up defaults.
+    // Back to the state of a test run's start: defaults, set up on the main
+    // thread, so a later report from another thread does not become primary.
     debugr_deinit(0);
+    ozv_test::install_quiet_reporter();
     if (m_hadXdg) setenv("XDG_CONFIG_HOME", m_savedXdg.c_str(), 1);
     else unsetenv("XDG_CONFIG_HOME");
     std::string cmd = "rm -rf '" + m_dir + "'";
