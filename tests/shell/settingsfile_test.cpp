@@ -262,3 +262,16 @@ TEST_F(SettingsFileTest, AMissingFileGivesTheDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SettingsFileTest, AutoRudderToggleFlipsAutoCoordinationAndAppliesIt) {
+  g_GlobalRealism.AutoCoord = 1;
+  realism_toggle_auto_coordination();
+  EXPECT_EQ(g_GlobalRealism.AutoCoord, 0);
+  EXPECT_EQ(sim.realism.AutoCoord, 0);
+  realism_toggle_auto_coordination();
+  EXPECT_EQ(sim.realism.AutoCoord, 1);
+}
+
+}  // namespace

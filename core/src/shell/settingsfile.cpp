@@ -325,6 +325,11 @@ void realism_chain_message_handler(DWORD code, void* /*data*/) {
   SetGlobalRealism(&g_GlobalRealism);
 }
 
+void realism_toggle_auto_coordination() {
+  g_GlobalRealism.AutoCoord = g_GlobalRealism.AutoCoord ? 0 : 1;
+  SetGlobalRealism(&g_GlobalRealism);
+}
+
 int ini_read() {
   const int performanceClass = g_pfnPerformanceBucketGet ? g_pfnPerformanceBucketGet(1) : 0;
   if (g_pSettingsGroups) g_pSettingsGroups->HardwareLoad(performanceClass);

@@ -107,6 +107,9 @@ void SetGlobalRealism(const REALISM_VARS* realism);
 void realism_read();
 void realism_write();
 void realism_chain_message_handler(DWORD code, void* data);
+// AUTORUDDER_TOGGLE: auto-coordination of the global record inverted and
+// applied again.
+void realism_toggle_auto_coordination();
 
 // Chain message code of the realism auto-coordination check.
 constexpr DWORD CHAIN_MESSAGE_REALISM_AUTOCOORD = 341;

@@ -1,0 +1,11 @@
+// The session description's flags word (Multi::GetSessionDesc). The
+// multiplayer module fills the slot while a session exists; while it is
+// empty the flags read as 0.
+#pragma once
+
+#include <cstdint>
+
+// Bit 5: clients may use the map and go-to commands.
+constexpr std::uint32_t SESSION_FLAG_CLIENT_MAP = 0x20;
+
+inline std::uint32_t (*g_pfnMultiSessionDescFlagsGet)() = nullptr;
