@@ -1,0 +1,28 @@
+// What the loading screen needs of the terrain engine: the pending work of
+// the loading state and the cancellation of all work. The engine fills the
+// slots when it exists; while they are empty there is no engine and the
+// calls report it as the engine's own accessors do.
+#pragma once
+
+#include "core/src/api/debugr.h"
+#include "core/src/platform/sys/wintypes.h"
+
+// terrain_query_work_remaining: in loading state 2 every terrain view's
+// pending work, in state 3 the engine's data queue, otherwise 0.
+inline DWORD (*g_pfnTerrainQueryWorkRemaining)() = nullptr;
+// TerrainEngine::CancelAllWork.
+inline void (*g_pfnTerrainCancelAllWork)() = nullptr;
+
+inline DWORD terrain_query_work_remaining() {
+  if (g_pfnTerrainQueryWorkRemaining) return g_pfnTerrainQueryWorkRemaining();
+  OZV_ASSERT_MSG(false, "g_pTerrainEngine");
+  return 0;
+}
+
+inline void terrain_cancel_all_work() {
+  if (g_pfnTerrainCancelAllWork) {
+    g_pfnTerrainCancelAllWork();
+    return;
+  }
+  OZV_ASSERT_MSG(false, "g_pTerrainEngine != NULL");
+}

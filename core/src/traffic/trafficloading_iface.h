@@ -1,0 +1,25 @@
+// What the loading screen needs of the traffic manager and the living
+// world. Each fills its slot while it exists.
+#pragma once
+
+#include "core/src/platform/sys/wintypes.h"
+
+class TrafficLoading {
+ public:
+  // CTrafficDatabaseManager::Load.
+  virtual void Load() = 0;
+  // Traffic_QueryLoadItemsRemaining.
+  virtual DWORD QueryLoadItemsRemaining() = 0;
+  // CTrafficManager::GetLoadItemsRemaining.
+  virtual DWORD GetLoadItemsRemaining() = 0;
+
+ protected:
+  ~TrafficLoading() = default;
+};
+
+// The traffic manager; null when there is none.
+inline TrafficLoading* g_pTrafficLoading = nullptr;
+
+// BoatManager::ProcessOutstandingCells and FreewayTrafficManager::ForceLoad.
+inline void (*g_pfnBoatManagerProcessOutstandingCells)() = nullptr;
+inline void (*g_pfnFreewayTrafficManagerForceLoad)() = nullptr;
