@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "core/src/api/filefolders.h"
+#include "core/src/api/unittestmanager.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/report_capture.h"
 
@@ -163,6 +167,54 @@ TEST_F(GuidLibTest, MissingOrDamagedFileFails) {
   EXPECT_FALSE(lib->LoadLibraryA(u16(folder.program() + "\\absent.xml").c_str()));
   EXPECT_FALSE(lib->LoadLibraryA(file("damaged.xml", "<L><GUIDType Name='t'></L>").c_str()));
   EXPECT_EQ(reports.count(DEBUGR_LEVEL_ASSERT, "GUIDLib : Could not parse URL."), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The self-test as the unit-test manager runs it from the command line,
+// with the program's folder in a temporary folder.
+class GuidLibSelfTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::memcpy(m_savedAppPath, szAppPath, sizeof m_savedAppPath);
+    std::snprintf(szAppPath, sizeof szAppPath, "%s", folder.program().c_str());
+    unit_test_manager_destroy();
+    unittest_hooks_set([](UINT code) { s_exitCode = static_cast<int>(code); }, [] { return DWORD{0}; });
+    s_exitCode = -1;
+  }
+  void TearDown() override {
+    unit_test_manager_destroy();
+    unittest_hooks_set(nullptr, nullptr);
+    std::memcpy(szAppPath, m_savedAppPath, sizeof m_savedAppPath);
+  }
+  int run(const std::string& data) {
+    if (!data.empty()) folder.write("testdata/ozv/guidlib/guidlib_test.xml", data);
+    UnitTestManager* manager = GetUnitTestManager();
+    manager->AddTestList("ozv,guidlib");
+    manager->RunTests();
+    return s_exitCode;
+  }
+  ozv_test::TempFolder folder;
+  char m_savedAppPath[MAX_PATH];
+  static inline int s_exitCode = -1;
+};
+
+TEST_F(GuidLibSelfTest, PassesWithItsTestData) {
+  EXPECT_EQ(run("<GUIDLib><GUIDType Name='foo'>"
+                "<GUID Name='bar' Value='0x12345678,0x12345678,0x12345678,0x12345678'/>"
+                "</GUIDType></GUIDLib>"),
+            0);
+}
+
+TEST_F(GuidLibSelfTest, FailsOnAnotherNameOrWithoutItsData) {
+  EXPECT_EQ(run("<L><GUIDType Name='foo'/><GUID Name='baz' Value='12345678123456781234567812345678'/></L>"), 4);
+  unit_test_manager_destroy();
+  ozv_test::ReportCapture reports;
+  std::filesystem::remove_all(folder.path() / "testdata");
+  EXPECT_EQ(run(""), 4);
+  EXPECT_TRUE(reports.contains("GUIDLib : Could not parse URL."));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/src/api/unittestmanager.h"
 #include "core/src/include/tstring.h"
 #include "core/src/propsys/simprop.h"
 
@@ -150,3 +151,33 @@ void CGuid::SetFromBadString(const char* text) {
 }
 
 GUIDLib* CreateGUIDLib() { return new (std::nothrow) GUIDLibImpl(); }
+
+int UNITTEST_guidlib() {
+  GUIDLib* lib = CreateGUIDLib();
+  if (!lib) return 4;
+  TString<WCHAR, char> path;
+  path.assign(GetUnitTestManager()->GetTestDataFilename("guidlib_test.xml"));
+  int result = 4;
+  if (lib->LoadLibraryA(path.c_str())) {
+    CGuid guid;
+    guid.SetFromBadString("0x12345678, 0x12345678, 0x12345678, 0x12345678");
+    if (std::strcmp(lib->Lookup("foo", guid), "bar") == 0) result = 0;
+  }
+  delete lib;
+  return result;
+}
+
+namespace {
+
+// The program's own self-tests, found by the unit-test manager under the
+// module name "ozv". The manager's registry is constant-initialised (an
+// empty vector), so registering from here during static initialisation is
+// safe whatever the order of the program's files; the executive's use of
+// the library keeps this file in the program.
+const UNITTEST_EXPORT kSelfTests[] = {{"_UNITTEST_guidlib@0", &UNITTEST_guidlib}};
+[[maybe_unused]] const bool kSelfTestsRegistered = [] {
+  unittest_module_register(GUIDLIB_UNITTEST_MODULE, kSelfTests, 1);
+  return true;
+}();
+
+}  // namespace

@@ -36,6 +36,10 @@ class GUIDLib {
 // A new, empty library; null when memory runs out.
 GUIDLib* CreateGUIDLib();
 
+// The module name the program's self-tests are registered under with the
+// unit-test manager ("/unittest:ozv,guidlib").
+constexpr char GUIDLIB_UNITTEST_MODULE[] = "ozv";
+
 // The library's self-test: loads the test data file "guidlib_test.xml" of
 // the running unit test and expects type "foo", GUID 0x12345678 x 4 to be
 // named "bar". 0 pass, 4 fail.
