@@ -27,6 +27,7 @@ struct STARTUP_STATE {
   int uiManagerFlag = 0;       // 1: the front end runs in the UI manager
   int systemsReady = 0;        // between the end of InitSystems and shutdown
   int systemsCreated = 0;      // InitSystems ran; DeinitSystems clears it
+  int chainsStarted = 0;       // chain_init ran; shutdown ends them
   int maximizedMode = 0;       // 2 when started maximised
   int fullScreenRequested = 0; // a full-screen request made during start-up
   int hideMenuNormal = 0;

@@ -1,0 +1,9 @@
+// What the application shell needs of the AI objects: the AI player's
+// message handler. Filled when the AI objects are built into the program;
+// while the slot is null there is no handler to insert.
+#pragma once
+
+#include "core/src/platform/sys/wintypes.h"
+
+// ChainMessageHandlerAIP, for CHAIN_MESSAGE (16).
+inline void (*g_pfnChainMessageHandlerAIP)(DWORD code, void* data) = nullptr;

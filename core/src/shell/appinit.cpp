@@ -1,0 +1,174 @@
+// ApplicationInit: the unit tests asked for, the window classes, the
+// settings the message loop and the main window read, the main window's
+// place and the main window itself, and the display devices.
+#include <cstdio>
+#include <cstring>
+
+#include "core/src/api/apiapp.h"
+#include "core/src/api/appwindow.h"
+#include "core/src/api/cmdline.h"
+#include "core/src/api/config.h"
+#include "core/src/api/debugr.h"
+#include "core/src/api/unittestmanager.h"
+#include "core/src/aui/uimanager_shell_iface.h"
+#include "core/src/g2d/displaydevicemanager.h"
+#include "core/src/g2d/graphicsstartup_iface.h"
+#include "core/src/platform/sys/debug.h"
+#include "core/src/platform/win/cursor.h"
+#include "core/src/platform/win/instance.h"
+#include "core/src/platform/win/window.h"
+#include "core/src/propsys/symbolmanager_iface.h"
+#include "core/src/shell/application.h"
+#include "core/src/shell/appstate_iface.h"
+#include "core/src/shell/exceptionguard.h"
+#include "core/src/shell/mainwindow.h"
+#include "core/src/shell/mainwindowpos.h"
+#include "core/src/shell/splash.h"
+#include "core/src/shell/startuplinks_iface.h"
+#include "core/src/shell/startupstate.h"
+
+OZV_DBG_OBJ(0);
+
+namespace win = plat::win;
+
+namespace {
+
+constexpr int UNITTEST_PARAMETER_MAX = 999;
+
+// "VEROZ" windows: the UI manager's elements take the mouse, the rest of
+// the window lets it through.
+LRESULT veroz_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCHITTEST) {
+    const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    return (g_pfnUIManagerHitTest && g_pfnUIManagerHitTest(point)) ? HTCLIENT : HTTRANSPARENT;
+  }
+  return win::DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// Icon resource 101 of the main class has no counterpart: the display
+// shows the program's own icon.
+ATOM register_class(const char* name, UINT style, WNDPROC proc) {
+  WNDCLASSA wc{};
+  wc.style = style;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = startup_state().instance;
+  wc.hCursor = win::LoadCursorA(nullptr, IDC_ARROW);
+  wc.lpszClassName = name;
+  return win::RegisterClassA(&wc);
+}
+
+bool register_classes() {
+  STARTUP_STATE& state = startup_state();
+  constexpr UINT redraw = CS_HREDRAW | CS_VREDRAW;
+  if (!register_class(MAIN_CLASS, redraw, MainWindowProc)) {
+    startup_message(MSG_MAIN_CLASS);
+    return false;
+  }
+  if (!register_class(UI_MANAGER_CLASS, CS_GLOBALCLASS | redraw, veroz_proc)) {
+    startup_message(MSG_OTHER_CLASS);
+    return false;
+  }
+  const struct {
+    const char* name;
+    WNDPROC proc;
+    ATOM* atom;
+  } others[] = {{APP_WINDOW_CLASS, g_pfnChildWindowProc, nullptr},
+                {FRAME_WINDOW_CLASS, g_pfnFloatingWindowProc, nullptr},
+                {CHILD_SHADOW_CLASS, g_pfnChildShadowWindowProc, nullptr},
+                {DIALOG_3D_CLASS, g_pfnDialog3DWindowProc, &state.dialog3dClassAtom}};
+  for (const auto& c : others) {
+    // A class whose procedure is not built yet is left unregistered: its
+    // windows cannot be made until it is.
+    if (!c.proc) {
+      OZV_TRACE(3, "ApplicationInit: no window procedure for \"%s\" yet\n", c.name);
+      continue;
+    }
+    const ATOM atom = register_class(c.name, CS_GLOBALCLASS | redraw, c.proc);
+    if (!atom) {
+      startup_message(MSG_OTHER_CLASS);
+      return false;
+    }
+    if (c.atom) *c.atom = atom;
+  }
+  return true;
+}
+
+int read_int(const char* key, int fallback) {
+  int value = fallback;
+  configuration_int_get("MAIN", key, &value);
+  return value;
+}
+
+}  // namespace
+
+int ApplicationInit(HMONITOR splashMonitor) {
+  STARTUP_STATE& state = startup_state();
+  OZV_ASSERT(CheckCurrentDirectory());
+
+  const COMMAND_LINE_ARG& unittest = g_CommandLineArgs[CL_UNITTEST];
+  if (unittest.present && unittest.hasValue) {
+    if (std::strlen(unittest.value.text) >= UNITTEST_PARAMETER_MAX) {
+      OZV_REPORT(DEBUGR_LEVEL_ASSERT, "/unittest parameter too long!");
+      plat::sys::ExitProcessNow(1);
+    }
+    unittest_command_line_start();
+  }
+
+  // Private fonts: the "fonts" folder is found by the text layer through
+  // fontconfig, which needs nothing registered per process.
+
+  if (!register_classes()) return 0;
+
+  crash_report_switch_set(static_cast<DWORD>(read_int("ReportErrors", plat::sys::IsDebuggerPresent() ? 0 : 1)));
+  startup_language_and_caption();
+  StartupInProgress = 1;
+  state.hideMenuNormal = read_int("HideMenuNormal", 0);
+  state.hideMenuFullscreen = read_int("HideMenuFullscreen", 1);
+  state.alwaysHideMenuFullscreen = read_int("AlwaysHideMenuFullscreen", 0);
+  state.cursorAutoHide = read_int("CursorAutoHide", 1);
+  g_bCursorAutoHide = state.cursorAutoHide;
+
+  RECT rect{};
+  const HRESULT placed = DetermineMainWindowPos(splashMonitor, &rect);
+  if (placed != S_OK) {
+    // The prompt answers 1 or E_FAIL: either way start-up ends here.
+    PromptChangeDisplaySettings(placed);
+    return 0;
+  }
+  if (splashMonitor) splash_show(1, &rect);
+
+  if (auto init = g_pfnSymbolManagerInit)
+    init();
+  else
+    OZV_TRACE(3, "ApplicationInit: no symbol manager\n");
+
+  main_window_initial_shell_rect_set(&rect);
+  HWND mainWindow = win::CreateWindowExA(WS_EX_APPWINDOW, MAIN_CLASS, "", WS_OVERLAPPEDWINDOW, MAIN_WINDOW_OFFSCREEN,
+                                         MAIN_WINDOW_OFFSCREEN, rect.right - rect.left, rect.bottom - rect.top,
+                                         nullptr, nullptr, state.instance, nullptr);
+  if (!mainWindow) {
+    startup_message(MSG_NO_MAIN_WINDOW);
+    return 0;
+  }
+  application_main_window_set(mainWindow);
+  // A later instance hands its requests to this window.
+  win::InstanceServeWindow(MAIN_CLASS, mainWindow);
+
+  if (auto read = g_pfnGraphicsSettingsRead) read();
+  if (ExitInProgress) return 0;
+  if (auto enumerate = g_pfnDisplayDevicesEnumerate) {
+    if (enumerate() == -1) {
+      OZV_REPORT(DEBUGR_LEVEL_ASSERT, "DisplayDeviceManager::EnumerateDevices failed");
+      if (g_pfnDisplayFatalError) g_pfnDisplayFatalError(DISPLAY_FATAL_STARTUP);
+      return 0;
+    }
+  } else {
+    OZV_TRACE(3, "ApplicationInit: no display devices\n");
+  }
+  // Session notifications and the common controls have no counterpart here.
+  if (auto hook = g_pfnKeyboardHookInstall)
+    hook();
+  else
+    OZV_TRACE(3, "ApplicationInit: no keyboard hook\n");
+  return 1;
+}

@@ -1,0 +1,97 @@
+// InitSystems: every subsystem created in its fixed order. A subsystem not
+// built into the program yet is traced as absent and start-up goes on.
+#include "core/src/academy/analytics_iface.h"
+#include "core/src/ai_player/aiplayer_iface.h"
+#include "core/src/api/chain/chain.h"
+#include "core/src/api/debugr.h"
+#include "core/src/api/unittestmanager.h"
+#include "core/src/api/util.h"
+#include "core/src/atc/atcstartup_iface.h"
+#include "core/src/containers/acontain_iface.h"
+#include "core/src/controls/controls_iface.h"
+#include "core/src/dialogs/dialogkits_iface.h"
+#include "core/src/facilities/facilities_iface.h"
+#include "core/src/g2d/graphicsstartup_iface.h"
+#include "core/src/g3d/g3d_iface.h"
+#include "core/src/gps/gps_iface.h"
+#include "core/src/multiplayer/multiplayer_iface.h"
+#include "core/src/panels/panels_iface.h"
+#include "core/src/shell/application.h"
+#include "core/src/shell/startuplinks_iface.h"
+#include "core/src/shell/startupstate.h"
+#include "core/src/sim1/common/sim1_iface.h"
+#include "core/src/simscheduler/simscheduler_iface.h"
+#include "core/src/sound/xaudiomanager_iface.h"
+#include "core/src/traffic/livingworld_iface.h"
+#include "core/src/visualfx/visualfx_iface.h"
+#include "core/src/weather/weatherstartup_iface.h"
+#include "core/src/window/viewmodule_iface.h"
+
+OZV_DBG_OBJ(3);
+
+namespace {
+
+void absent(const char* what) { OZV_TRACE(3, "InitSystems: %s absent\n", what); }
+
+void run(void (*step)(), const char* what) {
+  if (step)
+    step();
+  else
+    absent(what);
+}
+
+void insert(int chain, void (*handler)(DWORD, void*), const char* what) {
+  if (!handler) return absent(what);
+  const int result = chain_insert(chain, handler);
+  OZV_ASSERT(result == 0);
+}
+
+}  // namespace
+
+void InitSystems() {
+  run(g_pfnAnalyticsProviderCreate, "analytics_provider_create");
+
+  static const AUDIO_VOICE_FORMAT voice{1, 2, 44100, 176400, 4, 16};
+  if (!g_pfnXAudioManagerCreateAndStart || !g_pfnXAudioManagerCreateAndStart(&voice))
+    OZV_REPORT(DEBUGR_LEVEL_ASSERT, "Audio API failed to load");
+
+  run(g_pfnImgControlsInit, "img_controls_init");
+  run(g_pfnDizuReru, "dizu_reru");
+  module_init_UTIL();
+  run(g_pfnDisplayDevicesLateStart, "DisplayDeviceManager::LateStartDevices");
+  absent("module_init_FE");
+  run(g_pfnModuleInitWindow, "module_init_WINDOW");
+  run(g_pfnModuleInitG3D, "module_init_G3D");
+
+  // The unit-test manager's reduced start (no simulation modules) is not
+  // part of its interface yet, so the full start always runs.
+  GetUnitTestManager();
+
+  run(g_pfnModuleInitAContain, "module_init_ACONTAIN");
+  insert(CHAIN_MESSAGE, g_pfnChainMessageHandlerAIP, "ChainMessageHandlerAIP");
+  run(g_pfnSingleplayerATCCreate, "ATC_Server::SingleplayerATCCreate");
+  insert(9, g_pfnAirportKeyPressHandler, "CAirport::KeyPressHandler");
+  run(g_pfnModuleInitControls, "module_init_CONTROLS");
+  absent("flight_recorder_init");
+  run(g_pfnFacilitiesInit, "facilities_init");
+  run(g_pfnGpsEngineInit, "gps_engine_init");
+  absent("Flight::Create");
+  insert(CHAIN_MESSAGE, g_pfnPointOfInterestMessageHandler, "PointOfInterestSystem handler");
+  absent("AdventureGlobalState::StaticMessageHandlerChain");
+  absent("ScenarioEnum_Init");
+  run(g_pfnModuleInitGps, "module_init_GPS");
+  run(g_pfnLivingWorldInit, "living_world_init");
+  run(g_pfnLoadingModuleInit, "loading_module_init");
+  run(g_pfnModuleInitMultiplayer, "module_init_MULTIPLAYER");
+  run(g_pfnModuleInitPanels, "module_init_PANELS");
+  run(g_pfnModuleInitSim1, "module_init_SIM1");
+  run(g_pfnModuleInitSimScheduler, "module_init_SIMSCHEDULER");
+  absent("terrain_create_instance");
+  absent("Terrain Engine debug menu entry");
+  run(g_pfnTrafficManagerCreate, "CTrafficManager");
+  run(g_pfnTrafficInit, "traffic_init");
+  run(g_pfnModuleInitVisualFx, "module_init_VISUALFX");
+  run(g_pfnWeatherInit, "weather_init");
+
+  startup_state().systemsCreated = 1;
+}

@@ -1,0 +1,22 @@
+// What the application shell needs of the sound subsystem at start-up and
+// shutdown: the audio manager. Filled when sound is built into the program;
+// while a slot is null the program runs without sound.
+#pragma once
+
+#include "core/src/platform/sys/wintypes.h"
+
+// The default voice format InitSystems gives the audio manager.
+struct AUDIO_VOICE_FORMAT {
+  WORD formatTag;  // 1: PCM
+  WORD channels;
+  DWORD samplesPerSecond;
+  DWORD bytesPerSecond;
+  WORD blockAlign;
+  WORD bitsPerSample;
+};
+
+// XAudioManager::Create, with its default voice format set, then started:
+// true when the manager exists and started.
+inline bool (*g_pfnXAudioManagerCreateAndStart)(const AUDIO_VOICE_FORMAT* format) = nullptr;
+// XAudioManager::Shutdown.
+inline void (*g_pfnXAudioManagerShutdown)() = nullptr;
