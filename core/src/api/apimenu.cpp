@@ -177,8 +177,14 @@ std::uint32_t InsertInto(UINT parentId, std::uint32_t count, const MENU_ITEM_DEF
   std::uint32_t parentIndex = MENU_FAIL;
   MENU_ITEM_DEF* parent = menu_tree_find(menuMain, parentId, &grandparent, &parentIndex);
   if (!parent) return MENU_FAIL;
+  const bool hadLiveMenu = parent->hMenu != nullptr;
   const std::uint32_t at = AddMenuItems(parent, count, records, beforeId);
-  for (std::uint32_t i = 0; i < count; ++i) menu_item_create_live(grandparent, parentIndex, parent, at + i);
+  // A new live menu already holds every item; an existing one gets each.
+  if (hadLiveMenu) {
+    for (std::uint32_t i = 0; i < count; ++i) menu_item_create_live(grandparent, parentIndex, parent, at + i);
+  } else if (count > 0) {
+    menu_item_create_live(grandparent, parentIndex, parent, at);
+  }
   menu_rebuild(0);
   return 0;
 }

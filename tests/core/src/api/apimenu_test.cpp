@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "tests/support/report_capture.h"
+#include "core/src/api/cmdline.h"
+#include "core/src/shell/debugmenu_iface.h"
 #include "xuipc/tools/xui_mainmenu_iface.h"
 
 namespace {
@@ -304,6 +306,60 @@ TEST_F(MenuTest, ChangesInTheUnbuiltStateDropLiveMenusAndMoveToBuilt) {
   menu_state_set(MENU_STATE_UNBUILT);
   Api_Menu_Append(0x1001, 0, "x", nullptr);
   EXPECT_EQ(menu_state_get(), MENU_STATE_BUILT);
+}
+
+class FakeParamEdit : public IParamEdit {
+ public:
+  void AddParam(DWORD kind, const char* label, void* callback, DWORD, double, double, double, double,
+                void* userData) override {
+    kinds.push_back(kind);
+    labels.push_back(label);
+    reinterpret_cast<PARAM_CALLBACK>(callback)(userData, 1, nullptr);  // press it
+  }
+  std::vector<DWORD> kinds;
+  std::vector<std::string> labels;
+};
+FakeParamEdit g_paramEdit;
+std::string g_paramTitle;
+IParamEdit* FakeParamEditCreate(const char* title, int) {
+  g_paramTitle = title;
+  return &g_paramEdit;
+}
+int g_pressed = 0;
+void Pressed() { ++g_pressed; }
+
+TEST_F(MenuTest, WithDebugUiCallbackItemsAlsoBecomeButtonsOfTheDebugWindow) {
+  const char* args[] = {"ozv", "/DEBUG_UI"};
+  ASSERT_EQ(CrackArgument(2, args), 0);
+  g_pfnParamEditCreate = &FakeParamEditCreate;
+  menu_append_text(IDM_DEBUG1, IDM_CALLBACK_FIRST, "Parked", &Pressed);
+  menu_append_text(IDM_DEBUG1, 0x2222, "Fixed", &Pressed);  // not a callback id: no button
+  ASSERT_EQ(menu_create(menu_definition_full()), 0u);
+  menu_append_text(IDM_DEBUG2, IDM_CALLBACK_FIRST, "Later", &Pressed);
+  menu_append_text(IDM_DEBUG2, IDM_CALLBACK_FIRST, "No callback", nullptr);
+  EXPECT_EQ(g_paramTitle, "Debug");
+  EXPECT_EQ(g_paramEdit.labels, (std::vector<std::string>{"Parked", "Later"}));
+  EXPECT_EQ(g_paramEdit.kinds, (std::vector<DWORD>{PARAM_KIND_BUTTON, PARAM_KIND_BUTTON}));
+  EXPECT_EQ(g_pressed, 2);
+  g_pfnParamEditCreate = nullptr;
+  CrackArgument(1, args);
+}
+
+TEST_F(MenuTest, ItemsAppendedTogetherToALiveMenuEachAppearOnce) {
+  static int inserts = 0;
+  inserts = 0;
+  g_pfnXuiMenuCreate = &FakeCreate;
+  g_pfnXuiMenuInsertItem = [](void*, std::uint32_t, const MENU_ITEM_DEF*) { ++inserts; };
+  ASSERT_EQ(menu_create(menu_definition_reduced()), 0u);
+  menu_state_set(MENU_STATE_LIVE);
+  const UINT top = Api_Menu_Append(0, 0x6100, "Top", nullptr);
+  inserts = 0;
+  MENU_ITEM_DEF items[] = {{0, 0x6101, 0, 0, nullptr, "a", nullptr, nullptr},
+                           {0, 0x6102, 0, 0, nullptr, "b", nullptr, nullptr},
+                           {0, IDM_DUMMY, 0, 0, nullptr, nullptr, nullptr, nullptr}};
+  EXPECT_EQ(menu_append_items(top, items), 0u);
+  EXPECT_EQ(inserts, 2);
+  EXPECT_EQ(Ids(top), (std::vector<UINT>{0x6101, 0x6102}));
 }
 
 }  // namespace
