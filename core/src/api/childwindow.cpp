@@ -18,6 +18,7 @@
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
 #include "core/src/shell/mainwindow_iface.h"
+#include "xuipc/tools/xui_mainmenu_iface.h"
 
 OZV_DBG_OBJ(0);
 

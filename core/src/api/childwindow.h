@@ -54,7 +54,3 @@ void child_windows_draw_cb(std::uint32_t code, void* window);
 
 // The shared off-screen buffer `number` (VIEW_BUFFER), or null.
 const IMAGE* child_window_shared_buffer(std::uint32_t number);
-
-// xui_menu_destroy (menu): frees a window's popup menu; null while the
-// menus are not there.
-inline void (*g_pfnXuiMenuDestroy)(void* menu) = nullptr;
