@@ -6,6 +6,8 @@
 #include "core/src/api/apimem.h"
 #include "core/src/api/cmdline.h"
 #include "core/src/api/debugr.h"
+#include "core/src/api/resstring.h"
+#include "core/src/api/utf8string.h"
 #include "core/src/shell/debugmenu_iface.h"
 #include "xuipc/tools/xui_mainmenu_iface.h"
 
@@ -591,12 +593,40 @@ std::uint32_t menu_replace_text(UINT id, const char* text) {
     OZV_ASSERT(0);
     return MENU_FAIL;
   }
-  char16_t wide[260] = {};
-  // Byte-wise widening keeps ASCII; the XUI bar converts full UTF-8 texts
-  // when it builds them.
-  for (int i = 0; text && text[i] && i < 259; ++i) wide[i] = static_cast<unsigned char>(text[i]);
+  char16_t wide[MENU_TEXT_MAX] = {};
+  menu_item_text(item, wide);
   if (!parent->hMenu || !g_pfnXuiMenuSetItemText) return MENU_FAIL;
   return g_pfnXuiMenuSetItemText(parent->hMenu, index, wide) ? 0 : MENU_FAIL;
+}
+
+int menu_item_text(const MENU_ITEM_DEF* item, char16_t (&text)[MENU_TEXT_MAX]) {
+  text[0] = 0;
+  if (!item || item->MenuID == IDM_SEPARATOR) return 0;
+  char utf8[MENU_TEXT_MAX] = {};
+  if (item->StringID) {
+    resource_string_get(item->StringID, utf8, sizeof utf8);
+  } else if (item->pString) {
+    std::strncpy(utf8, item->pString, sizeof utf8 - 1);
+  }
+  const auto* bytes = reinterpret_cast<const BYTE*>(utf8);
+  const std::uint32_t size = static_cast<std::uint32_t>(std::strlen(utf8));
+  int n = 0;
+  for (std::uint32_t at = 0; at < size;) {
+    std::uint32_t length = 1;
+    const std::uint32_t cp = utf8_decode(bytes + at, size - at, &length);
+    at += length ? length : 1;
+    if (cp > 0xFFFF) {
+      // A pair is never split at the end of the room.
+      if (n + 2 > MENU_TEXT_MAX - 1) break;
+      text[n++] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      text[n++] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      if (n + 1 > MENU_TEXT_MAX - 1) break;
+      text[n++] = static_cast<char16_t>(cp);
+    }
+  }
+  text[n] = 0;
+  return n;
 }
 
 void menu_dump(const MENU_ITEM_DEF* start) {

@@ -83,6 +83,11 @@ std::uint32_t debug_menu_delete(const char* text);
 std::uint32_t menu_replace_text(UINT id, const char* text);
 bool MenuStaticItemFind(UINT id);
 void menu_dump(const MENU_ITEM_DEF* start);
+// The text a live item shows: none for separators, else the string id's
+// text (module overrides first) or the item's own text, at most 259 UTF-16
+// units; returns the count.
+constexpr int MENU_TEXT_MAX = 260;
+int menu_item_text(const MENU_ITEM_DEF* item, char16_t (&text)[MENU_TEXT_MAX]);
 // Drops the live menus and, with force, builds them all again.
 void menu_rebuild(int force);
 

@@ -8,6 +8,7 @@
 
 #include "tests/support/report_capture.h"
 #include "core/src/api/cmdline.h"
+#include "core/src/api/resstring.h"
 #include "core/src/shell/debugmenu_iface.h"
 #include "xuipc/tools/xui_mainmenu_iface.h"
 
@@ -360,6 +361,30 @@ TEST_F(MenuTest, ItemsAppendedTogetherToALiveMenuEachAppearOnce) {
   EXPECT_EQ(menu_append_items(top, items), 0u);
   EXPECT_EQ(inserts, 2);
   EXPECT_EQ(Ids(top), (std::vector<UINT>{0x6101, 0x6102}));
+}
+
+TEST_F(MenuTest, ItemTextsComeFromTheStringIdOrThePointerAndFitTheLiveItem) {
+  static const RESOURCE_STRING strings[] = {{62, "&File"}};
+  static const RESOURCE_STRING_MODULE module = {strings, 1};
+  resource_string_table_add(&module);
+  const std::string longText(300, 'x');
+  struct Case {
+    MENU_ITEM_DEF item;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {{0, 0x1001, 62, 0, nullptr, "ignored", nullptr, nullptr}, u"&File"},
+      {{0, 0x2001, 0, 0, nullptr, "Caf\xc3\xa9 \xf0\x9f\x98\x80", nullptr, nullptr}, u"Caf\u00e9 \U0001F600"},
+      {{0, IDM_SEPARATOR, 0, 0, nullptr, "sep", nullptr, nullptr}, u""},
+      {{0, 0x2002, 0, 0, nullptr, nullptr, nullptr, nullptr}, u""},
+      {{0, 0x2003, 0, 0, nullptr, longText.c_str(), nullptr, nullptr}, std::u16string(259, u'x')},
+  };
+  for (const Case& c : cases) {
+    char16_t text[MENU_TEXT_MAX];
+    EXPECT_EQ(menu_item_text(&c.item, text), static_cast<int>(c.expected.size()));
+    EXPECT_EQ(std::u16string(text), c.expected) << std::hex << c.item.MenuID;
+  }
+  resource_string_table_remove(&module);
 }
 
 }  // namespace
