@@ -12,6 +12,8 @@ struct MENU_ITEM_DEF;
 inline void (*g_pfnXuiMainMenuRegisterClasses)() = nullptr;
 // The main menu host window, or null when none exists.
 inline void* (*g_pfnXuiMainMenuGetHostWindow)() = nullptr;
+// Puts the menu bar's state machine into its visible or not-visible state.
+inline void (*g_pfnXuiMainMenuInitialStateSet)(bool visible) = nullptr;
 // Closes the main menu host window.
 inline void (*g_pfnXuiMainMenuCloseHost)() = nullptr;
 // Closes every open menu.

@@ -63,6 +63,7 @@ bool s_barDisabled = false;
 std::uint32_t s_callbackCount = 0;
 IParamEdit* s_debugWindow = nullptr;
 CDynamicId s_dynamicIds;
+MENU_BAR_START s_barStart;
 
 MENU_ITEM_DEF* AllocItems(std::uint32_t count) {
   void* block = nullptr;
@@ -387,8 +388,16 @@ std::uint32_t menu_create(const MENU_ITEM_DEF* definition) {
       *count = 0;
     }
   }
+  if (g_pfnXuiMainMenuInitialStateSet) g_pfnXuiMainMenuInitialStateSet(menu_bar_initially_visible(s_barStart));
   menu_dump(menuMain);
   return 0;
+}
+
+void menu_bar_start_set(const MENU_BAR_START& start) { s_barStart = start; }
+
+bool menu_bar_initially_visible(const MENU_BAR_START& start) {
+  if (!start.fullScreen) return start.hideMenuNormal == 0;
+  return start.hideMenuFullscreen == 0 && start.alwaysHideMenuFullscreen == 0;
 }
 
 std::uint32_t menu_destroy() {
@@ -650,4 +659,5 @@ void menu_reset_for_tests() {
   s_callbackCount = 0;
   s_debugWindow = nullptr;
   s_dynamicIds = CDynamicId();
+  s_barStart = MENU_BAR_START();
 }

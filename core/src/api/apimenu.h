@@ -99,6 +99,18 @@ std::uint32_t CountMenuItems(const MENU_ITEM_DEF* items);
 // The root record (MenuID 0, the menu bar).
 MENU_ITEM_DEF* menu_root();
 
+// What decides whether the menu bar starts visible: the main window's
+// full-screen state and the [MAIN] settings the shell reads at start-up.
+// The shell gives them before menu_create.
+struct MENU_BAR_START {
+  bool fullScreen = false;
+  int hideMenuNormal = 0;
+  int hideMenuFullscreen = 1;
+  int alwaysHideMenuFullscreen = 0;
+};
+void menu_bar_start_set(const MENU_BAR_START& start);
+bool menu_bar_initially_visible(const MENU_BAR_START& start);
+
 MENU_STATE menu_state_get();
 void menu_state_set(MENU_STATE state);
 bool menu_bar_disabled();

@@ -387,4 +387,25 @@ TEST_F(MenuTest, ItemTextsComeFromTheStringIdOrThePointerAndFitTheLiveItem) {
   resource_string_table_remove(&module);
 }
 
+TEST_F(MenuTest, TheBarStartsVisibleByTheWindowModeAndTheHideSettings) {
+  struct Case {
+    MENU_BAR_START start;
+    bool visible;
+  };
+  const Case cases[] = {
+      {{false, 0, 1, 1}, true},  {{false, 1, 0, 0}, false}, {{true, 0, 0, 0}, true},
+      {{true, 0, 1, 0}, false},  {{true, 0, 0, 1}, false},  {{true, 1, 0, 0}, true},
+  };
+  static int shown = -1;
+  g_pfnXuiMainMenuInitialStateSet = [](bool visible) { shown = visible ? 1 : 0; };
+  for (const Case& c : cases) {
+    menu_reset_for_tests();
+    shown = -1;
+    menu_bar_start_set(c.start);
+    ASSERT_EQ(menu_create(menu_definition_reduced()), 0u);
+    EXPECT_EQ(shown, c.visible ? 1 : 0);
+  }
+  g_pfnXuiMainMenuInitialStateSet = nullptr;
+}
+
 }  // namespace
