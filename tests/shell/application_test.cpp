@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/src/api/apiapp.h"
+#include "core/src/api/cabfile.h"
 #include "core/src/api/chain/chain.h"
 #include "core/src/api/cmdline.h"
 #include "core/src/api/config.h"
@@ -118,6 +119,7 @@ class Startup : public testing::Test {
     win::UnregisterClassA(MAIN_CLASS, nullptr);
     win::UnregisterClassA(UI_MANAGER_CLASS, nullptr);
     if (startup_state().chainsStarted) chain_deinit();
+    cab_file_deinit();  // start-up made the cabinet reader; shutdown ends it
     if (m_event) win::CloseInstanceEvent(m_event);
     win::MessageBoxSetHook(nullptr, nullptr);
     startup_machine_probe_set_for_test(nullptr);
@@ -164,7 +166,10 @@ class Startup : public testing::Test {
     m_args = list;
     command_line_set_arguments(static_cast<int>(m_args.size()), m_args.data());
   }
-  int start() { return Application::Instance()->InitInstance(nullptr, SW_SHOWNORMAL, 1, record_message, m_event); }
+  int start() {
+    cab_file_deinit();  // a start before in the same test made one
+    return Application::Instance()->InitInstance(nullptr, SW_SHOWNORMAL, 1, record_message, m_event);
+  }
   std::string settings_path() {
     char path[MAX_PATH] = "";
     file_shell_path_make(SHELL_FOLDER_APPDATA, path, sizeof path, nullptr, "ozv.CFG");
