@@ -56,8 +56,15 @@ void format_into(char* out, int size, const char* format, ...) {
 }
 #pragma GCC diagnostic pop
 
+// 64-bit fields often sit in records packed to 4 bytes: read them bytewise.
+std::int64_t load_i64(const void* var) {
+  std::int64_t v;
+  std::memcpy(&v, var, sizeof v);
+  return v;
+}
+
 // 32.32 metres.
-double meters_of(const void* var) { return static_cast<double>(*static_cast<const std::int64_t*>(var)) / TWO_POW_32; }
+double meters_of(const void* var) { return static_cast<double>(load_i64(var)) / TWO_POW_32; }
 
 void bcd_digits(char* out, unsigned value, int count) {
   static const char kHex[] = "0123456789ABCDEF";
@@ -215,22 +222,26 @@ char* binary_to_ascii(const void* var, int type, char* buf, int bufSize) {
       break;
     case NUMBER_TYPE_LON:
     case NUMBER_TYPE_LON_DMS: {
-      const double deg = static_cast<double>(*static_cast<const std::int64_t*>(var) >> 16) / LON48_PER_DEGREE;
+      const double deg = static_cast<double>(load_i64(var) >> 16) / LON48_PER_DEGREE;
       BinaryLongitudeToAscii(buf, bufSize, &deg, code == NUMBER_TYPE_LON ? s_display.format : 2);
       break;
     }
     case NUMBER_TYPE_LAT:
     case NUMBER_TYPE_LAT_DMS: {
-      const double deg = static_cast<double>(*static_cast<const std::int64_t*>(var) >> 16) / LAT48_PER_DEGREE;
+      const double deg = static_cast<double>(load_i64(var) >> 16) / LAT48_PER_DEGREE;
       BinaryLatitudeToAscii(buf, bufSize, &deg, code == NUMBER_TYPE_LAT ? s_display.format : 2);
       break;
     }
     case NUMBER_TYPE_LAT_DEGREES:
-      BinaryLatitudeToAscii(buf, bufSize, static_cast<const double*>(var), s_display.format);
+    case NUMBER_TYPE_LON_DEGREES: {
+      double deg;
+      std::memcpy(&deg, var, sizeof deg);
+      if (code == NUMBER_TYPE_LAT_DEGREES)
+        BinaryLatitudeToAscii(buf, bufSize, &deg, s_display.format);
+      else
+        BinaryLongitudeToAscii(buf, bufSize, &deg, s_display.format);
       break;
-    case NUMBER_TYPE_LON_DEGREES:
-      BinaryLongitudeToAscii(buf, bufSize, static_cast<const double*>(var), s_display.format);
-      break;
+    }
     case NUMBER_TYPE_ALT_FEET:
       format_into(buf, bufSize, "%+010.2f", meters_of(var) * FEET_PER_METER);
       break;

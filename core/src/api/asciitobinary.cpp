@@ -75,6 +75,9 @@ CharClass classify(const char* p, int* length) {
   }
 }
 
+// 64-bit fields often sit in records packed to 4 bytes: write them bytewise.
+void store_i64(void* var, std::int64_t value) { std::memcpy(var, &value, sizeof value); }
+
 bool metric_altitudes() { return GlobalSettings.MEASURE == MEASURE_METRIC_METERS; }
 
 // A run of digits with at most one point, as atof reads it; an empty run
@@ -351,7 +354,7 @@ int CAsciiToBinary::StoreMeters48(double meters) {
   const std::int64_t value = shifted48(meters * 65536.0);
   const int range = check_range48(m_pRange, value);
   if (range != ATOB_OK) return range;
-  *static_cast<std::int64_t*>(m_pOutputVariable) = value;
+  store_i64(m_pOutputVariable, value);
   return ATOB_OK;
 }
 
@@ -388,7 +391,7 @@ int CAsciiToBinary::ConvertAngleLon() {
   const double units = std::round(degrees * LON48_PER_DEGREE);
   if (units >= INT64_LIMIT) return ATOB_TOO_LARGE;
   if (units <= -INT64_LIMIT) return ATOB_TOO_SMALL;
-  *static_cast<std::int64_t*>(m_pOutputVariable) = shifted48(units);
+  store_i64(m_pOutputVariable, shifted48(units));
   if (m_pRange) {
     OZV_ASSERT_MSG(false, "Number Type does not support range checking");
     return ATOB_NO_RANGE;
@@ -406,7 +409,7 @@ int CAsciiToBinary::ConvertAngleLat() {
   const std::int64_t value = shifted48(d);
   const int range = check_range48(m_pRange, value);
   if (range != ATOB_OK) return range;
-  *static_cast<std::int64_t*>(m_pOutputVariable) = value;
+  store_i64(m_pOutputVariable, value);
   return ATOB_OK;
 }
 
@@ -486,7 +489,7 @@ int CAsciiToBinary::Convert() {
     case NUMBER_TYPE_LON_DEGREES:
       if ((m_status = GetDegrees(&v)) != ATOB_OK) break;
       if ((m_status = check_range<NUMBER_RANGE_F64>(m_pRange, v)) != ATOB_OK) break;
-      *static_cast<double*>(m_pOutputVariable) = v;
+      std::memcpy(m_pOutputVariable, &v, sizeof v);
       break;
     case NUMBER_TYPE_ALT_FEET:
     case NUMBER_TYPE_ALT_WHOLE_FEET:

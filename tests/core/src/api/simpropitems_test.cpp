@@ -107,7 +107,8 @@ TEST_F(SimPropItemsTest, ATableWrittenAndReadBackGivesTheSameValues) {
   EXPECT_EQ(in.guid, out.guid);
   EXPECT_EQ(in.count, 4000000000u);
   EXPECT_EQ(in.heading, 0x40000000u);
-  EXPECT_EQ(in.lla.alt, 3);
+  const std::int64_t alt = in.lla.alt;  // a packed field: copied, not bound
+  EXPECT_EQ(alt, 3);
   EXPECT_EQ(in.xyz.z, 3.0f);
 }
 
