@@ -104,9 +104,9 @@ class MainWindow final : public IMainWindow {
   HWND m_hWnd;
   RECT m_rcGame{};
   RECT m_rcShell{};
+  // The window's contents during a move or size loop (the message
+  // switch's); deleted with the object.
   HBITMAP m_hBitmapMain = nullptr;
-  int m_bitmapWidth = 0;
-  int m_bitmapHeight = 0;
   int m_iSwitchingScreenMode = 0;
   bool m_bIsFullScreen = false;
   bool m_bDesktopAvailable = false;
