@@ -14,7 +14,8 @@
 #include "core/src/multiplayer/multi.h"
 #include "core/src/shell/appstate_iface.h"
 #include "core/src/shell/debugmenu_iface.h"
-#include "core/src/shell/realism_iface.h"
+#include "core/src/shell/eventproc.h"
+#include "core/src/shell/settingsfile.h"
 #include "core/src/visualfx/timeinfo_iface.h"
 #include "core/src/shell/framelimiter.h"
 #include "tests/core/temp_folder.h"
@@ -466,7 +467,6 @@ class ExecInitTest : public ExecTest {
     g_pfnRewardSystemInit = [] { rec().steps.push_back("rewards"); };
     g_pfnLogbookSystemDeinit = [] { rec().steps.push_back("~logbook"); };
     g_pfnRewardSystemDeinit = [] { rec().steps.push_back("~rewards"); };
-    g_pfnRealismToggleAutoCoordination = [] { rec().steps.push_back("autorudder"); };
   }
   void TearDown() override {
     g_pfnIControlsActionsNew = nullptr;
@@ -476,7 +476,7 @@ class ExecInitTest : public ExecTest {
     g_pfnTimeDateSeasonFlightSave = nullptr;
     g_pfnMenuAppendCommon = nullptr;
     g_pfnLogbookSystemInit = g_pfnRewardSystemInit = g_pfnLogbookSystemDeinit = g_pfnRewardSystemDeinit = nullptr;
-    g_pfnRealismToggleAutoCoordination = nullptr;
+    g_GlobalRealism = REALISM_DEFAULTS;
     const APPLICATION_CALLBACKS none = {};
     application_callbacks_set(&none);
     ExecTest::TearDown();
@@ -487,6 +487,7 @@ TEST_F(ExecInitTest, StartUpRegistersTheFrameAndItsServicesAndShutdownUndoesIt) 
   exec_init();
   ASSERT_TRUE(application_callbacks_get());
   EXPECT_EQ(application_callbacks_get()->Frame, &executive);
+  EXPECT_EQ(application_callbacks_get()->EventProc, &event_proc);
   EXPECT_NE(exec_guid_library(), nullptr);
   EXPECT_EQ(rec().steps, (std::vector<std::string>{"lights", "Lighting Debug Window", "logbook", "rewards",
                                                    "Frame Rate Limiter"}));
@@ -539,11 +540,14 @@ TEST_F(ExecInitTest, KeyEventsSetAndMoveTheSimulationTime) {
     }
     ASSERT_TRUE(action);
     const KEY_EVENT_RECORD_EX event = {c.id, c.data, 1};
+    const int autoCoord = g_GlobalRealism.AutoCoord;
     action->handler(&event);
     if (c.effect) {
       EXPECT_EQ(rec().time.log, (std::vector<std::string>{c.effect}));
     } else {
-      EXPECT_EQ(rec().steps, (std::vector<std::string>{"autorudder"}));
+      EXPECT_EQ(g_GlobalRealism.AutoCoord, autoCoord ? 0 : 1);
+      action->handler(&event);
+      EXPECT_EQ(g_GlobalRealism.AutoCoord, autoCoord);
     }
   }
   exec_deinit();

@@ -1,7 +1,7 @@
 // The application callbacks that the executive's start-up stores besides
-// its own frame function: the start-up and shutdown callbacks and the
-// central event procedure. Their modules fill these slots when built; while
-// a slot is empty the application runs without that callback.
+// its own frame function and the event procedure: the start-up and shutdown
+// callbacks. Their module fills these slots when built; while a slot is
+// empty the application runs without that callback.
 #pragma once
 
 #include "core/src/api/apiapp.h"
@@ -9,5 +9,3 @@
 // qz_startup and qz_shutdown.
 inline APPLICATION_STARTUP g_pfnQzStartup = nullptr;
 inline APPLICATION_SHUTDOWN g_pfnQzShutdown = nullptr;
-// event_proc.
-inline APPLICATION_EVENT_PROC g_pfnEventProc = nullptr;

@@ -17,9 +17,10 @@
 #include "core/src/scenery/fecallbacks_iface.h"
 #include "core/src/shell/appcallbacks_iface.h"
 #include "core/src/shell/debugmenu_iface.h"
+#include "core/src/shell/eventproc.h"
 #include "core/src/shell/framelimiter.h"
 #include "core/src/shell/loading.h"
-#include "core/src/shell/realism_iface.h"
+#include "core/src/shell/settingsfile.h"
 #include "core/src/sim1/common/modulesim_iface.h"
 #include "core/src/sound/sound_iface.h"
 #include "core/src/visualfx/timeinfo_iface.h"
@@ -142,7 +143,9 @@ void key_seconds_zero(const KEY_EVENT_RECORD_EX*) {
   if (g_pTimeInfo) g_pTimeInfo->ZeroSeconds();
 }
 void key_autorudder(const KEY_EVENT_RECORD_EX*) {
-  if (g_pfnRealismToggleAutoCoordination) g_pfnRealismToggleAutoCoordination();
+  REALISM_VARS realism = g_GlobalRealism;
+  realism.AutoCoord = realism.AutoCoord ? 0 : 1;
+  SetGlobalRealism(&realism);
 }
 
 const CONTROLS_ACTION kActions[] = {
@@ -345,7 +348,7 @@ void exec_limiter_init() {
 
 void exec_init() {
   ExecModule& m = module();
-  const APPLICATION_CALLBACKS callbacks = {g_pfnQzStartup, g_pfnQzShutdown, &executive, g_pfnEventProc};
+  const APPLICATION_CALLBACKS callbacks = {g_pfnQzStartup, g_pfnQzShutdown, &executive, &event_proc};
   application_callbacks_set(&callbacks);
   light_update(0, nullptr);
   chain_insert(CHAIN_1HZ_SYNC, &light_update);

@@ -16,8 +16,8 @@
 #include "core/src/platform/sys/apc.h"
 #include "core/src/scenery/fecallbacks_iface.h"
 #include "core/src/scenery/worldloading_iface.h"
+#include "core/src/shell/eventproc.h"
 #include "core/src/shell/executive.h"
-#include "core/src/shell/mainwindow.h"
 #include "core/src/shell/menustate_iface.h"
 #include "core/src/shell/splash.h"
 #include "core/src/shell/startupstate.h"
@@ -28,6 +28,10 @@
 #include "core/src/window/viewmodule_iface.h"
 
 OZV_DBG_OBJ(0);
+
+// The main window's modeless-dialog table (mainwindow.h, which cannot be
+// included beside eventproc.h while both define IDM_FULLSCREEN).
+void dialog_show_modeless(HWND dialog, int show);
 
 const LoadingStateInfo LoadingStateInfos[MAIN_LOADING_STATE_COUNT] = {
     {0, MAIN_LOADING_STATE_BEGIN, 2851},
@@ -378,7 +382,7 @@ void CLoadingDialog::DisplayBegin() {
     if (!m_pDialog) {
       IAlertBox* box = ReVirezCreateModeless("", m_totalWeight, 0);
       m_pDialog = box;
-      if (box) dialog_show_modeless(box->GetWindow(), 1);
+      if (box && box->GetWindow()) dialog_show_modeless(box->GetWindow(), 1);
     }
     exec_sim_frame(1);
     if (IAlertBox* box = alert(*this)) {
@@ -390,7 +394,7 @@ void CLoadingDialog::DisplayBegin() {
   m_displayActive = 1;
   application_input_enable(0);
   application_show_wait(1);
-  menu_lock_set(1);
+  event_menu_lock_set(1);
   menu_attribute_set(0x1002, 2);
   menu_attribute_set(0x1003, 2);
   menu_attribute_set(0x1005, 2);
@@ -399,7 +403,7 @@ void CLoadingDialog::DisplayBegin() {
 void CLoadingDialog::DisplayEnd() {
   application_show_wait(0);
   application_input_enable(1);
-  menu_lock_set(0);
+  event_menu_lock_set(0);
   for (UINT command : kMenuCommands) menu_attribute_set(command, 0);
   m_displayActive = 0;
 }
