@@ -504,6 +504,14 @@ TEST_F(DocTest, LoadPathsReadOneBranch) {
   EXPECT_EQ(only->GetChildCount(&SPID_UNDEFINED), 1);
   only->Release();
   back->Release();
+  // A skipped record may not claim more bytes than the document has.
+  const std::string skipTooFar = Header(16, 2) + U32(2) + Entry(SPID_UNDEFINED, 0) + Entry(SSID_T_GROUP, -1) +
+                                 U32(1) + U32(0xF0000000u) + U32(0);
+  const _SIMID* other[] = {&SSID_DOCUMENT_T};
+  LoadPathPredicate skipper(other, 1);
+  back = nullptr;
+  EXPECT_EQ(ReadSpb(skipTooFar, &back, &skipper), E_FAIL);
+  EXPECT_EQ(back, nullptr);
   const _SIMID* wrong[] = {&SSID_T_GROUP};
   LoadPathPredicate miss(wrong, 1);
   back = nullptr;

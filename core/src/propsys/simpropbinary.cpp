@@ -221,6 +221,31 @@ HRESULT SpbWriteSetRecord(ISequentialStream* stream, SpbGuidTable& table, ISimPr
   return hr;
 }
 
+// Skips a record's bytes. A size from the file is never trusted to move
+// past the end: some streams grow when sought beyond it.
+HRESULT SkipBytes(IStream* stream, std::uint32_t size, const BinarySerializeContext* context) {
+  ULARGE_INTEGER position{};
+  LARGE_INTEGER here{};
+  if (context->streamSize && SUCCEEDED(stream->Seek(here, STREAM_SEEK_CUR, &position))) {
+    if (position.QuadPart + size > context->streamSize) {
+      SIMPROP_DIAG(kPrematureEof);
+      return E_FAIL;
+    }
+    LARGE_INTEGER move;
+    move.QuadPart = static_cast<LONGLONG>(size);
+    const HRESULT hr = stream->Seek(move, STREAM_SEEK_CUR, nullptr);
+    return FAILED(hr) ? hr : S_OK;
+  }
+  std::uint8_t chunk[4096];
+  while (size > 0) {
+    const ULONG n = size < sizeof chunk ? size : static_cast<ULONG>(sizeof chunk);
+    const HRESULT hr = ReadExactly(stream, chunk, n);
+    if (FAILED(hr)) return hr;
+    size -= n;
+  }
+  return S_OK;
+}
+
 // 0 after a record, 1 at an end marker, or a failure.
 HRESULT SpbReadRecord(IStream* stream, SpbGuidTable& table, const BinarySerializeContext* context,
                       LoadPredicate* predicate, int depth, ISimPropertySet* parent, ISimPropertySet** out) {
@@ -241,12 +266,7 @@ HRESULT SpbReadRecord(IStream* stream, SpbGuidTable& table, const BinarySerializ
   if (predicate) {
     const int verdict = predicate->Evaluate(parent, &entry, depth);
     if (verdict == LoadPredicate::STOP) return E_ABORT;
-    if (verdict == LoadPredicate::SKIP) {
-      LARGE_INTEGER move;
-      move.QuadPart = static_cast<LONGLONG>(size);
-      hr = stream->Seek(move, STREAM_SEEK_CUR, nullptr);
-      return FAILED(hr) ? hr : S_OK;
-    }
+    if (verdict == LoadPredicate::SKIP) return SkipBytes(stream, size, context);
   }
   CSymbolManager* manager = CSymbolManager::Current();
   if (!manager) return E_POINTER;
@@ -301,6 +321,9 @@ HRESULT SpbReadRecord(IStream* stream, SpbGuidTable& table, const BinarySerializ
   hr = SimProperty_Create(&entry.id, record);
   if (SUCCEEDED(hr)) {
     ISimPropertyType* handler = SimProperty_GetTypeHandler(record->hSymbol);
+    // The value types clear the cell before reading: the default it holds
+    // (a text of its own, perhaps) goes first.
+    handler->Free(&entry.id, &record->value);
     hr = handler->ReadBinary(&entry.id, stream, size, context, &record->value);
   }
   if (SUCCEEDED(hr)) hr = parent->AddProperty(0x20, record, nullptr);
