@@ -8,6 +8,7 @@
 
 #include "core/src/academy/pilotrecords_iface.h"
 #include "core/src/api/apiapp.h"
+#include "core/src/api/apimenu.h"
 #include "core/src/api/config.h"
 #include "core/src/controls/controlsactions_iface.h"
 #include "core/src/api/util.h"
@@ -459,10 +460,7 @@ class ExecInitTest : public ExecTest {
     g_pfnUpdateLightValues = [] { rec().steps.push_back("lights"); };
     g_pfnTimeDateSeasonFlightLoad = [](void* f) { rec().flightLoaded = f; };
     g_pfnTimeDateSeasonFlightSave = [](void* f) { rec().flightSaved = f; };
-    g_pfnMenuAppendCommon = [](const MENU_ITEM_COMMON* item) {
-      rec().steps.push_back(item->text);
-      return 0;
-    };
+    menu_reset_for_tests();
     g_pfnLogbookSystemInit = [] { rec().steps.push_back("logbook"); };
     g_pfnRewardSystemInit = [] { rec().steps.push_back("rewards"); };
     g_pfnLogbookSystemDeinit = [] { rec().steps.push_back("~logbook"); };
@@ -474,7 +472,7 @@ class ExecInitTest : public ExecTest {
     g_pfnUpdateLightValues = nullptr;
     g_pfnTimeDateSeasonFlightLoad = nullptr;
     g_pfnTimeDateSeasonFlightSave = nullptr;
-    g_pfnMenuAppendCommon = nullptr;
+    menu_reset_for_tests();
     g_pfnLogbookSystemInit = g_pfnRewardSystemInit = g_pfnLogbookSystemDeinit = g_pfnRewardSystemDeinit = nullptr;
     g_GlobalRealism = REALISM_DEFAULTS;
     const APPLICATION_CALLBACKS none = {};
@@ -489,8 +487,10 @@ TEST_F(ExecInitTest, StartUpRegistersTheFrameAndItsServicesAndShutdownUndoesIt) 
   EXPECT_EQ(application_callbacks_get()->Frame, &executive);
   EXPECT_EQ(application_callbacks_get()->EventProc, &event_proc);
   EXPECT_NE(exec_guid_library(), nullptr);
-  EXPECT_EQ(rec().steps, (std::vector<std::string>{"lights", "Lighting Debug Window", "logbook", "rewards",
-                                                   "Frame Rate Limiter"}));
+  EXPECT_EQ(rec().steps, (std::vector<std::string>{"lights", "logbook", "rewards"}));
+  // "Lighting Debug Window" and "Frame Rate Limiter", parked until the
+  // menu bar exists.
+  EXPECT_EQ(menu_parked_count(IDM_DEBUG1), 2u);
   EXPECT_EQ(rec().actions.actions.size(), 12u);
   EXPECT_EQ(exec_allow_loading_stack().GetCount(), 1);
   EXPECT_EQ(exec_ui_limiter().fpsLimit, 24u);

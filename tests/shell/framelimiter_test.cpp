@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/src/api/apimenu.h"
 #include "core/src/api/config.h"
 #include "core/src/shell/debugmenu_iface.h"
 #include "core/src/shell/executive.h"
@@ -78,14 +79,8 @@ TEST_F(FrameLimiterTest, InitialValuesAndSettings) {
   folder.write("s.cfg", "[MAIN]\nFIBER_FRAME_TIME_FRACTION=0.5\nMAX_FIBER_TIME_SEC=0.05\n");
   const std::string previous = configuration_main_file_get() ? configuration_main_file_get() : "";
   configuration_main_file_set((folder.program() + "\\s.cfg").c_str());
-  static std::vector<std::string> items;
-  items.clear();
-  g_pfnMenuAppendCommon = [](const MENU_ITEM_COMMON* item) {
-    items.push_back(item->text);
-    return item->parentId == MENU_ID_DEBUG1 && item->itemId == MENU_ITEM_AUTO_ID ? 0 : -1;
-  };
+  menu_reset_for_tests();
   exec_limiter_init();
-  g_pfnMenuAppendCommon = nullptr;
   configuration_main_file_set(previous.c_str());
 
   for (const FrameRateLimiter* l : {&exec_sim_limiter(), &exec_ui_limiter()}) {
@@ -95,7 +90,8 @@ TEST_F(FrameLimiterTest, InitialValuesAndSettings) {
   }
   EXPECT_EQ(exec_ui_limiter().fpsLimit, 24u);
   EXPECT_DOUBLE_EQ(exec_ui_limiter().desiredFrameLen, 1.0 / 24);
-  EXPECT_EQ(items, (std::vector<std::string>{"Frame Rate Limiter"}));
+  EXPECT_EQ(menu_parked_count(IDM_DEBUG1), 1u);
+  menu_reset_for_tests();
 }
 
 // Records the rows of the debug window and lets the test press its button.
@@ -116,19 +112,11 @@ class RecordingParamEdit : public IParamEdit {
 
 TEST_F(FrameLimiterTest, DebugWindowEditsTheSimulationLimiter) {
   static RecordingParamEdit edit;
-  static void (*open)() = nullptr;
   edit.rows.clear();
-  g_pfnMenuAppendCommon = [](const MENU_ITEM_COMMON* item) {
-    open = item->callback;
-    return 0;
-  };
   g_pfnParamEditCreate = [](const char* title, int) -> IParamEdit* {
     return std::string(title) == "Frame Rate Limiter" ? &edit : nullptr;
   };
-  exec_limiter_menu_append();
-  ASSERT_TRUE(open);
-  open();
-  g_pfnMenuAppendCommon = nullptr;
+  exec_limiter_window_open();
   g_pfnParamEditCreate = nullptr;
 
   std::vector<std::string> labels;

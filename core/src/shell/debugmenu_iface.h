@@ -1,29 +1,9 @@
-// What the executive needs of the shell's menus and debug windows: items
-// appended to the debug menu and the parameter-editor window. The menu and
-// window modules fill the slots when they are built; while a slot is empty
-// the item is not appended and no window opens.
+// What the executive needs of the shell's debug windows: the
+// parameter-editor window. The window module fills the slot when it is
+// built; while it is empty no window opens.
 #pragma once
 
 #include "core/src/platform/sys/wintypes.h"
-
-// The "&Debug1" menu, and the item id that asks for the next free callback
-// command id.
-constexpr UINT MENU_ID_DEBUG1 = 0x100F;
-constexpr UINT MENU_ITEM_AUTO_ID = 0x7F00;
-
-struct MENU_ITEM_COMMON {
-  UINT parentId;
-  UINT itemId;
-  const char* text;
-  void (*callback)();
-};
-
-// menu_append_common: 0, or -1 when the item cannot be appended.
-inline int (*g_pfnMenuAppendCommon)(const MENU_ITEM_COMMON* item) = nullptr;
-
-inline int menu_append_common(const MENU_ITEM_COMMON* item) {
-  return g_pfnMenuAppendCommon ? g_pfnMenuAppendCommon(item) : -1;
-}
 
 // ParamEdit rows: kinds in the low 24 bits, flags above.
 constexpr DWORD PARAM_KIND_UINT = 3;

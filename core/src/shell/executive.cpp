@@ -4,6 +4,7 @@
 
 #include "core/src/academy/pilotrecords_iface.h"
 #include "core/src/api/apiapp.h"
+#include "core/src/api/apimenu.h"
 #include "core/src/api/chain/chain.h"
 #include "core/src/api/chain/jobscheduler.h"
 #include "core/src/api/clock.h"
@@ -16,7 +17,6 @@
 #include "core/src/propsys/guidlib.h"
 #include "core/src/scenery/fecallbacks_iface.h"
 #include "core/src/shell/appcallbacks_iface.h"
-#include "core/src/shell/debugmenu_iface.h"
 #include "core/src/shell/eventproc.h"
 #include "core/src/shell/framelimiter.h"
 #include "core/src/shell/loading.h"
@@ -359,8 +359,8 @@ void exec_init() {
   } else {
     m.actions = nullptr;
   }
-  const MENU_ITEM_COMMON lighting = {MENU_ID_DEBUG1, MENU_ITEM_AUTO_ID, "Lighting Debug Window",
-                                     &lighting_window_open};
+  MENU_ITEM_DEF lighting = {IDM_DEBUG1, IDM_CALLBACK_FIRST, 0, 0, nullptr, "Lighting Debug Window", nullptr,
+                            &lighting_window_open};
   menu_append_common(&lighting);
   LogbookSystemInit();
   RewardSystemInit();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/src/api/apimenu.h"
 #include "core/src/api/clock.h"
 #include "core/src/api/config.h"
 #include "core/src/shell/debugmenu_iface.h"
@@ -56,7 +57,9 @@ void update_button(void*, int, void*) {
   sim.desiredFrameLen = sim.fpsLimit ? 1.0 / sim.fpsLimit : 0.0;
 }
 
-void limiter_window_open() {
+}  // namespace
+
+void exec_limiter_window_open() {
   if (!g_pfnParamEditCreate) return;
   IParamEdit* edit = g_pfnParamEditCreate("Frame Rate Limiter", 1);
   if (!edit) return;
@@ -73,8 +76,6 @@ void limiter_window_open() {
   edit->AddParam(shown, "Average Render Len (ms)", callback, 0, 0, 1000, 0, 1000, &sim.averageRenderLen);
   edit->AddParam(PARAM_KIND_BUTTON, "Update", reinterpret_cast<void*>(&update_button), 0, 0, 0, 0, 0, nullptr);
 }
-
-}  // namespace
 
 FrameRateLimiter& exec_sim_limiter() { return state().sim; }
 FrameRateLimiter& exec_ui_limiter() { return state().ui; }
@@ -122,6 +123,7 @@ void exec_limiter_config_read() {
 }
 
 void exec_limiter_menu_append() {
-  const MENU_ITEM_COMMON item = {MENU_ID_DEBUG1, MENU_ITEM_AUTO_ID, "Frame Rate Limiter", &limiter_window_open};
+  MENU_ITEM_DEF item = {IDM_DEBUG1, IDM_CALLBACK_FIRST, 0, 0, nullptr, "Frame Rate Limiter", nullptr,
+                       &exec_limiter_window_open};
   menu_append_common(&item);
 }

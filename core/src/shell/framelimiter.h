@@ -39,3 +39,5 @@ void exec_limiter_set_fps(FrameRateLimiter& limiter, int limit);
 void exec_limiter_config_read();
 // Appends "Frame Rate Limiter" to the debug menu.
 void exec_limiter_menu_append();
+// That entry: the parameter editor over the simulation limiter.
+void exec_limiter_window_open();

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/src/api/apiapp.h"
+#include "core/src/api/apimenu.h"
 #include "core/src/api/chain/chain.h"
 #include "core/src/api/chain/jobscheduler.h"
 #include "core/src/api/clock.h"
@@ -18,7 +19,6 @@
 #include "core/src/scenery/worldloading_iface.h"
 #include "core/src/shell/eventproc.h"
 #include "core/src/shell/executive.h"
-#include "core/src/shell/menustate_iface.h"
 #include "core/src/shell/splash.h"
 #include "core/src/shell/startupstate.h"
 #include "core/src/sim1/common/modulesim_iface.h"
@@ -395,9 +395,9 @@ void CLoadingDialog::DisplayBegin() {
   application_input_enable(0);
   application_show_wait(1);
   event_menu_lock_set(1);
-  menu_attribute_set(0x1002, 2);
-  menu_attribute_set(0x1003, 2);
-  menu_attribute_set(0x1005, 2);
+  menu_attribute_set(0x1002, MENU_FLAG_GRAYED);
+  menu_attribute_set(0x1003, MENU_FLAG_GRAYED);
+  menu_attribute_set(0x1005, MENU_FLAG_GRAYED);
 }
 
 void CLoadingDialog::DisplayEnd() {
