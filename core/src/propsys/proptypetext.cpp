@@ -104,11 +104,19 @@ HRESULT CTypeString::ReadBinary(const _SIMID*, ISequentialStream* stream, ULONG 
       buffer[cb] = 0;
       buffer[cb + 1] = 0;
     }
-    char* text = nullptr;
-    hr = DecodeText(flags, buffer, &text);
-    if (SUCCEEDED(hr)) {
-      if (text && !*text) SimFreeString(text);
-      SetText(value, text);
+    if (!(flags & (WRITE_UNICODE | WRITE_UTF8))) {
+      // Narrow bytes are the text already: the buffer becomes the value.
+      if (*buffer) {
+        SetText(value, buffer);
+        buffer = nullptr;
+      }
+    } else {
+      char* text = nullptr;
+      hr = DecodeText(flags, buffer, &text);
+      if (SUCCEEDED(hr)) {
+        if (text && !*text) SimFreeString(text);
+        SetText(value, text);
+      }
     }
   }
   SimFree(buffer);

@@ -91,6 +91,9 @@ class CXmlElement : public CXmlItem {
  private:
   CXmlItem* m_pFirstChild = nullptr;  // CXmlElement items
   CXmlItem* m_pFirstAttribute = nullptr;
+  // The last child appended, so a long list is not walked for every new
+  // element; cleared whenever a child leaves the list.
+  CXmlItem* m_pLastChild = nullptr;
 };
 
 // Whether the item's name equals a non-empty name, ignoring case.

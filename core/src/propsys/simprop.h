@@ -16,8 +16,13 @@ using _SIMID = GUID;
 // The all-zero id; where an operation says so it stands for every id.
 inline constexpr _SIMID SPID_UNDEFINED = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 
+// Two 8-byte loads: ids are compared on every lookup of a document read.
 inline bool SimIdEqual(const _SIMID* a, const _SIMID* b) {
-  return a && b && std::memcmp(a, b, sizeof(_SIMID)) == 0;
+  if (!a || !b) return false;
+  std::uint64_t x[2], y[2];
+  std::memcpy(x, a, sizeof x);
+  std::memcpy(y, b, sizeof y);
+  return x[0] == y[0] && x[1] == y[1];
 }
 inline bool SimIdIsNull(const _SIMID* id) {
   return !id || std::memcmp(id, &SPID_UNDEFINED, sizeof(_SIMID)) == 0;

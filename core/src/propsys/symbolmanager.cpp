@@ -69,6 +69,7 @@ void CSymbolManager::DestroyInstance() {
 
 HRESULT CSymbolManager::RegisterTypeHandler(const _SIMID* typeId, ISimPropertyType* handler) {
   if (!handler || !typeId) return E_POINTER;
+  m_lastHandler = -1;
   for (int i = 0; i < m_handlers.GetCount(); ++i) {
     if (SimIdEqual(m_handlers[i].id, typeId)) {
       m_handlers[i].handler->Release();
@@ -83,8 +84,14 @@ HRESULT CSymbolManager::RegisterTypeHandler(const _SIMID* typeId, ISimPropertyTy
 HRESULT CSymbolManager::FindTypeHandler(const _SIMID* typeId, ISimPropertyType** handler, int* index) {
   if (handler) *handler = nullptr;
   if (index) *index = -1;
+  if (m_lastHandler >= 0 && m_lastHandler < m_handlers.GetCount() && SimIdEqual(m_handlers[m_lastHandler].id, typeId)) {
+    if (handler) *handler = m_handlers[m_lastHandler].handler;
+    if (index) *index = m_lastHandler;
+    return S_OK;
+  }
   for (int i = 0; i < m_handlers.GetCount(); ++i) {
     if (SimIdEqual(m_handlers[i].id, typeId)) {
+      m_lastHandler = i;
       if (handler) *handler = m_handlers[i].handler;
       if (index) *index = i;
       return S_OK;
@@ -96,6 +103,7 @@ HRESULT CSymbolManager::FindTypeHandler(const _SIMID* typeId, ISimPropertyType**
 void CSymbolManager::ReleaseTypeHandlers() {
   for (TypeHandlerEntry& entry : m_handlers) entry.handler->Release();
   m_handlers.Clear();
+  m_lastHandler = -1;
 }
 
 HRESULT CSymbolManager::AddDefinitionFolder(const char* path) {

@@ -123,6 +123,9 @@ class CSymbolManager {
   std::map<const _SIMID*, CPropertySymbol*, SymbolIdLess> m_properties;
   std::map<const _SIMID*, CPropertySetSymbol*, SymbolIdLess> m_sets;
   TVector<TypeHandlerEntry> m_handlers;
+  // The entry of the last lookup: documents ask for the same few types
+  // over and over.
+  int m_lastHandler = -1;
   RESOURCE_MODULE m_messageModule = nullptr;
   std::map<std::pair<_SIMID, _SIMID>, bool, bool (*)(const std::pair<_SIMID, _SIMID>&,
                                                      const std::pair<_SIMID, _SIMID>&)>

@@ -166,11 +166,18 @@ CXmlElement::~CXmlElement() { Clear(); }
 void CXmlElement::Clear() {
   DestroyList(m_pFirstAttribute);
   DestroyList(m_pFirstChild);
+  m_pLastChild = nullptr;
 }
 
 int CXmlElement::AddChild(CXmlElement* element) {
   if (!element) return 0;
-  element->AppendTo(&m_pFirstChild);
+  if (m_pLastChild && !m_pLastChild->GetNext()) {
+    element->SetNext(nullptr);
+    m_pLastChild->SetNext(element);
+  } else {
+    element->AppendTo(&m_pFirstChild);
+  }
+  m_pLastChild = element;
   return 1;
 }
 
@@ -222,6 +229,7 @@ int CXmlElement::MoveTo(CXmlElement* newParent) {
 
 int CXmlElement::MoveChild(const WCHAR* name, CXmlElement* newParent) {
   if (!newParent) return 0;
+  m_pLastChild = nullptr;
   CXmlItem* item = Unlink(&m_pFirstChild, name);
   if (!item) return 0;
   auto* child = static_cast<CXmlElement*>(item);
@@ -231,6 +239,7 @@ int CXmlElement::MoveChild(const WCHAR* name, CXmlElement* newParent) {
 }
 
 int CXmlElement::RemoveChild(const WCHAR* name) {
+  m_pLastChild = nullptr;
   CXmlItem* item = Unlink(&m_pFirstChild, name);
   if (!item) return 0;
   delete item;
