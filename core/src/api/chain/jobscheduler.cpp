@@ -310,6 +310,7 @@ JobScheduler::JobScheduler(int processor, int worker, int index)
     : m_iProcessor(processor), m_bWorker(worker), m_iIndex(index) {
   ASSERT_PRIMARY_THREAD();
   m_hWakeEvent = plat::sys::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  m_hStartedEvent = plat::sys::CreateEventA(nullptr, FALSE, FALSE, nullptr);
   m_pCurrentQueue = &m_queues[0];
   std::snprintf(m_szName, sizeof m_szName, "Fiber JobScheduler %p", static_cast<void*>(this));
 }
@@ -321,6 +322,7 @@ JobScheduler::~JobScheduler() {
   }
   if (m_hThread) plat::sys::CloseHandle(m_hThread);
   if (m_hWakeEvent) plat::sys::CloseHandle(m_hWakeEvent);
+  if (m_hStartedEvent) plat::sys::CloseHandle(m_hStartedEvent);
   void* running = plat::fiber::GetCurrentFiber();
   for (JobQueue& q : m_queues) {
     q.DestroyQueue();
@@ -426,7 +428,7 @@ void JobScheduler::WorkerLoop() {
   const int initialized = Initialize();
   // Start waits for this, so a job submitted right after start finds the
   // scheduler accepting.
-  plat::sys::SetEvent(m_hWakeEvent);
+  plat::sys::SetEvent(m_hStartedEvent);
   if (initialized == 0) {
     while (plat::sys::ReadAcquire(&m_bRunning)) {
       Execute(0);
@@ -457,7 +459,7 @@ int JobScheduler::Start() {
     return -1;
   }
   m_bThreadEnded = false;
-  plat::sys::WaitForSingleObject(m_hWakeEvent, plat::sys::INFINITE);
+  plat::sys::WaitForSingleObject(m_hStartedEvent, plat::sys::INFINITE);
   return IsAcceptingJobs() ? 0 : -1;
 }
 

@@ -121,6 +121,9 @@ class JobScheduler {
   double m_dTicksPerUSec = 2000.0;
   double m_dUSecPerTick = 0.0005;
   HANDLE m_hWakeEvent = nullptr;
+  // Signalled once by a worker when its set-up is done; apart from the wake
+  // event so the worker's own first wait cannot take the signal meant for Start.
+  HANDLE m_hStartedEvent = nullptr;
   HANDLE m_hThread = nullptr;
   DWORD m_dwWorkerThreadId = 0;
   int m_iProcessor = 0;
