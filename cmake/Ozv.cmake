@@ -63,6 +63,9 @@ function(ozv_test name)
                  ${CMAKE_SOURCE_DIR}/tests/support/report_capture.cpp)
   target_compile_options(${name} PRIVATE ${OZV_WARNINGS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  # Source paths in __FILE__ are relative; tests that read files of the
+  # tree (content/) find it through this.
+  target_compile_definitions(${name} PRIVATE OZV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 300)

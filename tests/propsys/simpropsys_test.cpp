@@ -29,7 +29,7 @@ class AppFolder {
 };
 
 std::filesystem::path ContentDefinitions() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "content" / "PropDefs";
+  return std::filesystem::path(OZV_SOURCE_DIR) / "content" / "PropDefs";
 }
 
 TEST(SimPropSys, StartsOnTheProgramsBaseDefinitions) {
