@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/src/platform/com/com.h"
+#include "core/src/platform/com/comobject.h"
 #include "core/src/platform/xml/dom.h"
 #include "core/src/platform/xml/objects.h"
 #include "core/src/platform/xml/utf.h"
@@ -94,25 +95,9 @@ xmlDocPtr parse_tree(const std::string& bytes, bool utf8Text, ErrorInfo& error) 
   return doc;
 }
 
-class ParseError final : public IXMLDOMParseError {
+class ParseError final : public plat::com::ComObject<IXMLDOMParseError, IID_IXMLDOMParseError> {
  public:
   explicit ParseError(ErrorInfo info) : m_info(std::move(info)) {}
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IXMLDOMParseError)) {
-      *object = static_cast<IXMLDOMParseError*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++m_refs; }
-  ULONG Release() override {
-    const ULONG left = --m_refs;
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT get_errorCode(LONG* code) override { return put(code, m_info.code); }
   HRESULT get_url(BSTR* url) override { return text(url, m_info.url); }
   HRESULT get_reason(BSTR* reason) override { return text(reason, m_info.reason); }
@@ -132,7 +117,6 @@ class ParseError final : public IXMLDOMParseError {
     *out = plat::com::SysAllocStringLen(value.data(), static_cast<UINT>(value.size()));
     return *out ? S_OK : E_OUTOFMEMORY;
   }
-  std::atomic<ULONG> m_refs{1};
   ErrorInfo m_info;
 };
 

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/src/platform/com/com.h"
+#include "core/src/platform/com/comobject.h"
 #include "core/src/platform/xml/utf.h"
 
 namespace plat::xml::detail {
@@ -58,26 +59,10 @@ HRESULT no_node(IXMLDOMNode** out) {
   return S_FALSE;
 }
 
-class NodeList final : public IXMLDOMNodeList {
+class NodeList final : public plat::com::ComObject<IXMLDOMNodeList, IID_IXMLDOMNodeList> {
  public:
   NodeList(DocState* state, std::vector<xmlNodePtr> nodes) : m_state(state), m_nodes(std::move(nodes)) {
     m_state->AddRef();
-  }
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IXMLDOMNodeList)) {
-      *object = static_cast<IXMLDOMNodeList*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++m_refs; }
-  ULONG Release() override {
-    const ULONG left = --m_refs;
-    if (left == 0) delete this;
-    return left;
   }
   HRESULT get_item(LONG index, IXMLDOMNode** item) override {
     if (!item) return E_POINTER;
@@ -93,31 +78,14 @@ class NodeList final : public IXMLDOMNodeList {
 
  private:
   ~NodeList() { m_state->Release(); }
-  std::atomic<ULONG> m_refs{1};
   DocState* m_state;
   std::vector<xmlNodePtr> m_nodes;
 };
 
-class AttributeMap final : public IXMLDOMNamedNodeMap {
+class AttributeMap final : public plat::com::ComObject<IXMLDOMNamedNodeMap, IID_IXMLDOMNamedNodeMap> {
  public:
   AttributeMap(DocState* state, xmlNodePtr element) : m_state(state), m_element(element) {
     m_state->AddRef();
-  }
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IXMLDOMNamedNodeMap)) {
-      *object = static_cast<IXMLDOMNamedNodeMap*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++m_refs; }
-  ULONG Release() override {
-    const ULONG left = --m_refs;
-    if (left == 0) delete this;
-    return left;
   }
   HRESULT get_item(LONG index, IXMLDOMNode** item) override {
     if (!item) return E_POINTER;
@@ -140,7 +108,6 @@ class AttributeMap final : public IXMLDOMNamedNodeMap {
 
  private:
   ~AttributeMap() { m_state->Release(); }
-  std::atomic<ULONG> m_refs{1};
   DocState* m_state;
   xmlNodePtr m_element;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/src/platform/com/com.h"
+#include "core/src/platform/com/comobject.h"
 #include "core/src/platform/xml/objects.h"
 #include "core/src/platform/xml/parser.h"
 #include "core/src/platform/xml/utf.h"
@@ -26,25 +27,9 @@ std::string_view view(const xmlChar* s) {
 
 int length_of(const std::u16string& s) { return static_cast<int>(s.size()); }
 
-class Locator final : public ISAXLocator {
+class Locator final : public plat::com::ComObject<ISAXLocator, IID_ISAXLocator> {
  public:
   explicit Locator(std::u16string systemId) : m_systemId(std::move(systemId)) {}
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ISAXLocator)) {
-      *object = static_cast<ISAXLocator*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++m_refs; }
-  ULONG Release() override {
-    const ULONG left = --m_refs;
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT getColumnNumber(int* column) override {
     if (!column) return E_POINTER;
     *column = m_ctxt && !m_pinned ? xmlSAX2GetColumnNumber(m_ctxt) : m_column;
@@ -85,7 +70,6 @@ class Locator final : public ISAXLocator {
 
  private:
   ~Locator() = default;
-  std::atomic<ULONG> m_refs{1};
   xmlParserCtxtPtr m_ctxt = nullptr;
   int m_line = 0;
   int m_column = 0;
@@ -96,7 +80,7 @@ class Locator final : public ISAXLocator {
 // One per parse, filled for each start-element event and empty between
 // them; counted, so a handler that keeps it past the event reads nothing
 // rather than freed memory.
-class Attributes final : public ISAXAttributes {
+class Attributes final : public plat::com::ComObject<ISAXAttributes, IID_ISAXAttributes> {
  public:
   struct Item {
     std::u16string uri, local, qname, value;
@@ -104,22 +88,6 @@ class Attributes final : public ISAXAttributes {
   std::vector<Item> items;
   int count = 0;
 
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ISAXAttributes)) {
-      *object = static_cast<ISAXAttributes*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++m_refs; }
-  ULONG Release() override {
-    const ULONG left = --m_refs;
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT getLength(int* length) override {
     if (!length) return E_POINTER;
     *length = count;
@@ -209,7 +177,6 @@ class Attributes final : public ISAXAttributes {
 
  private:
   ~Attributes() = default;
-  std::atomic<ULONG> m_refs{1};
   bool valid(int index) const { return index >= 0 && index < count; }
   static void give(const std::u16string& s, const WCHAR** text, int* length) {
     *text = s.c_str();
@@ -392,24 +359,8 @@ class SaxSession final : public Session {
   std::u16string m_uri, m_local, m_qname, m_text;
 };
 
-class Reader final : public ISAXXMLReader {
+class Reader final : public plat::com::ComObject<ISAXXMLReader, IID_ISAXXMLReader> {
  public:
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ISAXXMLReader)) {
-      *object = static_cast<ISAXXMLReader*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++m_refs; }
-  ULONG Release() override {
-    const ULONG left = --m_refs;
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT getContentHandler(ISAXContentHandler** handler) override { return get(m_content, handler); }
   HRESULT putContentHandler(ISAXContentHandler* handler) override { return put(m_content, handler); }
   HRESULT getErrorHandler(ISAXErrorHandler** handler) override { return get(m_errors, handler); }
@@ -531,7 +482,6 @@ class Reader final : public ISAXXMLReader {
     return SUCCEEDED(hr) ? S_OK : hr;
   }
 
-  std::atomic<ULONG> m_refs{1};
   ISAXContentHandler* m_content = nullptr;
   ISAXErrorHandler* m_errors = nullptr;
 };
