@@ -6,6 +6,7 @@
 
 #include "core/src/api/apistr.h"
 #include "core/src/api/debugr.h"
+#include "core/src/api/textnumber.h"
 #include "core/src/shell/mainwindow_iface.h"
 
 COMMAND_LINE_ARG g_CommandLineArgs[CL_TOTAL] = {
@@ -65,37 +66,6 @@ int find_entry(const char* name, std::size_t length) {
   return -1;
 }
 
-// The C library's decimal conversion (leading blanks, a sign, the digits
-// that follow; 0 for no number), without its undefined overflow and
-// independent of the user's locale: out-of-range values saturate.
-int to_integer(const char* text) {
-  while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
-  bool negative = false;
-  if (*text == '+' || *text == '-') negative = *text++ == '-';
-  long long v = 0;
-  const char* end = text + std::strlen(text);
-  const auto [ptr, ec] = std::from_chars(text, end, v);
-  if (ec == std::errc::result_out_of_range) return negative ? INT_MIN : INT_MAX;
-  if (ec != std::errc() || ptr == text) return 0;
-  if (negative) v = -v;
-  if (v < INT_MIN) return INT_MIN;
-  if (v > INT_MAX) return INT_MAX;
-  return static_cast<int>(v);
-}
-
-double to_real(const char* text) {
-  while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
-  bool negative = false;
-  if (*text == '+' || *text == '-') negative = *text++ == '-';
-  // from_chars refuses a second sign, as the C library does.
-  if (*text == '+' || *text == '-') return 0.0;
-  double v = 0.0;
-  const char* end = text + std::strlen(text);
-  const auto [ptr, ec] = std::from_chars(text, end, v);
-  if (ptr == text) return 0.0;
-  (void)ec;  // out of range keeps from_chars's value untouched (0) or saturates
-  return negative ? -v : v;
-}
 
 void clear_table() {
   for (COMMAND_LINE_ARG& arg : g_CommandLineArgs) {
@@ -165,10 +135,10 @@ void ProcessValue(int nArgIndex, const char* value) {
       if (value) string_copy_n(arg.value.text, value, CL_VALUE_SIZE);
       break;
     case CL_TYPE_INT:
-      if (value) arg.value.integer = to_integer(value);
+      if (value) arg.value.integer = text_to_int(value);
       break;
     case CL_TYPE_FLOAT:
-      if (value) arg.value.real = to_real(value);
+      if (value) arg.value.real = text_to_double(value);
       break;
     case CL_TYPE_FLAG:
       return;

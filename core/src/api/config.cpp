@@ -14,6 +14,7 @@
 #include "core/src/api/filefolders.h"
 #include "core/src/api/filetypes.h"
 #include "core/src/api/resstring.h"
+#include "core/src/api/textnumber.h"
 #include "core/src/platform/shell/profile.h"
 #include "core/src/platform/sys/debug.h"
 
@@ -98,31 +99,6 @@ bool raw_value(const char* section, const char* key, const char* fileName, int t
   return reader->get_string(section, key, out.data(), static_cast<int>(out.size())) > 0;
 }
 
-// The C library's decimal conversion, saturating instead of overflowing and
-// independent of the user's locale.
-int to_integer(const char* text) {
-  while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
-  bool negative = false;
-  if (*text == '+' || *text == '-') negative = *text++ == '-';
-  long long v = 0;
-  const auto [ptr, ec] = std::from_chars(text, text + std::strlen(text), v);
-  if (ec == std::errc::result_out_of_range) return negative ? INT_MIN : INT_MAX;
-  if (ec != std::errc() || ptr == text) return 0;
-  if (negative) v = -v;
-  return v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : static_cast<int>(v);
-}
-
-double to_real(const char* text) {
-  while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
-  bool negative = false;
-  if (*text == '+' || *text == '-') negative = *text++ == '-';
-  if (*text == '+' || *text == '-') return 0.0;
-  double v = 0.0;
-  const auto [ptr, ec] = std::from_chars(text, text + std::strlen(text), v);
-  if (ptr == text) return 0.0;
-  (void)ec;
-  return negative ? -v : v;
-}
 
 // Unsigned with the base the text shows (0x hexadecimal, leading 0 octal).
 unsigned to_unsigned_auto(const char* text) {
@@ -277,7 +253,7 @@ int configuration_int_get_private(const char* section, const char* key, int* val
     return -1;
   }
   std::vector<char> text(kFormatChars);
-  if (raw_value(section, key, fileName, type, text)) *value = to_integer(text.data());
+  if (raw_value(section, key, fileName, type, text)) *value = text_to_int(text.data());
   return 0;
 }
 
@@ -288,7 +264,7 @@ int configuration_float_get_private(const char* section, const char* key, double
     return -1;
   }
   std::vector<char> text(kFormatChars);
-  if (raw_value(section, key, fileName, type, text)) *value = to_real(text.data());
+  if (raw_value(section, key, fileName, type, text)) *value = text_to_double(text.data());
   return 0;
 }
 
@@ -382,7 +358,7 @@ int configuration_float_array_get_private(const char* section, const char* key, 
   std::vector<char> text(kArrayChars);
   if (!raw_value(section, key, fileName, type, text)) return 0;
   const std::vector<std::string> items = split_list(text.data());
-  for (int i = 0; i < count; ++i) values[i] = i < static_cast<int>(items.size()) ? to_real(items[i].c_str()) : 0.0;
+  for (int i = 0; i < count; ++i) values[i] = i < static_cast<int>(items.size()) ? text_to_double(items[i].c_str()) : 0.0;
   return 0;
 }
 
