@@ -29,6 +29,10 @@ class ChildWindow {
   void UpdateWindowFromBitmap(HDC dc);
   void DrawWindow();
   void DrawChildWindows();
+  // Placement by the alignment bits on the window's device, and inside a
+  // 3-D view whose size changed (windowplacement.cpp).
+  void Align();
+  void FitToParent(AWIND* parent);
 
   // A docked window that needs a display device it does not have asks
   // for a device refresh at the end of its WM_L_SET handling.
