@@ -10,6 +10,24 @@
 #include "core/src/api/appwindow.h"
 #include "core/src/platform/win/winuser.h"
 
+struct MOUSE_MSG;
+
+// Private messages of the child windows' mouse handling.
+constexpr UINT WM_L_MOUSEHELP = WM_USER + 106;
+constexpr UINT WM_L_CONTEXT = WM_USER + 120;
+
+// A popup menu deferred while its window was locked; freed by its handler.
+struct CHILD_POPUP_POST {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  std::int32_t x;
+  std::int32_t y;
+  std::int32_t source;
+  std::int32_t help;
+};
+
 class ChildWindow {
  public:
   ChildWindow(HWND hWnd, AWIND* window, API_WINDOW_DATA* data);
@@ -29,6 +47,18 @@ class ChildWindow {
   void UpdateWindowFromBitmap(HDC dc);
   void DrawWindow();
   void DrawChildWindows();
+
+  // The mouse: messages, hit test, cursor and the popup menu. `pt` is the
+  // point in this window's client coordinates (for WM_NCHITTEST, the
+  // non-client messages and the wheel, the screen point of lParam converted).
+  LRESULT OnMouseMessage(UINT message, WPARAM wParam, LPARAM lParam, POINT pt);
+  // 1 when a cursor was set.
+  BOOL OnSetCursor(WPARAM wParam, LPARAM lParam);
+  // Posts WM_L_CONTEXT with the record to the message's window.
+  static void PostPopupMenu(HWND hwnd, const MOUSE_MSG* msg, int source, int help);
+  // WM_L_CONTEXT: shows and frees the record.
+  void HandlePostedPopupMenu(CHILD_POPUP_POST* posted);
+  void DisplayPopupMenu(const MOUSE_MSG* msg, int source, int help);
   // Placement by the alignment bits on the window's device, and inside a
   // 3-D view whose size changed (windowplacement.cpp).
   void Align();

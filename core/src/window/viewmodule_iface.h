@@ -4,6 +4,8 @@
 // the shell takes its no-views path.
 #pragma once
 
+#include <cstdint>
+
 struct AWIND;
 
 // module_init_WINDOW: reads [MAIN] ViewCompression.
@@ -16,3 +18,12 @@ inline void (*g_pfnGenericMessageDeinit)() = nullptr;
 inline void (*g_pfnWindowListSetUiFlag)(int state) = nullptr;
 // window_get_main_view: the main 3-D view's record, null when none.
 inline AWIND* (*g_pfnWindowGetMainView)() = nullptr;
+
+// What a window's context menu asks of the views and their camera systems.
+// camera_context_menu_add (view, menu): the view's camera system appends
+// its own items to the live menu (an XUI object handle).
+inline void (*g_pfnCameraContextMenuAdd)(AWIND* view, std::uint32_t menu) = nullptr;
+// Whether the current camera views of the two views refer to one camera.
+inline bool (*g_pfnViewsShareCamera)(AWIND* view, AWIND* other) = nullptr;
+// Whether the views are linked to the main view.
+inline bool (*g_pfnViewsLinkedGet)() = nullptr;

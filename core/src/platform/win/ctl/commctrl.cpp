@@ -1,10 +1,20 @@
 #include "core/src/platform/win/ctl/commctrl.h"
 
+#include "core/src/platform/win/ctl/button.h"
+
+#include "core/src/platform/win/ctl/edit.h"
+#include "core/src/platform/win/ctl/tooltip.h"
+#include "core/src/platform/win/ctl/trackbar.h"
+
 namespace plat::win::ctl {
 
 bool InitCommonControls() {
   bool ok = true;
   // Each control adds its class registration here.
+  ok = button_register_class() && ok;
+  ok = tooltip_register_class() && ok;
+  ok = trackbar_register_class() && ok;
+  ok = edit_register_class() && ok;
   return ok;
 }
 
