@@ -16,6 +16,7 @@
 #include "core/src/platform/win/window.h"
 #include "core/src/shell/appstate_iface.h"
 #include "core/src/shell/exitinstance.h"
+#include "core/src/shell/mainwindow.h"
 #include "core/src/shell/mainwindow_iface.h"
 #include "core/src/shell/menubar_iface.h"
 #include "core/src/shell/startupstate.h"

@@ -14,8 +14,10 @@
 #include "core/src/g2d/displaydevicemanager.h"
 #include "core/src/g2d/graphicsstartup_iface.h"
 #include "core/src/platform/sys/debug.h"
+#include "core/src/platform/win/ctl/commctrl.h"
 #include "core/src/platform/win/cursor.h"
 #include "core/src/platform/win/instance.h"
+#include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
 #include "core/src/propsys/symbolmanager_iface.h"
 #include "core/src/shell/application.h"
@@ -23,6 +25,7 @@
 #include "core/src/shell/exceptionguard.h"
 #include "core/src/shell/mainwindow.h"
 #include "core/src/shell/mainwindowpos.h"
+#include "core/src/shell/messageloop.h"
 #include "core/src/shell/splash.h"
 #include "core/src/shell/startuplinks_iface.h"
 #include "core/src/shell/startupstate.h"
@@ -165,10 +168,10 @@ int ApplicationInit(HMONITOR splashMonitor) {
   } else {
     OZV_TRACE(3, "ApplicationInit: no display devices\n");
   }
-  // Session notifications and the common controls have no counterpart here.
-  if (auto hook = g_pfnKeyboardHookInstall)
-    hook();
-  else
-    OZV_TRACE(3, "ApplicationInit: no keyboard hook\n");
+  // Session notifications have no counterpart here: the display server
+  // reports no console session changes.
+  plat::win::ctl::InitCommonControls();
+  g_hKeyboardHook =
+      win::SetWindowsHookExA(WH_KEYBOARD, KeyboardHook, nullptr, plat::sys::GetCurrentThreadId());
   return 1;
 }

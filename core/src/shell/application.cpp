@@ -33,8 +33,10 @@
 #include "core/src/shell/appstate_iface.h"
 #include "core/src/shell/appversion.h"
 #include "core/src/shell/exceptionguard.h"
+#include "core/src/shell/exitinstance.h"
 #include "core/src/shell/handover.h"
 #include "core/src/shell/mainwindow.h"
+#include "core/src/shell/messageloop.h"
 #include "core/src/shell/splash.h"
 #include "core/src/shell/startuplinks_iface.h"
 #include "core/src/shell/startupstate.h"
@@ -120,6 +122,8 @@ void destroy_main_window() {
   application_main_window_set(nullptr);
 }
 
+void timer_tick(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) { application_timer_tick(); }
+
 int start_timer() {
   TIMECAPS caps{};
   if (plat::sys::timeGetDevCaps(&caps, sizeof caps) != TIMERR_NOERROR) return 0;
@@ -127,23 +131,20 @@ int start_timer() {
   if (period > caps.wPeriodMax) period = caps.wPeriodMax;
   if (period != STARTUP_TIMER_PERIOD) return 0;
   plat::sys::timeBeginPeriod(STARTUP_TIMER_PERIOD);
-  if (LPTIMECALLBACK tick = g_pfnMultimediaTimerTick) {
-    s.timerId = plat::sys::timeSetEvent(STARTUP_TIMER_PERIOD, 20, tick, 0, TIME_PERIODIC);
-  } else {
-    OZV_TRACE(3, "_InitInstance: no timer tick yet, the 50 ms timer is not started\n");
-  }
+  s.timerId = plat::sys::timeSetEvent(STARTUP_TIMER_PERIOD, 20, timer_tick, 0, TIME_PERIODIC);
   return 1;
 }
 
 INT_PTR guarded_init(void*, void*, void*) { return _InitInstance(); }
 INT_PTR guarded_exit(void*, void*, void*) {
-  if (auto steps = g_pfnExitInstanceSteps) steps();
-  return 0;
+  // The close handling normally stopped it; the tick reads the main window
+  // object, which goes now, so it must not outlive this.
+  application_timer_stop();
+  return _ExitInstance();
 }
 INT_PTR guarded_run(void*, void*, void*) {
-  if (auto loop = g_pfnMessageLoop) return loop(s.currentMessage);
-  OZV_TRACE(3, "Application::Run: no message loop yet\n");
-  return 0;
+  application_current_message_set(s.currentMessage);
+  return application_message_loop();
 }
 
 }  // namespace
@@ -465,6 +466,13 @@ int _InitInstance() {
   if (!start_timer()) application_exit(1);
   win::PostMessageA(mainWindow, WM_L_VIDEODONE, 0, 0);
   return 1;
+}
+
+void application_timer_stop() {
+  if (!s.timerId) return;
+  plat::sys::timeKillEvent(s.timerId);
+  plat::sys::timeEndPeriod(STARTUP_TIMER_PERIOD);
+  s.timerId = 0;
 }
 
 void startup_machine_probe_set_for_test(const STARTUP_MACHINE_PROBE* probe) { s.probe = probe ? probe : &kMachine; }

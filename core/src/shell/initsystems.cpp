@@ -17,6 +17,7 @@
 #include "core/src/multiplayer/multiplayer_iface.h"
 #include "core/src/panels/panels_iface.h"
 #include "core/src/shell/application.h"
+#include "core/src/shell/executive.h"
 #include "core/src/shell/startuplinks_iface.h"
 #include "core/src/shell/startupstate.h"
 #include "core/src/sim1/common/sim1_iface.h"
@@ -81,7 +82,7 @@ void InitSystems() {
   absent("ScenarioEnum_Init");
   run(g_pfnModuleInitGps, "module_init_GPS");
   run(g_pfnLivingWorldInit, "living_world_init");
-  run(g_pfnLoadingModuleInit, "loading_module_init");
+  exec_init();
   run(g_pfnModuleInitMultiplayer, "module_init_MULTIPLAYER");
   run(g_pfnModuleInitPanels, "module_init_PANELS");
   run(g_pfnModuleInitSim1, "module_init_SIM1");

@@ -23,8 +23,6 @@ LRESULT KeyboardHook(int code, WPARAM wParam, LPARAM lParam);
 // The 50 ms periodic timer callback (runs on the timer's thread).
 void application_timer_tick();
 
-// Mouse-repeat message posted to the main window by the timer.
-constexpr UINT WM_L_MOUSEREPEAT = 0x465;
 // Frames run at most this often until the main window has been shown.
 constexpr DWORD RUNSIM_PACED_INTERVAL_MS = 32;
 // The cursor auto-hide countdown after mouse activity (timer ticks, 5 s).

@@ -1,6 +1,5 @@
 // The parts of the shell that start-up calls but that other parts of the
-// shell build: the loading module, the message loop and its shutdown, the
-// 50 ms timer tick, the keyboard hook, the live-position report, the XUI
+// shell build: the live-position report, the XUI
 // main menu's host and the window procedures of the classes start-up
 // registers. Each fills its slot when it is built; while a slot is null
 // start-up traces the step as absent and goes on.
@@ -10,16 +9,6 @@
 #include "core/src/platform/win/winuser.h"
 #include "core/src/shell/application_iface.h"
 
-// loading_module_init: stores the application callbacks (StartUp among them).
-inline void (*g_pfnLoadingModuleInit)() = nullptr;
-// The message loop; returns when the quit message arrives.
-inline int (*g_pfnMessageLoop)(CURRENT_MESSAGE_CALLBACK currentMessage) = nullptr;
-// _ExitInstance: the remaining jobs, the schedulers and every subsystem.
-inline void (*g_pfnExitInstanceSteps)() = nullptr;
-// The 50 ms multimedia timer's tick.
-inline LPTIMECALLBACK g_pfnMultimediaTimerTick = nullptr;
-// Installs the message loop's keyboard hook on the main thread.
-inline void (*g_pfnKeyboardHookInstall)() = nullptr;
 
 // The live-position record's header and its periodic report (chain 6).
 struct LIVE_POSITION_HEADER {
