@@ -21,6 +21,7 @@
 #include "core/src/shell/framelimiter.h"
 #include "core/src/shell/loading.h"
 #include "core/src/shell/settingsfile.h"
+#include "core/src/shell/startupcallbacks.h"
 #include "core/src/sim1/common/modulesim_iface.h"
 #include "core/src/sound/sound_iface.h"
 #include "core/src/visualfx/timeinfo_iface.h"
@@ -348,7 +349,7 @@ void exec_limiter_init() {
 
 void exec_init() {
   ExecModule& m = module();
-  const APPLICATION_CALLBACKS callbacks = {g_pfnQzStartup, g_pfnQzShutdown, &executive, &event_proc};
+  const APPLICATION_CALLBACKS callbacks = {&qz_startup, &qz_shutdown, &executive, &event_proc};
   application_callbacks_set(&callbacks);
   light_update(0, nullptr);
   chain_insert(CHAIN_1HZ_SYNC, &light_update);

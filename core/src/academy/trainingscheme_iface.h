@@ -1,0 +1,9 @@
+// The training scheme (pilot licences, endorsements and tutorials) that the
+// start-up callback creates with the panel UI and the shutdown destroys.
+// Filled when pilot records are built into the program; while a slot is
+// null there is none.
+#pragma once
+
+class TrainingScheme;
+inline TrainingScheme* (*g_pfnTrainingSchemeCreate)() = nullptr;
+inline void (*g_pfnTrainingSchemeDestroy)(TrainingScheme* scheme) = nullptr;

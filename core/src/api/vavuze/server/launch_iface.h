@@ -1,0 +1,8 @@
+// The add-on launch list of the client-protocol server, as the start-up
+// callback starts it. Filled when the server is built into the program;
+// while the slot is null no add-on loads.
+#pragma once
+
+// launch_init: server configuration, the add-on list, the add-ons and the
+// chain handlers.
+inline void (*g_pfnLaunchInit)() = nullptr;
