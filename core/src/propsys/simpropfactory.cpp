@@ -6,6 +6,7 @@
 #include "core/src/propsys/simpropaccess.h"
 #include "core/src/propsys/simpropstr.h"
 #include "core/src/propsys/symbolmanager.h"
+#include "core/src/propsys/win32ctlpropset.h"
 
 namespace {
 
@@ -72,8 +73,6 @@ HRESULT CPropertySetFactoryTable::Create() {
   if (s_table) return S_OK;
   s_table = new (std::nothrow) CPropertySetFactoryTable();
   if (!s_table) return E_OUTOFMEMORY;
-  // The dialog, control and gauge-element creators join this list when
-  // their set classes are built.
   struct Builtin {
     const _SIMID* id;
     SimPropertySetCreator creator;
@@ -82,7 +81,9 @@ HRESULT CPropertySetFactoryTable::Create() {
   int registered = 0;
   for (const Builtin& b : kBuiltins)
     if (SUCCEEDED(s_table->Register(b.id, b.creator))) ++registered;
-  return registered == static_cast<int>(sizeof kBuiltins / sizeof kBuiltins[0]) ? S_OK : E_FAIL;
+  registered += UIPropSets_RegisterCreators(s_table);
+  return registered == static_cast<int>(sizeof kBuiltins / sizeof kBuiltins[0]) + UI_PROPSET_CREATOR_COUNT ? S_OK
+                                                                                                          : E_FAIL;
 }
 
 void CPropertySetFactoryTable::Destroy() {
