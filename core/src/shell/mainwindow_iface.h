@@ -55,3 +55,11 @@ inline IMainWindow* g_pMainWindow = nullptr;
 // The application's state text that assertion boxes show (written by the
 // shell's exception guard); null until the shell provides it.
 inline void (*g_pfnFormatSimStateText)(char* buffer, int capacity) = nullptr;
+
+// Modal UI on the main window and the application's table of modeless
+// dialogs, for dialogs built below the shell. Empty until the shell fills
+// them: modal UI then begins and ends unannounced, and a modeless dialog is
+// shown and hidden without being listed.
+inline void (*g_pfnMainWindowBeginUI)() = nullptr;
+inline void (*g_pfnMainWindowEndUI)() = nullptr;
+inline void (*g_pfnDialogShowModeless)(HWND dialog, int show) = nullptr;

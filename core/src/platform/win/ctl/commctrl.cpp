@@ -1,6 +1,7 @@
 #include "core/src/platform/win/ctl/commctrl.h"
 
 #include "core/src/platform/win/ctl/button.h"
+#include "core/src/platform/win/ctl/dialog.h"
 
 #include "core/src/platform/win/ctl/edit.h"
 #include "core/src/platform/win/ctl/tooltip.h"
@@ -12,6 +13,7 @@ bool InitCommonControls() {
   bool ok = true;
   // Each control adds its class registration here.
   ok = button_register_class() && ok;
+  ok = dialog_register_class() && ok;
   ok = tooltip_register_class() && ok;
   ok = trackbar_register_class() && ok;
   ok = edit_register_class() && ok;
