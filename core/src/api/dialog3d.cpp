@@ -21,12 +21,12 @@ using namespace plat::win;
 namespace {
 
 // Private messages the procedure handles besides WM_L_SET, WM_L_UPDATE and
-// WM_L_CLOSE. A key press reaches the mouse rectangles as WM_L_KEY_AS_MOUSE
+// WM_L_CLOSE. A key press reaches the mouse rectangles as MSG_KEY_AS_MOUSE
 // at the point (virtual-key code, KEY_AS_MOUSE_Y).
-constexpr UINT WM_L_KEY_AS_MOUSE = WM_USER + 104;
-constexpr UINT WM_L_MOUSEHELP = WM_USER + 106;
-constexpr UINT WM_L_D3D_CREATE = WM_USER + 108;
-constexpr UINT WM_L_CONTEXT = WM_USER + 120;
+constexpr UINT MSG_KEY_AS_MOUSE = WM_USER + 104;
+constexpr UINT MSG_MOUSEHELP = WM_USER + 106;
+constexpr UINT MSG_D3D_CREATE = WM_USER + 108;
+constexpr UINT MSG_CONTEXT = WM_USER + 120;
 constexpr int KEY_AS_MOUSE_Y = 32766;
 // WM_GETDLGCODE: the control wants the arrow keys and the characters.
 constexpr LRESULT DLG3D_DLGCODE = 0x81;
@@ -159,7 +159,7 @@ LRESULT dispatch(Dlg3DWindow* pThis, HWND hWnd, UINT message, WPARAM wParam, LPA
     case WM_GETDLGCODE:
       return DLG3D_DLGCODE;
     case WM_KEYDOWN:
-      mouse_message(pThis, WM_L_KEY_AS_MOUSE, 0, 0, POINT{static_cast<LONG>(wParam), KEY_AS_MOUSE_Y});
+      mouse_message(pThis, MSG_KEY_AS_MOUSE, 0, 0, POINT{static_cast<LONG>(wParam), KEY_AS_MOUSE_Y});
       return 0;
     case WM_CHAR:
       return 0;
@@ -170,7 +170,7 @@ LRESULT dispatch(Dlg3DWindow* pThis, HWND hWnd, UINT message, WPARAM wParam, LPA
     case WM_MBUTTONUP:
       cursor_countdown_reset();
       [[fallthrough]];
-    case WM_L_MOUSEHELP:
+    case MSG_MOUSEHELP:
       return borrowed(g_pfnChildWindowOnClientMouse, pThis, message, wParam, lParam);
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
@@ -187,12 +187,12 @@ LRESULT dispatch(Dlg3DWindow* pThis, HWND hWnd, UINT message, WPARAM wParam, LPA
       return mouse_message(pThis, message, wParam, lParam, lparam_point(lParam));
     case WM_L_UPDATE:
       return on_update(pThis, hWnd, message, wParam, lParam);
-    case WM_L_D3D_CREATE:
+    case MSG_D3D_CREATE:
       return borrowed(g_pfnChildWindowOnD3DCreate, pThis, message, wParam, lParam);
     case WM_L_CLOSE:
       unbind(pThis, hWnd);
       break;
-    case WM_L_CONTEXT:
+    case MSG_CONTEXT:
       if (g_pfnChildWindowHandlePostedPopupMenu) g_pfnChildWindowHandlePostedPopupMenu(pThis, lParam);
       return 0;
     case WM_NCDESTROY:
