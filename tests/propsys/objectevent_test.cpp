@@ -138,6 +138,7 @@ TEST_F(ObjectEventTest, NestedFireLeavesTheOuterWalkAlone) {
 
 TEST_F(ObjectEventTest, AnEmptyEventOnlyAppliesItsQueue) {
   EXPECT_EQ(FireOnce(), Names{});
+  EXPECT_EQ(event->AddHandler(nullptr), E_POINTER);
   event->AddHandler(&a);
   event->RemoveHandler(&a);
   EXPECT_EQ(FireOnce(), Names{});

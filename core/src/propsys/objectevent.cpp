@@ -68,6 +68,8 @@ ULONG ObjectEvent::Release() {
 }
 
 HRESULT ObjectEvent::Queue(std::uint32_t kind, IEventHandler* handler) {
+  // A null handler would be called by the next fire.
+  if (!handler) return E_POINTER;
   auto* op = new EventHandlerListOperation;
   if (!op) return E_OUTOFMEMORY;
   op->m_uKind = kind;

@@ -66,7 +66,8 @@ class ObjectEvent final : public IEvent {
   HRESULT QueryInterface(REFIID riid, void** object) override;
   ULONG AddRef() override;
   ULONG Release() override;
-  // E_OUTOFMEMORY when no operation block can be had; nothing is queued.
+  // E_OUTOFMEMORY when no operation block can be had, E_POINTER for a null
+  // handler; nothing is queued then.
   HRESULT AddHandler(IEventHandler* handler) override;
   HRESULT RemoveHandler(IEventHandler* handler) override;
   HRESULT Fire(IEventParams* params) override;
