@@ -313,6 +313,7 @@ JobScheduler::JobScheduler(int processor, int worker, int index)
   m_hStartedEvent = plat::sys::CreateEventA(nullptr, FALSE, FALSE, nullptr);
   m_pCurrentQueue = &m_queues[0];
   std::snprintf(m_szName, sizeof m_szName, "Fiber JobScheduler %p", static_cast<void*>(this));
+  DebugResetStats();
 }
 
 JobScheduler::~JobScheduler() {
@@ -323,6 +324,8 @@ JobScheduler::~JobScheduler() {
   if (m_hThread) plat::sys::CloseHandle(m_hThread);
   if (m_hWakeEvent) plat::sys::CloseHandle(m_hWakeEvent);
   if (m_hStartedEvent) plat::sys::CloseHandle(m_hStartedEvent);
+  DebugCloseOverrunLog();
+  DebugCloseWindows();
   void* running = plat::fiber::GetCurrentFiber();
   for (JobQueue& q : m_queues) {
     q.DestroyQueue();
@@ -481,6 +484,7 @@ int JobScheduler::Stop() {
   } else {
     CancelAllJobs();
   }
+  DebugCloseOverrunLog();
   return 0;
 }
 
@@ -490,6 +494,7 @@ int JobScheduler::ScheduleJob(JobTemplate* job) {
   if (id < 0 || id >= FiberIDCount) return -1;
   if (job->IsBusy()) OZV_REPORT(DEBUGR_LEVEL_ERROR, "A queued or running job is being queued again!");
   if (!m_queues[id].Append(job)) return -1;
+  plat::sys::InterlockedIncrement(&m_stats.queues[id].totalJobs);
   plat::sys::InterlockedIncrement(&m_nTotalJobs);
   plat::sys::SetEvent(m_hWakeEvent);
   return 0;
@@ -641,7 +646,7 @@ bool JobScheduler::IsCurrentFiber(JobTemplate* job) {
   return m_queues[id].m_fiber && plat::fiber::GetCurrentFiber() == m_queues[id].m_fiber;
 }
 
-void JobScheduler::RecordCurrentJobTime(int force, LONGLONG now, int /*checkCancel*/) {
+void JobScheduler::RecordCurrentJobTime(int force, LONGLONG now, int fromJob) {
   if (!m_pCurrentQueue) return;
   m_pCurrentQueue->m_bForcedYield = force;
   if (!m_bWorker) {
@@ -649,6 +654,7 @@ void JobScheduler::RecordCurrentJobTime(int force, LONGLONG now, int /*checkCanc
     m_pCurrentQueue->m_lastRunTicks = now - m_lastMark;
     m_lastMark = now;
   }
+  RecordJobStats(force, now, fromJob);
 }
 
 void JobScheduler::CalculateQPCToRDTSC() {

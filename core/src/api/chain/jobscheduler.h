@@ -7,6 +7,7 @@
 // pinned to its processor.
 #pragma once
 
+#include "core/src/api/chain/jobschedulerstats.h"
 #include "core/src/api/chain/jobtemplate.h"
 #include "core/src/libraries/lf/lf.h"
 #include "core/src/platform/sys/sync.h"
@@ -99,6 +100,21 @@ class JobScheduler {
   // True when any queue has a job queued or running.
   bool HasWork();
 
+  // Statistics, overrun reports and debug windows (jobschedulerstats.cpp).
+  void DebugResetStats();
+  double DebugGetTotalTimeForAllFibers();
+  double DebugGetAverageTime(int queueId);
+  // A queue's waiting jobs, plus 1 while one of its jobs runs.
+  LONG DebugGetCurrentJobs(int queueId);
+  // Re-reads the operating system's times since the last reset.
+  void DebugUpdateOSTimes();
+  bool DebugOpenOverrunLog(const char* path);
+  void DebugCloseOverrunLog();
+  bool DebugIsOverrunLogOpen() const { return m_stats.overrunLog != nullptr; }
+  const JOB_QUEUE_STATS& DebugGetQueueStats(int queueId) const { return m_stats.queues[queueId]; }
+  // Closes the debug windows that show this scheduler's fields.
+  void DebugCloseWindows();
+
  private:
   friend class JobQueue;
   static DWORD WorkerThreadProc(void* param);
@@ -106,6 +122,9 @@ class JobScheduler {
   void AddCurrentJobs(LONG delta);
   void SwitchToQueue(JobQueue* queue);
   bool IsOwnThread() const;
+  // The second half of RecordCurrentJobTime: times and the overrun check.
+  void RecordJobStats(int force, LONGLONG now, int fromJob);
+  friend struct JobSchedulerDebugAccess;
 
   void* m_primaryFiber = nullptr;
   JobQueue m_queues[FiberIDCount];
@@ -148,6 +167,7 @@ class JobScheduler {
   bool m_bConvertedThread = false;
   // The worker thread ended in time, so its fibers may be freed.
   bool m_bThreadEnded = true;
+  JOB_SCHEDULER_STATS m_stats{};
 };
 
 // The schedulers, scheduler 0 first; written only by the main thread.
