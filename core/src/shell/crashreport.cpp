@@ -305,7 +305,7 @@ std::uint32_t application__fatalerrortext_get(char16_t* buffer) {
     const bool cutFromLanguage = language && std::strlen(language) >= sizeof text &&
                                  std::strncmp(language, text, static_cast<std::size_t>(n)) == 0;
     if (n <= 0 || text[0] == '\0' || cutFromLanguage) {
-      OZV_ASSERT(n != 0 && *text != 0 && !cutFromLanguage);
+      OZV_ASSERT_MSG(false, "cchText != 0 && *szText != 0");
       return s_fatal.count;
     }
     const int count =
@@ -340,7 +340,6 @@ void crash_report_wait_for_client(const CRASH_CLIENT_WAIT& w) {
       if (w.waitDone(w.context, 1) == WAIT_OBJECT_0) return;
       continue;
     }
-    if (w.now(w.context) - start >= CRASH_CLIENT_WAIT_LIMIT_MS) continue;
     const DWORD r = w.waitMutex(w.context, kMutexWaitMs);
     if (r == WAIT_TIMEOUT || r == WAIT_FAILED) return;
     if (r == WAIT_ABANDONED) {

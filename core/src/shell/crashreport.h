@@ -76,7 +76,9 @@ struct CRASH_CLIENT_WAIT {
   // Milliseconds, any origin.
   std::uint64_t (*now)(void* context);
 };
-// The longest the report waits on a client that keeps saying it is alive.
+// The longest the report waits on its client: one that keeps saying it is
+// alive is then told the report is over; one that fell silent is asked
+// through the mutex protocol no later than this.
 constexpr DWORD CRASH_CLIENT_WAIT_LIMIT_MS = 600000;
 void crash_report_wait_for_client(const CRASH_CLIENT_WAIT& wait);
 

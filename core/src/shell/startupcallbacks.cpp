@@ -32,6 +32,7 @@
 #include "core/src/shell/viewermodes.h"
 #include "core/src/sound/soundstartup_iface.h"
 #include "core/src/visualfx/timehandlers_iface.h"
+#include "core/src/visualfx/timeofday_iface.h"
 #include "core/src/window/viewmodule_iface.h"
 #include "core/src/window/windowlist_iface.h"
 #include "core/src/window/windowshutdown_iface.h"
