@@ -4,6 +4,7 @@
 #include "core/src/platform/win/ctl/dialog.h"
 
 #include "core/src/platform/win/ctl/edit.h"
+#include "core/src/platform/win/ctl/static.h"
 #include "core/src/platform/win/ctl/tooltip.h"
 #include "core/src/platform/win/ctl/trackbar.h"
 
@@ -17,6 +18,7 @@ bool InitCommonControls() {
   ok = tooltip_register_class() && ok;
   ok = trackbar_register_class() && ok;
   ok = edit_register_class() && ok;
+  ok = static_register_class() && ok;
   return ok;
 }
 
