@@ -76,6 +76,23 @@ void FreeItems(MENU_ITEM_DEF* items) {
   if (block) memory_free(&block);
 }
 
+// Every record in the tree or a parking array owns a copy of its text:
+// add-ons free theirs whenever they like.
+const char* CopyText(const char* text) {
+  if (!text) return nullptr;
+  const std::size_t size = std::strlen(text) + 1;
+  void* block = nullptr;
+  memory_alloc_new(MEMORY_KIND_DEFAULT, static_cast<std::uint32_t>(size), &block, 0);
+  std::memcpy(block, text, size);
+  return static_cast<const char*>(block);
+}
+
+void FreeText(const char*& text) {
+  void* block = const_cast<char*>(text);
+  if (block) memory_free(&block);
+  text = nullptr;
+}
+
 void CreateLiveItems(MENU_ITEM_DEF* parent, bool barLevel);
 
 // Copies an array and every array below it; live handles are not copied.
@@ -87,6 +104,7 @@ MENU_ITEM_DEF* DeepCopy(const MENU_ITEM_DEF* src, std::uint16_t parentId) {
     copy[i].hMenu = nullptr;
     if (copy[i].MenuID == IDM_DUMMY) break;
     copy[i].ParentID = parentId;
+    copy[i].pString = CopyText(src[i].pString);
     if (src[i].prgSubItems) copy[i].prgSubItems = DeepCopy(src[i].prgSubItems, src[i].MenuID);
   }
   return copy;
@@ -105,6 +123,7 @@ void ReleaseSubTree(MENU_ITEM_DEF* items) {
   for (MENU_ITEM_DEF* p = items; p->MenuID != IDM_DUMMY; ++p) {
     ReleaseSubTree(p->prgSubItems);
     p->prgSubItems = nullptr;
+    FreeText(p->pString);
     s_dynamicIds.ReleaseId(p->MenuID);
   }
   FreeItems(items);
@@ -112,7 +131,10 @@ void ReleaseSubTree(MENU_ITEM_DEF* items) {
 
 void FreeSubTree(MENU_ITEM_DEF* items) {
   if (!items) return;
-  for (MENU_ITEM_DEF* p = items; p->MenuID != IDM_DUMMY; ++p) FreeSubTree(p->prgSubItems);
+  for (MENU_ITEM_DEF* p = items; p->MenuID != IDM_DUMMY; ++p) {
+    FreeSubTree(p->prgSubItems);
+    FreeText(p->pString);
+  }
   FreeItems(items);
 }
 
@@ -137,6 +159,7 @@ std::uint32_t AddMenuItems(MENU_ITEM_DEF* parent, std::uint32_t count, const MEN
     r = records[i];
     r.ParentID = parent->MenuID;
     r.hMenu = nullptr;
+    r.pString = CopyText(records[i].pString);
     if (records[i].prgSubItems) r.prgSubItems = DeepCopy(records[i].prgSubItems, r.MenuID);
   }
   for (std::uint32_t i = at; i < oldCount; ++i) items[count + i] = old[i];
@@ -203,6 +226,7 @@ void menu_item_remove_at(MENU_ITEM_DEF* record, MENU_ITEM_DEF* parent, std::uint
       if (i != index) items[j++] = old[i];
   }
   s_dynamicIds.ReleaseId(id);
+  FreeText(old[index].pString);
   FreeItems(old);
   parent->prgSubItems = items;
   if (s_state == MENU_STATE_LIVE) {
@@ -384,6 +408,7 @@ std::uint32_t menu_create(const MENU_ITEM_DEF* definition) {
       if (debugUi)
         for (int i = 0; i < *count; ++i)
           if (parked[i].MenuID >= IDM_CALLBACK_FIRST) AddDebugButton(parked[i]);
+      for (int i = 0; i < *count; ++i) FreeText(parked[i].pString);
       std::memset(parked, 0, sizeof(MENU_ITEM_DEF) * kParkSize);
       *count = 0;
     }
@@ -430,6 +455,7 @@ std::uint32_t menu_append_common(MENU_ITEM_DEF* item) {
     OZV_ASSERT(i + 1 < static_cast<int>(sizeof(Debug1MenuItems) / sizeof(Debug1MenuItems[0])));
     if (i + 1 >= kParkSize) return MENU_FAIL;
     parked[i] = *item;
+    parked[i].pString = CopyText(item->pString);
     parked[i + 1] = kEnd;
     *count = i + 1;
     return 0;
@@ -592,7 +618,10 @@ std::uint32_t menu_replace_text(UINT id, const char* text) {
   std::uint32_t index = MENU_FAIL;
   MENU_ITEM_DEF* item = menu_tree_find(menuMain, id, &parent, &index);
   if (!item) return MENU_FAIL;
-  item->pString = text;
+  // Copied like every other text: the caller's buffer may go away.
+  const char* copy = CopyText(text);  // before the free: text may be the item's own
+  FreeText(item->pString);
+  item->pString = copy;
   item->StringID = 0;
   if (s_state != MENU_STATE_LIVE) {
     menu_rebuild(0);
@@ -651,6 +680,8 @@ void menu_reset_for_tests() {
   menuMain[0].prgSubItems = nullptr;
   menuMain[0].hMenu = nullptr;
   s_treeExists = false;
+  for (int i = 0; i < s_debug1Count; ++i) FreeText(Debug1MenuItems[i].pString);
+  for (int i = 0; i < s_debug2Count; ++i) FreeText(Debug2MenuItems[i].pString);
   std::memset(Debug1MenuItems, 0, sizeof Debug1MenuItems);
   std::memset(Debug2MenuItems, 0, sizeof Debug2MenuItems);
   s_debug1Count = s_debug2Count = 0;

@@ -38,7 +38,7 @@ struct MENU_ITEM_DEF {
   std::uint32_t StringID;
   std::uint32_t Flags;
   MENU_ITEM_DEF* prgSubItems;
-  const char* pString;  // not copied: must outlive the item
+  const char* pString;  // the tree keeps its own copy
   void* hMenu;
   MENU_CALLBACK pfnCallback;
 };

@@ -268,15 +268,41 @@ TEST_F(MenuTest, DebugMenuDeleteFindsByTextInEitherMenu) {
   EXPECT_EQ(Texts(IDM_DEBUG1), (std::vector<std::string>{"Reload Art Assets"}));
 }
 
-TEST_F(MenuTest, ReplacedTextKeepsTheCallersPointer) {
+// Add-ons free their texts whenever they like: every text the tree shows is
+// its own copy.
+TEST_F(MenuTest, TextsAreCopiedSoTheCallersBuffersMayGoAway) {
+  std::string parked = "Parked early";
+  menu_append_text(IDM_DEBUG1, IDM_CALLBACK_FIRST, parked.c_str(), &NoOp);
+  parked.assign(parked.size(), '#');
   ASSERT_EQ(menu_create(menu_definition_full()), 0u);
+  ASSERT_EQ(menu_append_id(0, IDM_ADDON, IDS_MENU_ADDON, 0), 0u);
+  UINT added = 0;
+  UINT inserted = 0;
+  {
+    std::string addOn = "Add-on item";
+    std::string before = "Inserted";
+    added = Api_Menu_Append(IDM_ADDON, 0, addOn.c_str(), &NoOp);
+    inserted = Api_Menu_Insert(added, 0, before.c_str(), &NoOp);
+    addOn.assign(addOn.size(), '#');
+    before.assign(before.size(), '#');
+  }
+  EXPECT_EQ(Texts(IDM_ADDON), (std::vector<std::string>{"Inserted", "Add-on item"}));
+  EXPECT_EQ(Texts(IDM_DEBUG1), (std::vector<std::string>{"Parked early"}));
+
   char text[16] = "First";
-  EXPECT_EQ(menu_replace_text(0x1102, text), 0u);
-  const MENU_ITEM_DEF* item = menu_tree_find(menu_root(), 0x1102, nullptr, nullptr);
-  EXPECT_EQ(item->StringID, 0u);
+  EXPECT_EQ(menu_replace_text(added, text), 0u);
   std::strcpy(text, "Later");
-  EXPECT_STREQ(item->pString, "Later");
+  const MENU_ITEM_DEF* item = menu_tree_find(menu_root(), added, nullptr, nullptr);
+  EXPECT_STREQ(item->pString, "First");
+  EXPECT_EQ(menu_replace_text(added, item->pString), 0u);  // its own text again
+  EXPECT_STREQ(menu_tree_find(menu_root(), added, nullptr, nullptr)->pString, "First");
+  EXPECT_EQ(menu_replace_text(0x1102, "Own"), 0u);
+  EXPECT_EQ(menu_tree_find(menu_root(), 0x1102, nullptr, nullptr)->StringID, 0u);
   EXPECT_EQ(menu_replace_text(0x4444, text), MENU_FAIL);
+  // Deleting frees the copies (the sanitizer build sees any leak or reuse).
+  EXPECT_EQ(menu_delete(inserted), 0u);
+  EXPECT_EQ(debug_menu_delete("Parked early"), 0u);
+  EXPECT_EQ(Texts(IDM_ADDON), (std::vector<std::string>{"First"}));
 }
 
 TEST_F(MenuTest, LastItemDeletedInLiveStateDropsTheSubMenuAndANewItemMakesANewOne) {
