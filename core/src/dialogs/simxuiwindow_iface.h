@@ -1,0 +1,37 @@
+// What the menu host windows need of the XUI integration's in-game window:
+// the plain XUI window a host wraps (its window, its window record, its XUI
+// root element sized to the client area) and the way to make one. The XUI
+// integration fills the slot when it starts; while it is empty no menu host
+// window can be made and the menus have no host.
+#pragma once
+
+#include "core/src/platform/sys/wintypes.h"
+#include "xuipc/tools/xui_menu_iface.h"
+
+struct AWIND;
+
+// SimXUIWindow_Create mask bit: the parameters name a parent window.
+constexpr DWORD SIMXUI_CREATE_PARENT = 0x20;
+constexpr DWORD SIMXUI_CREATE_MENU_HOST_MASK = 63;
+
+struct SIMXUI_CREATE_PARAMS {
+  DWORD dwMask;
+  const char* szTitle;
+  HWND hwndParent;  // null: the main window
+};
+
+class ISimXUIWindow {
+ public:
+  virtual HWND GetHWND() = 0;
+  virtual AWIND* GetWindowRecord() = 0;
+  virtual HXUIOBJ GetRootElement() = 0;
+  // Closes the window and frees the object.
+  virtual void Destroy() = 0;
+
+ protected:
+  ~ISimXUIWindow() = default;
+};
+
+// SimXUIWindow_Create for a menu host: the window opened in the topmost
+// layer over the parent's whole client area; null when it cannot be made.
+inline ISimXUIWindow* (*g_pfnSimXUIWindowCreate)(const SIMXUI_CREATE_PARAMS* params) = nullptr;
