@@ -2,6 +2,8 @@
 
 #include "core/src/platform/win/ctl/button.h"
 #include "core/src/platform/win/ctl/dialog.h"
+#include "core/src/platform/win/ctl/listbox.h"
+#include "core/src/platform/win/ctl/updown.h"
 
 #include "core/src/platform/win/ctl/edit.h"
 #include "core/src/platform/win/ctl/static.h"
@@ -15,6 +17,8 @@ bool InitCommonControls() {
   // Each control adds its class registration here.
   ok = button_register_class() && ok;
   ok = dialog_register_class() && ok;
+  ok = listbox_register_class() && ok;
+  ok = updown_register_class() && ok;
   ok = tooltip_register_class() && ok;
   ok = trackbar_register_class() && ok;
   ok = edit_register_class() && ok;
