@@ -18,7 +18,7 @@
 #include "core/src/platform/sys/sync.h"
 #include "core/src/shell/crashhandler_iface.h"
 #include "core/src/shell/exceptionguard.h"
-#include "core/src/shell/startuplinks_iface.h"
+#include "core/src/api/liveposition.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/report_capture.h"
 
@@ -186,9 +186,6 @@ TEST(CrashReportFilter, BreakpointsAndSingleStepsAreHandledAtOnce) {
 
 // ---- a faulting process ----------------------------------------------------
 
-unsigned char g_liveRecord[72];
-LIVE_POSITION_HEADER* live_header() { return reinterpret_cast<LIVE_POSITION_HEADER*>(g_liveRecord); }
-
 INT_PTR fault(void*, void*, void*) {
   volatile int* nowhere = nullptr;
   return *nowhere;
@@ -216,10 +213,10 @@ TEST(CrashReportProcess, AFaultingProcessLeavesTheReportFilesWrittenByTheHelper)
     const std::string app = folder.program() + "\\app\\";
     std::snprintf(szAppPath, sizeof szAppPath, "%s", app.c_str());
     configuration_main_file_set((folder.program() + "\\user.cfg").c_str());
-    std::memset(g_liveRecord, 0x5A, sizeof g_liveRecord);
-    const std::uint32_t size = 72;
-    std::memcpy(g_liveRecord, &size, 4);
-    g_pfnLivePositionHeader = &live_header;
+    LIVE_POSITION_HEADER* header = live_position_header();
+    header->size = LIVE_POSITION_SIZE;
+    header->version = 1;
+    header->buildNumber = 0x5A;
     crash_report_switch_set(1);
     crash_report_install();
     const INT_PTR r = run_guarded(&fault);
@@ -249,7 +246,8 @@ TEST(CrashReportProcess, AFaultingProcessLeavesTheReportFilesWrittenByTheHelper)
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
   ASSERT_EQ(bytes.size(), 72u);
   EXPECT_EQ(bytes[0], 72);
-  EXPECT_EQ(bytes[71], 0x5A);
+  EXPECT_EQ(bytes[4], 1);
+  EXPECT_EQ(bytes[12], 0x5A);
 }
 
 }  // namespace

@@ -12,19 +12,17 @@
 #include "core/src/api/filepath.h"
 #include "core/src/api/filetypes.h"
 #include "core/src/api/languagestrings.h"
+#include "core/src/api/liveposition.h"
 #include "core/src/api/resstring.h"
 #include "core/src/api/vfs.h"
 #include "core/src/platform/registry/registry.h"
-#include "core/src/platform/shell/paths.h"
 #include "core/src/platform/sys/childprocess.h"
 #include "core/src/platform/sys/debug.h"
-#include "core/src/platform/sys/file.h"
 #include "core/src/platform/sys/stack.h"
 #include "core/src/platform/sys/sync.h"
 #include "core/src/platform/sys/systime.h"
 #include "core/src/platform/sys/textconv.h"
 #include "core/src/shell/crashhandler_iface.h"
-#include "core/src/shell/startuplinks_iface.h"
 
 namespace reg = plat::registry;
 using plat::sys::WAIT_ABANDONED;
@@ -39,7 +37,6 @@ constexpr int kCommandBytes = 520;
 constexpr DWORD kSystemReportWaitMs = 60000;
 constexpr DWORD kAliveWaitMs = 2000000;
 constexpr DWORD kMutexWaitMs = 20000;
-constexpr DWORD kLiveRecordSize = 72;
 // The user's default locale: the platform's text is UTF-8 in the C
 // locale, reported as English (United States).
 constexpr std::uint32_t kUserDefaultLocale = 0x0409;
@@ -102,11 +99,8 @@ void list_append(char* list, const char* path) {
 
 // fdr_write: the live position record, created afresh and written whole.
 bool fdr_write(const char* path) {
-  LIVE_POSITION_HEADER* header = g_pfnLivePositionHeader ? g_pfnLivePositionHeader() : nullptr;
-  if (!header || header->size != kLiveRecordSize) return false;
   file_set_attributes(ATTR_NORMAL, path);
-  const std::string real = plat::shell::path_real(path);
-  return !real.empty() && plat::sys::FileReplaceContents(real.c_str(), header, kLiveRecordSize) != FALSE;
+  return live_position_write(path);
 }
 
 struct ClientObjects {
