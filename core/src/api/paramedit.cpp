@@ -12,6 +12,7 @@
 #include "core/src/platform/win/ctl/button.h"
 #include "core/src/platform/win/ctl/commctrl.h"
 #include "core/src/platform/win/ctl/edit.h"
+#include "core/src/platform/win/ctl/static.h"
 #include "core/src/platform/win/ctl/trackbar.h"
 #include "core/src/platform/win/cursor.h"
 #include "core/src/platform/win/message.h"
@@ -28,8 +29,6 @@ using namespace plat::win::ctl;
 namespace {
 
 constexpr char kClassName[] = "ParamEdit";
-constexpr char kStaticClass[] = "Static";
-constexpr DWORD kStaticLeft = 0x0;  // SS_LEFT
 // Float rows slide over this many steps.
 constexpr int kFloatSliderLow = 1;
 constexpr int kFloatSliderHigh = 10000;
@@ -475,7 +474,7 @@ void ParamEdit::AddParam(DWORD kind, const char* label, void* variable, DWORD ma
       item.m_hwnd = make_control(WC_EDITA, "", ES_READONLY | ES_AUTOHSCROLL, x + 6, y, w - 12, h, m_hwnd, id, font);
     } else {
       const int labelWidth = (w - 12) / 2;
-      item.m_hwndLabel = make_control(kStaticClass, item.m_label, kStaticLeft, x + 6, y, labelWidth, h, m_hwnd,
+      item.m_hwndLabel = make_control(WC_STATICA, item.m_label, SS_LEFT, x + 6, y, labelWidth, h, m_hwnd,
                                       -1, font);
       item.m_hwnd = make_control(WC_EDITA, "", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, x + 6 + labelWidth + 4, y,
                                  (w - 20) / 2, h, m_hwnd, id, font);
@@ -487,10 +486,10 @@ void ParamEdit::AddParam(DWORD kind, const char* label, void* variable, DWORD ma
     m_iY += h + 6;
   } else if (k <= 17) {
     if (read_only(item)) {
-      item.m_hwnd = make_control(kStaticClass, item.m_label, kStaticLeft, x + 6, y, w - 12, h, m_hwnd, id, font);
+      item.m_hwnd = make_control(WC_STATICA, item.m_label, SS_LEFT, x + 6, y, w - 12, h, m_hwnd, id, font);
       m_iY += h;
     } else {
-      item.m_hwndLabel = make_control(kStaticClass, item.m_label, kStaticLeft, x + 6, y, w - 12, h, m_hwnd, -1, font);
+      item.m_hwndLabel = make_control(WC_STATICA, item.m_label, SS_LEFT, x + 6, y, w - 12, h, m_hwnd, -1, font);
       const int sliderHeight = h * 3 / 2;
       item.m_hwnd = make_control(TRACKBAR_CLASSA, "", TBS_AUTOTICKS | TBS_FIXEDLENGTH | WS_TABSTOP, x + 6, y + h,
                                  w - 18, sliderHeight, m_hwnd, id, font);
