@@ -45,7 +45,15 @@ int record_event(DWORD code, UINT_PTR data, DWORD) {
     e.path = reinterpret_cast<const char*>(p + 1);
   }
   g_events.push_back(e);
-  return 0;  // not handled: the window does its own full-screen command
+  // The full-screen command as the event procedure carries it out.
+  if (code == IDM_FULLSCREEN && g_pMainWindow) {
+    if (g_pMainWindow->IsFullScreen())
+      g_pMainWindow->FullScreenOff();
+    else
+      g_pMainWindow->FullScreenOn();
+    return 1;
+  }
+  return 0;
 }
 
 class MainWindowTest : public testing::Test {

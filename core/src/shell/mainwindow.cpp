@@ -193,8 +193,10 @@ void MainWindow::Hide() {
       OZV_ASSERT(!IsFullScreen());
     }
   }
+  // Without the changing message: the window procedure sends any other
+  // move to the parked position back to the saved rectangle.
   win::SetWindowPos(m_hWnd, nullptr, MAIN_WINDOW_OFFSCREEN, MAIN_WINDOW_OFFSCREEN, 0, 0,
-                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
   dialog_modeless_hide_all();
 }
 
@@ -578,70 +580,4 @@ void MainWindow::HandleAppEvent(const HANDOVER_RECORD* record) {
   }
 }
 
-LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
-  *handled = true;
-  switch (message) {
-    case WM_ACTIVATEAPP:
-      m_bAppActive = wParam != 0;
-      *handled = false;
-      return 0;
-    case WM_ENTERSIZEMOVE:
-      m_bInSizeMove = true;
-      return 0;
-    case WM_EXITSIZEMOVE:
-      m_bInSizeMove = false;
-      if (m_hBitmapMain) plat::gdi::DeleteObject(m_hBitmapMain);
-      m_hBitmapMain = nullptr;
-      return 0;
-    case WM_COPYDATA:
-      return OnCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam));
-    case WM_L_VIDEODONE:
-      win::EnumThreadWindows(plat::sys::GetCurrentThreadId(), floating_set, 0);
-      return 0;
-    case WM_L_PANIC:
-      OZV_TRACE(3, "WM_L_PANIC: fAppExit=%d\n", static_cast<int>(wParam));
-      return 0;
-    case WM_COMMAND:
-      if (LOWORD(wParam) == APPLICATION_COMMAND_EXIT) {
-        SafeEventProc(0x100C4, static_cast<UINT_PTR>(lParam));
-        return 0;
-      }
-      if (SafeEventProc(LOWORD(wParam), static_cast<UINT_PTR>(lParam))) return 0;
-      // Until the loading module's event procedure is there, the window
-      // carries out its own full-screen command itself.
-      if (LOWORD(wParam) == IDM_FULLSCREEN) {
-        if (m_bIsFullScreen)
-          FullScreenOff();
-        else
-          FullScreenOn();
-        return 0;
-      }
-      *handled = false;
-      return 0;
-    default:
-      *handled = false;
-      return 0;
-  }
-}
-
 void main_window_initial_shell_rect_set(const RECT* rect) { s.initialShellRect = rect ? *rect : RECT{}; }
-
-LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!g_pMainWindow) {
-    if (ExitInProgress) return win::DefWindowProcA(hwnd, message, wParam, lParam);
-    g_pMainWindow = new MainWindow(hwnd);
-    OZV_ASSERT(g_pMainWindow);
-  }
-  LRESULT result = 0;
-  if (message == WM_NCDESTROY) {
-    result = win::DefWindowProcA(hwnd, message, wParam, lParam);
-    delete static_cast<MainWindow*>(g_pMainWindow);
-    g_pMainWindow = nullptr;
-    return result;
-  }
-  OZV_ASSERT(g_pMainWindow->GetHWnd() == hwnd);
-  bool handled = false;
-  result = g_pMainWindow->HandleMessage(message, wParam, lParam, &handled);
-  if (!handled) result = win::DefWindowProcA(hwnd, message, wParam, lParam);
-  return result;
-}

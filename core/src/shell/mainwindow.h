@@ -80,6 +80,14 @@ class MainWindow final : public IMainWindow {
   HINSTANCE ShellExecuteA(HWND owner, const char* operation, const char* file, const char* parameters,
                           const char* directory, int show);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) override;
+  // The window procedure of the main window class.
+  static LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // The game-shell dialog that covers the main window, or null.
+  HWND GetShellWindow() const { return m_hShellWindow; }
+  void SetShellWindow(HWND shell) { m_hShellWindow = shell; }
+  bool IsDeviceResetPending() const { return m_bDeviceResetPending; }
+  bool HasSizeMoveSnapshot() const { return m_hBitmapMain != nullptr; }
+  UINT QueryCancelAutoPlayMessage() const { return m_uQueryCancelAutoPlay; }
 
   bool IsVisible() override { return m_bShown; }
   bool UserSizeMove() override { return m_bInSizeMove; }
@@ -100,6 +108,36 @@ class MainWindow final : public IMainWindow {
 
  private:
   void send_fullscreen_command();
+  // The message handlers (mainwndproc.cpp).
+  LRESULT OnCreate(WPARAM wParam, LPARAM lParam);
+  LRESULT OnDestroy();
+  LRESULT OnMove(WPARAM wParam, LPARAM lParam);
+  LRESULT OnSize(WPARAM wParam, LPARAM lParam);
+  LRESULT OnActivate(WPARAM wParam, LPARAM lParam);
+  LRESULT OnSetFocus(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPaint(WPARAM wParam, LPARAM lParam);
+  LRESULT OnClose(WPARAM wParam, LPARAM lParam);
+  LRESULT OnActivateApp(WPARAM wParam, LPARAM lParam);
+  LRESULT OnSetCursor(WPARAM wParam, LPARAM lParam);
+  LRESULT OnWindowPosChanged(WPARAM wParam, LPARAM lParam);
+  LRESULT OnDisplayChange(WPARAM wParam, LPARAM lParam);
+  LRESULT OnNcPaint(WPARAM wParam, LPARAM lParam);
+  LRESULT OnKeyDown(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnKeyUp(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
+  LRESULT OnSysCommand(WPARAM wParam, LPARAM lParam);
+  LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
+  LRESULT OnDeviceChange(WPARAM wParam, LPARAM lParam);
+  LRESULT OnEnterSizeMove(WPARAM wParam, LPARAM lParam);
+  LRESULT OnExitSizeMove(WPARAM wParam, LPARAM lParam);
+  LRESULT OnSessionChange(WPARAM wParam, LPARAM lParam);
+  LRESULT OnLivePreviewBitmap(WPARAM wParam, LPARAM lParam);
+  LRESULT On_L_D3D_Reset(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPanic(WPARAM wParam, LPARAM lParam);
+  LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
+  void ReleaseSnapshot();
+  // Step 4 of WM_SIZE: a changed client rectangle resizes the device.
+  void CheckClientRect(LPARAM lParam);
 
   HWND m_hWnd;
   RECT m_rcGame{};
@@ -122,11 +160,16 @@ class MainWindow final : public IMainWindow {
   int m_iModal = 0;
   std::int64_t m_modalDisabled = 0;
   HWND m_hSavedFocus = nullptr;
+  // The client rectangle last seen by WM_SIZE.
+  RECT m_rcClient{};
+  HWND m_hShellWindow = nullptr;
+  UINT m_uQueryCancelAutoPlay = 0;
   std::vector<DockWindowDelayedSizeMove> m_dockList;
 };
 
-// The main window's procedure: makes the object on the window's first
-// message, passes every message to it, and ends it with the window.
+// The main window's procedure (MainWindow::MainWindowProc): makes the
+// object on the window's first message, passes every message to it, and
+// ends it with the window.
 LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The shell rectangle the object takes when the procedure makes it.
 void main_window_initial_shell_rect_set(const RECT* rect);
