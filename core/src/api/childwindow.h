@@ -64,6 +64,25 @@ class ChildWindow {
   void Align();
   void FitToParent(AWIND* parent);
 
+  // The child window class's procedure and its handlers (in the shell:
+  // childwndproc.cpp, childdock.cpp, childcmd.cpp).
+  static LRESULT ChildWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnPaint(WPARAM wParam, LPARAM lParam);
+  LRESULT On_L_Update(WPARAM wParam, LPARAM lParam);
+  LRESULT OnNotify(WPARAM wParam, LPARAM lParam);
+  LRESULT OnSysCommand(WPARAM wParam, LPARAM lParam);
+  LRESULT OnGetMinMaxInfo(WPARAM wParam, LPARAM lParam);
+  LRESULT On_L_D3DCreate(WPARAM wParam, LPARAM lParam);
+  LRESULT On_L_Resize(WPARAM wParam, LPARAM lParam);
+  LRESULT On_L_Set(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT On_L_DockProc(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnSize(WPARAM wParam, LPARAM lParam);
+  LRESULT OnMove(WPARAM wParam, LPARAM lParam);
+  LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
+  LRESULT OnNcMouse(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnClientMouse(UINT message, WPARAM wParam, LPARAM lParam);
+
   // A docked window that needs a display device it does not have asks
   // for a device refresh at the end of its WM_L_SET handling.
   static bool ms_bCallRefreshDeviceList;
@@ -77,6 +96,12 @@ class ChildWindow {
   bool m_bBackBufferValid;
   bool m_bMessageFlag;
   char* m_pszTitle;
+  // Nesting of On_L_Set, and of its re-parenting (the moves that causes
+  // are ignored).
+  std::int32_t m_nSetDepth = 0;
+  std::int32_t m_nReparentDepth = 0;
+  // The next paint only validates.
+  bool m_bSkipPaint = false;
 };
 
 // The surface format code of a DIB section (1, 2, 3, 5, 6; 0 unknown).

@@ -40,6 +40,9 @@ constexpr std::uint32_t WF_VALIGN_TOP = 1;
 constexpr std::uint32_t WF_VALIGN_BOTTOM = 2;
 constexpr std::uint32_t WF_VALIGN_CENTER = 3;
 
+// window_exflags: the window only ever floats, in a frame its caller gives.
+constexpr std::uint32_t WF_EX_FLOATONLY = 0x1;
+
 // Open flags (bits of AWIND::open_flags).
 constexpr std::uint32_t WOPEN_UNDOCKED_IN_PARENT = 0x01;  // bit 0
 constexpr std::uint32_t WOPEN_DOCKED_NO_FRAME = 0x02;     // bit 1
@@ -58,6 +61,8 @@ constexpr std::uint32_t VIEW_BUFFER = 1;
 // service_function codes.
 constexpr std::uint32_t SERVICE_DRAW = 0;
 constexpr std::uint32_t SERVICE_SIZE = 1;
+constexpr std::uint32_t SERVICE_OPEN = 3;   // the window becomes visible
+constexpr std::uint32_t SERVICE_CLOSE = 4;  // the window becomes invisible
 constexpr std::uint32_t SERVICE_HITTEST = 5;
 constexpr std::uint32_t SERVICE_OFFSCREEN_CHANGED = 6;
 
@@ -121,4 +126,6 @@ struct AWIND {
   float fade_amount;
   double fade_in_start;
   double fade_out_start;
+  XYWH saved_pixel;  // the last good dock rectangle
+  std::uint32_t window_exflags;
 };
