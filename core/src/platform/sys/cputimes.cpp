@@ -136,7 +136,8 @@ BOOL GetProcessTimes(HANDLE process, FILETIME* creation, FILETIME* exit, FILETIM
 
 BOOL GetThreadTimes(HANDLE thread, FILETIME* creation, FILETIME* exit, FILETIME* kernel, FILETIME* user) {
   const bool self = thread == GetCurrentThread();
-  const DWORD tid = self ? GetCurrentThreadId() : GetThreadId(thread);
+  // The process's pseudo handle is no thread object to look into.
+  const DWORD tid = self ? GetCurrentThreadId() : (thread == GetCurrentProcess() ? 0 : GetThreadId(thread));
   if (tid == 0) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
