@@ -1,6 +1,6 @@
 #include "core/src/api/artassetreload.h"
 
-
+#include "core/src/api/apimenu.h"
 #include "core/src/api/debugr.h"
 #include "core/src/terrain/terrainengine.h"
 
@@ -20,7 +20,14 @@ void reload_command() {
   if (ArtAssetReloadList* list = art_asset_reload_list_get()) list->ReloadAll();
 }
 
+void menu_append(WORD parentId, WORD menuId, const char* text, void (*callback)()) {
+  MENU_ITEM_DEF item{parentId, menuId, 0, 0, nullptr, text, nullptr, callback};
+  menu_append_common(&item);
+}
+
 }  // namespace
+
+ART_ASSET_MENU_APPEND g_pfnArtAssetMenuAppend = menu_append;
 
 void ArtAssetReloadList::Add(const RIRes& registration) {
   if (m_list.size() >= m_list.max_size()) {

@@ -40,11 +40,11 @@ class ArtAssetReloadList {
   std::list<RIRes> m_list;
 };
 
-// The debug menu's append call of the shell (parent menu, item id, text,
-// command callback), set when the menus start. The list's first use adds
-// its menu item through it, once per process, when it is set.
+// How the list's first use adds its debug menu item (parent menu, item id,
+// text, command callback), once per process: the menu API's append, which
+// parks the item until the menus exist. Tests put a recorder in.
 using ART_ASSET_MENU_APPEND = void (*)(WORD parentId, WORD menuId, const char* text, void (*callback)());
-inline ART_ASSET_MENU_APPEND g_pfnArtAssetMenuAppend = nullptr;
+extern ART_ASSET_MENU_APPEND g_pfnArtAssetMenuAppend;
 constexpr WORD ART_ASSET_MENU_PARENT = 0x100F;   // "&Debug1"
 constexpr WORD ART_ASSET_MENU_CALLBACK = 0x7F00;  // the next callback id
 

@@ -87,16 +87,17 @@ struct MenuCall {
 std::vector<MenuCall> g_menu;
 
 TEST(ArtAssetReloadMenuTest, TheFirstUseAddsTheDebugMenuItemOnce) {
-  art_asset_reload_list_free();
   g_menu.clear();
+  const ART_ASSET_MENU_APPEND program = g_pfnArtAssetMenuAppend;
   g_pfnArtAssetMenuAppend = [](WORD parent, WORD id, const char* text, void (*callback)()) {
     g_menu.push_back({parent, id, text, callback});
   };
+  art_asset_reload_list_free();
   ArtAssetReloadList* list = art_asset_reload_list_get();
   EXPECT_EQ(art_asset_reload_list_get(), list);
   art_asset_reload_list_free();
   art_asset_reload_list_get();
-  g_pfnArtAssetMenuAppend = nullptr;
+  g_pfnArtAssetMenuAppend = program;
   ASSERT_EQ(g_menu.size(), 1u);
   EXPECT_EQ(g_menu[0].parent, 0x100F);
   EXPECT_EQ(g_menu[0].id, 0x7F00);
