@@ -135,6 +135,9 @@ int start_timer() {
   return 1;
 }
 
+// The file layer's periodic trim of its caches and cabinets.
+void file_housekeeping(DWORD, void*) { file_housekeeping_tick(); }
+
 INT_PTR guarded_init(void*, void*, void*) { return _InitInstance(); }
 INT_PTR guarded_exit(void*, void*, void*) {
   // The close handling normally stopped it; the tick reads the main window
@@ -441,13 +444,15 @@ int _InitInstance() {
     OZV_TRACE(3, "_InitInstance: no live-position report\n");
   }
 
-  // The loading module sets StartUp; while it is not built there is
-  // nothing to call.
+  chain_insert(6, file_housekeeping);
+
+  // The executive's start-up stored the callbacks; the start-up callback is
+  // absent until the shell's start-up module fills its slot.
   const APPLICATION_CALLBACKS* callbacks = application_callbacks_get();
   if (callbacks && callbacks->StartUp)
     callbacks->StartUp(1);
   else
-    OZV_TRACE(3, "_InitInstance: no StartUp callback (loading module absent)\n");
+    OZV_TRACE(3, "_InitInstance: no StartUp callback\n");
 
   StartupInProgress = 0;
   OZV_TRACE(3, "ZeZ: EzidevuZuRevovedu = FALSE\n");
