@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/src/api/debugr.h"
+#include "core/src/platform/win/ctl/listview.h"
 #include "core/src/platform/win/window.h"
 #include "core/src/shell/mainwindow_iface.h"
 
@@ -14,7 +15,6 @@ namespace {
 // each record holds the 16-bit key right after its header.
 constexpr UINT TCN_KEYDOWN = static_cast<UINT>(-550);
 constexpr UINT TVN_KEYDOWN = static_cast<UINT>(-412);
-constexpr UINT LVN_KEYDOWN = static_cast<UINT>(-155);
 constexpr UINT NM_KEYDOWN = static_cast<UINT>(-15);
 
 constexpr UINT kPropSheetPageSize = 104;
@@ -161,7 +161,7 @@ bool CDebugDialog::OnNotify(int, plat::win::ctl::NMHDR* header) {
   switch (header->code) {
     case TCN_KEYDOWN:
     case TVN_KEYDOWN:
-    case LVN_KEYDOWN:
+    case plat::win::ctl::LVN_KEYDOWN:
     case NM_KEYDOWN: {
       WORD key;
       std::memcpy(&key, reinterpret_cast<const char*>(header) + sizeof(plat::win::ctl::NMHDR), sizeof key);

@@ -3,6 +3,7 @@
 #include "core/src/platform/win/ctl/button.h"
 #include "core/src/platform/win/ctl/dialog.h"
 #include "core/src/platform/win/ctl/listbox.h"
+#include "core/src/platform/win/ctl/listview.h"
 #include "core/src/platform/win/ctl/updown.h"
 
 #include "core/src/platform/win/ctl/edit.h"
@@ -18,6 +19,7 @@ bool InitCommonControls() {
   ok = button_register_class() && ok;
   ok = dialog_register_class() && ok;
   ok = listbox_register_class() && ok;
+  ok = listview_register_class() && ok;
   ok = updown_register_class() && ok;
   ok = tooltip_register_class() && ok;
   ok = trackbar_register_class() && ok;
