@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -49,12 +50,43 @@ DWORD wait_child(pid_t pid, DWORD timeoutMs, int* status) {
   }
 }
 
+// A held robust mutex must stay mapped: the system finds it through the
+// holder's robust list when the holder dies. Each descriptor is mapped once
+// and unmapped when it is closed.
+struct MappedMutex {
+  int fd = -1;
+  pthread_mutex_t* view = nullptr;
+};
+MappedMutex g_mutexViews[16];
+std::mutex g_mutexViewsLock;
+
 pthread_mutex_t* map_mutex(int mutex) {
+  std::lock_guard<std::mutex> guard(g_mutexViewsLock);
+  MappedMutex* free = nullptr;
+  for (MappedMutex& m : g_mutexViews) {
+    if (m.fd == mutex && m.view) return m.view;
+    if (!m.view && !free) free = &m;
+  }
   void* view = mmap(nullptr, sizeof(pthread_mutex_t), PROT_READ | PROT_WRITE, MAP_SHARED, mutex, 0);
-  return view == MAP_FAILED ? nullptr : static_cast<pthread_mutex_t*>(view);
+  if (view == MAP_FAILED) return nullptr;
+  if (!free) {
+    munmap(view, sizeof(pthread_mutex_t));
+    return nullptr;
+  }
+  free->fd = mutex;
+  free->view = static_cast<pthread_mutex_t*>(view);
+  return free->view;
 }
 
-void unmap_mutex(pthread_mutex_t* m) { munmap(m, sizeof(pthread_mutex_t)); }
+void forget_mutex(int fd) {
+  std::lock_guard<std::mutex> guard(g_mutexViewsLock);
+  for (MappedMutex& m : g_mutexViews) {
+    if (m.fd == fd && m.view) {
+      munmap(m.view, sizeof(pthread_mutex_t));
+      m = MappedMutex{};
+    }
+  }
+}
 
 std::vector<std::string> split_command_line(const char* commandLine) {
   std::vector<std::string> words;
@@ -82,9 +114,10 @@ std::vector<std::string> split_command_line(const char* commandLine) {
 
 int RunInChildProcess(int (*body)(void* context), void* context, DWORD timeoutMs) {
   if (!body) return -1;
-  // The raw system call: the library's fork runs its at-fork handlers, which
-  // take locks a faulting thread may hold.
-  const long pid = syscall(SYS_fork);
+  // Not fork(): its at-fork handlers take locks (the allocator's among them)
+  // that a faulting thread may hold. _Fork runs none, yet sets up the copy's
+  // thread id and robust-mutex list, which the shared mutex relies on.
+  const pid_t pid = _Fork();
   if (pid < 0) return -1;
   if (pid == 0) _exit(body(context) & 0xFF);
   int status = 0;
@@ -150,9 +183,8 @@ int CrossMutexCreate() {
          pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST) == 0 && pthread_mutex_init(m, &attr) == 0;
     pthread_mutexattr_destroy(&attr);
   }
-  if (m) unmap_mutex(m);
   if (!ok) {
-    close(fd);
+    CrossHandleClose(fd);
     return -1;
   }
   return fd;
@@ -184,7 +216,6 @@ DWORD CrossMutexWait(int mutex, DWORD timeoutMs) {
   } else if (r == ETIMEDOUT) {
     result = WAIT_TIMEOUT;
   }
-  unmap_mutex(m);
   return result;
 }
 
@@ -192,7 +223,6 @@ void CrossMutexRelease(int mutex) {
   pthread_mutex_t* m = map_mutex(mutex);
   if (!m) return;
   pthread_mutex_unlock(m);
-  unmap_mutex(m);
 }
 
 int ProcessHandleOpen(DWORD pid) {
@@ -207,7 +237,9 @@ DWORD GetCurrentProcessIdValue() { return static_cast<DWORD>(getpid()); }
 DWORD GetParentProcessIdValue() { return static_cast<DWORD>(getppid()); }
 
 void CrossHandleClose(int handle) {
-  if (handle >= 0) close(handle);
+  if (handle < 0) return;
+  forget_mutex(handle);
+  close(handle);
 }
 
 BOOL ProcessStart(const char* commandLine, BOOL inheritHandles, int* pid) {
