@@ -16,6 +16,18 @@ struct MOUSE_MSG;
 constexpr UINT WM_L_MOUSEHELP = WM_USER + 106;
 constexpr UINT WM_L_CONTEXT = WM_USER + 120;
 
+// Set to 2 by button presses (the menu layer tells mouse from keyboard use).
+inline int g_nLastInputWasMouseButton = 0;
+// The menu-help value of the last popup menu, broadcast on WM_L_MOUSEHELP.
+inline int g_nMenuHelpPending = 0;
+// Set while mouse input is suspended (replays, the loading screen, the
+// controls); the child windows then give the mouse rectangles nothing.
+inline volatile LONG g_bMouseSuspended = 0;
+
+// Fills the slots through which the window layer, the composition pass and
+// start-up reach the mouse rectangles and the child shadow window.
+void child_window_mouse_links_install();
+
 // A popup menu deferred while its window was locked; freed by its handler.
 struct CHILD_POPUP_POST {
   HWND hwnd;

@@ -17,3 +17,8 @@ inline BOOL (*g_pfnPreSplashInit)() = nullptr;
 inline volatile LONG cursor_hide_countdown = 0;
 // [MAIN] CursorAutoHide as the message loop read it.
 inline volatile LONG g_bCursorAutoHide = 0;
+
+// RunSim: one pass of the frame loop, for callers that must show a frame
+// while they hold the mouse (a window drag). Empty until the message loop
+// fills it; the caller then goes on without a frame.
+inline int (*g_pfnRunSim)() = nullptr;
