@@ -191,63 +191,143 @@ INT_PTR fault(void*, void*, void*) {
   return *nowhere;
 }
 
-TEST(CrashReportProcess, AFaultingProcessLeavesTheReportFilesWrittenByTheHelper) {
+// A faulting copy of this test program with the report's folders in a
+// temporary folder; `client` (a real path, or empty) is the installed
+// error-reporting client. Returns the copy's wait status.
+class CrashReportProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(folder.path() / "app");
+    fs::create_directories(folder.path() / "config");
+    std::ofstream(folder.path() / "app" / "scenery.cfg") << "[General]\nTitle=World\n";
+    std::ofstream(folder.path() / "user.cfg") << "[MAIN]\nReportErrors=1\n";
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    m_savedConfig = oldConfig ? oldConfig : "";
+    ::setenv("XDG_CONFIG_HOME", (folder.path() / "config").c_str(), 1);
+    file_shell_path_cache_clear();
+    char appData[260] = "";
+    ASSERT_EQ(file_shell_path_make(SHELL_FOLDER_APPDATA, appData, sizeof appData, nullptr, nullptr), 0);
+    std::string data = appData;
+    for (char& c : data)
+      if (c == '\\') c = '/';
+    m_data = data;
+  }
+  void TearDown() override {
+    if (m_savedConfig.empty()) {
+      ::unsetenv("XDG_CONFIG_HOME");
+    } else {
+      ::setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
+    }
+    file_shell_path_cache_clear();
+  }
+
+  int run_faulting_child(const std::string& client) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+      ::alarm(60);
+      plat::registry::registry_folder_set((folder.path() / "registry").c_str());
+      if (!client.empty()) {
+        plat::registry::HKEY key = nullptr;
+        plat::registry::RegCreateKeyExA(plat::registry::HKEY_LOCAL_MACHINE, DW_INSTALLED_KEY, 0, nullptr, 0,
+                                        plat::registry::KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        plat::registry::RegSetValueExA(key, DW_INSTALLED_VALUE, 0, plat::registry::REG_SZ,
+                                       reinterpret_cast<const BYTE*>(client.c_str()),
+                                       static_cast<DWORD>(client.size() + 1));
+        plat::registry::RegCloseKey(key);
+      }
+      const std::string app = folder.program() + "\\app\\";
+      std::snprintf(szAppPath, sizeof szAppPath, "%s", app.c_str());
+      configuration_main_file_set((folder.program() + "\\user.cfg").c_str());
+      LIVE_POSITION_HEADER* header = live_position_header();
+      header->size = LIVE_POSITION_SIZE;
+      header->version = 1;
+      header->buildNumber = 0x5A;
+      crash_report_switch_set(1);
+      crash_report_install();
+      const INT_PTR r = run_guarded(&fault);
+      // The report's verdict "handled" leaves the guarded call.
+      ::_exit(r == 0 ? 42 : 1);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    return status;
+  }
+
   ozv_test::TempFolder folder;
-  fs::create_directories(folder.path() / "app");
-  fs::create_directories(folder.path() / "config");
-  std::ofstream(folder.path() / "app" / "scenery.cfg") << "[General]\nTitle=World\n";
-  std::ofstream(folder.path() / "user.cfg") << "[MAIN]\nReportErrors=1\n";
+  fs::path m_data;
+  std::string m_savedConfig;
+};
 
-  const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
-  const std::string savedConfig = oldConfig ? oldConfig : "";
-  ::setenv("XDG_CONFIG_HOME", (folder.path() / "config").c_str(), 1);
-  file_shell_path_cache_clear();
-  char appData[260] = "";
-  ASSERT_EQ(file_shell_path_make(SHELL_FOLDER_APPDATA, appData, sizeof appData, nullptr, nullptr), 0);
-
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::alarm(60);
-    plat::registry::registry_folder_set((folder.path() / "registry").c_str());
-    const std::string app = folder.program() + "\\app\\";
-    std::snprintf(szAppPath, sizeof szAppPath, "%s", app.c_str());
-    configuration_main_file_set((folder.program() + "\\user.cfg").c_str());
-    LIVE_POSITION_HEADER* header = live_position_header();
-    header->size = LIVE_POSITION_SIZE;
-    header->version = 1;
-    header->buildNumber = 0x5A;
-    crash_report_switch_set(1);
-    crash_report_install();
-    const INT_PTR r = run_guarded(&fault);
-    // The report's verdict (no client: handled) leaves the guarded call.
-    ::_exit(r == 0 ? 42 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  if (savedConfig.empty()) {
-    ::unsetenv("XDG_CONFIG_HOME");
-  } else {
-    ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
-  }
-  file_shell_path_cache_clear();
+TEST_F(CrashReportProcess, AFaultingProcessLeavesTheReportFilesWrittenByTheHelper) {
+  const int status = run_faulting_child("");
   ASSERT_TRUE(WIFEXITED(status));
+  // No client installed: the report ends the guarded call.
   EXPECT_EQ(WEXITSTATUS(status), 42);
-
-  std::string data = appData;
-  for (char& c : data)
-    if (c == '\\') c = '/';
-  const fs::path dataFolder = data;
   EXPECT_TRUE(fs::exists(folder.path() / "user.cfg.txt"));
-  EXPECT_TRUE(fs::exists(dataFolder / "scenery.cfg"));
-  ASSERT_TRUE(fs::exists(dataFolder / "fdr.dat"));
-  EXPECT_EQ(fs::file_size(dataFolder / "fdr.dat"), 72u);
-  std::ifstream in(dataFolder / "fdr.dat", std::ios::binary);
+  EXPECT_TRUE(fs::exists(m_data / "scenery.cfg"));
+  ASSERT_TRUE(fs::exists(m_data / "fdr.dat"));
+  EXPECT_EQ(fs::file_size(m_data / "fdr.dat"), 72u);
+  std::ifstream in(m_data / "fdr.dat", std::ios::binary);
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
   ASSERT_EQ(bytes.size(), 72u);
   EXPECT_EQ(bytes[0], 72);
   EXPECT_EQ(bytes[4], 1);
   EXPECT_EQ(bytes[12], 0x5A);
+}
+
+std::u16string field16(const std::vector<unsigned char>& block, std::size_t offset) {
+  std::u16string text;
+  for (std::size_t i = offset; i + 1 < block.size(); i += 2) {
+    const char16_t c = static_cast<char16_t>(block[i] | (block[i + 1] << 8));
+    if (c == 0) break;
+    text += c;
+  }
+  return text;
+}
+
+std::u16string ascii16(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+TEST_F(CrashReportProcess, TheClientReadsTheBlockAndItsAnswerPassesTheFaultOn) {
+  // A client that keeps a copy of the block, answers "handled" and says it
+  // is done, then alive.
+  const fs::path client = folder.path() / "client.sh";
+  std::ofstream(client) << "#!/bin/bash\n"
+                           "block=/proc/self/fd/$3\n"
+                           "done=$(od -An -t u8 -j 32 -N 8 $block | tr -d ' ')\n"
+                           "alive=$(od -An -t u8 -j 48 -N 8 $block | tr -d ' ')\n"
+                           "cat $block > \"$(dirname $0)/block.bin\"\n"
+                           "printf '\\020' | dd of=$block bs=1 seek=39584 conv=notrunc 2>/dev/null\n"
+                           "eval \"printf '\\001\\000\\000\\000\\000\\000\\000\\000' >&$done\"\n"
+                           "eval \"printf '\\001\\000\\000\\000\\000\\000\\000\\000' >&$alive\"\n";
+  fs::permissions(client, fs::perms::owner_all);
+  const int status = run_faulting_child(client.string());
+  // Passed on, the fault ends the copy (the system's or a sanitizer's end).
+  EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 42);
+
+  std::ifstream in(folder.path() / "block.bin", std::ios::binary);
+  std::vector<unsigned char> block((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(block.size(), DW_BLOCK_SIZE);
+  auto u32 = [&](std::size_t at) {
+    std::uint32_t v;
+    std::memcpy(&v, block.data() + at, 4);
+    return v;
+  };
+  EXPECT_EQ(u32(dw_offset::kSize), DW_BLOCK_SIZE);
+  EXPECT_EQ(u32(dw_offset::kVersion), DW_INTERFACE_VERSION);
+  EXPECT_EQ(u32(dw_offset::kOption2), 2u);
+  EXPECT_EQ(u32(dw_offset::kOption9), 9u);
+  EXPECT_EQ(u32(dw_offset::kOption3), 3u);
+  EXPECT_NE(u32(dw_offset::kProcessId), 0u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(block.data() + dw_offset::kRegistryKey), szPIDRegKey);
+  EXPECT_EQ(field16(block, dw_offset::kAppName), u"Rivode Davev Vizuraz");
+  EXPECT_EQ(field16(block, dw_offset::kHeadline), u"A fatal error occurred.");
+  const std::u16string list = field16(block, dw_offset::kFileList);
+  const std::u16string settingsCopy = ascii16(folder.program() + "\\user.cfg.txt");
+  EXPECT_EQ(list.substr(0, settingsCopy.size()), settingsCopy);
+  EXPECT_NE(list.find(u"|"), std::u16string::npos);
+  EXPECT_NE(list.find(u"scenery.cfg"), std::u16string::npos);
+  EXPECT_NE(list.find(u"fdr.dat"), std::u16string::npos);
 }
 
 }  // namespace
