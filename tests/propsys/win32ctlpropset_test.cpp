@@ -194,6 +194,14 @@ TEST_F(Win32CtlPropSet, CreatesTheControlAsAChildWindow) {
   }
   set->Release();
   EXPECT_TRUE(plat::win::IsWindow(button));  // the set does not own its window
+
+  ISimPropertySet* combo = Make(SSID_CTL_COMBOBOX, 0x22);
+  HWND box = SimUI_CreateWindow(combo, parent, 44);
+  ASSERT_TRUE(box);
+  const DWORD comboStyle = static_cast<DWORD>(plat::win::GetWindowLongA(box, GWL_STYLE));
+  const DWORD wanted = 0x3u | WS_TABSTOP | WS_VSCROLL | WS_VISIBLE | WS_CHILD;
+  EXPECT_EQ(comboStyle & wanted, wanted);
+  combo->Release();
   plat::win::DestroyWindow(parent);
 }
 

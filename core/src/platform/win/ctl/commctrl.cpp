@@ -1,6 +1,7 @@
 #include "core/src/platform/win/ctl/commctrl.h"
 
 #include "core/src/platform/win/ctl/button.h"
+#include "core/src/platform/win/ctl/combobox.h"
 #include "core/src/platform/win/ctl/dialog.h"
 #include "core/src/platform/win/ctl/listbox.h"
 #include "core/src/platform/win/ctl/listview.h"
@@ -17,6 +18,7 @@ bool InitCommonControls() {
   bool ok = true;
   // Each control adds its class registration here.
   ok = button_register_class() && ok;
+  ok = combobox_register_class() && ok;
   ok = dialog_register_class() && ok;
   ok = listbox_register_class() && ok;
   ok = listview_register_class() && ok;
