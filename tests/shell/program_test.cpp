@@ -46,6 +46,7 @@ class Program : public testing::Test {
   }
 
   // The program's exit code, or -1 when it did not exit normally in time.
+  // What it wrote goes to `output`.
   int run(const std::vector<std::string>& args) {
     const pid_t pid = ::fork();
     if (pid < 0) return -1;
@@ -63,18 +64,22 @@ class Program : public testing::Test {
       argv.push_back(const_cast<char*>(name.c_str()));
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
-      const int null = ::open("/dev/null", O_WRONLY);
-      if (null >= 0) {
-        ::dup2(null, 1);
-        ::dup2(null, 2);
+      const int log = ::open((m_root / "output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (log >= 0) {
+        ::dup2(log, 1);
+        ::dup2(log, 2);
       }
       ::execv(name.c_str(), argv.data());
       ::_exit(127);
     }
     int status = 0;
     if (::waitpid(pid, &status, 0) != pid) return -1;
+    std::ifstream in(m_root / "output.txt");
+    output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+
+  std::string output;
 
   fs::path m_program;
   fs::path m_root;
@@ -85,6 +90,15 @@ TEST_F(Program, ASelfTestNamedOnTheCommandLineRunsAndGivesTheExitCode) {
   // An entry the program does not export, and a module it does not have.
   EXPECT_NE(run({"/unittest:ozv,nosuchtest"}), 0);
   EXPECT_NE(run({"/unittest:nosuchmodule,guidlib"}), 0);
+}
+
+TEST_F(Program, TheIndexSwitchEndsTheProgramRightAfterStartUp) {
+  // Start-up got through every subsystem, so the message loop ran; it and
+  // the ordered shutdown ended in time with the code the exit asked for.
+  EXPECT_EQ(run({"/INDEX"}), 0);
+  EXPECT_NE(output.find("InitSystems: weather_init absent"), std::string::npos);
+  // The aborted loading had not switched the schedulers' mode.
+  EXPECT_EQ(output.find("startupMode != m_bStartupMode"), std::string::npos);
 }
 
 }  // namespace

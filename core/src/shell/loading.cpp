@@ -342,11 +342,13 @@ void CLoadingDialog::Start() {
     exec_update_pause_state();
   }
   chain_set_mode(1);
+  m_startupMode = 1;
 }
 
 void CLoadingDialog::End() {
   OZV_TRACE(DEBUGR_LEVEL_TRACE, "Loading End\n");
   chain_set_mode(0);
+  m_startupMode = 0;
   exec_sim_frame(1);
   fe_process_all_requests(kFrontEndWaitMs, 1);
   texture_manager_request_updates();
@@ -483,7 +485,11 @@ void CLoadingDialog::Abort() {
   if (panel_ui_now()) {
     m_displayed = MAIN_LOADING_STATE_NONE;
     broadcast_state(MAIN_LOADING_STATE_NONE);
-    chain_set_mode(0);
+    // An abort before any loading began has nothing to switch back.
+    if (m_startupMode) {
+      chain_set_mode(0);
+      m_startupMode = 0;
+    }
     if (m_displayActive) DisplayEnd();
   }
   ContinueLoading();

@@ -73,6 +73,8 @@ class CLoadingDialog {
   int m_totalWeight = 0;
   BYTE m_panelUI = 0;
   BYTE m_displayActive = 0;
+  // Set between Start and End or an abort: the schedulers run in start-up mode.
+  BYTE m_startupMode = 0;
 };
 
 // The one machine.
