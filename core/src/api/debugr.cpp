@@ -3,7 +3,6 @@
 // [DEBUGR] options.
 #include "core/src/api/debugr.h"
 
-#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +11,7 @@
 
 #include "core/src/api/apimem.h"
 #include "core/src/api/debugr_internal.h"
+#include "core/src/api/textnumber.h"
 #include "core/src/platform/shell/paths.h"
 #include "core/src/platform/shell/profile.h"
 #include "core/src/platform/sys/console.h"
@@ -77,19 +77,6 @@ bool same_text_nocase(const char* a, const char* b) {
 
 // A leading integer the way the settings write it: blanks, a sign, digits;
 // anything else is 0, and out-of-range values stop at the int limits.
-int leading_int(const char* s) {
-  while (*s == ' ' || *s == '\t') ++s;
-  if (*s == '+') ++s;
-  long long v = 0;
-  const char* end = s + std::strlen(s);
-  auto r = std::from_chars(s, end, v);
-  if (r.ec == std::errc::result_out_of_range) return *s == '-' ? INT_MIN : INT_MAX;
-  if (r.ec != std::errc()) return 0;
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return static_cast<int>(v);
-}
-
 void write_banner(const char* banner) {
   if (banner) {
     debugr_write(banner, static_cast<int>(std::strlen(banner)));
@@ -222,7 +209,7 @@ bool next_log_index(const char* ini, int* index) {
     found = std::strcmp(value, kMissing) != 0;
   }
   if (!found) return false;
-  *index = leading_int(value);
+  *index = text_to_int(value);
   int next = *index < INT_MAX ? *index + 1 : 0;
   char text[16];
   std::snprintf(text, sizeof text, "%d", next);
@@ -384,7 +371,7 @@ void debugr_init(const DEBUGR_OPTIONS* options) {
       if (const char* eq = std::strchr(p, '=')) {
         std::string key(p, eq);
         for (char& c : key) c = lower(c);
-        int mapped = map_ini_value(leading_int(eq + 1));
+        int mapped = map_ini_value(text_to_int(eq + 1));
         if (key == "all") g_allSwitch.store(mapped);
         st.verbosity.push_back({std::move(key), mapped});
       }
@@ -452,7 +439,7 @@ void debugr_options_read_file(const char* iniPath) {
   if (iniPath && *iniPath) {
     char value[64];
     plat::shell::GetPrivateProfileStringA("DEBUGR", "console", "", value, sizeof value, iniPath);
-    options.console = leading_int(value) != 0 || same_text_nocase(value, "ON") || is_true_word(value);
+    options.console = text_to_int(value) != 0 || same_text_nocase(value, "ON") || is_true_word(value);
 
     plat::shell::GetPrivateProfileStringA("DEBUGR", "file", "", pattern, sizeof pattern, iniPath);
     if (pattern[0]) {
