@@ -135,4 +135,31 @@ TEST_F(ChildShadowTest, DeadTargetMakesNoShadow) {
   EXPECT_EQ(shadow(), nullptr);
 }
 
+TEST_F(ChildShadowTest, FullScreenReleaseOverTheSecondDisplayMovesTheWindowThere) {
+  main.fullScreen = true;
+  RECT first{};
+  GetWindowRect(main.hwnd, &first);
+  HWND second = CreateWindowExA(0, "AwinTestTop", "Second", WS_POPUP | WS_VISIBLE, first.right, first.top, W, H,
+                                nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(second, nullptr);
+  RecordingDevice other{second, 1, W, H, &g2d};
+  manager.devices.push_back(&other);
+  ASSERT_EQ(ChildShadowWindow::CreateChildShadowWindow(hwnd(target), POINT{50, 50}, CHILD_SHADOW_MOVE), 1);
+  // 200 pixels into the second display.
+  POINT p{first.right + 200 + 50, first.top + 150};
+  ScreenToClient(shadow(), &p);
+  SendMessageA(shadow(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+  EXPECT_EQ(child_shadow_device_index(), 1);
+  EXPECT_EQ(child_shadow_outline_rect(), (RECT{200, 100, 300, 200}));
+  SendMessageA(shadow(), WM_LBUTTONUP, 0, 0);
+  EXPECT_EQ(GetParent(hwnd(target)), second);
+  RECT r{};
+  GetWindowRect(hwnd(target), &r);
+  MapWindowPoints(nullptr, second, reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r, (RECT{200, 100, 300, 200}));
+  manager.devices.pop_back();
+  child_window_parent_set(hwnd(target), main.hwnd);
+  DestroyWindow(second);
+}
+
 }  // namespace
