@@ -93,6 +93,16 @@ constexpr BYTE XUSER_INDEX_ANY = 255;
 inline HRESULT (*g_pfnXuiElementSetFocus)(HXUIOBJ element, BYTE user) = nullptr;
 // True when any user's focus lies in the element's tree.
 inline BOOL (*g_pfnXuiElementTreeHasFocus)(HXUIOBJ element) = nullptr;
+// The element under a point of the root (client pixels) and its hit code;
+// 0 when none is hit.
+inline HXUIOBJ (*g_pfnXuiElementHitTest)(HXUIOBJ root, POINT point, LRESULT* hitCode) = nullptr;
+// The element with the global focus, 0 for none.
+inline HXUIOBJ (*g_pfnXuiElementGetFocus)() = nullptr;
+inline BOOL (*g_pfnXuiElementIsDescendant)(HXUIOBJ element, HXUIOBJ ancestor) = nullptr;
+// The focus-change callback (old focus, new focus); installing returns the
+// one it replaces.
+using XUI_FOCUS_CALLBACK = void (*)(HXUIOBJ oldFocus, HXUIOBJ newFocus);
+inline XUI_FOCUS_CALLBACK (*g_pfnXuiSetFocusChangeCallback)(XUI_FOCUS_CALLBACK callback) = nullptr;
 inline HRESULT (*g_pfnXuiControlSetSourceText)(HXUIOBJ control, const char16_t* text) = nullptr;
 inline HRESULT (*g_pfnXuiControlSetEnable)(HXUIOBJ control, BOOL enable) = nullptr;
 

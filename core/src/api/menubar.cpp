@@ -15,6 +15,7 @@
 #include "core/src/platform/win/window.h"
 #include "core/src/shell/menubar_iface.h"
 #include "core/src/shell/menustate_iface.h"
+#include "core/src/shell/appstate_iface.h"
 #include "core/src/shell/startuplinks_iface.h"
 #include "core/src/window/awind.h"
 #include "core/src/window/windowlist_iface.h"
@@ -595,6 +596,85 @@ HRESULT CXuiMenuWindow::GetMenuBar(HXUIOBJ* bar) {
   return E_FAIL;
 }
 
+bool CXuiMenuWindow::SubclassWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  *result = 0;
+  switch (message) {
+    case WM_SIZE:
+      if (LOWORD(static_cast<std::uintptr_t>(lParam)) && HIWORD(static_cast<std::uintptr_t>(lParam)) && m_hRoot &&
+          g_pfnXuiElementSetBounds)
+        g_pfnXuiElementSetBounds(m_hRoot, LOWORD(static_cast<std::uintptr_t>(lParam)),
+                                 HIWORD(static_cast<std::uintptr_t>(lParam)));
+      return false;
+    case WM_KILLFOCUS:
+      CloseMenus();
+      return false;
+    case WM_PAINT: {
+      // Drawing is done once per frame by Draw.
+      PAINTSTRUCT paint;
+      win::BeginPaint(hwnd, &paint);
+      win::EndPaint(hwnd, &paint);
+      return true;
+    }
+    case WM_NCHITTEST: {
+      POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      RECT rect = {};
+      win::GetWindowRect(hwnd, &rect);
+      if (point.x < rect.left || point.x >= rect.right || point.y < rect.top || point.y >= rect.bottom) return false;
+      win::ScreenToClient(hwnd, &point);
+      LRESULT code = HTTRANSPARENT;
+      const HXUIOBJ hit = m_hRoot && g_pfnXuiElementHitTest ? g_pfnXuiElementHitTest(m_hRoot, point, &code) : 0;
+      *result = hit ? code : HTTRANSPARENT;
+      return true;
+    }
+    case WM_GETOBJECT:
+      return m_kind == MENU_HOST_MAIN;
+    default:
+      break;
+  }
+  if (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK) return wParam == static_cast<WPARAM>(HTCLIENT);
+  const bool buttonDown = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
+  const bool mouse = message == WM_MOUSEMOVE || buttonDown || message == WM_LBUTTONUP || message == WM_RBUTTONUP ||
+                     message == WM_MBUTTONUP || message == WM_MOUSELEAVE;
+  if (!mouse) return false;
+  const LONG countdown = cursor_hide_countdown;
+  cursor_hide_countdown = 100;
+  if (countdown == -1)
+    win::SendMessageA(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTCLIENT, static_cast<int>(message)));
+  if (!m_hRoot) return false;
+  MSG msg = {};
+  msg.hwnd = hwnd;
+  msg.message = message;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  if (message == WM_MOUSELEAVE) {
+    if (g_pfnSimXUIWindowSynthesizeMouseMoveEvent) g_pfnSimXUIWindowSynthesizeMouseMoveEvent(hwnd, &msg);
+    m_bTrackLeave = true;
+  } else if (m_bTrackLeave) {
+    TRACKMOUSEEVENT track = {sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd, 0};
+    win::TrackMouseEvent(&track);
+    m_bTrackLeave = false;
+  }
+  if (g_pfnSimXUIWindowProcessMouse && g_pfnSimXUIWindowProcessMouse(m_hRoot, &msg)) return true;
+  if (buttonDown) {
+    CloseMenus();
+    if (g_pfnXuiElementGetFocus && g_pfnXuiFindClass && g_pfnXuiDynamicCast && g_pfnXuiElementSetFocus) {
+      const HXUIOBJ focus = g_pfnXuiElementGetFocus();
+      const HXUICLASS itemClass = g_pfnXuiFindClass(u"XuiMenuItem");
+      if (focus && itemClass && g_pfnXuiDynamicCast(focus, itemClass)) g_pfnXuiElementSetFocus(0, XUSER_INDEX_ANY);
+    }
+    // The click was meant for the window beneath the menus.
+    POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    win::ClientToScreen(hwnd, &point);
+    const HWND beneath = win::WindowFromPoint(point);
+    if (beneath && beneath != hwnd && win::IsWindow(beneath)) {
+      win::ScreenToClient(beneath, &point);
+      win::SendMessageA(beneath, message, wParam, MAKELPARAM(point.x, point.y));
+    }
+    return true;
+  }
+  return message == WM_RBUTTONUP;
+}
+
 int CXuiMenuWindow::PreTranslateMessage(const MSG* msg) {
   if (!msg) return 0;
   if (msg->message != WM_SYSKEYDOWN && !(msg->message == WM_KEYDOWN && s_keyboardMenu)) return 0;
@@ -688,7 +768,23 @@ CXuiMenuWindow* XuiMenu_CreateHostWindow(MENU_HOST_KIND kind, HWND hwndParent) {
   auto* host = new CXuiMenuWindow(kind, base, base->GetHWND(), hwndParent ? hwndParent : MainWindow(),
                                   base->GetRootElement());
   chain_insert_with_data(CHAIN_MESSAGE, &HostChainMessage, host, 0);
+  if (g_pfnXuiSetFocusChangeCallback) g_pfnXuiSetFocusChangeCallback(&XuiMenu_FocusChanged);
   return host;
+}
+
+void XuiMenu_FocusChanged(HXUIOBJ oldFocus, HXUIOBJ newFocus) {
+  if (!s_mainHost || !s_mainHost->GetRoot()) return;
+  const HXUIOBJ root = s_mainHost->GetRoot();
+  auto inside = [root](HXUIOBJ element) {
+    return element && (element == root || (g_pfnXuiElementIsDescendant && g_pfnXuiElementIsDescendant(element, root)));
+  };
+  const HWND hwnd = s_mainHost->GetHWND();
+  if (inside(newFocus)) {
+    if (hwnd) win::SetFocus(hwnd);
+  } else if (!newFocus && inside(oldFocus) && hwnd && win::GetFocus() == hwnd) {
+    win::SetFocus(nullptr);
+    win::SetFocus(s_mainHost->GetParentHWND());
+  }
 }
 
 void XuiMainMenu_HostSet(CXuiMenuWindow* host) {

@@ -76,6 +76,9 @@ class CXuiMenuWindow {
   // The bar element: the first child of the root that is a menu bar control.
   HRESULT GetMenuBar(HXUIOBJ* bar);
 
+  // The host window's messages before the wrapped window sees them: true
+  // when answered here (with *result), false to pass them on.
+  bool SubclassWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
   // Key pre-translation: non-zero when a menu took the key.
   int PreTranslateMessage(const MSG* msg);
   // CHAIN_MESSAGE handler of the host.
@@ -101,6 +104,7 @@ class CXuiMenuWindow {
   HXUIOBJ m_hRoot;
   int m_nOne = 1;
   int m_nMenuPopups = 0;
+  bool m_bTrackLeave = true;  // leave tracking to request with the next mouse message
   MENU_HOST_KIND m_kind;
   HWND m_hWnd;
   HWND m_hWndParent;
@@ -122,6 +126,8 @@ CXuiMenuWindow* XuiMenu_HostWindowFromHWND(HWND hwnd);
 CXuiMenuWindow* XuiMainMenu_GetHostWindow();
 // Destroys a host: its root element and its registration.
 void XuiMenu_DestroyHostWindow(CXuiMenuWindow* host);
+// The XUI focus moved: the main host's window follows its tree.
+void XuiMenu_FocusChanged(HXUIOBJ oldFocus, HXUIOBJ newFocus);
 // Registers the bar's control class with the XUI runtime.
 void XuiMainMenu_RegisterClasses();
 

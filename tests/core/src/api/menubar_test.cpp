@@ -13,6 +13,7 @@
 #include "core/src/platform/win/keystate.h"
 #include "core/src/shell/menubar_iface.h"
 #include "core/src/shell/menustate_iface.h"
+#include "core/src/shell/appstate_iface.h"
 #include "core/src/shell/startuplinks_iface.h"
 #include "core/src/window/windowlist_iface.h"
 #include "tests/core/src/api/xui_menu_double.h"
@@ -607,6 +608,123 @@ TEST_F(MenuBarTest, HostWindowsAreMadeThroughTheXuiWindowAndFoundFromAnyWindowOf
   XuiMenu_DestroyHostWindow(made);
   XuiMainMenu_HostSet(host);
   g_pfnSimXUIWindowCreate = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+class MenuHostWindowTest : public MenuBarTest {
+ protected:
+  void SetUp() override {
+    MenuBarTest::SetUp();
+    win::ShowWindow(main, SW_SHOWNA);  // the window beneath is found among visible windows
+    beneath = child(main, {0, 0, 300, 200});
+    hostWnd = child(main, {0, 0, 300, 200});
+    windowHost = new CXuiMenuWindow(MENU_HOST_COMMON, nullptr, hostWnd, main, xui.NewRoot(300, 200));
+    // The host window lets the mouse through where no menu is, as its
+    // procedure would.
+    win_test::recorder().answer = [this](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+      return hwnd == hostWnd && msg == WM_NCHITTEST && windowHost->SubclassWndProc(hwnd, msg, wParam, lParam, result);
+    };
+    handled = FALSE;
+    g_pfnSimXUIWindowProcessMouse = [](HXUIOBJ, const MSG* m) -> BOOL {
+      processed.push_back(m->message);
+      return handled;
+    };
+    processed.clear();
+  }
+  void TearDown() override {
+    win_test::recorder().answer = nullptr;
+    g_pfnSimXUIWindowProcessMouse = nullptr;
+    delete windowHost;
+    MenuBarTest::TearDown();
+  }
+  LRESULT Send(UINT msg, WPARAM wParam, LPARAM lParam, bool* answered) {
+    LRESULT result = 0x1234;
+    *answered = windowHost->SubclassWndProc(hostWnd, msg, wParam, lParam, &result);
+    return result;
+  }
+  static inline BOOL handled = FALSE;
+  static inline std::vector<UINT> processed;
+  HWND beneath = nullptr;
+  HWND hostWnd = nullptr;
+  CXuiMenuWindow* windowHost = nullptr;
+};
+
+TEST_F(MenuHostWindowTest, AClickOutsideAnOpenMenuClosesItAndReachesTheWindowBeneath) {
+  xui.stack = {bar};
+  win_test::recorder().clear();
+  bool answered = false;
+  EXPECT_EQ(Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 30), &answered), 0);
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(xui.stack.empty());
+  win_test::Seen click = {};
+  ASSERT_TRUE(win_test::recorder().last(beneath, WM_LBUTTONDOWN, &click));
+  EXPECT_EQ(click.lParam, MAKELPARAM(40, 30));
+  EXPECT_EQ(click.wParam, static_cast<WPARAM>(MK_LBUTTON));
+  // A click the menus take goes nowhere else.
+  handled = TRUE;
+  win_test::recorder().clear();
+  xui.stack = {bar};
+  Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 30), &answered);
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(xui.stack.size(), 1u);
+  EXPECT_EQ(win_test::recorder().count(beneath, WM_LBUTTONDOWN), 0);
+}
+
+TEST_F(MenuHostWindowTest, MouseMessagesShowAHiddenCursorAndGoToTheXuiTree) {
+  cursor_hide_countdown = -1;
+  win_test::recorder().clear();
+  bool answered = true;
+  Send(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5), &answered);
+  EXPECT_FALSE(answered);  // nothing took it: the wrapped window sees it
+  EXPECT_EQ(cursor_hide_countdown, 100);
+  EXPECT_EQ(win_test::recorder().count(hostWnd, WM_SETCURSOR), 1);
+  Send(WM_MOUSELEAVE, 0, 0, &answered);
+  Send(WM_RBUTTONUP, 0, MAKELPARAM(5, 5), &answered);
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(processed, (std::vector<UINT>{WM_MOUSEMOVE, WM_MOUSELEAVE, WM_RBUTTONUP}));
+  EXPECT_EQ(win_test::recorder().count(hostWnd, WM_SETCURSOR), 1);
+  cursor_hide_countdown = 0;
+}
+
+TEST_F(MenuHostWindowTest, HitTestsAnswerTheElementsCodeOrLetTheMouseThrough) {
+  RECT rect = {};
+  win::GetWindowRect(hostWnd, &rect);
+  const LPARAM inside = MAKELPARAM(rect.left + 12, rect.top + 7);
+  bool answered = false;
+  EXPECT_EQ(Send(WM_NCHITTEST, 0, inside, &answered), HTTRANSPARENT);
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(xui.hitPoint.x, 12);
+  EXPECT_EQ(xui.hitPoint.y, 7);
+  xui.hitElement = bar;
+  xui.hitCode = HTCLIENT;
+  EXPECT_EQ(Send(WM_NCHITTEST, 0, inside, &answered), HTCLIENT);
+  Send(WM_NCHITTEST, 0, MAKELPARAM(rect.right + 5, rect.top), &answered);
+  EXPECT_FALSE(answered);
+  EXPECT_EQ(Send(WM_NCLBUTTONDOWN, HTCLIENT, 0, &answered), 0);
+  EXPECT_TRUE(answered);
+  Send(WM_NCLBUTTONDOWN, HTCAPTION, 0, &answered);
+  EXPECT_FALSE(answered);
+  // The root follows the window's size.
+  Send(WM_SIZE, 0, MAKELPARAM(320, 240), &answered);
+  EXPECT_EQ(xui.elements[windowHost->GetRoot()].width, 320.0f);
+  EXPECT_EQ(xui.elements[windowHost->GetRoot()].height, 240.0f);
+}
+
+TEST_F(MenuHostWindowTest, TheMainHostsWindowFollowsTheXuiFocus) {
+  XuiMainMenu_HostSet(nullptr);
+  CXuiMenuWindow main2(MENU_HOST_MAIN, nullptr, hostWnd, main, root);
+  XuiMainMenu_HostSet(&main2);
+  win::SetFocus(main);
+  XuiMenu_FocusChanged(0, bar);
+  EXPECT_EQ(win::GetFocus(), hostWnd);
+  XuiMenu_FocusChanged(bar, 0);
+  EXPECT_EQ(win::GetFocus(), main);
+  XuiMenu_FocusChanged(0, 0x9999);  // outside the tree: left alone
+  EXPECT_EQ(win::GetFocus(), main);
+  XuiMainMenu_HostSet(host);
 }
 
 }  // namespace

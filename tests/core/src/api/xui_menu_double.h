@@ -112,6 +112,15 @@ class Xui {
       return S_OK;
     };
     g_pfnXuiElementTreeHasFocus = [](HXUIOBJ element) -> BOOL { return X().focus && X().focus == element; };
+    g_pfnXuiElementHitTest = [](HXUIOBJ, POINT point, LRESULT* code) -> HXUIOBJ {
+      X().hitPoint = point;
+      *code = X().hitCode;
+      return X().hitElement;
+    };
+    g_pfnXuiElementGetFocus = []() -> HXUIOBJ { return X().focus; };
+    g_pfnXuiElementIsDescendant = [](HXUIOBJ element, HXUIOBJ ancestor) -> BOOL {
+      return X().Below(ancestor, element);
+    };
     g_pfnXuiControlSetSourceText = [](HXUIOBJ control, const char16_t* text) -> HRESULT {
       Item* item = X().ItemOf(control);
       if (!item) return E_FAIL;
@@ -241,6 +250,9 @@ class Xui {
     g_pfnXuiElementTreeHasFocus = nullptr;
     g_pfnXuiControlSetSourceText = nullptr;
     g_pfnXuiControlSetEnable = nullptr;
+    g_pfnXuiElementHitTest = nullptr;
+    g_pfnXuiElementGetFocus = nullptr;
+    g_pfnXuiElementIsDescendant = nullptr;
     g_pfnXuiDynamicMenuCreate = nullptr;
     g_pfnXuiDynamicMenuInsertItem = nullptr;
     g_pfnXuiDynamicMenuRemoveItem = nullptr;
@@ -314,12 +326,25 @@ class Xui {
     return out;
   }
   void Log(const std::string& line) { calls.push_back(line); }
+  // True when element lies below ancestor (children, items and their menus).
+  bool Below(HXUIOBJ ancestor, HXUIOBJ element) {
+    auto it = elements.find(ancestor);
+    if (it == elements.end()) return false;
+    for (HXUIOBJ child : it->second.children)
+      if (child == element || Below(child, element)) return true;
+    for (const Item& item : it->second.items)
+      if (item.control == element || (item.sub && (item.sub == element || Below(item.sub, element)))) return true;
+    return false;
+  }
 
   std::map<HXUIOBJ, Element> elements;
   std::vector<HXUIOBJ> stack;
   std::vector<HXUIOBJ> destroyed;
   std::vector<std::string> calls;
   HXUIOBJ focus = 0;
+  HXUIOBJ hitElement = 0;
+  LRESULT hitCode = 0;
+  POINT hitPoint = {0, 0};
   XUIClass cls = {};
   bool classRegistered = false;
   bool failCreate = false;
