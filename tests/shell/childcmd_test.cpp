@@ -143,6 +143,7 @@ UINT g_called = 0;
 void window_menu_item(UINT id) { g_called = id; }
 
 TEST_F(ChildCmdTest, WindowMenuCommandsCallTheirItemOrAreReported) {
+  g_called = 0;
   ozv_test::ReportCapture capture;
   EXPECT_EQ(send(panel, WM_COMMAND, 0x7805, reinterpret_cast<LPARAM>(&window_menu_item)), 0);
   EXPECT_TRUE(capture.contains("No hmenu set in object ChildWindow::OnCommand"));

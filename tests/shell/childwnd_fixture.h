@@ -40,28 +40,27 @@ class RecordingMain : public awin_test::FakeMainWindow {
   }
 };
 
-inline void register_child_classes() {
+// Registers the classes the fixture needs that are not registered yet and
+// returns their names, for TearDown to unregister.
+inline std::vector<const char*> register_child_classes() {
   using namespace plat::win;
-  WNDCLASSEXA info{};
-  info.cbSize = sizeof info;
-  if (!GetClassInfoExA(nullptr, CHILD_CLASS, &info)) {
+  const struct {
+    const char* name;
+    WNDPROC proc;
+  } classes[] = {{CHILD_CLASS, &ChildWindow::ChildWindowProc},
+                 {FRAME_WINDOW_CLASS, &FloatWindowProc},
+                 {"OzvChildWndTop", &awin_test::plain_proc}};
+  std::vector<const char*> made;
+  for (const auto& c : classes) {
+    WNDCLASSEXA info{};
+    info.cbSize = sizeof info;
+    if (GetClassInfoExA(nullptr, c.name, &info)) continue;
     WNDCLASSA wc{};
-    wc.lpfnWndProc = &ChildWindow::ChildWindowProc;
-    wc.lpszClassName = CHILD_CLASS;
-    RegisterClassA(&wc);
+    wc.lpfnWndProc = c.proc;
+    wc.lpszClassName = c.name;
+    if (RegisterClassA(&wc)) made.push_back(c.name);
   }
-  if (!GetClassInfoExA(nullptr, FRAME_WINDOW_CLASS, &info)) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = &FloatWindowProc;
-    wc.lpszClassName = FRAME_WINDOW_CLASS;
-    RegisterClassA(&wc);
-  }
-  if (!GetClassInfoExA(nullptr, "OzvChildWndTop", &info)) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = &awin_test::plain_proc;
-    wc.lpszClassName = "OzvChildWndTop";
-    RegisterClassA(&wc);
-  }
+  return made;
 }
 
 class ChildWndTest : public ::testing::Test {
@@ -70,7 +69,7 @@ class ChildWndTest : public ::testing::Test {
 
   void SetUp() override {
     ozv_test::use_headless_video();
-    register_child_classes();
+    m_classes = register_child_classes();
     main.hwnd = plat::win::CreateWindowExA(0, "OzvChildWndTop", "Main", WS_POPUP | WS_VISIBLE, 0, 0, W, H, nullptr,
                                            nullptr, nullptr, nullptr);
     ASSERT_NE(main.hwnd, nullptr);
@@ -89,6 +88,7 @@ class ChildWndTest : public ::testing::Test {
     g_pMainWindow = nullptr;
     plat::win::DestroyWindow(main.hwnd);
     for (auto& w : windows) std::free(w->title);
+    for (const char* name : m_classes) plat::win::UnregisterClassA(name, nullptr);
   }
 
   // Opens a window record through the window layer with the real child
@@ -126,6 +126,7 @@ class ChildWndTest : public ::testing::Test {
   awin_test::RecordingDevice device{nullptr, 0, W, H, &g2d};
   awin_test::RecordingManager manager;
   std::vector<std::unique_ptr<AWIND>> windows;
+  std::vector<const char*> m_classes;
 };
 
 }  // namespace childwnd_test

@@ -15,6 +15,7 @@
 
 #include "core/src/api/apiapp.h"
 #include "core/src/api/config.h"
+#include "core/src/platform/win/cursor.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
 #include "core/src/shell/appstate_iface.h"
@@ -330,6 +331,21 @@ TEST_F(MainWndProcTest, ShutdownIsNotCalledWhenTheStartUpCallbackNeverRan) {
   send(WM_CLOSE);
   EXPECT_FALSE(win::IsWindow(m_hwnd));
   EXPECT_EQ(g_shutdowns, 0);
+}
+
+TEST_F(MainWndProcTest, CursorMovesRestartTheHideCountdownAndTheWaitCursorWins) {
+  win::SetCursorPos(10, 10);
+  send(WM_SETCURSOR, reinterpret_cast<WPARAM>(m_hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  cursor_hide_countdown = 5;
+  send(WM_SETCURSOR, reinterpret_cast<WPARAM>(m_hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_EQ(cursor_hide_countdown, 5);  // the cursor stayed put
+  win::SetCursorPos(40, 30);
+  send(WM_SETCURSOR, reinterpret_cast<WPARAM>(m_hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_EQ(cursor_hide_countdown, 100);
+  application_show_wait(1);
+  EXPECT_EQ(send(WM_SETCURSOR, reinterpret_cast<WPARAM>(m_hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)), 1);
+  application_show_wait(0);
+  cursor_hide_countdown = 0;
 }
 
 TEST_F(MainWndProcTest, MinimisingHidesTheShellAndRestoringShowsIt) {

@@ -721,7 +721,7 @@ LRESULT MainWindow::OnPanic(WPARAM wParam, LPARAM) {
 }
 
 LRESULT MainWindow::MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCDESTROY && g_pMainWindow) {
+  if (message == WM_NCDESTROY && g_pMainWindow && g_pMainWindow->GetHWnd() == hwnd) {
     // Released with its window; a message after this one must not make an
     // object for a window that is gone.
     delete static_cast<MainWindow*>(g_pMainWindow);
