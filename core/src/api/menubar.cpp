@@ -759,7 +759,8 @@ CXuiMenuWindow* XuiMenu_CreateHostWindow(MENU_HOST_KIND kind, HWND hwndParent) {
     std::snprintf(title, sizeof title, "Menu of %s", parentTitle);
   }
   if (!g_pfnSimXUIWindowCreate) return nullptr;
-  SIMXUI_CREATE_PARAMS params = {SIMXUI_CREATE_MENU_HOST_MASK, title, hwndParent};
+  SIMXUI_CREATE_PARAMS params = {SIMXUI_CREATE_MENU_HOST_MASK, title, hwndParent, MENU_HOST_WINDOW_FLAGS,
+                                 MENU_HOST_LAYER};
   ISimXUIWindow* base = g_pfnSimXUIWindowCreate(&params);
   if (!base) {
     OZV_ASSERT(nullptr == base);
@@ -812,6 +813,12 @@ CXuiMenuWindow* XuiMenuCommon_CreateHostWindow(HWND hwndRoot, MENU_HOST_KIND kin
 }
 
 CXuiMenuWindow* XuiMainMenu_GetHostWindow() { return s_mainHost; }
+
+AWIND* XuiMenu_WindowOfHost(HWND hwnd) {
+  if (!hwnd) return nullptr;
+  CXuiMenuWindow* host = XuiMenu_HostWindowFromHWND(hwnd);
+  return host && host != s_mainHost ? host->GetWindowRecord() : nullptr;
+}
 
 CXuiMenuWindow* XuiMenu_HostWindowFromHWND(HWND hwnd) {
   if (!hwnd) return s_mainHost;
@@ -1023,6 +1030,7 @@ void menu_bar_module_init() {
   g_pfnMenuBarPreTranslate = &KeyFilterSlot;
   g_pfnXuiMainMenuHostCreate = &HostCreateSlot;
   g_pfnMenuAttributeSet = &AttributeSetSlot;
+  g_pfnXuiMenuWindowOfHost = &XuiMenu_WindowOfHost;
 }
 
 void menu_bar_reset_for_tests() {

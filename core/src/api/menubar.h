@@ -48,6 +48,11 @@ constexpr DWORD MENU_EVENT_POPUPS_CLOSED = 0x20001;
 constexpr int MENU_BAR_HEIGHT = 20;
 constexpr int MENU_CHOICE_TEXT_MAX = 260;
 
+// A host's window record: visible, transparent, needing a valid device, no
+// context menu, snapped size, aligned top-left; in the topmost layer.
+constexpr DWORD MENU_HOST_WINDOW_FLAGS = 0x830E4000;
+constexpr DWORD MENU_HOST_LAYER = 0x6000;
+
 enum MENU_HOST_KIND : int { MENU_HOST_COMMON = 0, MENU_HOST_MAIN, MENU_HOST_FLOAT, MENU_HOST_DEVICE };
 
 // A menu host window: owns the live XUI menus of one window tree under its
@@ -88,6 +93,7 @@ class CXuiMenuWindow {
   HWND GetHWND() const { return m_hWnd; }
   HWND GetParentHWND() const { return m_hWndParent; }
   HXUIOBJ GetRoot() const { return m_hRoot; }
+  AWIND* GetWindowRecord() const { return _pBase ? _pBase->GetWindowRecord() : nullptr; }
   int OpenPopups() const { return m_nMenuPopups; }
   // The popup callback of menus shown with TrackPopupMenu.
   static void XuiMenuEventCB(void* data, XUIMessage* message);
@@ -124,6 +130,9 @@ CXuiMenuWindow* XuiMenuCommon_CreateHostWindow(HWND hwndRoot, MENU_HOST_KIND kin
 // The host registered on the window's root window; null hwnd: the main host.
 CXuiMenuWindow* XuiMenu_HostWindowFromHWND(HWND hwnd);
 CXuiMenuWindow* XuiMainMenu_GetHostWindow();
+// The window record of the popup-menu host serving the window's tree (not
+// the main bar's), or null.
+AWIND* XuiMenu_WindowOfHost(HWND hwnd);
 // Destroys a host: its root element and its registration.
 void XuiMenu_DestroyHostWindow(CXuiMenuWindow* host);
 // The XUI focus moved: the main host's window follows its tree.

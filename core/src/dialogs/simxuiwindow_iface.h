@@ -19,6 +19,8 @@ struct SIMXUI_CREATE_PARAMS {
   DWORD dwMask;
   const char* szTitle;
   HWND hwndParent;  // null: the main window
+  DWORD dwWindowFlags;  // of the window record
+  DWORD dwLayer;
 };
 
 class ISimXUIWindow {

@@ -96,6 +96,7 @@ class MenuBarTest : public win_test::WinTest {
     g_pfnXuiMainMenuHostCreate = nullptr;
     g_pfnMenuAttributeSet = nullptr;
     g_pfnWindowListGet = nullptr;
+    g_pfnXuiMenuWindowOfHost = nullptr;
     WinTest::TearDown();
   }
 
@@ -569,7 +570,8 @@ class FakeBase : public ISimXUIWindow {
  public:
   FakeBase(HWND hwnd, HXUIOBJ root) : m_hwnd(hwnd), m_root(root) {}
   HWND GetHWND() override { return m_hwnd; }
-  AWIND* GetWindowRecord() override { return nullptr; }
+  AWIND* GetWindowRecord() override { return &record; }
+  AWIND record = {};
   HXUIOBJ GetRootElement() override { return m_root; }
   void Destroy() override { ++destroyed; }
   HWND m_hwnd;
@@ -585,15 +587,23 @@ TEST_F(MenuBarTest, HostWindowsAreMadeThroughTheXuiWindowAndFoundFromAnyWindowOf
   EXPECT_EQ(XuiMenu_CreateHostWindow(MENU_HOST_COMMON, other), nullptr);  // no XUI windows yet
   FakeBase base(WinTest::child(other, {0, 0, 50, 50}), xui.NewRoot(50, 50));
   g_base = &base;
+  static SIMXUI_CREATE_PARAMS seen;
   g_pfnSimXUIWindowCreate = [](const SIMXUI_CREATE_PARAMS* params) -> ISimXUIWindow* {
     g_title = params->szTitle;
+    seen = *params;
     return g_base;
   };
   CXuiMenuWindow* common = XuiMenuCommon_CreateHostWindow(other, MENU_HOST_FLOAT);
   ASSERT_NE(common, nullptr);
   EXPECT_EQ(g_title, "Menu of Tool");
+  EXPECT_EQ(seen.dwMask, 63u);
+  EXPECT_EQ(seen.hwndParent, other);
+  EXPECT_EQ(seen.dwWindowFlags, 0x830E4000u);
+  EXPECT_EQ(seen.dwLayer, 0x6000u);
   EXPECT_EQ(XuiMenu_HostWindowFromHWND(inner), common);
   EXPECT_EQ(XuiMenu_HostWindowFromHWND(nullptr), host);
+  EXPECT_EQ(XuiMenu_WindowOfHost(inner), &base.record);
+  EXPECT_EQ(XuiMenu_WindowOfHost(main), nullptr);  // the bar's host has no popup window
   // The host hears CHAIN_MESSAGE.
   chain_broadcast(CHAIN_MESSAGE, 64, nullptr);
   EXPECT_TRUE(menu_bar_keyboard_menu_get());
