@@ -218,8 +218,8 @@ LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam) redraw(*t);
       return 0;
     case TBM_SETRANGE:
-      t->minimum = static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lParam)));
-      t->maximum = static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(lParam)));
+      t->minimum = LOWORD(static_cast<std::uintptr_t>(lParam));
+      t->maximum = HIWORD(static_cast<std::uintptr_t>(lParam));
       t->pos = clamp_pos(*t, t->pos);
       if (wParam) redraw(*t);
       return 0;
