@@ -766,7 +766,13 @@ CXuiMenuWindow* XuiMenu_CreateHostWindow(MENU_HOST_KIND kind, HWND hwndParent) {
     OZV_ASSERT(nullptr == base);
     return nullptr;
   }
-  auto* host = new CXuiMenuWindow(kind, base, base->GetHWND(), hwndParent ? hwndParent : MainWindow(),
+  // The host lies over its parent's client area (or the main window's).
+  const HWND hwndThis = base->GetHWND();
+  OZV_ASSERT(win::IsWindow(hwndThis));
+  const HWND hwndOwner = win::GetParent(hwndThis);
+  OZV_ASSERT(win::IsWindow(hwndOwner));
+  OZV_ASSERT(hwndOwner == hwndParent || hwndOwner == MainWindow());
+  auto* host = new CXuiMenuWindow(kind, base, hwndThis, hwndParent ? hwndParent : MainWindow(),
                                   base->GetRootElement());
   chain_insert_with_data(CHAIN_MESSAGE, &HostChainMessage, host, 0);
   if (g_pfnXuiSetFocusChangeCallback) g_pfnXuiSetFocusChangeCallback(&XuiMenu_FocusChanged);

@@ -582,6 +582,7 @@ FakeBase* g_base = nullptr;
 std::string g_title;
 
 TEST_F(MenuBarTest, HostWindowsAreMadeThroughTheXuiWindowAndFoundFromAnyWindowOfTheirTree) {
+  ozv_test::ReportCapture capture;
   HWND other = top("Tool");
   HWND inner = WinTest::child(other, {0, 0, 10, 10});
   EXPECT_EQ(XuiMenu_CreateHostWindow(MENU_HOST_COMMON, other), nullptr);  // no XUI windows yet
@@ -610,7 +611,9 @@ TEST_F(MenuBarTest, HostWindowsAreMadeThroughTheXuiWindowAndFoundFromAnyWindowOf
   XuiMenu_DestroyHostWindow(common);
   EXPECT_EQ(base.destroyed, 1);
   EXPECT_EQ(XuiMenu_HostWindowFromHWND(inner), nullptr);
-  // The main host is made once.
+  // The main host is made once, over the main window.
+  FakeBase mainBase(WinTest::child(main, {0, 0, 50, 50}), xui.NewRoot(50, 50));
+  g_base = &mainBase;
   XuiMainMenu_HostSet(nullptr);
   CXuiMenuWindow* made = XuiMainMenu_CreateHostWindow();
   EXPECT_EQ(g_title, "Menu of main window");
@@ -618,6 +621,7 @@ TEST_F(MenuBarTest, HostWindowsAreMadeThroughTheXuiWindowAndFoundFromAnyWindowOf
   XuiMenu_DestroyHostWindow(made);
   XuiMainMenu_HostSet(host);
   g_pfnSimXUIWindowCreate = nullptr;
+  EXPECT_EQ(capture.assertions(), 0);
 }
 
 }  // namespace
