@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/src/Vorrin/placementtool_iface.h"
 #include "core/src/platform/sys/file.h"
@@ -111,6 +113,28 @@ TEST_F(Win32CtlPropSet, TheCustomControlTakesItsClassFromItsProperty) {
   EXPECT_STREQ(name, "MyClass");
   control->Release();
   set->Release();
+}
+
+TEST_F(Win32CtlPropSet, AListenerHearsOfEachDefaultThatWasSet) {
+  static std::vector<std::string> heard;
+  heard.clear();
+  g_pfnSimPropertyChangeListener = [](ISimPropertySet*, SimProperty* p, int reason, int, void*) -> HRESULT {
+    EXPECT_EQ(reason, 1);
+    heard.push_back(SimProperty_GetName(p));
+    return S_OK;
+  };
+  ISimPropertySet* filled = Make(SSID_CTL_PUSHBUTTON, 0x22);
+  EXPECT_EQ(heard, (std::vector<std::string>{"WindowClass", "WS_TABSTOP", "BS_MULTILINE", "WS_VISIBLE", "Name",
+                                             "Caption", "Size"}));
+  heard.clear();
+  ISimPropertySet* bare = Make(SSID_CTL_EDIT, 0);
+  EXPECT_EQ(heard, (std::vector<std::string>{"WindowClass", "WS_TABSTOP", "ES_AUTOHSCROLL", "WS_VISIBLE"}));
+  EXPECT_EQ(SimPropertySet_NotifyPropertyChange(bare, &SPID_CAPTION), SIMERR_PROPERTYNOTFOUND);
+  g_pfnSimPropertyChangeListener = nullptr;
+  EXPECT_EQ(SimPropertySet_NotifyPropertyChange(bare, &SPID_CAPTION), 1);
+  EXPECT_EQ(SimPropertySet_NotifyPropertyChange(nullptr, &SPID_CAPTION), E_POINTER);
+  filled->Release();
+  bare->Release();
 }
 
 TEST_F(Win32CtlPropSet, SetIdsOutsideTheTableAndWithoutDefinition) {

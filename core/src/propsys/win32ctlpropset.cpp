@@ -137,12 +137,14 @@ HRESULT CWin32CtlPropSet::SetSetType(const _SIMID* ssid, DWORD flags) {
   SimProperty* windowClass = nullptr;
   AssertSucceeded(CreateProperty(CREATE_MODE_FIND_OR_NEW, &SPID_WINDOWCLASS, nullptr, nullptr, &windowClass));
   SimPropertySet_SetText(this, &SPID_WINDOWCLASS, nullptr, row->className);
+  SimPropertySet_NotifyPropertyChange(this, &SPID_WINDOWCLASS);
 
   HRESULT hr = CreateClassStyleProperties(ssid, this);
   for (const _SIMID* spid : row->defaults) {
     if (SimIdIsNull(spid)) continue;
     if (IsBoolProperty(spid)) {
       hr = SetTrue(this, spid);
+      SimPropertySet_NotifyPropertyChange(this, spid);
     } else {
       SimProperty* property = nullptr;
       hr = CreateProperty(CREATE_MODE_FIND_OR_NEW, spid, nullptr, nullptr, &property);
@@ -150,21 +152,25 @@ HRESULT CWin32CtlPropSet::SetSetType(const _SIMID* ssid, DWORD flags) {
     AssertSucceeded(hr);
   }
   SetTrue(this, &SPID_STYLE_WS_VISIBLE);
+  SimPropertySet_NotifyPropertyChange(this, &SPID_STYLE_WS_VISIBLE);
 
   if (flags & SETTYPE_FILL) {
     SimPropertySet_SetText(this, &SPID_NAME, nullptr, row->defaultName);
+    SimPropertySet_NotifyPropertyChange(this, &SPID_NAME);
     if (row->flags & kHasCaption) {
       // Without the tool's module the caption is empty.
       char caption[kCaptionMax + 1] = "";
       if (g_placementToolModule)
         resource_module_string_load(g_placementToolModule, row->captionId, caption, sizeof caption);
       AssertSucceeded(SimPropertySet_SetText(this, &SPID_CAPTION, nullptr, caption));
+      SimPropertySet_NotifyPropertyChange(this, &SPID_CAPTION);
     }
     const LONG size[2] = {row->width, row->height};
     SimProperty* property = nullptr;
     hr = CreateProperty(0x26, &SPID_SIZE, nullptr, nullptr, &property);
     if (SUCCEEDED(hr)) hr = SimProperty_SetLong2(property, size);
     AssertSucceeded(hr);
+    SimPropertySet_NotifyPropertyChange(this, &SPID_SIZE);
   }
   return hr;
 }
@@ -258,6 +264,14 @@ int UIPropSets_RegisterCreators(CPropertySetFactoryTable* table) {
   // The gauge-element creators join here once the gauge definitions name
   // their set ids.
   return registered;
+}
+
+HRESULT SimPropertySet_NotifyPropertyChange(ISimPropertySet* set, const _SIMID* spid) {
+  if (!set) return E_POINTER;
+  if (!g_pfnSimPropertyChangeListener) return 1;
+  SimProperty* property = nullptr;
+  if (FAILED(set->FindProperty(spid, nullptr, &property)) || !property) return SIMERR_PROPERTYNOTFOUND;
+  return g_pfnSimPropertyChangeListener(set, property, 1, 0, g_pSimPropertyChangeListenerData);
 }
 
 HWND SimUI_CreateWindow(ISimPropertySet* set, HWND parent, int controlId) {

@@ -72,6 +72,17 @@ HRESULT CWin32CtlPropSet_CreateInstance(const _SIMID* ssid, DWORD flags, REFIID 
 int UIPropSets_RegisterCreators(CPropertySetFactoryTable* table);
 inline constexpr int UI_PROPSET_CREATOR_COUNT = 31;
 
+// Tells an outside listener of a property that a set's class changed (the
+// window class, the defaults, the name, caption and size): E_POINTER without
+// a set; 1 when no listener is installed (the program installs none);
+// SIMERR_PROPERTYNOTFOUND when the set has no such property; else the
+// listener's answer to (set, record, 1, 0, its data).
+using SimPropertyChangeListener = HRESULT (*)(ISimPropertySet* set, SimProperty* property, int reason, int reserved,
+                                              void* data);
+inline SimPropertyChangeListener g_pfnSimPropertyChangeListener = nullptr;
+inline void* g_pSimPropertyChangeListenerData = nullptr;
+HRESULT SimPropertySet_NotifyPropertyChange(ISimPropertySet* set, const _SIMID* spid);
+
 // The control window of a control set, or null (the thread's last error
 // then holds why) for a set that is not a control set.
 HWND SimUI_CreateWindow(ISimPropertySet* set, HWND parent, int controlId);
