@@ -310,10 +310,12 @@ bool validate_level(const MOUSERECT* table, int* i, int parent) {
 
 void runtimes_free(MOUSERECT* table) {
   for (MOUSERECT* e = table; e->type != MOUSE_RECT_EOL; ++e) {
-    if (!e->runtime) continue;
-    if (e->runtime->tooltip) memory_free_ptr(e->runtime->tooltip);
-    memory_free_ptr(e->runtime);
+    // A copy: the field sits at a 4-byte offset in the shared layout.
+    MOUSERECT_RUNTIME* rt = e->runtime;
+    if (!rt) continue;
     e->runtime = nullptr;
+    if (rt->tooltip) memory_free_ptr(rt->tooltip);
+    memory_free_ptr(rt);
   }
 }
 

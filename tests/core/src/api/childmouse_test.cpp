@@ -175,6 +175,9 @@ TEST_F(ChildMouseTest, PopupMenuFiresItsEventsAndOpensAtTheClickPoint) {
   ASSERT_NE(w->popup_menu, nullptr);
   EXPECT_EQ(xui.trackedPoint.x, 35);
   EXPECT_EQ(xui.trackedPoint.y, 47);
+  // The popup opens and closes: its callback record is freed.
+  XUIMessageMenuEvent open = {1};
+  xui.Popup(XM_MENU_EVENT, &open, sizeof open);
   XUIMessageMenuEvent close = {2};
   xui.Popup(XM_MENU_EVENT, &close, sizeof close);
   w->popup_menu = nullptr;

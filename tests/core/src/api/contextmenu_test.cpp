@@ -168,6 +168,9 @@ TEST_F(ContextMenuTest, ChosenItemReachesTheWindowAsACommand) {
   MSG msg;
   ASSERT_TRUE(PeekMessageA(&msg, w->pWndData->child, WM_COMMAND, WM_COMMAND, PM_REMOVE));
   EXPECT_EQ(LOWORD(msg.wParam), IDM_CONTEXT_CLOSE);
+  // The popup opens and closes: its callback record is freed.
+  XUIMessageMenuEvent open = {1};
+  xui.Popup(XM_MENU_EVENT, &open, sizeof open);
   XUIMessageMenuEvent close = {2};
   xui.Popup(XM_MENU_EVENT, &close, sizeof close);
 }

@@ -46,6 +46,8 @@ MOUSERECT parent(PIXBOX box, std::uint32_t flags = 0, std::uint32_t help = 0) {
 MOUSERECT child(PIXBOX box, std::uint32_t flags, std::int32_t cursor = CURSOR_HAND, std::uint32_t help = 0) {
   return MOUSERECT{MOUSE_RECT_CHILD, box, cursor, help, flags, 0, &record, nullptr};
 }
+// By value: the field is not 8-byte aligned in the shared layout.
+MOUSERECT_RUNTIME* runtime(const MOUSERECT& e) { return e.runtime; }
 MOUSERECT end_parent() { return MOUSERECT{MOUSE_RECT_END_PARENT, {}, 0, 0, 0, 0, nullptr, nullptr}; }
 MOUSERECT eol() { return MOUSERECT{MOUSE_RECT_EOL, {}, 0, 0, 0, 0, nullptr, nullptr}; }
 
@@ -151,7 +153,7 @@ TEST_F(MouseRectTest, LayoutGivesAbsoluteRectanglesOneBeyondTheBox) {
   MOUSERECT* t = table({parent({10, 20, 50, 40}), child({5, 6, 10, 8}, MOUSE_LEFTSINGLE), end_parent(), eol()});
   int user = 7;
   ASSERT_EQ(mouse_rects_install(w, t, 3, 4, &user, FALSE), 0);
-  ASSERT_NE(t[0].runtime, nullptr);
+  ASSERT_NE(runtime(t[0]), nullptr);
   EXPECT_EQ(t[0].runtime->abs, (RECT{13, 24, 64, 65}));
   EXPECT_EQ(t[1].runtime->abs, (RECT{18, 30, 29, 39}));
   EXPECT_EQ(t[1].runtime->user_data, &user);
@@ -191,7 +193,7 @@ TEST_F(MouseRectTest, TooltipControlLivesWhileTablesAreInstalled) {
   ASSERT_EQ(mouse_rects_install(w, b, 0, 0, nullptr, FALSE), 0);
   EXPECT_EQ(w->pWndData->tooltip, tip);
   EXPECT_EQ(mouse_rects_remove(w, a), 0);
-  EXPECT_EQ(a[0].runtime, nullptr);
+  EXPECT_EQ(runtime(a[0]), nullptr);
   EXPECT_TRUE(IsWindow(tip));
   EXPECT_EQ(mouse_rects_remove(w, b), 0);
   EXPECT_FALSE(IsWindow(tip));
@@ -460,7 +462,7 @@ TEST_F(MouseRectTest, ClosingTheWindowForgetsItsTables) {
   ASSERT_EQ(mouse_rects_install(w, t, 0, 0, nullptr, FALSE), 0);
   press(5, 5);
   app_window_close(w);
-  EXPECT_EQ(t[0].runtime, nullptr);
+  EXPECT_EQ(runtime(t[0]), nullptr);
   EXPECT_FALSE(mouse_repeat_active());
 }
 
