@@ -29,6 +29,17 @@ int record_event(DWORD code, UINT_PTR data, DWORD) {
   return 1;
 }
 
+// A child that records what its frame passes on and answers 42.
+std::vector<UINT> g_childSeen;
+LRESULT recording_child(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCRBUTTONDOWN || message == WM_USER + 117 || message == WM_USER + 122 ||
+      message == WM_ENTERSIZEMOVE || message == WM_EXITSIZEMOVE) {
+    g_childSeen.push_back(message);
+    return 42;
+  }
+  return child_proc(hwnd, message, wParam, lParam);
+}
+
 void game_rect(RECT* r) { *r = RECT{10, 20, 790, 580}; }
 
 // Paints land in one 32-bit bitmap as large as the frame's client area.
@@ -56,6 +67,14 @@ class FloatWindowTest : public WindowLayerTest {
       return RegisterClassA(&wc) != 0;
     }();
     ASSERT_TRUE(registered);
+    static const bool childRegistered = [] {
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = &recording_child;
+      wc.lpszClassName = "FloatTestChild";
+      return RegisterClassA(&wc) != 0;
+    }();
+    ASSERT_TRUE(childRegistered);
+    g_childSeen.clear();
     g_events.clear();
     APPLICATION_CALLBACKS callbacks{nullptr, nullptr, nullptr, &record_event};
     application_callbacks_set(&callbacks);
@@ -306,6 +325,35 @@ TEST_F(FloatWindowTest, TrackSizesOfTheChildBecomeFrameSizes) {
   // No maximum stays no maximum.
   EXPECT_EQ(info.ptMaxTrackSize.x, 0);
   EXPECT_EQ(info.ptMaxTrackSize.y, 0);
+}
+
+TEST_F(FloatWindowTest, CaptionMenusDragsAndDockingRequestsGoOnToTheHostedChild) {
+  AWIND* w = make_window("Floating", LAYER_PANELS, XYWH{0, 0, 100, 80});
+  APP_WINDOW_OPEN_PARAMS params{main.hwnd, "FloatTestChild"};
+  ASSERT_EQ(app_window_open_ex(w, &params), 0);
+  HWND frame = float_window(w, RECT{100, 100, 300, 250});
+  EXPECT_EQ(SendMessageA(frame, WM_NCRBUTTONDOWN, HTCAPTION, MAKELPARAM(150, 105)), 42);
+  SendMessageA(frame, WM_NCRBUTTONDOWN, HTLEFT, MAKELPARAM(100, 175));
+  SendMessageA(frame, WM_USER + 117, 0, 0);
+  SendMessageA(frame, WM_USER + 122, 0, 0);
+  SendMessageA(frame, WM_ENTERSIZEMOVE, 0, 0);
+  SendMessageA(frame, WM_EXITSIZEMOVE, 0, 0);
+  const std::vector<UINT> expected = {WM_NCRBUTTONDOWN, WM_USER + 117, WM_USER + 122, WM_ENTERSIZEMOVE,
+                                      WM_EXITSIZEMOVE};
+  EXPECT_EQ(g_childSeen, expected);
+  // A docked window's menu is its own business.
+  g_childSeen.clear();
+  SetParent(w->pWndData->child, main.hwnd);
+  SendMessageA(frame, WM_NCRBUTTONDOWN, HTCAPTION, MAKELPARAM(150, 105));
+  EXPECT_TRUE(g_childSeen.empty());
+}
+
+TEST_F(FloatWindowTest, NonClientActivationIsKeptWhileTheScreenModeSwitches) {
+  HWND frame = nullptr;
+  hosted(RECT{100, 100, 300, 250}, &frame);
+  main.switching = true;
+  EXPECT_EQ(SendMessageA(frame, WM_NCACTIVATE, FALSE, 0), 1);
+  main.switching = false;
 }
 
 }  // namespace
