@@ -38,31 +38,16 @@ class CDocumentPropSet final : public CSimPropertySet {
   }
 };
 
-template <typename T>
-HRESULT CreateAs(const _SIMID* ssid, DWORD flags, REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (SimIdIsNull(ssid)) return E_INVALIDARG;
-  CSymbolManager* manager = CSymbolManager::Current();
-  if (!manager || !manager->LookupSymbolById(SYMBOL_SET, ssid, nullptr)) return E_INVALIDARG;
-  T* set = new (std::nothrow) T();
-  if (!set) return E_OUTOFMEMORY;
-  HRESULT hr = set->SetSetType(ssid, flags);
-  if (SUCCEEDED(hr)) hr = set->QueryInterface(riid, object);
-  set->Release();
-  return hr;
-}
-
 }  // namespace
 
 HRESULT CSimPropertySet_CreateInstance(const _SIMID* ssid, DWORD flags, REFIID riid, void** object) {
-  return CreateAs<CSimPropertySet>(ssid, flags, riid, object);
+  return CreatePropertySetAs<CSimPropertySet>(ssid, flags, riid, object);
 }
 
 HRESULT CDocumentPropSet_CreateInstance(const _SIMID* ssid, DWORD flags, REFIID riid, void** object) {
   if (object) *object = nullptr;
   if (!SimIdEqual(ssid, &SSID_DOCUMENT)) return E_NOINTERFACE;
-  return CreateAs<CDocumentPropSet>(ssid, flags, riid, object);
+  return CreatePropertySetAs<CDocumentPropSet>(ssid, flags, riid, object);
 }
 
 CPropertySetFactoryTable* CPropertySetFactoryTable::Instance() { return s_table; }

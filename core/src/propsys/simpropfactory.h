@@ -3,8 +3,11 @@
 // plain sets.
 #pragma once
 
+#include <new>
+
 #include "core/src/include/tvector.h"
 #include "core/src/propsys/simpropset.h"
+#include "core/src/propsys/symbolmanager.h"
 
 // (set id, flags, interface id, out): a set of the creator's class bound to
 // the id, SetSetType called with the flags.
@@ -12,6 +15,24 @@ using SimPropertySetCreator = HRESULT (*)(const _SIMID* ssid, DWORD flags, REFII
 
 // The generic document set.
 inline constexpr _SIMID SSID_DOCUMENT = {0xEE6FD77B, 0x14BB, 0x497C, {0xAE, 0x59, 0x0C, 0xCD, 0xD9, 0x0E, 0xAA, 0x68}};
+
+// What every creator does, for a set class of the caller's: refuse a null
+// out, an all-zero id and an id without set definition; make the set, call
+// SetSetType with the flags and query the interface.
+template <typename T>
+HRESULT CreatePropertySetAs(const _SIMID* ssid, DWORD flags, REFIID riid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (SimIdIsNull(ssid)) return E_INVALIDARG;
+  CSymbolManager* manager = CSymbolManager::Current();
+  if (!manager || !manager->LookupSymbolById(SYMBOL_SET, ssid, nullptr)) return E_INVALIDARG;
+  T* set = new (std::nothrow) T();
+  if (!set) return E_OUTOFMEMORY;
+  HRESULT hr = set->SetSetType(ssid, flags);
+  if (SUCCEEDED(hr)) hr = set->QueryInterface(riid, object);
+  set->Release();
+  return hr;
+}
 
 HRESULT CSimPropertySet_CreateInstance(const _SIMID* ssid, DWORD flags, REFIID riid, void** object);
 HRESULT CDocumentPropSet_CreateInstance(const _SIMID* ssid, DWORD flags, REFIID riid, void** object);

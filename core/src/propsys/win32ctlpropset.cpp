@@ -85,21 +85,6 @@ HRESULT SetTrue(ISimPropertySet* set, const _SIMID* spid) {
   return hr;
 }
 
-template <typename T>
-HRESULT CreateAs(const _SIMID* ssid, DWORD flags, REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (SimIdIsNull(ssid)) return E_INVALIDARG;
-  CSymbolManager* manager = CSymbolManager::Current();
-  if (!manager || !manager->LookupSymbolById(SYMBOL_SET, ssid, nullptr)) return E_INVALIDARG;
-  T* set = new (std::nothrow) T();
-  if (!set) return E_OUTOFMEMORY;
-  HRESULT hr = set->SetSetType(ssid, flags);
-  if (SUCCEEDED(hr)) hr = set->QueryInterface(riid, object);
-  static_cast<ISimPropertySet*>(set)->Release();
-  return hr;
-}
-
 }  // namespace
 
 const Win32ControlInfo* Win32Control_Find(const _SIMID* ssid) {
@@ -244,15 +229,15 @@ HWND CWin32CtlPropSet::CreateControlWindow(HWND parent, int controlId) {
 }
 
 HRESULT CGaugeElementPropSet_CreateInstance(const _SIMID* ssid, DWORD flags, REFIID riid, void** object) {
-  return CreateAs<CGaugeElementPropSet>(ssid, flags, riid, object);
+  return CreatePropertySetAs<CGaugeElementPropSet>(ssid, flags, riid, object);
 }
 
 HRESULT CUIDlgPropSet_CreateInstance(const _SIMID* ssid, DWORD flags, REFIID riid, void** object) {
-  return CreateAs<CUIDlgPropSet>(ssid, flags, riid, object);
+  return CreatePropertySetAs<CUIDlgPropSet>(ssid, flags, riid, object);
 }
 
 HRESULT CWin32CtlPropSet_CreateInstance(const _SIMID* ssid, DWORD flags, REFIID riid, void** object) {
-  return CreateAs<CWin32CtlPropSet>(ssid, flags, riid, object);
+  return CreatePropertySetAs<CWin32CtlPropSet>(ssid, flags, riid, object);
 }
 
 int UIPropSets_RegisterCreators(CPropertySetFactoryTable* table) {
