@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/src/api/apiapp.h"
+#include "core/src/api/childshadow.h"
 #include "core/src/api/childwindow.h"
 #include "core/src/api/menubar.h"
 #include "core/src/api/mouserect.h"
@@ -47,6 +48,8 @@ class ChildMouseTest : public WindowLayerTest {
     g_pfnWindowListGet = &list_get;
   }
   void TearDown() override {
+    // A menu opened on a window without WF_DEFAULT_3D made a drag shadow.
+    if (HWND shadow = FindWindowA(CHILD_SHADOW_WINDOW_CLASS, nullptr)) DestroyWindow(shadow);
     for (auto& w : windows) w->popup_menu = nullptr;
     if (XuiMainMenu_GetHostWindow()) XuiMenu_DestroyHostWindow(XuiMainMenu_GetHostWindow());
     menu_bar_reset_for_tests();

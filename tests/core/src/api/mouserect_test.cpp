@@ -307,6 +307,7 @@ TEST_F(MouseRectTest, RawEntriesTakeEveryMouseMessage) {
 }
 
 TEST_F(MouseRectTest, UntakenRightPressOpensTheWindowMenuAndLeftPressActivatesIt) {
+  w->window_flags |= WF_DEFAULT_3D;  // no drag shadow while the menu is open
   MOUSERECT* t = table({child({0, 0, 50, 50}, MOUSE_LEFTRELEASE, CURSOR_HAND, 123), eol()});
   ASSERT_EQ(mouse_rects_install(w, t, 0, 0, nullptr, FALSE), 0);
   // Over an entry with a tooltip id: the entry's menu request.
