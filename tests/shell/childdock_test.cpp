@@ -143,6 +143,22 @@ TEST_F(ChildWndTest, AMoveWhileReparentingChangesNoRectangle) {
   EXPECT_EQ(w->saved_pixel.y, 80);
 }
 
+TEST_F(ChildWndTest, SizeServiceTellsWhetherTheMainWindowIsInItsSizeLoop) {
+  static std::vector<std::uintptr_t> args;
+  args.clear();
+  AWIND* w = open("Panel", XYWH{30, 40, 120, 90});
+  w->service_function = [](std::uint32_t code, AWIND*, std::uintptr_t arg, RECT*) {
+    if (code == SERVICE_SIZE) args.push_back(arg);
+    return 0;
+  };
+  send(w, WM_SIZE, SIZE_RESTORED, 0);
+  main.sizeMove = true;
+  send(w, WM_SIZE, SIZE_RESTORED, 0);
+  main.sizeMove = false;
+  EXPECT_EQ(args, (std::vector<std::uintptr_t>{0x10001, 0x10000}));
+  EXPECT_EQ(w->saved_pixel.size_x, 120);
+}
+
 bool cut_scene() { return true; }
 
 TEST_F(ChildWndTest, DuringACutSceneViewWindowsKeepTheirSizeAndPlace) {

@@ -6,8 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "core/src/api/chain/chain.h"
+#include "core/src/g2d/displaydevicewin_iface.h"
+#include "core/src/platform/win/ctl/tooltip.h"
 #include "core/src/window/viewmodule_iface.h"
 #include "core/src/window/windowlist_iface.h"
 #include "tests/shell/childwnd_fixture.h"
@@ -97,6 +102,45 @@ TEST_F(ChildWndTest, ViewDrawingCallbackLivesExactlyWhileAViewWindowExists) {
   AWIND* again = open("View 3", XYWH{0, 0, 200, 100}, WF_VISIBLE | WF_PIXEL_SIZE, 0x2, WINDOW_TYPE_VIEW);
   EXPECT_EQ(child_window_view_count(), 1);
   app_window_close(again);
+}
+
+std::vector<std::string> g_tips;
+void record_tip(D3D10DisplayDevice*, const RECT* rect, const char* text) {
+  g_tips.push_back(rect && text ? text : "(removed)");
+}
+const char* g_tipText = "";
+LRESULT tip_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == plat::win::ctl::TTM_GETTEXTA) {
+    auto* tool = reinterpret_cast<plat::win::ctl::TOOLINFOA*>(lParam);
+    std::snprintf(tool->lpszText, wParam, "%s", g_tipText);
+    return 0;
+  }
+  return win::DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+TEST_F(ChildWndTest, InFullScreenTheDisplayDeviceDrawsTheTooltip) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = tip_proc;
+  wc.lpszClassName = "OzvChildWndTip";
+  win::RegisterClassA(&wc);
+  HWND tip = win::CreateWindowExA(0, "OzvChildWndTip", "", WS_POPUP, 40, 50, 60, 20, nullptr, nullptr, nullptr, nullptr);
+  g_pfnDisplayDeviceTooltip = record_tip;
+  g_tips.clear();
+  AWIND* w = open("Panel", XYWH{10, 10, 100, 80});
+  main.fullScreen = true;
+  plat::win::ctl::NMHDR show{tip, 7, plat::win::ctl::TTN_SHOW};
+  plat::win::ctl::NMHDR pop{tip, 7, plat::win::ctl::TTN_POP};
+  g_tipText = "Flaps";
+  EXPECT_EQ(send(w, WM_NOTIFY, 7, reinterpret_cast<LPARAM>(&show)), 1);
+  g_tipText = "";
+  EXPECT_EQ(send(w, WM_NOTIFY, 7, reinterpret_cast<LPARAM>(&show)), 1);
+  send(w, WM_NOTIFY, 7, reinterpret_cast<LPARAM>(&pop));
+  main.fullScreen = false;
+  send(w, WM_NOTIFY, 7, reinterpret_cast<LPARAM>(&pop));  // windowed: the control's own tip
+  EXPECT_EQ(g_tips, (std::vector<std::string>{"Flaps", "(removed)", "(removed)"}));
+  g_pfnDisplayDeviceTooltip = nullptr;
+  win::DestroyWindow(tip);
+  win::UnregisterClassA("OzvChildWndTip", nullptr);
 }
 
 AWIND* g_mainView = nullptr;

@@ -348,6 +348,35 @@ TEST_F(MainWndProcTest, CursorMovesRestartTheHideCountdownAndTheWaitCursorWins) 
   cursor_hide_countdown = 0;
 }
 
+int g_wheels = 0;
+HWND g_wheelMain = nullptr;
+LRESULT wheel_target_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_MOUSEWHEEL) {
+    ++g_wheels;
+    // Handing the wheel back must not start a loop.
+    return win::SendMessageA(g_wheelMain, WM_MOUSEWHEEL, wParam, lParam);
+  }
+  return win::DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+TEST_F(MainWndProcTest, TheWheelGoesOnceToTheWindowUnderTheCursor) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = wheel_target_proc;
+  wc.lpszClassName = "OzvMainWndProcWheel";
+  win::RegisterClassA(&wc);
+  HWND target = win::CreateWindowExA(0, "OzvMainWndProcWheel", "", WS_POPUP | WS_VISIBLE, 300, 300, 100, 100, nullptr,
+                                     nullptr, nullptr, nullptr);
+  ASSERT_NE(target, nullptr);
+  g_wheels = 0;
+  g_wheelMain = m_hwnd;
+  EXPECT_EQ(send(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(350, 350)), 0);
+  EXPECT_EQ(g_wheels, 1);
+  send(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(5, 5));  // nothing there
+  EXPECT_EQ(g_wheels, 1);
+  win::DestroyWindow(target);
+  win::UnregisterClassA("OzvMainWndProcWheel", nullptr);
+}
+
 TEST_F(MainWndProcTest, MinimisingHidesTheShellAndRestoringShowsIt) {
   WNDCLASSA wc{};
   wc.lpfnWndProc = win::DefWindowProcA;
