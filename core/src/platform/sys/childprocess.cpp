@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <poll.h>
 #include <time.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +20,17 @@
 #include <vector>
 
 #include "core/src/platform/sys/sync.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define OZV_CHILD_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OZV_CHILD_ASAN 1
+#endif
+#endif
+#if defined(OZV_CHILD_ASAN)
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 extern char** environ;
 
@@ -110,6 +122,40 @@ std::vector<std::string> split_command_line(const char* commandLine) {
   return words;
 }
 
+// The copy starts on the faulting thread's signal stack, which is small
+// (smaller still under a sanitizer): it moves to a stack of its own first.
+constexpr std::size_t kChildStackSize = 8u << 20;
+struct ChildCall {
+  int (*body)(void*);
+  void* context;
+};
+ChildCall g_childCall;
+ucontext_t g_childFrom;
+ucontext_t g_childTo;
+
+void child_entry() {
+#if defined(OZV_CHILD_ASAN)
+  __sanitizer_finish_switch_fiber(nullptr, nullptr, nullptr);
+#endif
+  _exit(g_childCall.body(g_childCall.context) & 0xFF);
+}
+
+[[noreturn]] void run_child(int (*body)(void*), void* context) {
+  void* stack = mmap(nullptr, kChildStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (stack == MAP_FAILED || getcontext(&g_childTo) != 0) _exit(body(context) & 0xFF);
+  g_childCall = ChildCall{body, context};
+  g_childTo.uc_stack.ss_sp = stack;
+  g_childTo.uc_stack.ss_size = kChildStackSize;
+  g_childTo.uc_link = nullptr;
+  makecontext(&g_childTo, &child_entry, 0);
+#if defined(OZV_CHILD_ASAN)
+  // The old stack is never returned to.
+  __sanitizer_start_switch_fiber(nullptr, stack, kChildStackSize);
+#endif
+  swapcontext(&g_childFrom, &g_childTo);
+  _exit(1);
+}
+
 }  // namespace
 
 int RunInChildProcess(int (*body)(void* context), void* context, DWORD timeoutMs) {
@@ -119,7 +165,7 @@ int RunInChildProcess(int (*body)(void* context), void* context, DWORD timeoutMs
   // thread id and robust-mutex list, which the shared mutex relies on.
   const pid_t pid = _Fork();
   if (pid < 0) return -1;
-  if (pid == 0) _exit(body(context) & 0xFF);
+  if (pid == 0) run_child(body, context);
   int status = 0;
   const DWORD waited = wait_child(static_cast<pid_t>(pid), timeoutMs, &status);
   if (waited != WAIT_OBJECT_0) {
