@@ -186,9 +186,10 @@ TEST(CrashReportFilter, BreakpointsAndSingleStepsAreHandledAtOnce) {
 
 // ---- a faulting process ----------------------------------------------------
 
+// A write through null that no sanitizer check stands in front of.
 INT_PTR fault(void*, void*, void*) {
-  volatile int* nowhere = nullptr;
-  return *nowhere;
+  asm volatile("movl $1, (%0)" : : "r"(static_cast<int*>(nullptr)) : "memory");
+  return 1;
 }
 
 // A faulting copy of this test program with the report's folders in a
