@@ -111,6 +111,24 @@ TEST_F(ChildWndTest, UndockingKeepsTheDockRectangleAndSizesTheFrameAroundIt) {
   EXPECT_TRUE(win::IsWindowVisible(w->pWndData->frame));
 }
 
+TEST_F(ChildWndTest, AFloatRectangleOffTheScreenIsRebuiltFromTheWindowOrMovedToTheOrigin) {
+  AWIND* near = open("Near", XYWH{30, 40, 120, 90});
+  near->frame = XYWH{50000, 50000, 200, 150};
+  near->window_flags |= WF_UNDOCKED;
+  send(near, WM_L_SET);
+  EXPECT_LE(near->frame.x, 30);
+  EXPECT_GE(near->frame.x, 0);
+  EXPECT_GT(near->frame.size_x, 120);
+  AWIND* far = open("Far", XYWH{30, 40, 120, 90});
+  win::SetWindowPos(child(far), nullptr, -5000, -5000, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  far->frame = XYWH{50000, 50000, 200, 150};
+  far->window_flags |= WF_UNDOCKED;
+  send(far, WM_L_SET);
+  EXPECT_EQ(far->frame.x, 0);
+  EXPECT_EQ(far->frame.y, 0);
+  EXPECT_EQ(window_rect(far->pWndData->frame).left, 0);
+}
+
 TEST_F(ChildWndTest, HidingCallsTheCloseServiceAndForgetsTheDevice) {
   static std::vector<std::uint32_t> codes;
   codes.clear();

@@ -32,6 +32,14 @@ TEST_F(ChildWndTest, FrameMessagesHaveFixedAnswersWhateverTheirParameters) {
   }
 }
 
+TEST_F(ChildWndTest, AWindowWithoutItsRecordIsLeftToTheDefaultProcedure) {
+  HWND bare = win::CreateWindowExA(0, CHILD_CLASS, "", WS_CHILD, 0, 0, 10, 10, main.hwnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(bare, nullptr);
+  EXPECT_EQ(app_window_from_hwnd(bare), nullptr);
+  EXPECT_EQ(win::SendMessageA(bare, WM_ERASEBKGND, 0, 0), 0);  // the default erases nothing here
+  win::DestroyWindow(bare);
+}
+
 TEST_F(ChildWndTest, SkipPaintMessageSkipsExactlyTheNextPaint) {
   AWIND* w = open("Panel", XYWH{10, 10, 100, 80});
   send(w, CHILD_MSG_SKIP_PAINT);
