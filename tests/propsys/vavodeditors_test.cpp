@@ -48,12 +48,14 @@ class EditorPages : public testing::Test {
     ASSERT_TRUE(win::ctl::InitCommonControls());
     defs.Write("editors.xml",
                "<SymbolDef id=\"{A9100000-0000-4000-8000-000000000001}\" version=\"1,0\" name=\"Editors\">"
-               "<SymbolInclude id=\"" + std::string(kBaseNamespaceId) + "\" filename=\"base.xml\" version=\"1,0\"/>"
-               "<PropertyDefs>"
-               "<PropertyDef id=\"{A9100001-0000-4000-8000-000000000001}\" name=\"Angles\" type=\"PBH\"/>"
-               "<PropertyDef id=\"{A9100001-0000-4000-8000-000000000002}\" name=\"Pair\" type=\"FLOAT2\"/>"
-               "<PropertyDef id=\"{A9100001-0000-4000-8000-000000000003}\" name=\"Bytes\" type=\"BYTE4\"/>"
-               "</PropertyDefs></SymbolDef>");
+               "<SymbolInclude id=\"" +
+                   std::string(kBaseNamespaceId) +
+                   "\" filename=\"base.xml\" version=\"1,0\"/>"
+                   "<PropertyDefs>"
+                   "<PropertyDef id=\"{A9100001-0000-4000-8000-000000000001}\" name=\"Angles\" type=\"PBH\"/>"
+                   "<PropertyDef id=\"{A9100001-0000-4000-8000-000000000002}\" name=\"Pair\" type=\"FLOAT2\"/>"
+                   "<PropertyDef id=\"{A9100001-0000-4000-8000-000000000003}\" name=\"Bytes\" type=\"BYTE4\"/>"
+                   "</PropertyDefs></SymbolDef>");
     ASSERT_EQ(defs.Load("base.xml"), S_OK);
     ASSERT_EQ(defs.Load("editors.xml"), S_OK);
     ASSERT_EQ(RegisterPropertyTypeEditors(), S_OK);
@@ -113,10 +115,10 @@ TEST_F(EditorPages, EditorsDescribeTheirPagesAndReplaceThePlainHandlers) {
   struct Case {
     const _SIMID* type;
     std::uintptr_t templateId;
-  } cases[] = {{&STID_TEXT, 203},  {&STID_MLTEXT, 205}, {&STID_LONG, 206},     {&STID_ULONG, 206},
-               {&STID_BYTE4, 208}, {&STID_LONG2, 207},  {&STID_LONG4, 208},    {&STID_ENUM, 210},
-               {&STID_BOOL, 209},  {&STID_FLOAT, 203},  {&STID_DOUBLE, 203},   {&STID_FILETIME, 203},
-               {&STID_FLOAT2, 204}, {&STID_PBH, 213},   {&STID_LLA, 213},      {&STID_GUID, 203}};
+  } cases[] = {{&STID_TEXT, 203},   {&STID_MLTEXT, 205}, {&STID_LONG, 206},   {&STID_ULONG, 206},
+               {&STID_BYTE4, 208},  {&STID_LONG2, 207},  {&STID_LONG4, 208},  {&STID_ENUM, 210},
+               {&STID_BOOL, 209},   {&STID_FLOAT, 203},  {&STID_DOUBLE, 203}, {&STID_FILETIME, 203},
+               {&STID_FLOAT2, 204}, {&STID_PBH, 213},    {&STID_LLA, 213},    {&STID_GUID, 203}};
   for (const Case& c : cases) {
     win::PROPSHEETPAGEA d{};
     EXPECT_EQ(SimProperty_GetTypeHandlerFromTypeID(c.type)->GetEditorPage(&d), 1);

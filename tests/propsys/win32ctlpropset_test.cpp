@@ -184,8 +184,8 @@ TEST_F(Win32CtlPropSet, DialogSetsAreNoControls) {
 TEST_F(Win32CtlPropSet, CreatesTheControlAsAChildWindow) {
   ozv_test::use_headless_video();
   ASSERT_TRUE(plat::win::ctl::InitCommonControls());
-  HWND parent = plat::win::CreateWindowExA(0, plat::win::ctl::WC_BUTTONA, "host", WS_OVERLAPPEDWINDOW, 0, 0, 300,
-                                           200, nullptr, nullptr, nullptr, nullptr);
+  HWND parent = plat::win::CreateWindowExA(0, plat::win::ctl::WC_BUTTONA, "host", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200,
+                                           nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(parent);
   ISimPropertySet* set = Make(SSID_CTL_PUSHBUTTON, 0x22);
   const LONG position[2] = {10, 20};

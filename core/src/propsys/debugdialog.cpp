@@ -68,8 +68,8 @@ INT_PTR CDebugDialog::DoModal(HINSTANCE instance, HWND parent) {
   if (g_pfnMainWindowBeginUI) g_pfnMainWindowBeginUI();
   m_bModal = 1;
   m_hInstance = instance;
-  const INT_PTR result = win::DialogBoxParamA(instance, m_lpTemplateName, parent, &s_DialogProc,
-                                              reinterpret_cast<LPARAM>(this));
+  const INT_PTR result =
+      win::DialogBoxParamA(instance, m_lpTemplateName, parent, &s_DialogProc, reinterpret_cast<LPARAM>(this));
   m_hInstance = nullptr;
   if (g_pfnMainWindowEndUI) g_pfnMainWindowEndUI();
   return result;

@@ -222,12 +222,7 @@ ISimPropertyType* Make(A... args) {
 }  // namespace
 
 HRESULT RegisterBuiltinPropertyTypes(CSymbolManager* manager) {
-  if (!manager) return E_POINTER;
-  struct Row {
-    const _SIMID* id;
-    ISimPropertyType* (*make)();
-  };
-  static const Row kRows[] = {
+  static const PropertyTypeRow kRows[] = {
       {&STID_ENUM, [] { return Make<CTypeEnum>(); }},
       {&STID_BOOL, [] { return Make<CTypeBool>(); }},
       {&STID_LONG, [] { return Make<CType32bit>(true); }},
@@ -247,14 +242,19 @@ HRESULT RegisterBuiltinPropertyTypes(CSymbolManager* manager) {
       {&STID_LLA, [] { return Make<CTypeLLA>(); }},
       {&STID_PBH, [] { return Make<CTypePBH>(); }},
   };
-  for (const Row& row : kRows) {
-    ISimPropertyType* created = row.make();
+  return RegisterPropertyTypeHandlers(manager, kRows, static_cast<int>(sizeof kRows / sizeof kRows[0]));
+}
+
+HRESULT RegisterPropertyTypeHandlers(CSymbolManager* manager, const PropertyTypeRow* rows, int count) {
+  if (!manager) return E_POINTER;
+  for (int i = 0; i < count; ++i) {
+    ISimPropertyType* created = rows[i].make();
     if (!created) return E_OUTOFMEMORY;
     ISimPropertyType* handler = nullptr;
     HRESULT hr = created->QueryInterface(IID_ISimPropertyType, reinterpret_cast<void**>(&handler));
     created->Release();
     if (FAILED(hr)) return hr;
-    hr = manager->RegisterTypeHandler(row.id, handler);
+    hr = manager->RegisterTypeHandler(rows[i].id, handler);
     if (FAILED(hr)) {
       handler->Release();
       return hr;

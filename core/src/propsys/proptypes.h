@@ -73,3 +73,13 @@ class CSymbolManager;
 // Registers a handler for each of the 18 type ids, in table order; the
 // first failure ends it with its code.
 HRESULT RegisterBuiltinPropertyTypes(CSymbolManager* manager);
+
+// One handler to make per type id.
+struct PropertyTypeRow {
+  const _SIMID* id;
+  ISimPropertyType* (*make)();
+};
+// Makes each row's handler, queries it for IID_ISimPropertyType, drops the
+// creation reference and registers it (replacing the id's handler); the
+// first failure ends the sequence and is returned.
+HRESULT RegisterPropertyTypeHandlers(CSymbolManager* manager, const PropertyTypeRow* rows, int count);

@@ -86,8 +86,7 @@ void ShowInteger(HWND page, int index, LONG value, int lower, int upper, bool is
 }
 
 void SetRanges(HWND page, int count, int upper) {
-  for (int i = 0; i < count; ++i)
-    win::SendDlgItemMessageA(page, IDC_PAGE_SPIN1 + i, ctl::UDM_SETRANGE32, 0, upper);
+  for (int i = 0; i < count; ++i) win::SendDlgItemMessageA(page, IDC_PAGE_SPIN1 + i, ctl::UDM_SETRANGE32, 0, upper);
 }
 
 // An integer field as the user left it: the edit's number when the user
@@ -109,7 +108,23 @@ bool Fixed48(double x, std::int64_t* out) {
   return true;
 }
 
-enum class Page { Text, MultiText, Integer, Byte4, Long2, Long4, Enum, Bool, Float, Double, FileTime, Guid, Float2, PBH, LLA };
+enum class Page {
+  Text,
+  MultiText,
+  Integer,
+  Byte4,
+  Long2,
+  Long4,
+  Enum,
+  Bool,
+  Float,
+  Double,
+  FileTime,
+  Guid,
+  Float2,
+  PBH,
+  LLA
+};
 
 constexpr double kPbhUnitsPerDegree = 11930464.711111112;
 constexpr double kLatUnitsPerDegree = 7283052088.888889;
@@ -177,10 +192,18 @@ bool Show(Page kind, HWND page, SimProperty* p) {
 
 void Prepare(Page kind, HWND page, const SIMPROPERTY_PAGE_DATA* data) {
   switch (kind) {
-    case Page::Integer: SetRanges(page, 1, 65535); break;
-    case Page::Byte4: SetRanges(page, 4, 255); break;
-    case Page::Long2: SetRanges(page, 2, 65535); break;
-    case Page::Long4: SetRanges(page, 4, 65535); break;
+    case Page::Integer:
+      SetRanges(page, 1, 65535);
+      break;
+    case Page::Byte4:
+      SetRanges(page, 4, 255);
+      break;
+    case Page::Long2:
+      SetRanges(page, 2, 65535);
+      break;
+    case Page::Long4:
+      SetRanges(page, 4, 65535);
+      break;
     case Page::Enum: {
       SimProperty* p = OnlyProperty(data);
       if (!p) break;
@@ -188,13 +211,14 @@ void Prepare(Page kind, HWND page, const SIMPROPERTY_PAGE_DATA* data) {
       for (int i = 0; i < count; ++i) {
         const SymbolTextPair* value = SimProperty_GetEnumValueName(SimProperty_GetID(p), i);
         const char* name = !value ? "" : value->second ? value->second : value->first ? value->first : "";
-        const LRESULT at = win::SendDlgItemMessageA(page, IDC_PAGE_EDIT1, ctl::LB_ADDSTRING, 0,
-                                                    reinterpret_cast<LPARAM>(name));
+        const LRESULT at =
+            win::SendDlgItemMessageA(page, IDC_PAGE_EDIT1, ctl::LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
         if (at >= 0) win::SendDlgItemMessageA(page, IDC_PAGE_EDIT1, ctl::LB_SETITEMDATA, static_cast<WPARAM>(at), i);
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -227,7 +251,8 @@ HRESULT Apply(Page kind, HWND page, const SIMPROPERTY_PAGE_DATA* data) {
       HWND edit = win::GetDlgItem(page, kind == Page::Text ? IDC_PAGE_EDIT1 : IDC_PAGE_MLEDIT);
       if (!edit) return E_OUTOFMEMORY;
       const std::string text = ItemText(page, kind == Page::Text ? IDC_PAGE_EDIT1 : IDC_PAGE_MLEDIT);
-      return ForEach(data, [&](SimProperty* p) { return SimProperty_SetText(p, text.empty() ? nullptr : text.c_str()); });
+      return ForEach(data,
+                     [&](SimProperty* p) { return SimProperty_SetText(p, text.empty() ? nullptr : text.c_str()); });
     }
     case Page::Integer:
       return ForEach(data, [&](SimProperty* p) {
@@ -260,8 +285,8 @@ HRESULT Apply(Page kind, HWND page, const SIMPROPERTY_PAGE_DATA* data) {
     case Page::Enum: {
       const LRESULT selected = win::SendDlgItemMessageA(page, IDC_PAGE_EDIT1, ctl::LB_GETCURSEL, 0, 0);
       if (selected < 0) return E_INVALIDARG;
-      const LONG index =
-          static_cast<LONG>(win::SendDlgItemMessageA(page, IDC_PAGE_EDIT1, ctl::LB_GETITEMDATA, static_cast<WPARAM>(selected), 0));
+      const LONG index = static_cast<LONG>(
+          win::SendDlgItemMessageA(page, IDC_PAGE_EDIT1, ctl::LB_GETITEMDATA, static_cast<WPARAM>(selected), 0));
       return ForEach(data, [&](SimProperty* p) { return SimProperty_SetEnum(p, index); });
     }
     case Page::Bool: {
@@ -342,10 +367,14 @@ bool IsOwnChange(Page kind, WPARAM wParam) {
   const int id = LOWORD(wParam);
   const WORD code = HIWORD(wParam);
   switch (kind) {
-    case Page::Enum: return id == IDC_PAGE_EDIT1 && code == ctl::LBN_SELCHANGE;
-    case Page::Bool: return (id == IDC_PAGE_TRUE || id == IDC_PAGE_FALSE) && code == ctl::BN_CLICKED;
-    case Page::MultiText: return id == IDC_PAGE_MLEDIT && code == ctl::EN_CHANGE;
-    default: return id >= IDC_PAGE_EDIT1 && id <= IDC_PAGE_EDIT1 + 3 && code == ctl::EN_CHANGE;
+    case Page::Enum:
+      return id == IDC_PAGE_EDIT1 && code == ctl::LBN_SELCHANGE;
+    case Page::Bool:
+      return (id == IDC_PAGE_TRUE || id == IDC_PAGE_FALSE) && code == ctl::BN_CLICKED;
+    case Page::MultiText:
+      return id == IDC_PAGE_MLEDIT && code == ctl::EN_CHANGE;
+    default:
+      return id >= IDC_PAGE_EDIT1 && id <= IDC_PAGE_EDIT1 + 3 && code == ctl::EN_CHANGE;
   }
 }
 
@@ -414,42 +443,17 @@ HRESULT CVavodGuid::GetEditorPage(void* d) { return Describe(d, 203, &PageProc<P
 HRESULT RegisterPropertyTypeEditors() {
   CSymbolManager* manager = CSymbolManager::Current();
   if (!manager) return E_FAIL;
-  struct Row {
-    const _SIMID* id;
-    ISimPropertyType* (*make)();
+  static const PropertyTypeRow kRows[] = {
+      {&STID_ENUM, [] { return Make<CVavodEnum>(); }},      {&STID_BOOL, [] { return Make<CVavodBool>(); }},
+      {&STID_LONG, [] { return Make<CVavod32bit>(true); }}, {&STID_ULONG, [] { return Make<CVavod32bit>(false); }},
+      {&STID_BYTE4, [] { return Make<CVavodByte4>(); }},    {&STID_FLOAT, [] { return Make<CVavodFloat>(); }},
+      {&STID_FLOAT2, [] { return Make<CVavodFloat2>(); }},  {&STID_LONG2, [] { return Make<CVavod64bit>(); }},
+      {&STID_DOUBLE, [] { return Make<CVavodDouble>(); }},  {&STID_FILETIME, [] { return Make<CVavodFileTime>(); }},
+      {&STID_LONG4, [] { return Make<CVavod128bit>(); }},   {&STID_GUID, [] { return Make<CVavodGuid>(); }},
+      {&STID_TEXT, [] { return Make<CVavodString>(); }},    {&STID_MLTEXT, [] { return Make<CVavodMultiString>(); }},
+      {&STID_PBH, [] { return Make<CVavodPBH>(); }},        {&STID_LLA, [] { return Make<CVavodLLA>(); }},
   };
-  static const Row kRows[] = {
-      {&STID_ENUM, [] { return Make<CVavodEnum>(); }},
-      {&STID_BOOL, [] { return Make<CVavodBool>(); }},
-      {&STID_LONG, [] { return Make<CVavod32bit>(true); }},
-      {&STID_ULONG, [] { return Make<CVavod32bit>(false); }},
-      {&STID_BYTE4, [] { return Make<CVavodByte4>(); }},
-      {&STID_FLOAT, [] { return Make<CVavodFloat>(); }},
-      {&STID_FLOAT2, [] { return Make<CVavodFloat2>(); }},
-      {&STID_LONG2, [] { return Make<CVavod64bit>(); }},
-      {&STID_DOUBLE, [] { return Make<CVavodDouble>(); }},
-      {&STID_FILETIME, [] { return Make<CVavodFileTime>(); }},
-      {&STID_LONG4, [] { return Make<CVavod128bit>(); }},
-      {&STID_GUID, [] { return Make<CVavodGuid>(); }},
-      {&STID_TEXT, [] { return Make<CVavodString>(); }},
-      {&STID_MLTEXT, [] { return Make<CVavodMultiString>(); }},
-      {&STID_PBH, [] { return Make<CVavodPBH>(); }},
-      {&STID_LLA, [] { return Make<CVavodLLA>(); }},
-  };
-  for (const Row& row : kRows) {
-    ISimPropertyType* created = row.make();
-    if (!created) return E_OUTOFMEMORY;
-    ISimPropertyType* handler = nullptr;
-    HRESULT hr = created->QueryInterface(IID_ISimPropertyType, reinterpret_cast<void**>(&handler));
-    created->Release();
-    if (FAILED(hr)) return hr;
-    hr = manager->RegisterTypeHandler(row.id, handler);
-    if (FAILED(hr)) {
-      handler->Release();
-      return hr;
-    }
-  }
-  return S_OK;
+  return RegisterPropertyTypeHandlers(manager, kRows, static_cast<int>(sizeof kRows / sizeof kRows[0]));
 }
 
 HRESULT NotifyPageChanged(HWND parent) {

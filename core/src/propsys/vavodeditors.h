@@ -37,11 +37,11 @@ constexpr int IDC_PAGE_TRUE = 3020;
 constexpr int IDC_PAGE_FALSE = 3021;
 constexpr int IDC_PAGE_MLEDIT = 3026;
 
-#define VAVOD_EDITOR(name, base, ...)                       \
-  class name : public base {                                \
-   public:                                                  \
-    name() : base(__VA_ARGS__) {}                           \
-    HRESULT GetEditorPage(void* descriptor) override;       \
+#define VAVOD_EDITOR(name, base, ...)                 \
+  class name : public base {                          \
+   public:                                            \
+    name() : base(__VA_ARGS__) {}                     \
+    HRESULT GetEditorPage(void* descriptor) override; \
   };
 VAVOD_EDITOR(CVavodString, CTypeString)
 VAVOD_EDITOR(CVavodMultiString, CVavodString)

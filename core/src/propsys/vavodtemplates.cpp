@@ -17,14 +17,17 @@ constexpr DWORD kEdit = WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
 // Each up-down follows its edit, whose buddy it becomes.
 constexpr DWORD kSpin = WS_VISIBLE | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS;
 
-#define EDIT(id, row) {WC_EDITA, "", id, kEdit, 0, 8, static_cast<short>(8 + 28 * (row)), 160, 22}
-#define SPIN(id, row) {UPDOWN_CLASSA, "", id, kSpin, 0, 0, static_cast<short>(8 + 28 * (row)), 16, 22}
+#define EDIT(id, row) \
+  { WC_EDITA, "", id, kEdit, 0, 8, static_cast<short>(8 + 28 * (row)), 160, 22 }
+#define SPIN(id, row) \
+  { UPDOWN_CLASSA, "", id, kSpin, 0, 0, static_cast<short>(8 + 28 * (row)), 16, 22 }
 
 const DLGITEM_ENTRY kText[] = {EDIT(3012, 0)};
 const DLGITEM_ENTRY kTwoReals[] = {EDIT(3012, 0), EDIT(3013, 1)};
 const DLGITEM_ENTRY kMultiLine[] = {
-    {WC_EDITA, "", 3026, WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
-     0, 8, 8, 220, 120}};
+    {WC_EDITA, "", 3026,
+     WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 0, 8, 8, 220,
+     120}};
 const DLGITEM_ENTRY kOneNumber[] = {EDIT(3012, 0), SPIN(3016, 0)};
 const DLGITEM_ENTRY kTwoNumbers[] = {EDIT(3012, 0), SPIN(3016, 0), EDIT(3013, 1), SPIN(3017, 1)};
 const DLGITEM_ENTRY kFourNumbers[] = {EDIT(3012, 0), SPIN(3016, 0), EDIT(3013, 1), SPIN(3017, 1),
@@ -39,15 +42,17 @@ const DLGITEM_ENTRY kThreeReals[] = {EDIT(3012, 0), EDIT(3013, 1), EDIT(3014, 2)
 #undef EDIT
 #undef SPIN
 
-#define PAGE(id, items) {id, kPage, 0, 0, 0, 240, 140, "", items, static_cast<int>(sizeof items / sizeof items[0])}
+#define PAGE(id, items) \
+  { id, kPage, 0, 0, 0, 240, 140, "", items, static_cast<int>(sizeof items / sizeof items[0]) }
 const DLGTEMPLATE_ENTRY kTemplates[] = {
-    PAGE(203, kText),      PAGE(204, kTwoReals), PAGE(205, kMultiLine), PAGE(206, kOneNumber),
-    PAGE(207, kTwoNumbers), PAGE(208, kFourNumbers), PAGE(209, kBool),  PAGE(210, kEnum),
-    PAGE(213, kThreeReals),
+    PAGE(203, kText),      PAGE(204, kTwoReals),   PAGE(205, kMultiLine),
+    PAGE(206, kOneNumber), PAGE(207, kTwoNumbers), PAGE(208, kFourNumbers),
+    PAGE(209, kBool),      PAGE(210, kEnum),       PAGE(213, kThreeReals),
 };
 #undef PAGE
 
-const plat::win::DIALOG_RESOURCE_MODULE kModule = {kTemplates, static_cast<int>(sizeof kTemplates / sizeof kTemplates[0])};
+const plat::win::DIALOG_RESOURCE_MODULE kModule = {kTemplates,
+                                                   static_cast<int>(sizeof kTemplates / sizeof kTemplates[0])};
 
 }  // namespace
 

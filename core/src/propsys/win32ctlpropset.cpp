@@ -21,21 +21,45 @@ constexpr DWORD kHasCaption = 0x1;
 // The longest default caption loaded, without its terminator.
 constexpr int kCaptionMax = 260;
 
-#define NONE {}
+#define NONE \
+  {}
 const Win32ControlInfo kControls[] = {
     {&SSID_CTL_BOOK, 0, "SysTabControl32", "bookNew", 80, 23, 164, NONE},
     {&SSID_CTL_PUSHBUTTON, 1, "Button", "btnNew", 80, 23, 161, {&SPID_STYLE_WS_TABSTOP, &SPID_STYLE_BS_MULTILINE}},
-    {&SSID_CTL_DEFPUSHBUTTON, 1, "Button", "btnNew", 80, 23, 161,
-     {&SPID_STYLE_WS_TABSTOP, &SPID_STYLE_BS_MULTILINE}},
+    {&SSID_CTL_DEFPUSHBUTTON, 1, "Button", "btnNew", 80, 23, 161, {&SPID_STYLE_WS_TABSTOP, &SPID_STYLE_BS_MULTILINE}},
     {&SSID_CTL_CHECKBOX, 0, "Button", "chkNew", 80, 18, 160, {&SPID_STYLE_WS_TABSTOP}},
     {&SSID_CTL_LINK, 1, "Button", "linkNew", 80, 23, 174, {&SPID_STYLE_WS_TABSTOP}},
-    {&SSID_CTL_EDIT, 0, "Edit", "editNew", 80, 27, 166,
+    {&SSID_CTL_EDIT,
+     0,
+     "Edit",
+     "editNew",
+     80,
+     27,
+     166,
      {&SPID_STYLE_WS_TABSTOP, &SPID_STYLE_ES_AUTOHSCROLL, &SPID_EDITTEXT}},
-    {&SSID_CTL_PASSWORD, 0, "Edit", "pswdNew", 80, 27, 0,
+    {&SSID_CTL_PASSWORD,
+     0,
+     "Edit",
+     "pswdNew",
+     80,
+     27,
+     0,
      {&SPID_STYLE_WS_TABSTOP, &SPID_STYLE_ES_AUTOHSCROLL, &SPID_STYLE_WS_EX_CLIENTEDGE, &SPID_STYLE_ES_PASSWORD}},
-    {&SSID_CTL_LISTBOX, 0, "ListBox", "lboxNew", 80, 65, 175,
+    {&SSID_CTL_LISTBOX,
+     0,
+     "ListBox",
+     "lboxNew",
+     80,
+     65,
+     175,
      {&SPID_STYLE_WS_TABSTOP, &SPID_STYLE_LBS_NOINTEGRALHEIGHT, &SPID_STYLE_WS_EX_CLIENTEDGE}},
-    {&SSID_CTL_COMBOBOX, 0, "ComboBox", "cboNew", 116, 21, 159,
+    {&SSID_CTL_COMBOBOX,
+     0,
+     "ComboBox",
+     "cboNew",
+     116,
+     21,
+     159,
      {&SPID_STYLE_WS_TABSTOP, &SPID_STYLE_CBS_DROPDOWNLIST, &SPID_STYLE_WS_VSCROLL}},
     {&SSID_CTL_GROUPBOX, 1, "Button", "grpNew", 80, 65, 168, NONE},
     {&SSID_CTL_RADIOBUTTON, 1, "Button", "rbtnNew", 80, 18, 179, {&SPID_STYLE_WS_TABSTOP}},
@@ -43,28 +67,75 @@ const Win32ControlInfo kControls[] = {
     {&SSID_CTL_IMAGE, 0, "Static", "imgNew", 30, 33, 171, NONE},
     {&SSID_CTL_HSCROLLBAR, 0, "ScrollBar", "hscrNew", 90, 18, 170, {&SPID_STYLE_WS_TABSTOP, &SPID_STYLE_SBS_HORZ}},
     {&SSID_CTL_VSCROLLBAR, 0, "ScrollBar", "vscrNew", 16, 80, 185, {&SPID_STYLE_WS_TABSTOP, &SPID_STYLE_SBS_VERT}},
-    {&SSID_CTL_SLIDER, 0, "msctls_trackbar32", "slidNew", 150, 24, 181,
+    {&SSID_CTL_SLIDER,
+     0,
+     "msctls_trackbar32",
+     "slidNew",
+     150,
+     24,
+     181,
      {&SPID_STYLE_WS_TABSTOP, &SPID_STYLE_TBS_BOTH, &SPID_STYLE_TBS_NOTICKS}},
-    {&SSID_CTL_SPIN, 0, "msctls_updown32", "spinNew", 19, 20, 182,
+    {&SSID_CTL_SPIN,
+     0,
+     "msctls_updown32",
+     "spinNew",
+     19,
+     20,
+     182,
      {&SPID_STYLE_UDS_AUTOBUDDY, &SPID_STYLE_UDS_SETBUDDYINT, &SPID_STYLE_UDS_ARROWKEYS}},
     {&SSID_CTL_PROGRESS, 0, "msctls_progress32", "progNew", 120, 23, 178, NONE},
     {&SSID_CTL_HOTKEY, 0, "msctls_hotkey32", "hotNew", 80, 23, 169, {&SPID_STYLE_WS_TABSTOP}},
-    {&SSID_CTL_LISTVIEW, 0, "SysListView32", "lvNew", 90, 81, 176,
+    {&SSID_CTL_LISTVIEW,
+     0,
+     "SysListView32",
+     "lvNew",
+     90,
+     81,
+     176,
      {&SPID_STYLE_WS_TABSTOP, &SPID_STYLE_WS_EX_CLIENTEDGE, &SPID_STYLE_LVS_REPORT}},
-    {&SSID_CTL_ICONLISTVIEW, 0, "SysListView32", "tlvNew", 90, 81, 214,
-     {&SPID_STYLE_WS_TABSTOP, &SPID_STYLE_LVS_ICON}},
-    {&SSID_CTL_TREEVIEW, 0, "SysTreeView32", "tvNew", 90, 81, 184,
+    {&SSID_CTL_ICONLISTVIEW, 0, "SysListView32", "tlvNew", 90, 81, 214, {&SPID_STYLE_WS_TABSTOP, &SPID_STYLE_LVS_ICON}},
+    {&SSID_CTL_TREEVIEW,
+     0,
+     "SysTreeView32",
+     "tvNew",
+     90,
+     81,
+     184,
      {&SPID_STYLE_WS_TABSTOP, &SPID_STYLE_WS_EX_CLIENTEDGE}},
     {&SSID_CTL_TAB, 0, "SysTabControl32", "tabNew", 120, 65, 183, {&SPID_STYLE_WS_TABSTOP}},
     {&SSID_CTL_ANIMATION, 0, "SysAnimate32", "aniNew", 30, 33, 163, {&SPID_STYLE_WS_TABSTOP}},
-    {&SSID_CTL_RICHEDIT, 1, "RichEdit20A", "richNew", 80, 23, 180,
+    {&SSID_CTL_RICHEDIT,
+     1,
+     "RichEdit20A",
+     "richNew",
+     80,
+     23,
+     180,
      {&SPID_STYLE_ES_LEFT, &SPID_STYLE_ES_READONLY, &SPID_STYLE_ES_MULTILINE, &SPID_STYLE_WS_EX_TRANSPARENT}},
-    {&SSID_CTL_DATETIME, 0, "SysDateTimePick32", "dateNew", 150, 23, 165,
+    {&SSID_CTL_DATETIME,
+     0,
+     "SysDateTimePick32",
+     "dateNew",
+     150,
+     23,
+     165,
      {&SPID_STYLE_WS_TABSTOP, &SPID_STYLE_WS_EX_CLIENTEDGE}},
     {&SSID_CTL_MONTHCAL, 0, "SysMonthCal32", "calNew", 210, 163, 177, {&SPID_STYLE_WS_TABSTOP}},
-    {&SSID_CTL_IPADDRESS, 0, "SysIPAddress32", "ipNew", 150, 24, 172,
+    {&SSID_CTL_IPADDRESS,
+     0,
+     "SysIPAddress32",
+     "ipNew",
+     150,
+     24,
+     172,
      {&SPID_STYLE_WS_TABSTOP, &SPID_STYLE_WS_EX_CLIENTEDGE}},
-    {&SSID_CTL_COMBOBOXEX, 0, "ComboBoxEx32", "cboxNew", 116, 21, 158,
+    {&SSID_CTL_COMBOBOXEX,
+     0,
+     "ComboBoxEx32",
+     "cboxNew",
+     116,
+     21,
+     158,
      {&SPID_STYLE_WS_TABSTOP, &SPID_STYLE_CBS_DROPDOWN}},
     {&SSID_CTL_CUSTOM, 1, nullptr, "ctlNew", 48, 48, 186, {&SPID_STYLE_WS_TABSTOP}},
 };
@@ -211,8 +282,7 @@ HWND CWin32CtlPropSet::CreateControlWindow(HWND parent, int controlId) {
     if (SUCCEEDED(SimProperty_GetText(property, &caption))) text = caption;
   }
   if (SUCCEEDED(FindProperty(&SPID_SIZE, nullptr, &property)) && property) SimProperty_GetLong2(property, size);
-  if (SUCCEEDED(FindProperty(&SPID_POSITION, nullptr, &property)) && property)
-    SimProperty_GetLong2(property, position);
+  if (SUCCEEDED(FindProperty(&SPID_POSITION, nullptr, &property)) && property) SimProperty_GetLong2(property, position);
 
   DWORD words[2] = {0, 0};
   if (const StyleClassRow* cls = WindowStyle_FindClass(GetID()); cls && cls->mask)
@@ -221,9 +291,9 @@ HWND CWin32CtlPropSet::CreateControlWindow(HWND parent, int controlId) {
 
   ISimPropertySet* self = static_cast<ISimPropertySet*>(this);
   self->AddRef();
-  m_hwnd = plat::win::CreateWindowExA(words[1], className, text, words[0] | WS_CHILD, position[0], position[1],
-                                      size[0], size[1], parent,
-                                      reinterpret_cast<HMENU>(static_cast<std::intptr_t>(controlId)), nullptr, self);
+  m_hwnd = plat::win::CreateWindowExA(words[1], className, text, words[0] | WS_CHILD, position[0], position[1], size[0],
+                                      size[1], parent, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(controlId)),
+                                      nullptr, self);
   self->Release();
   return m_hwnd;
 }
@@ -261,8 +331,7 @@ HRESULT SimPropertySet_NotifyPropertyChange(ISimPropertySet* set, const _SIMID* 
 
 HWND SimUI_CreateWindow(ISimPropertySet* set, HWND parent, int controlId) {
   IWin32CtlPropSet* control = nullptr;
-  const HRESULT hr =
-      set ? set->QueryInterface(IID_IWin32CtlPropSet, reinterpret_cast<void**>(&control)) : E_POINTER;
+  const HRESULT hr = set ? set->QueryInterface(IID_IWin32CtlPropSet, reinterpret_cast<void**>(&control)) : E_POINTER;
   if (FAILED(hr) || !control) {
     PropTrace(0xFFFFFFFFu, "SimUI_CreateWindow failed: object is not a valid window or control property set.\n");
     plat::sys::SetLastError(static_cast<DWORD>(hr));

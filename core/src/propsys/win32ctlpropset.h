@@ -51,7 +51,7 @@ class CWin32CtlPropSet final : public IWin32CtlPropSet, public CUICtlPropSet {
 // One row of the control table.
 struct Win32ControlInfo {
   const _SIMID* ssid;
-  DWORD flags;  // bit 0: the control gets a default caption
+  DWORD flags;            // bit 0: the control gets a default caption
   const char* className;  // null: taken from the set's window-class property
   const char* defaultName;
   int width;

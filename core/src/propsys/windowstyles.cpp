@@ -213,7 +213,8 @@ constexpr int CountOf(const StyleRow (&)[N]) {
   return N;
 }
 
-#define STYLE_CLASS(ssid, table, value, mask) {&ssid, table, CountOf(table), value, mask}
+#define STYLE_CLASS(ssid, table, value, mask) \
+  { &ssid, table, CountOf(table), value, mask }
 const StyleClassRow kClasses[] = {
     STYLE_CLASS(SSID_DIALOG, kStyles_dialog, 0, 0),
     STYLE_CLASS(SSID_CTL_PUSHBUTTON, kStyles_button, 0, 0),

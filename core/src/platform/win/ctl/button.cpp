@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/src/platform/gdi/gdi.h"
+#include "core/src/platform/win/ctl/ctlclass.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
 
@@ -95,8 +96,8 @@ void Paint(HWND hwnd) {
     } else {
       const bool pushed = GetWindowLongPtrA(hwnd, kPushedWord) != 0;
       gdi::FillRect(dc, &r, gdi::GetSysColorBrush(pushed ? gdi::COLOR_BTNSHADOW : gdi::COLOR_BTNFACE));
-      gdi::FrameRect(dc, &r, gdi::GetSysColorBrush(kind == BS_DEFPUSHBUTTON ? gdi::COLOR_WINDOWFRAME
-                                                                              : gdi::COLOR_BTNSHADOW));
+      gdi::FrameRect(dc, &r,
+                     gdi::GetSysColorBrush(kind == BS_DEFPUSHBUTTON ? gdi::COLOR_WINDOWFRAME : gdi::COLOR_BTNSHADOW));
       const UINT format = (style & BS_MULTILINE) ? gdi::DT_CENTER | gdi::DT_WORDBREAK
                                                  : gdi::DT_CENTER | gdi::DT_VCENTER | gdi::DT_SINGLELINE;
       gdi::DrawTextA(dc, text, length, &r, format);
@@ -174,17 +175,6 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-bool button_register_class() {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-  wc.lpfnWndProc = &ButtonProc;
-  wc.cbWndExtra = kExtraBytes;
-  wc.lpszClassName = WC_BUTTONA;
-  if (RegisterClassExA(&wc)) return true;
-  WNDCLASSEXA existing{};
-  existing.cbSize = sizeof existing;
-  return GetClassInfoExA(nullptr, WC_BUTTONA, &existing) != 0;
-}
+bool button_register_class() { return register_control_class(WC_BUTTONA, &ButtonProc, kExtraBytes, CS_DBLCLKS); }
 
 }  // namespace plat::win::ctl

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/src/platform/gdi/gdi.h"
+#include "core/src/platform/win/ctl/ctlclass.h"
 #include "core/src/platform/win/ctl/edit.h"
 #include "core/src/platform/win/ctl/listbox.h"
 #include "core/src/platform/win/message.h"
@@ -21,11 +22,10 @@ struct Combo {
   bool dropped = false;
 };
 
-constexpr int kStateWord = 0;
 constexpr int kEditId = 1001;
 constexpr int kDropHeight = 100;
 
-Combo* State(HWND hwnd) { return reinterpret_cast<Combo*>(GetWindowLongPtrA(hwnd, kStateWord)); }
+Combo* State(HWND hwnd) { return control_state<Combo>(hwnd); }
 DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
 bool HasEdit(HWND hwnd) { return (Style(hwnd) & CBS_TYPEMASK) != CBS_DROPDOWNLIST; }
 
@@ -39,7 +39,8 @@ void Notify(HWND hwnd, WORD code) {
 std::string SelectedText(Combo* c) {
   const LRESULT sel = SendMessageA(c->list, LB_GETCURSEL, 0, 0);
   if (sel < 0) return {};
-  std::string text(static_cast<std::size_t>(SendMessageA(c->list, LB_GETTEXTLEN, static_cast<WPARAM>(sel), 0)) + 1, '\0');
+  std::string text(static_cast<std::size_t>(SendMessageA(c->list, LB_GETTEXTLEN, static_cast<WPARAM>(sel), 0)) + 1,
+                   '\0');
   const LRESULT n = SendMessageA(c->list, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text.data()));
   text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
   return text;
@@ -113,12 +114,8 @@ void Paint(HWND hwnd) {
 LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Combo* c = State(hwnd);
   switch (msg) {
-    case WM_NCCREATE: {
-      auto* made = new (std::nothrow) Combo;
-      if (!made) return FALSE;
-      SetWindowLongPtrA(hwnd, kStateWord, reinterpret_cast<LONG_PTR>(made));
-      return DefWindowProcA(hwnd, msg, wParam, lParam);
-    }
+    case WM_NCCREATE:
+      return control_state_create<Combo>(hwnd) ? DefWindowProcA(hwnd, msg, wParam, lParam) : FALSE;
     case WM_CREATE: {
       if (!c) return -1;
       const DWORD sort = (Style(hwnd) & CBS_SORT) ? LBS_SORT : 0;
@@ -129,9 +126,9 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (HasEdit(hwnd)) {
         RECT r;
         GetClientRect(hwnd, &r);
-        c->edit = CreateWindowExA(0, WC_EDITA, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0,
-                                  r.right - (r.bottom - r.top), r.bottom, hwnd,
-                                  reinterpret_cast<HMENU>(static_cast<LONG_PTR>(kEditId)), nullptr, nullptr);
+        c->edit =
+            CreateWindowExA(0, WC_EDITA, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, r.right - (r.bottom - r.top),
+                            r.bottom, hwnd, reinterpret_cast<HMENU>(static_cast<LONG_PTR>(kEditId)), nullptr, nullptr);
       }
       return 0;
     }
@@ -142,13 +139,14 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_NCDESTROY:
-      delete c;
-      SetWindowLongPtrA(hwnd, kStateWord, 0);
+      control_state_destroy<Combo>(hwnd);
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_COMMAND:
       return ListOwnerProc(hwnd, msg, wParam, lParam);
-    case CB_ADDSTRING: return c ? SendMessageA(c->list, LB_ADDSTRING, wParam, lParam) : CB_ERR;
-    case CB_INSERTSTRING: return c ? SendMessageA(c->list, LB_INSERTSTRING, wParam, lParam) : CB_ERR;
+    case CB_ADDSTRING:
+      return c ? SendMessageA(c->list, LB_ADDSTRING, wParam, lParam) : CB_ERR;
+    case CB_INSERTSTRING:
+      return c ? SendMessageA(c->list, LB_INSERTSTRING, wParam, lParam) : CB_ERR;
     case CB_DELETESTRING: {
       if (!c) return CB_ERR;
       const LRESULT r = SendMessageA(c->list, LB_DELETESTRING, wParam, lParam);
@@ -161,19 +159,26 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         ShowSelection(hwnd, c);
       }
       return 0;
-    case CB_GETCOUNT: return c ? SendMessageA(c->list, LB_GETCOUNT, 0, 0) : 0;
-    case CB_GETCURSEL: return c ? SendMessageA(c->list, LB_GETCURSEL, 0, 0) : CB_ERR;
+    case CB_GETCOUNT:
+      return c ? SendMessageA(c->list, LB_GETCOUNT, 0, 0) : 0;
+    case CB_GETCURSEL:
+      return c ? SendMessageA(c->list, LB_GETCURSEL, 0, 0) : CB_ERR;
     case CB_SETCURSEL: {
       if (!c) return CB_ERR;
       const LRESULT r = SendMessageA(c->list, LB_SETCURSEL, wParam, 0);
       ShowSelection(hwnd, c);
       return r;
     }
-    case CB_GETLBTEXT: return c ? SendMessageA(c->list, LB_GETTEXT, wParam, lParam) : CB_ERR;
-    case CB_GETLBTEXTLEN: return c ? SendMessageA(c->list, LB_GETTEXTLEN, wParam, lParam) : CB_ERR;
-    case CB_GETITEMDATA: return c ? SendMessageA(c->list, LB_GETITEMDATA, wParam, lParam) : CB_ERR;
-    case CB_SETITEMDATA: return c ? SendMessageA(c->list, LB_SETITEMDATA, wParam, lParam) : CB_ERR;
-    case CB_FINDSTRINGEXACT: return c ? SendMessageA(c->list, LB_FINDSTRINGEXACT, wParam, lParam) : CB_ERR;
+    case CB_GETLBTEXT:
+      return c ? SendMessageA(c->list, LB_GETTEXT, wParam, lParam) : CB_ERR;
+    case CB_GETLBTEXTLEN:
+      return c ? SendMessageA(c->list, LB_GETTEXTLEN, wParam, lParam) : CB_ERR;
+    case CB_GETITEMDATA:
+      return c ? SendMessageA(c->list, LB_GETITEMDATA, wParam, lParam) : CB_ERR;
+    case CB_SETITEMDATA:
+      return c ? SendMessageA(c->list, LB_SETITEMDATA, wParam, lParam) : CB_ERR;
+    case CB_FINDSTRINGEXACT:
+      return c ? SendMessageA(c->list, LB_FINDSTRINGEXACT, wParam, lParam) : CB_ERR;
     case CB_SHOWDROPDOWN:
       if (c) Drop(hwnd, c, wParam != 0);
       return TRUE;
@@ -197,7 +202,8 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (c && (wParam == static_cast<WPARAM>(VK_UP) || wParam == static_cast<WPARAM>(VK_DOWN))) {
         const LRESULT count = SendMessageA(c->list, LB_GETCOUNT, 0, 0);
         LRESULT sel = SendMessageA(c->list, LB_GETCURSEL, 0, 0);
-        const LRESULT next = wParam == static_cast<WPARAM>(VK_UP) ? (sel > 0 ? sel - 1 : 0) : (sel + 1 < count ? sel + 1 : sel);
+        const LRESULT next =
+            wParam == static_cast<WPARAM>(VK_UP) ? (sel > 0 ? sel - 1 : 0) : (sel + 1 < count ? sel + 1 : sel);
         if (count > 0 && next != sel && next >= 0) {
           SendMessageA(c->list, LB_SETCURSEL, static_cast<WPARAM>(next), 0);
           ShowSelection(hwnd, c);
@@ -218,16 +224,7 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 bool combobox_register_class() {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-  wc.lpfnWndProc = &ComboProc;
-  wc.cbWndExtra = sizeof(LONG_PTR);
-  wc.lpszClassName = WC_COMBOBOXA;
-  if (RegisterClassExA(&wc)) return true;
-  WNDCLASSEXA existing{};
-  existing.cbSize = sizeof existing;
-  return GetClassInfoExA(nullptr, WC_COMBOBOXA, &existing) != 0;
+  return register_control_class(WC_COMBOBOXA, &ComboProc, sizeof(LONG_PTR), CS_DBLCLKS);
 }
 
 }  // namespace plat::win::ctl

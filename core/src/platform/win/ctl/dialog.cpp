@@ -7,6 +7,7 @@
 
 #include "core/src/platform/sys/file.h"
 #include "core/src/platform/win/ctl/button.h"
+#include "core/src/platform/win/ctl/ctlclass.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
 
@@ -70,8 +71,8 @@ HWND NextTabStop(HWND dialog, HWND from, bool backwards) {
 HWND CreateFromTemplate(const DLGTEMPLATE_ENTRY* t, HWND parent, DLGPROC proc, LPARAM param) {
   // WS_VISIBLE waits until the items exist and WM_INITDIALOG has run.
   const DWORD style = t->style & ~WS_VISIBLE;
-  HWND dialog = CreateWindowExA(t->exStyle, WC_DIALOG, t->caption ? t->caption : "", style, t->x, t->y, t->cx,
-                                t->cy, parent, nullptr, nullptr, nullptr);
+  HWND dialog = CreateWindowExA(t->exStyle, WC_DIALOG, t->caption ? t->caption : "", style, t->x, t->y, t->cx, t->cy,
+                                parent, nullptr, nullptr, nullptr);
   if (!dialog) return nullptr;
   SetWindowLongPtrA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
   for (int i = 0; i < t->count; ++i) {
@@ -99,7 +100,8 @@ LRESULT DefDlgProcA(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (proc) {
     SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
     const INT_PTR handled = proc(dialog, msg, wParam, lParam);
-    if (handled) return msg == WM_INITDIALOG ? handled : (IsWindow(dialog) ? GetWindowLongPtrA(dialog, DWLP_MSGRESULT) : 0);
+    if (handled)
+      return msg == WM_INITDIALOG ? handled : (IsWindow(dialog) ? GetWindowLongPtrA(dialog, DWLP_MSGRESULT) : 0);
     if (!IsWindow(dialog)) return 0;
   }
   switch (msg) {
@@ -116,18 +118,7 @@ LRESULT DefDlgProcA(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-bool dialog_register_class() {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-  wc.lpfnWndProc = &DefDlgProcA;
-  wc.cbWndExtra = kExtraBytes;
-  wc.lpszClassName = WC_DIALOG;
-  if (RegisterClassExA(&wc)) return true;
-  WNDCLASSEXA existing{};
-  existing.cbSize = sizeof existing;
-  return GetClassInfoExA(nullptr, WC_DIALOG, &existing) != 0;
-}
+bool dialog_register_class() { return ctl::register_control_class(WC_DIALOG, &DefDlgProcA, kExtraBytes, CS_DBLCLKS); }
 
 HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM param) {
   const DLGTEMPLATE_ENTRY* t = FindTemplate(instance, templateName);

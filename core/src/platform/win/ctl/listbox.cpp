@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/src/platform/gdi/gdi.h"
+#include "core/src/platform/win/ctl/ctlclass.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
 
@@ -28,9 +29,7 @@ struct ListBox {
   int top = 0;
 };
 
-constexpr int kStateWord = 0;
-
-ListBox* State(HWND hwnd) { return reinterpret_cast<ListBox*>(GetWindowLongPtrA(hwnd, kStateWord)); }
+ListBox* State(HWND hwnd) { return control_state<ListBox>(hwnd); }
 DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
 
 int FoldCompare(const std::string& a, const std::string& b) {
@@ -119,15 +118,10 @@ bool ValidIndex(const ListBox* s, WPARAM index) { return s && index < s->items.s
 LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   ListBox* s = State(hwnd);
   switch (msg) {
-    case WM_NCCREATE: {
-      auto* made = new (std::nothrow) ListBox;
-      if (!made) return FALSE;
-      SetWindowLongPtrA(hwnd, kStateWord, reinterpret_cast<LONG_PTR>(made));
-      return DefWindowProcA(hwnd, msg, wParam, lParam);
-    }
+    case WM_NCCREATE:
+      return control_state_create<ListBox>(hwnd) ? DefWindowProcA(hwnd, msg, wParam, lParam) : FALSE;
     case WM_NCDESTROY:
-      delete s;
-      SetWindowLongPtrA(hwnd, kStateWord, 0);
+      control_state_destroy<ListBox>(hwnd);
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     case LB_ADDSTRING: {
       if (!s) return LB_ERR;
@@ -136,7 +130,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (Style(hwnd) & LBS_SORT) {
         const std::string t = text ? text : "";
         at = 0;
-        while (at < static_cast<int>(s->items.size()) && FoldCompare(s->items[static_cast<std::size_t>(at)].text, t) <= 0)
+        while (at < static_cast<int>(s->items.size()) &&
+               FoldCompare(s->items[static_cast<std::size_t>(at)].text, t) <= 0)
           ++at;
       }
       return Insert(hwnd, s, at, text);
@@ -152,7 +147,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         s->selected = -1;
       else if (s->selected > static_cast<int>(wParam))
         --s->selected;
-      if (s->top >= static_cast<int>(s->items.size())) s->top = s->items.empty() ? 0 : static_cast<int>(s->items.size()) - 1;
+      if (s->top >= static_cast<int>(s->items.size()))
+        s->top = s->items.empty() ? 0 : static_cast<int>(s->items.size()) - 1;
       InvalidateRect(hwnd, nullptr, TRUE);
       return static_cast<LRESULT>(s->items.size());
     case LB_RESETCONTENT:
@@ -230,13 +226,26 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       const int last = static_cast<int>(s->items.size()) - 1;
       const int page = VisibleRows(hwnd);
       switch (static_cast<int>(wParam)) {
-        case VK_UP: UserSelect(hwnd, s, s->selected < 0 ? 0 : s->selected - 1); break;
-        case VK_DOWN: UserSelect(hwnd, s, s->selected + 1); break;
-        case VK_HOME: UserSelect(hwnd, s, 0); break;
-        case VK_END: UserSelect(hwnd, s, last); break;
-        case VK_PRIOR: UserSelect(hwnd, s, s->selected - page); break;
-        case VK_NEXT: UserSelect(hwnd, s, s->selected + page); break;
-        default: break;
+        case VK_UP:
+          UserSelect(hwnd, s, s->selected < 0 ? 0 : s->selected - 1);
+          break;
+        case VK_DOWN:
+          UserSelect(hwnd, s, s->selected + 1);
+          break;
+        case VK_HOME:
+          UserSelect(hwnd, s, 0);
+          break;
+        case VK_END:
+          UserSelect(hwnd, s, last);
+          break;
+        case VK_PRIOR:
+          UserSelect(hwnd, s, s->selected - page);
+          break;
+        case VK_NEXT:
+          UserSelect(hwnd, s, s->selected + page);
+          break;
+        default:
+          break;
       }
       return 0;
     }
@@ -264,16 +273,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 bool listbox_register_class() {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-  wc.lpfnWndProc = &ListBoxProc;
-  wc.cbWndExtra = sizeof(LONG_PTR);
-  wc.lpszClassName = WC_LISTBOXA;
-  if (RegisterClassExA(&wc)) return true;
-  WNDCLASSEXA existing{};
-  existing.cbSize = sizeof existing;
-  return GetClassInfoExA(nullptr, WC_LISTBOXA, &existing) != 0;
+  return register_control_class(WC_LISTBOXA, &ListBoxProc, sizeof(LONG_PTR), CS_DBLCLKS);
 }
 
 }  // namespace plat::win::ctl

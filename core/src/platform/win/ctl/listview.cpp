@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/src/platform/gdi/gdi.h"
+#include "core/src/platform/win/ctl/ctlclass.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
 
@@ -34,9 +35,7 @@ struct ListView {
   int top = 0;
 };
 
-constexpr int kStateWord = 0;
-
-ListView* State(HWND hwnd) { return reinterpret_cast<ListView*>(GetWindowLongPtrA(hwnd, kStateWord)); }
+ListView* State(HWND hwnd) { return control_state<ListView>(hwnd); }
 DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
 bool IsReport(HWND hwnd) { return (Style(hwnd) & LVS_TYPEMASK) == LVS_REPORT; }
 bool HasHeader(HWND hwnd) { return IsReport(hwnd) && !(Style(hwnd) & LVS_NOCOLUMNHEADER); }
@@ -131,10 +130,12 @@ int CopyText(const ListView* s, int index, LVITEMA* item) {
   if (!item->pszText || item->cchTextMax <= 0) return 0;
   const auto& texts = s->rows[static_cast<std::size_t>(index)].texts;
   const std::string empty;
-  const std::string& text =
-      item->iSubItem >= 0 && item->iSubItem < static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(item->iSubItem)] : empty;
-  const std::size_t n = text.size() < static_cast<std::size_t>(item->cchTextMax - 1) ? text.size()
-                                                                                     : static_cast<std::size_t>(item->cchTextMax - 1);
+  const std::string& text = item->iSubItem >= 0 && item->iSubItem < static_cast<int>(texts.size())
+                                ? texts[static_cast<std::size_t>(item->iSubItem)]
+                                : empty;
+  const std::size_t n = text.size() < static_cast<std::size_t>(item->cchTextMax - 1)
+                            ? text.size()
+                            : static_cast<std::size_t>(item->cchTextMax - 1);
   std::memcpy(item->pszText, text.data(), n);
   item->pszText[n] = '\0';
   return static_cast<int>(n);
@@ -185,15 +186,10 @@ void Paint(HWND hwnd, ListView* s) {
 LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   ListView* s = State(hwnd);
   switch (msg) {
-    case WM_NCCREATE: {
-      auto* made = new (std::nothrow) ListView;
-      if (!made) return FALSE;
-      SetWindowLongPtrA(hwnd, kStateWord, reinterpret_cast<LONG_PTR>(made));
-      return DefWindowProcA(hwnd, msg, wParam, lParam);
-    }
+    case WM_NCCREATE:
+      return control_state_create<ListView>(hwnd) ? DefWindowProcA(hwnd, msg, wParam, lParam) : FALSE;
     case WM_NCDESTROY:
-      delete s;
-      SetWindowLongPtrA(hwnd, kStateWord, 0);
+      control_state_destroy<ListView>(hwnd);
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     case LVM_GETITEMCOUNT:
       return s ? static_cast<LRESULT>(s->rows.size()) : 0;
@@ -299,8 +295,15 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetFocus(hwnd);
       const int index = RowAt(hwnd, s, GET_Y_LPARAM(lParam));
       if (index >= 0) Select(hwnd, s, index);
-      NMITEMACTIVATE nm{Header(hwnd, msg == WM_LBUTTONDOWN ? NM_CLICK : NM_DBLCLK), index, 0, 0, 0, 0,
-                        {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, 0, 0};
+      NMITEMACTIVATE nm{Header(hwnd, msg == WM_LBUTTONDOWN ? NM_CLICK : NM_DBLCLK),
+                        index,
+                        0,
+                        0,
+                        0,
+                        0,
+                        {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)},
+                        0,
+                        0};
       Notify(hwnd, &nm.hdr);
       return 0;
     }
@@ -313,11 +316,20 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       const int current = Selected(s);
       int next = current;
       switch (static_cast<int>(wParam)) {
-        case VK_UP: next = current <= 0 ? 0 : current - 1; break;
-        case VK_DOWN: next = current < 0 ? 0 : (current < last ? current + 1 : last); break;
-        case VK_HOME: next = 0; break;
-        case VK_END: next = last; break;
-        default: return 0;
+        case VK_UP:
+          next = current <= 0 ? 0 : current - 1;
+          break;
+        case VK_DOWN:
+          next = current < 0 ? 0 : (current < last ? current + 1 : last);
+          break;
+        case VK_HOME:
+          next = 0;
+          break;
+        case VK_END:
+          next = last;
+          break;
+        default:
+          return 0;
       }
       if (next != current) Select(hwnd, s, next);
       return 0;
@@ -337,16 +349,7 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 bool listview_register_class() {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-  wc.lpfnWndProc = &ListViewProc;
-  wc.cbWndExtra = sizeof(LONG_PTR);
-  wc.lpszClassName = WC_LISTVIEWA;
-  if (RegisterClassExA(&wc)) return true;
-  WNDCLASSEXA existing{};
-  existing.cbSize = sizeof existing;
-  return GetClassInfoExA(nullptr, WC_LISTVIEWA, &existing) != 0;
+  return register_control_class(WC_LISTVIEWA, &ListViewProc, sizeof(LONG_PTR), CS_DBLCLKS);
 }
 
 }  // namespace plat::win::ctl

@@ -57,10 +57,10 @@ struct LVCOLUMNA {
 };
 
 constexpr UINT LVM_FIRST = 0x1000;
-constexpr UINT LVM_GETITEMA = LVM_FIRST + 5;        // lParam LVITEMA*
-constexpr UINT LVM_SETITEMA = LVM_FIRST + 6;        // lParam const LVITEMA*
-constexpr UINT LVM_INSERTITEMA = LVM_FIRST + 7;     // lParam const LVITEMA*; the index or -1
-constexpr UINT LVM_DELETEITEM = LVM_FIRST + 8;      // wParam index
+constexpr UINT LVM_GETITEMA = LVM_FIRST + 5;     // lParam LVITEMA*
+constexpr UINT LVM_SETITEMA = LVM_FIRST + 6;     // lParam const LVITEMA*
+constexpr UINT LVM_INSERTITEMA = LVM_FIRST + 7;  // lParam const LVITEMA*; the index or -1
+constexpr UINT LVM_DELETEITEM = LVM_FIRST + 8;   // wParam index
 constexpr UINT LVM_DELETEALLITEMS = LVM_FIRST + 9;
 constexpr UINT LVM_GETITEMCOUNT = LVM_FIRST + 4;
 constexpr UINT LVM_GETNEXTITEM = LVM_FIRST + 12;    // wParam start (-1: from the first), lParam LVNI_*

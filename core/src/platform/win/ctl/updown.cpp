@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/src/platform/gdi/gdi.h"
+#include "core/src/platform/win/ctl/ctlclass.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
 
@@ -20,9 +21,7 @@ struct UpDown {
   HWND buddy = nullptr;
 };
 
-constexpr int kStateWord = 0;
-
-UpDown* State(HWND hwnd) { return reinterpret_cast<UpDown*>(GetWindowLongPtrA(hwnd, kStateWord)); }
+UpDown* State(HWND hwnd) { return control_state<UpDown>(hwnd); }
 DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
 
 int Clamp(const UpDown& s, int value) {
@@ -129,12 +128,8 @@ void Paint(HWND hwnd) {
 LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   UpDown* s = State(hwnd);
   switch (msg) {
-    case WM_NCCREATE: {
-      auto* made = new (std::nothrow) UpDown;
-      if (!made) return FALSE;
-      SetWindowLongPtrA(hwnd, kStateWord, reinterpret_cast<LONG_PTR>(made));
-      return DefWindowProcA(hwnd, msg, wParam, lParam);
-    }
+    case WM_NCCREATE:
+      return control_state_create<UpDown>(hwnd) ? DefWindowProcA(hwnd, msg, wParam, lParam) : FALSE;
     case WM_CREATE:
       if (s && (Style(hwnd) & UDS_AUTOBUDDY)) {
         // The sibling made just before the control.
@@ -143,8 +138,7 @@ LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_NCDESTROY:
-      delete s;
-      SetWindowLongPtrA(hwnd, kStateWord, 0);
+      control_state_destroy<UpDown>(hwnd);
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     case UDM_SETRANGE:
       if (s) {
@@ -204,8 +198,8 @@ LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       GetClientRect(hwnd, &r);
       const bool horz = (Style(hwnd) & UDS_HORZ) != 0;
       // Up is the upper half (the right half of a horizontal control).
-      const bool up = horz ? GET_X_LPARAM(lParam) >= (r.left + r.right) / 2
-                           : GET_Y_LPARAM(lParam) < (r.top + r.bottom) / 2;
+      const bool up =
+          horz ? GET_X_LPARAM(lParam) >= (r.left + r.right) / 2 : GET_Y_LPARAM(lParam) < (r.top + r.bottom) / 2;
       Step(hwnd, up ? 1 : -1);
       return 0;
     }
@@ -223,17 +217,6 @@ LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-bool updown_register_class() {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_GLOBALCLASS;
-  wc.lpfnWndProc = &UpDownProc;
-  wc.cbWndExtra = sizeof(LONG_PTR);
-  wc.lpszClassName = UPDOWN_CLASSA;
-  if (RegisterClassExA(&wc)) return true;
-  WNDCLASSEXA existing{};
-  existing.cbSize = sizeof existing;
-  return GetClassInfoExA(nullptr, UPDOWN_CLASSA, &existing) != 0;
-}
+bool updown_register_class() { return register_control_class(UPDOWN_CLASSA, &UpDownProc, sizeof(LONG_PTR), 0); }
 
 }  // namespace plat::win::ctl

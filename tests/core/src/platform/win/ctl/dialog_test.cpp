@@ -58,7 +58,8 @@ TEST_F(Dialog, ModelessDialogsHaveTheirItemsAndAnswerThroughTheResultWord) {
     const char* text;
     BOOL isSigned;
     bool ok;
-  } cases[] = {{"-3", TRUE, true}, {"-3", FALSE, false}, {"", TRUE, false}, {"4x", TRUE, false}, {"99999999999", TRUE, false}};
+  } cases[] = {
+      {"-3", TRUE, true}, {"-3", FALSE, false}, {"", TRUE, false}, {"4x", TRUE, false}, {"99999999999", TRUE, false}};
   for (const auto& c : cases) {
     win::SetDlgItemTextA(d, 11, c.text);
     win::GetDlgItemInt(d, 11, &ok, c.isSigned);

@@ -68,7 +68,7 @@ TEST_F(ListBox, OnlyTheUsersSelectionIsNotified) {
   Send(list, WM_KEYDOWN, VK_END);
   EXPECT_EQ(Send(list, LB_GETCURSEL), 4);
   EXPECT_GT(Send(list, LB_GETTOPINDEX), 0);  // the selection was scrolled into view
-  Send(list, WM_KEYDOWN, VK_DOWN);  // already the last: nothing changes
+  Send(list, WM_KEYDOWN, VK_DOWN);           // already the last: nothing changes
   EXPECT_EQ(SelChanges(), 2);
   Send(list, LB_DELETESTRING, 4);
   EXPECT_EQ(Send(list, LB_GETCURSEL), LB_ERR);

@@ -19,8 +19,9 @@ class UpDown : public win_test::WinTest {
     ASSERT_TRUE(InitCommonControls());
     parent = top();
     buddy = child(parent, {10, 10, 110, 30}, WS_CHILD | WS_VISIBLE, 1);
-    spin = win::CreateWindowExA(0, UPDOWN_CLASSA, "", WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT,
-                                0, 0, 20, 20, parent, reinterpret_cast<HMENU>(2), nullptr, nullptr);
+    spin = win::CreateWindowExA(0, UPDOWN_CLASSA, "",
+                                WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT, 0, 0, 20, 20,
+                                parent, reinterpret_cast<HMENU>(2), nullptr, nullptr);
     ASSERT_TRUE(spin);
   }
   std::string BuddyText() {
