@@ -89,7 +89,7 @@ class MainWndProcTest : public testing::Test {
     StartupInProgress = 0;
     g_bStartUpCallbackRan = 0;
     g_pDisplayDeviceManager = nullptr;
-    g_pfnShellProcessEnd = &shell_process_end;
+    g_pfnShellProcessEnd = nullptr;
     g_pfnApplicationErrorMessage = nullptr;
     win::UnregisterClassA("OzvMainWndProcTest", nullptr);
     static const APPLICATION_CALLBACKS none{};

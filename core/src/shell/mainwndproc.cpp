@@ -144,10 +144,12 @@ void main_window_hard_exit(UINT exitCode) {
   // Settings the run changed would be lost with the process: write them
   // out before it ends.
   if (configuration_main_file_get()) config_flush(nullptr);
-  g_pfnShellProcessEnd(exitCode);
+  if (auto end = g_pfnShellProcessEnd) {
+    end(exitCode);
+    return;
+  }
+  plat::sys::ExitProcessNow(exitCode);
 }
-
-void shell_process_end(UINT exitCode) { plat::sys::ExitProcessNow(exitCode); }
 
 LRESULT MainWindow::Default(UINT message, WPARAM wParam, LPARAM lParam) {
   return win::DefWindowProcA(m_hWnd, message, wParam, lParam);

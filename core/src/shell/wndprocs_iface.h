@@ -38,9 +38,9 @@ inline BOOL (*g_pfnChildCursorRule)(ChildWindow* child, WPARAM wParam, LPARAM lP
 inline int (*g_pfnChildShadowCreate)(HWND child, POINT point, int hitTest) = nullptr;
 
 // ---- the end of the process ----------------------------------------------------
-// Ends the process at once with the exit code; tests put their own in.
-void shell_process_end(UINT exitCode);
-inline void (*g_pfnShellProcessEnd)(UINT exitCode) = &shell_process_end;
+// Ends the process at once with the exit code in place of the system's
+// immediate exit; tests put their own in. Empty: the system's.
+inline void (*g_pfnShellProcessEnd)(UINT exitCode) = nullptr;
 
 // Set by the application just before it calls the start-up callback: the
 // main window's close calls the shutdown callback only after it.
