@@ -444,6 +444,32 @@ TEST_F(MouseRectTest, CursorIsChosenByTheHitEntry) {
   EXPECT_EQ(posts, 2);
 }
 
+TEST_F(MouseRectTest, FrameEndMovesAreMadeFromTheCursorPosition) {
+  int user = 0;
+  MOUSERECT* t = table({child({0, 0, 20, 20}, MOUSE_MOVE), eol()});
+  ASSERT_EQ(mouse_rects_install(w, t, 0, 0, &user, FALSE), 0);
+  POINT p{5, 6};
+  ClientToScreen(w->pWndData->child, &p);
+  EXPECT_EQ(mouse_event_from_cursor(nullptr, w, w, static_cast<DWORD>(MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y))), nullptr, nullptr, nullptr), 0u);
+  ASSERT_EQ(g_calls.size(), 1u);
+  EXPECT_EQ(g_calls[0].flag, MOUSE_MOVE);
+  EXPECT_EQ(g_calls[0].x, 5);
+  EXPECT_EQ(g_calls[0].y, 6);
+  EXPECT_EQ(g_calls[0].user, &user);
+  EXPECT_EQ(g_calls[0].message, WM_MOUSEMOVE);
+  p = POINT{150, 80};
+  ClientToScreen(w->pWndData->child, &p);
+  EXPECT_EQ(mouse_event_from_cursor(nullptr, w, w, static_cast<DWORD>(MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y))), nullptr, nullptr, nullptr),
+            MOUSE_EVENT_NOT_TAKEN);
+  // A forced entry outside any table gets the caller's context as user data.
+  MOUSERECT* loose = table({child({0, 0, 1, 1}, MOUSE_MOVE), eol()});
+  int context = 0;
+  EXPECT_EQ(mouse_event_from_cursor(nullptr, w, w, static_cast<DWORD>(MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y))), loose, nullptr, &context), 0u);
+  EXPECT_EQ(g_calls.back().entry, loose);
+  EXPECT_EQ(g_calls.back().user, &context);
+  EXPECT_EQ(mouse_event_from_cursor(nullptr, w, nullptr, 0, nullptr, nullptr, nullptr), MOUSE_EVENT_NOT_TAKEN);
+}
+
 TEST_F(MouseRectTest, StateReportsThePhysicalRightButtonAsPrimaryWhenSwapped) {
   KeyStateSetForTest(VK_RBUTTON, true);
   KeyStateSetForTest(VK_SHIFT, true);
