@@ -9,6 +9,7 @@
 #include "core/src/api/cmdline.h"
 #include "core/src/api/config.h"
 #include "core/src/api/debugr.h"
+#include "core/src/api/paramedit.h"
 #include "core/src/api/unittestmanager.h"
 #include "core/src/aui/uimanager_shell_iface.h"
 #include "core/src/g2d/displaydevicemanager.h"
@@ -171,6 +172,7 @@ int ApplicationInit(HMONITOR splashMonitor) {
   // Session notifications have no counterpart here: the display server
   // reports no console session changes.
   plat::win::ctl::InitCommonControls();
+  g_pfnParamEditCreate = &ParamEdit_SlotCreate;
   g_hKeyboardHook =
       win::SetWindowsHookExA(WH_KEYBOARD, KeyboardHook, nullptr, plat::sys::GetCurrentThreadId());
   return 1;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/src/api/debugr.h"
+#include "core/src/api/paramedit.h"
 
 OZV_DBG_OBJ(0);
 
@@ -157,4 +158,37 @@ const char* chain_background_thread_row_text(int row) {
   }
   if (cs) LeaveCriticalSection(cs);
   return g_thunk.debugRow;
+}
+
+namespace {
+
+constexpr int kDebugRows = 20;
+constexpr DWORD kWatchedRow = PARAM_FLAG_REFRESH | PARAM_FLAG_READ_ONLY;
+
+void entry_count_row(void*, int write, void* value) {
+  if (!write) *static_cast<DWORD*>(value) = chain_background_thread_entry_count();
+}
+
+void entry_row(void* data, int write, void* value) {
+  if (write) return;
+  *static_cast<const char**>(value) =
+      chain_background_thread_row_text(static_cast<int>(reinterpret_cast<std::uintptr_t>(data)));
+}
+
+}  // namespace
+
+void BackgroundThreadDebugMenu() {
+  ParamEdit* e = ParamEdit_Open(PARAMEDIT_STYLE_SYSMENU | PARAMEDIT_STYLE_OWNED, "Chain Background Queue");
+  if (!e->GetHWnd()) {
+    delete e;
+    return;
+  }
+  e->AddParam(PARAM_KIND_TEXT | PARAM_FLAG_READ_ONLY | PARAM_FLAG_BOLD, "Background Thread", nullptr, 0, 0, 0, 0, 0);
+  e->AddParam((PARAM_KIND_UINT + PARAM_KIND_CALLBACK) | kWatchedRow, "Number of Entries",
+              reinterpret_cast<void*>(&entry_count_row), 0, 0, g_iMaxNumberOfQueueEntries_c, 0,
+              g_iMaxNumberOfQueueEntries_c);
+  for (int row = 0; row < kDebugRows; ++row) {
+    e->AddParam((PARAM_KIND_TEXT + PARAM_KIND_CALLBACK) | kWatchedRow, "Fn", reinterpret_cast<void*>(&entry_row), 0, 0,
+                0, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(row)));
+  }
 }

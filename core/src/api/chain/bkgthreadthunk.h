@@ -20,3 +20,7 @@ int chain_stop_background_thread();
 // text of one row, formatted into one shared 256-character buffer.
 DWORD chain_background_thread_entry_count();
 const char* chain_background_thread_row_text(int row);
+
+// "Chain Background Thread" of the first debug menu: a parameter window
+// with the queue's length and its first 20 entries, read every refresh.
+void BackgroundThreadDebugMenu();

@@ -3,9 +3,11 @@
 #include <cstddef>
 
 #include "core/src/api/apimem.h"
+#include "core/src/api/apimenu.h"
 #include "core/src/api/chain/bkgthreadthunk.h"
 #include "core/src/api/chain/foregroundcallback.h"
 #include "core/src/api/chain/jobscheduler.h"
+#include "core/src/api/chain/jobschedulerstats.h"
 #include "core/src/api/debugr.h"
 
 OZV_DBG_OBJ(0);
@@ -16,6 +18,7 @@ struct CHAIN_TABLE {
   CHAIN_LIST* lists[CHAIN_COUNT];
   // Deleted entries wait to be removed somewhere.
   int marked;
+  bool debugMenuAdded;
 };
 
 CHAIN_TABLE g_chains = {};
@@ -172,6 +175,12 @@ void chain_init(int startJobs) {
     StartJobScheduler();
   }
   GetForegroundCallbackQueue()->Enable();
+  // The menu outlives a stop and a restart of the chains: add them once.
+  if (!g_chains.debugMenuAdded) {
+    g_chains.debugMenuAdded = true;
+    menu_append_text(IDM_DEBUG1, IDM_CALLBACK_FIRST, "Chain Fibers", &FiberDebugMenu);
+    menu_append_text(IDM_DEBUG1, IDM_CALLBACK_FIRST, "Chain Background Thread", &BackgroundThreadDebugMenu);
+  }
 }
 
 int chain_deinit() {

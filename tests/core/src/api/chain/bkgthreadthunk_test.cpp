@@ -10,9 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "core/src/api/paramedit.h"
 #include "core/src/platform/sys/debug.h"
 #include "core/src/platform/sys/sync.h"
 #include "core/src/platform/sys/thread.h"
+#include "core/src/platform/win/window.h"
+#include "tests/support/headless_video.h"
 #include "tests/support/report_capture.h"
 
 namespace {
@@ -207,6 +210,35 @@ TEST_F(BackgroundThreadTest, DebugRowsShowWaitingEntriesThenDashes) {
   EXPECT_STREQ(chain_background_thread_row_text(1), "01 ---");
   EXPECT_STREQ(chain_background_thread_row_text(19), "19 ---");
   chain_stop_background_thread();
+}
+
+TEST_F(BackgroundThreadTest, TheDebugWindowShowsTheLengthAndTheWaitingEntries) {
+  ozv_test::use_headless_video();
+  ASSERT_EQ(chain_start_background_thread(), 0);
+  chain_suspend_background_thread();
+  ASSERT_EQ(chain_insert_background_thread(&shown_in_rows, nullptr, nullptr), 0);
+  BackgroundThreadDebugMenu();
+  ParamEdit* e = ParamEdit_First();
+  ASSERT_NE(e, nullptr);
+  char text[256] = "";
+  plat::win::GetWindowTextA(e->GetHWnd(), text, sizeof text);
+  EXPECT_STREQ(text, "Chain Background Queue");
+  ASSERT_EQ(e->GetCount(), 22);
+  EXPECT_STREQ(e->GetItem(0).m_label, "Background Thread");
+  EXPECT_STREQ(e->GetItem(1).m_label, "Number of Entries");
+  e->Refresh();
+  plat::win::GetWindowTextA(e->GetItem(1).m_hwnd, text, sizeof text);
+  EXPECT_STREQ(text, "Number of Entries: 1");
+  plat::win::GetWindowTextA(e->GetItem(2).m_hwnd, text, sizeof text);
+  EXPECT_NE(std::string(text).find("shown_in_rows"), std::string::npos) << text;
+  plat::win::GetWindowTextA(e->GetItem(21).m_hwnd, text, sizeof text);
+  EXPECT_STREQ(text, "Fn: 19 ---");
+  // Rows read nothing once the thread is gone.
+  chain_stop_background_thread();
+  e->Refresh();
+  plat::win::GetWindowTextA(e->GetItem(1).m_hwnd, text, sizeof text);
+  EXPECT_STREQ(text, "Number of Entries: 0");
+  ParamEdit_Close(e);
 }
 
 TEST_F(BackgroundThreadTest, AFullQueueIsReportedFromTheWarningMarkAndRefusedAtTheLimit) {
