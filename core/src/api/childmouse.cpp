@@ -289,7 +289,6 @@ void ChildWindow::DisplayPopupMenu(const MOUSE_MSG* msg, int source, int help) {
 void child_window_mouse_links_install() {
   g_pfnMouseRectsWindowClosed = &mouse_rects_window_closed;
   g_pfnChildShadowDrawOutline = &child_shadow_draw_outline;
-  g_pfnChildShadowWindowProc = &ChildShadowWindow::ChildShadowWindowProc;
   g_pfnChildShadowCreate = &ChildShadowWindow::CreateChildShadowWindow;
   g_pfnMouseRepeatStep = &mouse_tick;
   g_pfnMouseSetCursorForHitTest = [](int hitTest) { return mouse_cursor_set(nullptr, hitTest) != 0; };

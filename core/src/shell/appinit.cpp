@@ -6,9 +6,14 @@
 
 #include "core/src/api/apiapp.h"
 #include "core/src/api/appwindow.h"
+#include "core/src/api/childshadow.h"
+#include "core/src/api/childwindow.h"
 #include "core/src/api/cmdline.h"
 #include "core/src/api/config.h"
 #include "core/src/api/debugr.h"
+#include "core/src/api/dialog3d.h"
+#include "core/src/api/floatwindow.h"
+#include "core/src/api/mouserect.h"
 #include "core/src/api/paramedit.h"
 #include "core/src/api/unittestmanager.h"
 #include "core/src/aui/uimanager_shell_iface.h"
@@ -23,6 +28,7 @@
 #include "core/src/propsys/symbolmanager_iface.h"
 #include "core/src/shell/application.h"
 #include "core/src/shell/appstate_iface.h"
+#include "core/src/shell/childwndproc.h"
 #include "core/src/shell/exceptionguard.h"
 #include "core/src/shell/mainwindow.h"
 #include "core/src/shell/mainwindowpos.h"
@@ -76,17 +82,11 @@ bool register_classes() {
     const char* name;
     WNDPROC proc;
     ATOM* atom;
-  } others[] = {{APP_WINDOW_CLASS, g_pfnChildWindowProc, nullptr},
-                {FRAME_WINDOW_CLASS, g_pfnFloatingWindowProc, nullptr},
-                {CHILD_SHADOW_CLASS, g_pfnChildShadowWindowProc, nullptr},
-                {DIALOG_3D_CLASS, g_pfnDialog3DWindowProc, &state.dialog3dClassAtom}};
+  } others[] = {{APP_WINDOW_CLASS, &ChildWindow::ChildWindowProc, nullptr},
+                {FRAME_WINDOW_CLASS, &FloatWindowProc, nullptr},
+                {CHILD_SHADOW_WINDOW_CLASS, &ChildShadowWindow::ChildShadowWindowProc, nullptr},
+                {DIALOG_3D_CLASS, &Dlg3DWindow::Dlg3DWindowProc, &state.dialog3dClassAtom}};
   for (const auto& c : others) {
-    // A class whose procedure is not built yet is left unregistered: its
-    // windows cannot be made until it is.
-    if (!c.proc) {
-      OZV_TRACE(3, "ApplicationInit: no window procedure for \"%s\" yet\n", c.name);
-      continue;
-    }
     const ATOM atom = register_class(c.name, CS_GLOBALCLASS | redraw, c.proc);
     if (!atom) {
       startup_message(MSG_OTHER_CLASS);
@@ -121,6 +121,12 @@ int ApplicationInit(HMONITOR splashMonitor) {
   // Private fonts: the "fonts" folder is found by the text layer through
   // fontconfig, which needs nothing registered per process.
 
+  // The window procedures reach the shell's handlers and the mouse layer
+  // through these links; they must be in place before any window exists.
+  child_window_mouse_links_install();
+  window_procedures_link();
+  g_pfnMouseRectRepeatActive = &mouse_repeat_active;
+  g_pfnRunSim = &RunSim;
   if (!register_classes()) return 0;
 
   crash_report_switch_set(static_cast<DWORD>(read_int("ReportErrors", plat::sys::IsDebuggerPresent() ? 0 : 1)));

@@ -17,6 +17,7 @@
 #include "core/src/api/filepath.h"
 #include "core/src/api/filetypes.h"
 #include "core/src/api/languagestrings.h"
+#include "core/src/api/liveposition.h"
 #include "core/src/api/unittestmanager.h"
 #include "core/src/api/vfs.h"
 #include "core/src/platform/shell/curdir.h"
@@ -32,6 +33,7 @@
 #include "core/src/platform/win/window.h"
 #include "core/src/shell/appstate_iface.h"
 #include "core/src/shell/appversion.h"
+#include "core/src/shell/crashreport.h"
 #include "core/src/shell/exceptionguard.h"
 #include "core/src/shell/exitinstance.h"
 #include "core/src/shell/handover.h"
@@ -200,6 +202,7 @@ int Application::InitInstance(HINSTANCE instance, int showCommand, int runFlag,
   state.instanceEvent = instanceEvent;
   crash_report_switch_set(1);
   exception_guard_init();
+  crash_report_install();
   application_exception_filter_set(application_exception_filter);
   g_pfnPreSplashInit = [] { return static_cast<BOOL>(PreSplashInit()); };
   application_instance_set(instance);
@@ -437,12 +440,8 @@ int _InitInstance() {
   state.systemsReady = 1;
   GetUnitTestManager()->SetState("modules_ready");
 
-  if (auto header = g_pfnLivePositionHeader) {
-    if (LIVE_POSITION_HEADER* h = header()) *h = LIVE_POSITION_HEADER{72, 1, 0, app_build_number(), 0};
-    if (g_pfnLivePositionReport) chain_insert(6, g_pfnLivePositionReport);
-  } else {
-    OZV_TRACE(3, "_InitInstance: no live-position report\n");
-  }
+  *live_position_header() = LIVE_POSITION_HEADER{72, 1, 0, app_build_number(), 0};
+  chain_insert(6, &live_position_tick);
 
   chain_insert(6, file_housekeeping);
 

@@ -33,7 +33,6 @@ constexpr UINT STARTUP_TIMER_PERIOD = 50;
 
 inline constexpr char MAIN_CLASS[] = "VADORIZ";
 inline constexpr char UI_MANAGER_CLASS[] = "VEROZ";
-inline constexpr char CHILD_SHADOW_CLASS[] = "VERAVEZAR";
 
 class Application final : public IApplication {
  public:

@@ -4,7 +4,9 @@
 // the slots of the window layer.
 #pragma once
 
+#include "core/src/api/childshadow.h"
 #include "core/src/platform/win/winuser.h"
+#include "core/src/shell/eventproc.h"
 
 class ChildWindow;
 
@@ -13,12 +15,6 @@ constexpr UINT CHILD_MSG_MOUSEHELP = WM_USER + 106;
 constexpr UINT CHILD_MSG_CONTEXT = WM_USER + 120;
 constexpr UINT CHILD_MSG_SKIP_PAINT = WM_USER + 124;
 constexpr UINT CHILD_MSG_CONTEXTENDED = WM_USER + 125;
-// The drag shadow window's class.
-inline constexpr char CHILD_SHADOW_WINDOW_CLASS[] = "VERAVEZAR";
-
-// Events the child windows raise.
-constexpr DWORD EVENT_WINDOW_DOCK_TOGGLE = 0x20009;
-constexpr DWORD EVENT_WINDOW_CLOSE = 0x2000A;
 
 // Keyboard messages (WM_KEYDOWN .. WM_UNICHAR) go to the main window
 // procedure with the main window's handle; anything else is reported.

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/src/platform/sys/wintypes.h"
+#include "core/src/shell/mainwindow_iface.h"
 
 // Window and application events.
 constexpr DWORD EVENT_UI_FIRST = 0x20000;  // to 0x20005: CHAIN_MESSAGE 64 to 69
@@ -27,7 +28,6 @@ constexpr DWORD EVENT_AFTER_RESET = 0x20026;
 constexpr DWORD EVENT_LOAD_FLIGHT = 0x20028;
 
 // Menu commands with names.
-constexpr DWORD IDM_FULLSCREEN = 0x1501;
 constexpr DWORD IDM_WINDOW_UNDOCK = 0x1507;
 constexpr DWORD IDM_EXIT = 0x110A;
 

@@ -9,6 +9,7 @@
 #include "core/src/api/debugr.h"
 #include "core/src/api/filecache.h"
 #include "core/src/api/filetypes.h"
+#include "core/src/api/liveposition.h"
 #include "core/src/api/vfs.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
@@ -36,7 +37,7 @@ void RemoveCabinetIdleRelease() { CallSlot(g_pfnCabinetIdleReleaseRemove); }
 void RunRemainingJobs() { chain_execute_jobs(kFinalJobBudget); }
 void StopSchedulers() { StopJobScheduler(); }
 void AddonLaunchShutdown() { CallSlot(g_pfnAddonLaunchShutdown); }
-void RemoveLivePositionReport() { CallSlot(g_pfnLivePositionReportRemove); }
+void RemoveLivePositionReport() { chain_delete(6, &live_position_tick); }
 void SceneryObjectsRelease() { CallSlot(g_pfnSceneryObjectsRelease); }
 void DisplayDeviceManagerDestroy() { CallSlot(g_pfnDisplayDeviceManagerDestroy); }
 

@@ -21,8 +21,7 @@ constexpr UINT WM_L_DOCKITSELF = WM_USER + 0x75;
 constexpr UINT WM_L_UNDOCKITSELF = WM_USER + 0x7A;
 static_assert(WM_L_VIDEODONE == 0x46B && WM_L_DOCKITSELF == 0x475 && WM_L_UNDOCKITSELF == 0x47A);
 
-// The full-screen command and the mark of one the program sent itself.
-constexpr UINT IDM_FULLSCREEN = 0x1501;
+// The mark of a full-screen command the program sent itself.
 constexpr LPARAM FULLSCREEN_OWN_COMMAND = 0x50524F47;
 
 // Application events of the UI states.

@@ -13,6 +13,9 @@ inline constexpr char MAIN_WINDOW_CLASS[] = "VADORIZ";
 // before the process ends after Abort.
 constexpr UINT WM_L_PANIC = WM_USER + 0x70;
 
+// The full-screen command.
+constexpr UINT IDM_FULLSCREEN = 0x1501;
+
 // The box parameters that come with WM_L_PANIC (wParam 0).
 struct PANIC_BOX_PARAMS {
   HWND owner;
