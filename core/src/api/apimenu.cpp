@@ -8,6 +8,7 @@
 #include "core/src/api/debugr.h"
 #include "core/src/api/resstring.h"
 #include "core/src/api/utf8string.h"
+#include "core/src/dialogs/simxuiwindow_iface.h"
 #include "core/src/shell/debugmenu_iface.h"
 #include "xuipc/tools/xui_mainmenu_iface.h"
 
@@ -390,7 +391,10 @@ void menu_rebuild(int force) {
 std::uint32_t menu_create(const MENU_ITEM_DEF* definition) {
   if (s_treeExists) return MENU_FAIL;
   if (g_pfnXuiMainMenuRegisterClasses) g_pfnXuiMainMenuRegisterClasses();
-  OZV_ASSERT(g_pfnXuiMainMenuGetHostWindow && g_pfnXuiMainMenuGetHostWindow() != nullptr);
+  // Without the XUI windows there is no host to expect: the records alone
+  // are kept.
+  if (g_pfnSimXUIWindowCreate)
+    OZV_ASSERT(g_pfnXuiMainMenuGetHostWindow && g_pfnXuiMainMenuGetHostWindow() != nullptr);
   s_treeExists = true;
   if (definition && definition[0].MenuID != IDM_DUMMY)
     AddMenuItems(&menuMain[0], CountMenuItems(definition) - 1, definition, IDM_DUMMY);
