@@ -13,6 +13,7 @@
 #include "core/src/api/debugr.h"
 #include "core/src/api/dialog3d.h"
 #include "core/src/api/floatwindow.h"
+#include "core/src/api/menubar.h"
 #include "core/src/api/mouserect.h"
 #include "core/src/api/paramedit.h"
 #include "core/src/api/unittestmanager.h"
@@ -125,6 +126,7 @@ int ApplicationInit(HMONITOR splashMonitor) {
   // through these links; they must be in place before any window exists.
   child_window_mouse_links_install();
   window_procedures_link();
+  menu_bar_module_init();
   g_pfnMouseRectRepeatActive = &mouse_repeat_active;
   g_pfnRunSim = &RunSim;
   if (!register_classes()) return 0;

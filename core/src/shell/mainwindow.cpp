@@ -7,6 +7,7 @@
 #include "core/src/api/chain/chain.h"
 #include "core/src/api/config.h"
 #include "core/src/api/debugr.h"
+#include "core/src/api/menubar.h"
 #include "core/src/api/windowlayer.h"
 #include "core/src/aui/uimanager_shell_iface.h"
 #include "core/src/containers/acontain_iface.h"
@@ -114,11 +115,6 @@ void enumerate_devices() {
     const int result = enumerate();
     OZV_ASSERT(result != -1);
   }
-}
-
-void xui_main_menu_show(bool show) {
-  // The XUI main menu is not built yet: only the trace says what it would do.
-  OZV_TRACE(3, show ? "XuiMainMenu_Show TRUE\n" : "XuiMainMenu_Show FALSE\n");
 }
 
 const char* mda_name(int mode, char* buffer, int size) {
@@ -430,7 +426,7 @@ void MainWindow::FullScreenOn() {
   const BOOL styled = win::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
                                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
   OZV_ASSERT(styled);
-  xui_main_menu_show(false);
+  XuiMainMenu_Show(false);
   m_bIsFullScreen = true;
 
   if (auto mainView = g_pfnWindowGetMainView) {
@@ -472,7 +468,7 @@ void MainWindow::FullScreenOn() {
   SetMultiMonitorCockpit(true);
   --m_iSwitchingScreenMode;
   FinalizeDockWindowFullscreenPositions();
-  xui_main_menu_show(true);
+  XuiMainMenu_Show(true);
   OZV_TRACE(3, "MainWindow::FullScreenOn: ****** END FULLSCREEN ON *******\n");
 }
 
@@ -490,7 +486,7 @@ void MainWindow::FullScreenOff() {
   SetMultiMonitorCockpit(false);
   win::SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
   win::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  xui_main_menu_show(startup_state().hideMenuNormal == 0);
+  XuiMainMenu_Show(startup_state().hideMenuNormal == 0);
 
   const DWORD thread = plat::sys::GetCurrentThreadId();
   win::EnumThreadWindows(thread, floating_content_home, reinterpret_cast<LPARAM>(m_hWnd));
