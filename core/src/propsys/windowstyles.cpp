@@ -281,8 +281,8 @@ const StyleClassRow* WindowStyle_FindClass(const _SIMID* ssid) {
 const StyleRow* WindowStyle_FindClassRow(const _SIMID* ssid, const _SIMID* spid) {
   const StyleClassRow* cls = WindowStyle_FindClass(ssid);
   if (!cls) return nullptr;
-  SIMPROP_ASSERT(cls->table);
-  SIMPROP_ASSERT(cls->count > 0);
+  SIMPROP_ASSERT_MSG(cls->table, "prgTable");
+  SIMPROP_ASSERT_MSG(cls->count > 0, "cTableEntries > 0");
   if (!cls->table || cls->count <= 0) return nullptr;
   return FindIn(cls->table, cls->count, spid);
 }
