@@ -137,6 +137,10 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DL
     return -1;
   }
   if (!dialog_register_class()) return -1;
+  // A dialog is owned by a top-level window: a child given as parent
+  // stands for its top-level window, which is the one disabled meanwhile.
+  if (parent && (static_cast<DWORD>(GetWindowLongA(parent, GWL_STYLE)) & WS_CHILD))
+    parent = GetAncestor(parent, GA_ROOT);
   const bool parentWasEnabled = parent && IsWindowEnabled(parent);
   if (parentWasEnabled) EnableWindow(parent, FALSE);
   HWND dialog = CreateFromTemplate(t, parent, proc, param);

@@ -77,6 +77,12 @@ TEST_F(Dialog, ModalDialogsDisableTheirParentAndReturnTheEndResult) {
   EXPECT_EQ(win::DialogBoxParamA(Module(), win::MAKEINTRESOURCEA(7), owner, &TestProc, 99), 42);
   EXPECT_TRUE(win::IsWindowEnabled(owner));
   EXPECT_EQ(win::DialogBoxParamA(Module(), win::MAKEINTRESOURCEA(3), owner, &TestProc, 99), -1);
+  // Given a child, the dialog belongs to the child's top-level window.
+  HWND inner = child(owner, {0, 0, 50, 50});
+  s_init = 0;
+  EXPECT_EQ(win::DialogBoxParamA(Module(), win::MAKEINTRESOURCEA(7), inner, &TestProc, 99), 42);
+  EXPECT_TRUE(win::IsWindowEnabled(owner));
+  EXPECT_TRUE(win::IsWindowEnabled(inner));
   // A quit message ends the modal loop and is handed back to the outer one.
   win::PostQuitMessage(3);
   EXPECT_EQ(win::DialogBoxParamA(Module(), win::MAKEINTRESOURCEA(8), owner, &TestProc, 0), 0);
