@@ -15,6 +15,8 @@
 
 #include "core/src/api/apiapp.h"
 #include "core/src/api/config.h"
+#include "core/src/api/windowlayer.h"
+#include "core/src/dialogs/xuiwindow_iface.h"
 #include "core/src/platform/win/cursor.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
@@ -375,6 +377,60 @@ TEST_F(MainWndProcTest, TheWheelGoesOnceToTheWindowUnderTheCursor) {
   EXPECT_EQ(g_wheels, 1);
   win::DestroyWindow(target);
   win::UnregisterClassA("OzvMainWndProcWheel", nullptr);
+}
+
+class FakeXuiWindow : public ISimXUIWindow {
+ public:
+  std::uint32_t flags = 0;
+  bool canTake = true;
+  int taken = 0;
+  int asked = 0;
+  std::uint32_t GetFlags() override {
+    ++asked;
+    return flags;
+  }
+  bool CanTakeFocus() override { return canTake; }
+  void TakeFocus() override { ++taken; }
+};
+
+LRESULT xui_child_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return win::DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+TEST_F(MainWndProcTest, FocusGoesToTheFirstMessageWindowThatCanTakeIt) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = xui_child_proc;
+  wc.lpszClassName = "OzvMainWndProcXui";
+  win::RegisterClassA(&wc);
+  EXPECT_EQ(send(WM_SETFOCUS), 1);  // nothing to give it to
+  AWIND first{}, second{};
+  API_WINDOW_DATA firstData{}, secondData{};
+  FakeXuiWindow refusing, taking;
+  refusing.flags = SIM_XUI_WINDOW_NOT_FOCUSABLE;
+  struct Made {
+    AWIND* w;
+    API_WINDOW_DATA* data;
+    FakeXuiWindow* xui;
+  } made[] = {{&first, &firstData, &taking}, {&second, &secondData, &refusing}};  // the last made is in front
+  for (const Made& m : made) {
+    m.w->layer = LAYER_MESSAGES;
+    m.w->window_flags = WF_VISIBLE;
+    m.w->pWndData = m.data;
+    m.data->child = win::CreateWindowExA(0, "OzvMainWndProcXui", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, m_hwnd,
+                                         nullptr, nullptr, nullptr);
+    win::SetPropA(m.data->child, SIM_XUI_WINDOW_PROP, m.xui);
+    app_window_layer_insert(m.w);
+  }
+  EXPECT_EQ(send(WM_SETFOCUS), 0);
+  EXPECT_GT(refusing.asked, 0);
+  EXPECT_EQ(refusing.taken, 0);
+  EXPECT_EQ(taking.taken, 1);
+  for (const Made& m : made) {
+    app_window_layer_remove(m.w);
+    win::RemovePropA(m.data->child, SIM_XUI_WINDOW_PROP);
+    win::DestroyWindow(m.data->child);
+  }
+  win::UnregisterClassA("OzvMainWndProcXui", nullptr);
 }
 
 TEST_F(MainWndProcTest, MinimisingHidesTheShellAndRestoringShowsIt) {
