@@ -50,6 +50,44 @@ bool ReadBuddy(HWND hwnd, const UpDown& s, int* value) {
   return true;
 }
 
+// With UDS_ARROWKEYS the buddy's Up and Down keys step the control: the
+// buddy's procedure is wrapped while it is the buddy.
+constexpr char kOwnerProp[] = "OzvUpDownOwner";
+constexpr char kProcProp[] = "OzvUpDownBuddyProc";
+
+void Step(HWND hwnd, int direction);
+
+LRESULT BuddyProc(HWND buddy, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto proc = reinterpret_cast<WNDPROC>(GetPropA(buddy, kProcProp));
+  HWND owner = static_cast<HWND>(GetPropA(buddy, kOwnerProp));
+  if (msg == WM_KEYDOWN && owner && (wParam == static_cast<WPARAM>(VK_UP) || wParam == static_cast<WPARAM>(VK_DOWN))) {
+    Step(owner, wParam == static_cast<WPARAM>(VK_UP) ? 1 : -1);
+    return 0;
+  }
+  if (msg == WM_NCDESTROY) {
+    SetWindowLongPtrA(buddy, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+    RemovePropA(buddy, kOwnerProp);
+    RemovePropA(buddy, kProcProp);
+  }
+  const LRESULT result =
+      proc ? CallWindowProcA(proc, buddy, msg, wParam, lParam) : DefWindowProcA(buddy, msg, wParam, lParam);
+  return msg == WM_GETDLGCODE ? result | 0x0001 /* DLGC_WANTARROWS */ : result;
+}
+
+void AttachBuddy(HWND hwnd, HWND buddy) {
+  if (!buddy || !IsWindow(buddy) || !(Style(hwnd) & UDS_ARROWKEYS) || GetPropA(buddy, kProcProp)) return;
+  SetPropA(buddy, kOwnerProp, hwnd);
+  SetPropA(buddy, kProcProp, reinterpret_cast<HANDLE>(GetWindowLongPtrA(buddy, GWLP_WNDPROC)));
+  SetWindowLongPtrA(buddy, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BuddyProc));
+}
+
+void DetachBuddy(HWND hwnd, HWND buddy) {
+  if (!buddy || !IsWindow(buddy) || GetPropA(buddy, kOwnerProp) != hwnd) return;
+  SetWindowLongPtrA(buddy, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GetPropA(buddy, kProcProp)));
+  RemovePropA(buddy, kOwnerProp);
+  RemovePropA(buddy, kProcProp);
+}
+
 void Step(HWND hwnd, int direction) {
   UpDown* s = State(hwnd);
   if (!s) return;
@@ -135,7 +173,11 @@ LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         // The sibling made just before the control.
         s->buddy = GetWindow(hwnd, GW_HWNDPREV);
         Align(hwnd, s->buddy);
+        AttachBuddy(hwnd, s->buddy);
       }
+      return 0;
+    case WM_DESTROY:
+      if (s) DetachBuddy(hwnd, s->buddy);
       return 0;
     case WM_NCDESTROY:
       control_state_destroy<UpDown>(hwnd);
@@ -186,8 +228,10 @@ LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case UDM_SETBUDDY: {
       if (!s) return 0;
       HWND old = s->buddy;
+      DetachBuddy(hwnd, old);
       s->buddy = reinterpret_cast<HWND>(wParam);
       Align(hwnd, s->buddy);
+      AttachBuddy(hwnd, s->buddy);
       return reinterpret_cast<LRESULT>(old);
     }
     case UDM_GETBUDDY:

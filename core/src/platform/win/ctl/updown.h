@@ -4,7 +4,7 @@
 // then tells it with WM_VSCROLL (WM_HSCROLL for UDS_HORZ) SB_THUMBPOSITION.
 //
 // What differs from the system: the buddy's text never has thousands
-// separators, and the arrow keys of the buddy are not handled.
+// separators.
 #pragma once
 
 #include "core/src/platform/win/ctl/commctrl.h"

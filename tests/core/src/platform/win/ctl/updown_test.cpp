@@ -47,6 +47,30 @@ TEST_F(UpDown, TakesThePreviousSiblingAsBuddyAndShowsThePosition) {
   EXPECT_EQ(BuddyText(), "0");
 }
 
+TEST_F(UpDown, TheBuddysArrowKeysStepWithArrowKeysStyle) {
+  HWND edit = win::CreateWindowExA(0, "OzvTestRecorder", "", WS_CHILD | WS_VISIBLE, 0, 40, 80, 20, parent,
+                                   reinterpret_cast<HMENU>(5), nullptr, nullptr);
+  HWND keys = win::CreateWindowExA(0, UPDOWN_CLASSA, "",
+                                   WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS, 0, 0, 20,
+                                   20, parent, reinterpret_cast<HMENU>(6), nullptr, nullptr);
+  ASSERT_TRUE(keys);
+  win::SendMessageA(keys, UDM_SETRANGE32, 0, 10);
+  win::SendMessageA(edit, WM_KEYDOWN, VK_UP, 0);
+  win::SendMessageA(edit, WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(win::SendMessageA(keys, UDM_GETPOS32, 0, 0), 2);
+  // Other keys reach the buddy's own procedure.
+  win_test::recorder().clear();
+  win::SendMessageA(edit, WM_KEYDOWN, 'A', 0);
+  EXPECT_EQ(win_test::recorder().count(edit, WM_KEYDOWN), 1);
+  // Once the control is gone the buddy has its own procedure back.
+  win::DestroyWindow(keys);
+  win::SendMessageA(edit, WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(win_test::recorder().count(edit, WM_KEYDOWN), 2);
+  // Without the style the buddy's keys are its own.
+  EXPECT_EQ(win::SendMessageA(buddy, WM_KEYDOWN, VK_UP, 0), 0);
+  EXPECT_EQ(win::SendMessageA(spin, UDM_GETPOS32, 0, 0), 0);
+}
+
 TEST_F(UpDown, PositionReadsBackFromTheBuddyText) {
   win::SendMessageA(spin, UDM_SETRANGE32, 0, 65535);
   win::SetWindowTextA(buddy, "1234");
