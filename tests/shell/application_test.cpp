@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/src/api/apiapp.h"
+#include "core/src/api/appwindow.h"
 #include "core/src/api/cabfile.h"
 #include "core/src/api/chain/chain.h"
 #include "core/src/api/cmdline.h"
@@ -33,6 +34,7 @@
 #include "core/src/platform/win/msgbox.h"
 #include "core/src/platform/win/window.h"
 #include "core/src/shell/appstate_iface.h"
+#include "core/src/shell/exitinstance.h"
 #include "core/src/shell/handover.h"
 #include "core/src/shell/mainwindow.h"
 #include "core/src/shell/splash.h"
@@ -116,8 +118,12 @@ class Startup : public testing::Test {
     application_main_window_set(nullptr);
     win::InstanceStopServing();
     splash_destroy();
-    win::UnregisterClassA(MAIN_CLASS, nullptr);
+    // What the program's shutdown releases (the keyboard hook, the window
+    // classes), and the two classes it keeps for the process's life.
+    application_timer_stop();
+    ApplicationDeinit();
     win::UnregisterClassA(UI_MANAGER_CLASS, nullptr);
+    win::UnregisterClassA(FRAME_WINDOW_CLASS, nullptr);
     if (startup_state().chainsStarted) chain_deinit();
     cab_file_deinit();  // start-up made the cabinet reader; shutdown ends it
     if (m_event) win::CloseInstanceEvent(m_event);

@@ -37,6 +37,7 @@
 #include "core/src/shell/splash.h"
 #include "core/src/shell/startuplinks_iface.h"
 #include "core/src/shell/startupstate.h"
+#include "core/src/shell/wndprocs_iface.h"
 
 OZV_DBG_OBJ(0);
 
@@ -127,6 +128,14 @@ int ApplicationInit(HMONITOR splashMonitor) {
   child_window_mouse_links_install();
   window_procedures_link();
   menu_bar_module_init();
+  g_pfnXuiMainMenuShow = &XuiMainMenu_Show;
+  g_pfnMainWindowBeginUI = [] {
+    if (auto* window = dynamic_cast<MainWindow*>(g_pMainWindow)) window->BeginUI();
+  };
+  g_pfnMainWindowEndUI = [] {
+    if (auto* window = dynamic_cast<MainWindow*>(g_pMainWindow)) window->EndUI();
+  };
+  g_pfnDialogShowModeless = &dialog_show_modeless;
   g_pfnMouseRectRepeatActive = &mouse_repeat_active;
   g_pfnRunSim = &RunSim;
   if (!register_classes()) return 0;

@@ -42,6 +42,7 @@
 #include "core/src/shell/splash.h"
 #include "core/src/shell/startuplinks_iface.h"
 #include "core/src/shell/startupstate.h"
+#include "core/src/shell/wndprocs_iface.h"
 
 OZV_DBG_OBJ(0);
 
@@ -448,8 +449,11 @@ int _InitInstance() {
   // The executive's start-up stored the callbacks; the start-up callback is
   // absent until the shell's start-up module fills its slot.
   const APPLICATION_CALLBACKS* callbacks = application_callbacks_get();
-  if (callbacks && callbacks->StartUp)
+  if (callbacks && callbacks->StartUp) {
+    // The close handling calls the shutdown callback only after this.
+    g_bStartUpCallbackRan = 1;
     callbacks->StartUp(1);
+  }
   else
     OZV_TRACE(3, "_InitInstance: no StartUp callback\n");
 

@@ -5,6 +5,7 @@
 
 #include "core/src/api/debugr.h"
 #include "core/src/api/table.h"
+#include "core/src/platform/win/ctl/dialog.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
 #include "core/src/shell/mainwindow.h"
@@ -46,9 +47,10 @@ int message_step(void* entry, void* context) {
     table_delete_entry(&s.dialogs, position);
     return 0;
   }
-  // Dialog-message handling of the window controls is not built yet: a
-  // dialog takes a message only when it answers 0x464 itself.
-  if (win::SendMessageA(dialog, WM_L_DIALOG_MESSAGE, 0, reinterpret_cast<LPARAM>(walk->message))) {
+  // The dialog's own answer to 0x464 first, then the dialog keys (Enter,
+  // Escape, Tab).
+  if (win::SendMessageA(dialog, WM_L_DIALOG_MESSAGE, 0, reinterpret_cast<LPARAM>(walk->message)) ||
+      win::IsDialogMessageA(dialog, walk->message)) {
     walk->taken = true;
     return 1;
   }

@@ -28,6 +28,7 @@
 #include "core/src/platform/win/monitor.h"
 #include "core/src/platform/win/window.h"
 #include "core/src/shell/appcallbacks_iface.h"
+#include "core/src/shell/application.h"
 #include "core/src/shell/appstate_iface.h"
 #include "core/src/shell/mainwindow.h"
 #include "core/src/shell/mainwndproc.h"
@@ -62,7 +63,6 @@ constexpr WORD DBTF_MEDIA = 1;
 
 constexpr WPARAM WTS_CONSOLE_CONNECT = 1;
 constexpr WPARAM WTS_REMOTE_CONNECT = 3;
-constexpr int MSG_REMOTE_SESSION = 21;
 constexpr int MSG_KIND_REMOTE_SESSION = 101;
 
 struct MainWndProcState {
@@ -269,7 +269,7 @@ LRESULT MainWindow::OnClose(WPARAM wParam, LPARAM lParam) {
   }
   if (auto unregister = g_pfnDeviceNotificationUnregister) unregister();
   if (auto unregister = g_pfnSessionNotificationUnregister) unregister();
-  if (auto stop = g_pfnMessageLoopTimerStop) stop();
+  application_timer_stop();
   application_callbacks_stop();
   if (!ExitInProgress) {
     ExitInProgress = 1;
@@ -647,7 +647,7 @@ LRESULT MainWindow::OnSessionChange(WPARAM wParam, LPARAM lParam) {
   if (wParam != WTS_CONSOLE_CONNECT && wParam != WTS_REMOTE_CONNECT)
     return Default(WM_WTSSESSION_CHANGE, wParam, lParam);
   win::ShowWindow(m_hWnd, SW_MINIMIZE);
-  if (auto message = g_pfnApplicationErrorMessage) message(MSG_REMOTE_SESSION, MSG_KIND_REMOTE_SESSION);
+  if (auto message = g_pfnApplicationErrorMessage) message(static_cast<int>(MSG_REMOTE_SESSION), MSG_KIND_REMOTE_SESSION);
   main_window_hard_exit(0);
   return 0;
 }

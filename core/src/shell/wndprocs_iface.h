@@ -22,8 +22,6 @@ inline HCURSOR (*g_pfnMouseMonoWaitCursor)() = nullptr;
 inline void (*g_pfnApplicationErrorMessage)(int message, int kind) = nullptr;
 
 // ---- message loop -------------------------------------------------------------
-// Stops the 50 ms multimedia timer and ends its timer period.
-inline void (*g_pfnMessageLoopTimerStop)() = nullptr;
 // The device and session notifications registered at start; empty when the
 // entry points were not found.
 inline void (*g_pfnDeviceNotificationUnregister)() = nullptr;
