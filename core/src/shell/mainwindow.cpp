@@ -126,6 +126,8 @@ const char* mda_name(int mode, char* buffer, int size) {
 
 }  // namespace
 
+void floating_windows_set() { win::EnumThreadWindows(plat::sys::GetCurrentThreadId(), floating_set, 0); }
+
 MainWindow::MainWindow(HWND hwnd) : m_hWnd(hwnd), m_rcShell(s.initialShellRect) {
   OZV_TRACE(3, "MainWindow::MainWindow: *** Main Window Handler Creation ***\n");
   OZV_ASSERT(configuration_main_file_get() && configuration_main_file_get()[0]);
@@ -320,7 +322,7 @@ void MainWindow::EndUI() {
     // the windows keep their UI flag until it is.
     SafeEventProc(APP_EVENT_END_UI, 0);
     SetMDAMode(MDA_DIALOG, false);
-    win::EnumThreadWindows(plat::sys::GetCurrentThreadId(), floating_set, 0);
+    floating_windows_set();
     if (m_hSavedFocus && win::IsWindow(m_hSavedFocus) && win::IsWindowVisible(m_hSavedFocus))
       win::SetFocus(m_hSavedFocus);
     m_hSavedFocus = nullptr;

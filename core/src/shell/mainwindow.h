@@ -173,6 +173,10 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The shell rectangle the object takes when the procedure makes it.
 void main_window_initial_shell_rect_set(const RECT* rect);
 
+// Sends WM_L_SET to every floating frame of the calling thread, so each
+// takes its window's current state.
+void floating_windows_set();
+
 // The open-modeless-dialog table.
 void dialog_show_modeless(HWND dialog, int show);
 void dialog_modeless_hide_all();

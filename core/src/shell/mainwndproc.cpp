@@ -88,23 +88,6 @@ void notify_window_change() {
   if (auto notify = g_pfnUIManagerNotifyWindowChange) notify();
 }
 
-bool class_is(HWND hwnd, const char* name) {
-  char cls[64] = "";
-  win::GetClassNameA(hwnd, cls, sizeof cls);
-  for (const char *a = cls, *b = name;; ++a, ++b) {
-    char x = *a, y = *b;
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-    if (!x) return true;
-  }
-}
-
-BOOL send_set_to_floating(HWND hwnd, LPARAM) {
-  if (class_is(hwnd, FRAME_WINDOW_CLASS)) win::SendMessageA(hwnd, WM_L_SET, 0, 0);
-  return TRUE;
-}
-
 struct ChildSend {
   HWND parent;
   UINT message;
@@ -219,7 +202,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bo
       if (auto step = g_pfnMouseRepeatStep) step();
       return Default(message, wParam, lParam);
     case WM_L_VIDEODONE:
-      win::EnumThreadWindows(plat::sys::GetCurrentThreadId(), send_set_to_floating, 0);
+      floating_windows_set();
       return Default(message, wParam, lParam);
     case WM_L_FLOATACTIVATE: return Default(message, wParam, lParam);
     case WM_L_D3D_RESET: return On_L_D3D_Reset(wParam, lParam);
