@@ -4,20 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <random>
 
 #include "core/src/api/asciibinary.h"
-#include "core/src/api/debugr.h"
 #include "core/src/api/memorystream.h"
-#include "core/src/platform/win/msgbox.h"
 #include "core/src/propsys/guidgrouping.h"
 #include "core/src/propsys/guidrepository.h"
-#include "core/src/propsys/proptypes.h"
-#include "core/src/propsys/simpropfactory.h"
 #include "core/src/propsys/simpropfile.h"
-#include "core/src/propsys/symbolmanager.h"
+#include "fuzz/propsys_fuzz_defs.h"
 
 namespace {
 
@@ -51,28 +44,7 @@ constexpr _SIMID kSectionA = {0xA8000002, 0, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0x
 constexpr _SIMID kSectionB = {0xA8000002, 0, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0x02}};
 constexpr _SIMID kLeaf = {0xA8000002, 0, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0x03}};
 
-void Setup() {
-  static const bool done = [] {
-    debugr_box_answer_set([](void*, const char*) { return plat::win::IDIGNORE; }, nullptr);
-    DEBUGR_OPTIONS options;
-    options.outputDebugString = false;
-    options.enableAsserts = false;
-    debugr_init(&options);
-    std::random_device rd;
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("ozv-guidrepo-fuzz-" + std::to_string(rd()));
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "base.xml", std::ios::binary) << kDefinitions;
-    CSymbolManager* manager = CSymbolManager::Instance();
-    RegisterBuiltinPropertyTypes(manager);
-    manager->AddDefinitionFolder(folder.string().c_str());
-    manager->LoadDefinitionFile("base.xml", nullptr, nullptr, nullptr);
-    CPropertySetFactoryTable::Create();
-    std::filesystem::remove_all(folder);
-    return true;
-  }();
-  (void)done;
-}
+void Setup() { propsys_fuzz::SetupWith(kDefinitions); }
 
 struct Query : GuidRepositoryQuery {
   const void* m_pResult;

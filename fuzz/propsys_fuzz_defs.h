@@ -45,9 +45,10 @@ inline const char kDefinitions[] = R"(<SymbolDef id="{A0000000-0000-4000-8000-00
 </SymbolDef>
 )";
 
-// Quiet reporting and the definitions, once per process.
-inline void Setup() {
-  static const bool done = [] {
+// Quiet reporting and `definitions` loaded as the base namespace; the
+// first call of the process does it, later ones do nothing.
+inline void SetupWith(const char* definitions) {
+  static const bool done = [definitions] {
     debugr_box_answer_set([](void*, const char*) { return plat::win::IDIGNORE; }, nullptr);
     DEBUGR_OPTIONS options;
     options.outputDebugString = false;
@@ -57,7 +58,7 @@ inline void Setup() {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("ozv-propsys-fuzz-" + std::to_string(rd()));
     std::filesystem::create_directories(folder);
-    std::ofstream(folder / "base.xml", std::ios::binary) << kDefinitions;
+    std::ofstream(folder / "base.xml", std::ios::binary) << definitions;
     CSymbolManager* manager = CSymbolManager::Instance();
     RegisterBuiltinPropertyTypes(manager);
     manager->AddDefinitionFolder(folder.string().c_str());
@@ -68,5 +69,7 @@ inline void Setup() {
   }();
   (void)done;
 }
+
+inline void Setup() { SetupWith(kDefinitions); }
 
 }  // namespace propsys_fuzz
