@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "core/src/api/config.h"
 #include "core/src/api/filefolders.h"
 #include "core/src/api/languagestrings.h"
+#include "core/src/controls/controlsevent_iface.h"
 #include "core/src/platform/shell/curdir.h"
 #include "core/src/platform/sys/debug.h"
 #include "core/src/platform/sys/mmtimer.h"
@@ -32,11 +34,13 @@
 #include "core/src/platform/win/instance.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/msgbox.h"
+#include "core/src/platform/win/userstate.h"
 #include "core/src/platform/win/window.h"
 #include "core/src/shell/appstate_iface.h"
 #include "core/src/shell/exitinstance.h"
 #include "core/src/shell/handover.h"
 #include "core/src/shell/mainwindow.h"
+#include "core/src/shell/messageloop.h"
 #include "core/src/shell/splash.h"
 #include "core/src/shell/startupstate.h"
 #include "tests/support/headless_video.h"
@@ -420,6 +424,41 @@ TEST_F(Startup, AFullStartOpensTheMainWindowAndTracesEveryAbsentModule) {
   MSG msg;
   EXPECT_TRUE(win::PeekMessageA(&msg, hwnd, WM_L_VIDEODONE, WM_L_VIDEODONE, PM_REMOVE));
   EXPECT_TRUE(g_messages.empty());
+  plat::sys::SetCurrentThreadName("shell_tests");
+}
+
+// The controls' exit action, which ends the program at once.
+std::vector<DWORD> g_keyEvents;
+int exit_action(KEY_EVENT_RECORD* record) {
+  g_keyEvents.push_back(record->id);
+  if (record->id != 0x100C4) return 0;
+  application_abort();
+  return 1;
+}
+std::vector<DWORD> g_chainMessages;
+void record_chain_message(DWORD code, void*) { g_chainMessages.push_back(code); }
+
+TEST_F(Startup, ClosingTheMainWindowRunsTheShutdownAndEndsTheLoop) {
+  full_tree();
+  ASSERT_EQ(start(), 1);
+  HWND hwnd = Application::Instance()->GetMainWindow(0);
+  ASSERT_NE(hwnd, nullptr);
+  g_keyEvents.clear();
+  g_pfnControlsEventProc = &exit_action;
+  g_chainMessages.clear();
+  chain_insert(CHAIN_MESSAGE, &record_chain_message);
+  // The display's window exists once the queue has been looked at; closing
+  // it is what the user does.
+  MSG peek;
+  win::PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE);
+  ASSERT_TRUE(win::detail::video_push_window_for_test(hwnd, win::detail::TestEvent::Close, 0, 0));
+  EXPECT_EQ(application_message_loop(), 0);
+  g_pfnControlsEventProc = nullptr;
+  EXPECT_EQ(g_keyEvents, std::vector<DWORD>{0x100C4});
+  // The shutdown callback's first message.
+  EXPECT_NE(std::find(g_chainMessages.begin(), g_chainMessages.end(), 55u), g_chainMessages.end());
+  EXPECT_NE(ExitInProgress, 0);
+  EXPECT_FALSE(win::IsWindow(hwnd));
   plat::sys::SetCurrentThreadName("shell_tests");
 }
 
