@@ -4,9 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/src/api/apiapp.h"
+#include "core/src/api/filefolders.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/shell/mainwindow_iface.h"
 #include "core/src/shell/messageloop.h"
@@ -38,6 +40,9 @@ void BM_EmptyPassWithOneFrame(benchmark::State& state) {
   ActiveWindow window;
   g_pMainWindow = &window;
   startup_state().runFlag = 1;
+  // The loop tells the unit-test manager it is up; the manager wants the
+  // program's folder.
+  std::snprintf(szAppPath, sizeof szAppPath, "\\tmp\\");
   static const MESSAGE_LOOP_TIME kTime = {Tick, NoSleep};
   message_loop_time_set(&kTime);
   const APPLICATION_CALLBACKS callbacks = {nullptr, nullptr, Frame, nullptr};
