@@ -8,6 +8,7 @@
 #include "core/src/api/apiapp.h"
 #include "core/src/api/apifile.h"
 #include "core/src/api/apimem.h"
+#include "core/src/api/apimenu.h"
 #include "core/src/api/cabfile.h"
 #include "core/src/api/chain/chain.h"
 #include "core/src/api/cmdline.h"
@@ -448,6 +449,15 @@ int _InitInstance() {
 
   // The executive's start-up stored the callbacks; the start-up callback is
   // absent until the shell's start-up module fills its slot.
+  // The start-up callback builds the menu bar, whose first state follows
+  // the screen mode and the [MAIN] menu settings read above.
+  MENU_BAR_START barStart;
+  barStart.fullScreen = g_pMainWindow && g_pMainWindow->IsFullScreen();
+  barStart.hideMenuNormal = state.hideMenuNormal;
+  barStart.hideMenuFullscreen = state.hideMenuFullscreen;
+  barStart.alwaysHideMenuFullscreen = state.alwaysHideMenuFullscreen;
+  menu_bar_start_set(barStart);
+
   const APPLICATION_CALLBACKS* callbacks = application_callbacks_get();
   if (callbacks && callbacks->StartUp) {
     // The close handling calls the shutdown callback only after this.
