@@ -7,31 +7,17 @@
 #include "core/src/platform/sys/interlocked.h"
 #include "core/src/sim1/common/modulesim_iface.h"
 
-namespace {
-
 using plat::sys::InterlockedDecrement;
 using plat::sys::InterlockedIncrement;
 
-ULONG ReleaseCount(volatile LONG* count, bool* destroy) {
-  const LONG n = InterlockedDecrement(count);
+ULONG EventRefCount::Up() { return static_cast<ULONG>(InterlockedIncrement(&m_count)); }
+
+ULONG EventRefCount::Down(bool* last) {
+  const LONG n = InterlockedDecrement(&m_count);
   if (n < 0) debugr_break();  // released more often than referenced
-  *destroy = n == 0;
+  *last = n == 0;
   return static_cast<ULONG>(n < 0 ? 0 : n);
 }
-
-// The IUnknown id and the class's own interface id.
-HRESULT QueryParams(IUnknown* self, REFIID own, REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  if (plat::com::IsEqualIID(riid, IID_IUnknown) || plat::com::IsEqualIID(riid, own)) {
-    *object = self;
-    self->AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-}  // namespace
 
 // ---- ObjectEvent ----
 
@@ -48,23 +34,7 @@ ObjectEvent::~ObjectEvent() {
 }
 
 HRESULT ObjectEvent::QueryInterface(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  if (plat::com::IsEqualIID(riid, IID_IUnknown)) {
-    *object = static_cast<IUnknown*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG ObjectEvent::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&m_lRefCount)); }
-
-ULONG ObjectEvent::Release() {
-  bool destroy = false;
-  const ULONG n = ReleaseCount(&m_lRefCount, &destroy);
-  if (destroy) delete this;
-  return n;
+  return Answer(riid, object, {{&IID_IUnknown, static_cast<IUnknown*>(this)}});
 }
 
 HRESULT ObjectEvent::Queue(std::uint32_t kind, IEventHandler* handler) {
@@ -169,19 +139,6 @@ CRegisterObjectEventParams::~CRegisterObjectEventParams() {
   if (m_pObject) m_pObject->Release();
 }
 
-HRESULT CRegisterObjectEventParams::QueryInterface(REFIID riid, void** object) {
-  return QueryParams(this, IID_IRegisterObjectEventParams, riid, object);
-}
-
-ULONG CRegisterObjectEventParams::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&m_lRefCount)); }
-
-ULONG CRegisterObjectEventParams::Release() {
-  bool destroy = false;
-  const ULONG n = ReleaseCount(&m_lRefCount, &destroy);
-  if (destroy) delete this;
-  return n;
-}
-
 CRemoveObjectEventParams::CRemoveObjectEventParams(const GUID* eventId, ISimWorldObject* object)
     : m_pEventId(eventId), m_pObject(object) {
   if (m_pObject) m_pObject->AddRef();
@@ -191,34 +148,8 @@ CRemoveObjectEventParams::~CRemoveObjectEventParams() {
   if (m_pObject) m_pObject->Release();
 }
 
-HRESULT CRemoveObjectEventParams::QueryInterface(REFIID riid, void** object) {
-  return QueryParams(this, IID_IRemoveObjectEventParams, riid, object);
-}
-
-ULONG CRemoveObjectEventParams::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&m_lRefCount)); }
-
-ULONG CRemoveObjectEventParams::Release() {
-  bool destroy = false;
-  const ULONG n = ReleaseCount(&m_lRefCount, &destroy);
-  if (destroy) delete this;
-  return n;
-}
-
 CRenderEventParams::CRenderEventParams(IG2D* device, const GUID* eventId) : m_pG2D(device), m_pEventId(eventId) {}
 
 CRenderEventParams::~CRenderEventParams() {
   if (m_pRenderedObject) m_pRenderedObject->Release();
-}
-
-HRESULT CRenderEventParams::QueryInterface(REFIID riid, void** object) {
-  return QueryParams(this, IID_IRenderEventParams, riid, object);
-}
-
-ULONG CRenderEventParams::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&m_lRefCount)); }
-
-ULONG CRenderEventParams::Release() {
-  bool destroy = false;
-  const ULONG n = ReleaseCount(&m_lRefCount, &destroy);
-  if (destroy) delete this;
-  return n;
 }

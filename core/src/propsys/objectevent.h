@@ -6,6 +6,7 @@
 
 #include "core/src/include/tmemorypool.h"
 #include "core/src/include/tvector.h"
+#include "core/src/platform/com/comobject.h"
 #include "core/src/platform/com/comtypes.h"
 
 class ISimWorldObject;
@@ -42,6 +43,17 @@ struct IEvent : IUnknown {
   ~IEvent() = default;
 };
 
+// The count of events and their parameters: interlocked, from 1. A release
+// past 0 (the object already gone) breaks into the debugger and says 0.
+class EventRefCount {
+ public:
+  ULONG Up();
+  ULONG Down(bool* last);
+
+ private:
+  volatile LONG m_count = 1;
+};
+
 // One queued request on a handler list.
 class EventHandlerListOperation {
   OZV_MEMORY_POOL(EventHandlerListOperation, 128, 34);
@@ -53,7 +65,7 @@ class EventHandlerListOperation {
   IEventHandler* m_pHandler = nullptr;
 };
 
-class ObjectEvent final : public IEvent {
+class ObjectEvent final : public plat::com::ComRefCounted<EventRefCount, IEvent> {
   OZV_MEMORY_POOL(ObjectEvent, 64, 34);
 
  public:
@@ -63,9 +75,8 @@ class ObjectEvent final : public IEvent {
   // Applies what is queued; every handler should be gone by now.
   ~ObjectEvent();
 
+  // Answers IUnknown only.
   HRESULT QueryInterface(REFIID riid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
   // E_OUTOFMEMORY when no operation block can be had, E_POINTER for a null
   // handler; nothing is queued then.
   HRESULT AddHandler(IEventHandler* handler) override;
@@ -84,7 +95,6 @@ class ObjectEvent final : public IEvent {
   bool IsActive(const IEventHandler* handler) const;
 
   TVector<EventHandlerListOperation*> m_OpList;
-  volatile LONG m_lRefCount = 1;
   TVector<IEventHandler*> m_ActiveHandlerList;
   GUID m_EventId;
   // Walks in progress (a handler may fire the event again); the list
@@ -133,7 +143,8 @@ struct IRenderEventParams : IEventParams {
 };
 
 // Holds one reference on the object for the firing.
-class CRegisterObjectEventParams final : public IRegisterObjectEventParams {
+class CRegisterObjectEventParams final
+    : public plat::com::ComObject<IRegisterObjectEventParams, IID_IRegisterObjectEventParams, EventRefCount> {
   OZV_MEMORY_POOL(CRegisterObjectEventParams, 16, 33);
 
  public:
@@ -142,19 +153,16 @@ class CRegisterObjectEventParams final : public IRegisterObjectEventParams {
   CRegisterObjectEventParams(const CRegisterObjectEventParams&) = delete;
   CRegisterObjectEventParams& operator=(const CRegisterObjectEventParams&) = delete;
 
-  HRESULT QueryInterface(REFIID riid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
   const GUID* GetEventTypeID() override { return m_pEventId; }
   ISimWorldObject* GetObject() override { return m_pObject; }
 
  private:
   const GUID* m_pEventId;
-  volatile LONG m_lRefCount = 1;
   ISimWorldObject* m_pObject;
 };
 
-class CRemoveObjectEventParams final : public IRemoveObjectEventParams {
+class CRemoveObjectEventParams final
+    : public plat::com::ComObject<IRemoveObjectEventParams, IID_IRemoveObjectEventParams, EventRefCount> {
   OZV_MEMORY_POOL(CRemoveObjectEventParams, 16, 33);
 
  public:
@@ -163,21 +171,18 @@ class CRemoveObjectEventParams final : public IRemoveObjectEventParams {
   CRemoveObjectEventParams(const CRemoveObjectEventParams&) = delete;
   CRemoveObjectEventParams& operator=(const CRemoveObjectEventParams&) = delete;
 
-  HRESULT QueryInterface(REFIID riid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
   const GUID* GetEventTypeID() override { return m_pEventId; }
   ISimWorldObject* GetObject() override { return m_pObject; }
 
  private:
   const GUID* m_pEventId;
-  volatile LONG m_lRefCount = 1;
   ISimWorldObject* m_pObject;
 };
 
 // One per frame of render preparation; the firing code points it at each
 // renderable object in turn (holding a reference while it is set).
-class CRenderEventParams final : public IRenderEventParams {
+class CRenderEventParams final
+    : public plat::com::ComObject<IRenderEventParams, IID_IRenderEventParams, EventRefCount> {
   OZV_MEMORY_POOL(CRenderEventParams, 16, 33);
 
  public:
@@ -186,9 +191,6 @@ class CRenderEventParams final : public IRenderEventParams {
   CRenderEventParams(const CRenderEventParams&) = delete;
   CRenderEventParams& operator=(const CRenderEventParams&) = delete;
 
-  HRESULT QueryInterface(REFIID riid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
   const GUID* GetEventTypeID() override { return m_pEventId; }
   ISimWorldObject* GetRenderedObject() override { return m_pRenderedObject; }
   IG2D* GetG2D() override { return m_pG2D; }
@@ -196,7 +198,6 @@ class CRenderEventParams final : public IRenderEventParams {
   ISimWorldObject* m_pRenderedObject = nullptr;
 
  private:
-  volatile LONG m_lRefCount = 1;
   IG2D* m_pG2D;
   const GUID* m_pEventId;
 };
