@@ -1,7 +1,6 @@
 // The SAX handlers of the XML front end: the content handler that builds
 // the element tree, the error handler that keeps the last error, and the
 // two parse entry points.
-#include <atomic>
 #include <cinttypes>
 #include <string>
 
@@ -9,6 +8,7 @@
 #include "core/src/api/vfs.h"
 #include "core/src/api/xmldoc.h"
 #include "core/src/platform/com/com.h"
+#include "core/src/platform/com/comobject.h"
 #include "core/src/platform/sys/file.h"
 #include "core/src/platform/sys/sync.h"
 #include "core/src/platform/sys/textconv.h"
@@ -58,26 +58,11 @@ std::string Narrow(const WCHAR* text) {
   return out;
 }
 
-class CSaxErrorHandler final : public ISAXErrorHandler, public ISAXError {
+class CSaxErrorHandler final : public plat::com::ComObjects<ISAXErrorHandler, ISAXError> {
  public:
   HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, plat::xml::IID_ISAXErrorHandler)) {
-      *object = static_cast<ISAXErrorHandler*>(this);
-    } else if (IsEqualIID(riid, IID_ISAXError)) {
-      *object = static_cast<ISAXError*>(this);
-    } else {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++m_refs; }
-  ULONG Release() override {
-    const ULONG left = --m_refs;
-    if (left == 0) delete this;
-    return left;
+    return Answer(riid, object, {{&plat::xml::IID_ISAXErrorHandler, static_cast<ISAXErrorHandler*>(this)},
+                                 {&IID_ISAXError, static_cast<ISAXError*>(this)}});
   }
 
   HRESULT error(ISAXLocator* locator, const WCHAR* message, HRESULT code) override {
@@ -184,7 +169,6 @@ class CSaxErrorHandler final : public ISAXErrorHandler, public ISAXError {
     CopyWideString(message, &m_message);
   }
 
-  std::atomic<ULONG> m_refs{1};
   HRESULT m_code = 0;
   int m_level = 0;
   int m_line = 0;
@@ -193,30 +177,15 @@ class CSaxErrorHandler final : public ISAXErrorHandler, public ISAXError {
   WCHAR* m_message = nullptr;
 };
 
-class CSaxContentHandler final : public ISAXContentHandler, public ISAXContent {
+class CSaxContentHandler final : public plat::com::ComObjects<ISAXContentHandler, ISAXContent> {
  public:
   CSaxContentHandler(XmlElementFactory elementFactory, XmlAttributeFactory attributeFactory)
       : m_elementFactory(elementFactory ? elementFactory : DefaultElementFactory),
         m_attributeFactory(attributeFactory ? attributeFactory : DefaultAttributeFactory) {}
 
   HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, plat::xml::IID_ISAXContentHandler)) {
-      *object = static_cast<ISAXContentHandler*>(this);
-    } else if (IsEqualIID(riid, IID_ISAXContent)) {
-      *object = static_cast<ISAXContent*>(this);
-    } else {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++m_refs; }
-  ULONG Release() override {
-    const ULONG left = --m_refs;
-    if (left == 0) delete this;
-    return left;
+    return Answer(riid, object, {{&plat::xml::IID_ISAXContentHandler, static_cast<ISAXContentHandler*>(this)},
+                                 {&IID_ISAXContent, static_cast<ISAXContent*>(this)}});
   }
 
   HRESULT putDocumentLocator(ISAXLocator* locator) override {
@@ -342,7 +311,6 @@ class CSaxContentHandler final : public ISAXContentHandler, public ISAXContent {
     if (m_pError) m_pError->Release();
   }
 
-  std::atomic<ULONG> m_refs{1};
   bool m_bInElement = false;
   ISAXLocator* m_pLocator = nullptr;
   int m_depth = -1;
