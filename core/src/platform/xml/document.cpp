@@ -2,7 +2,6 @@
 // node factory calls and the parse error of the last load.
 #include <libxml/parserInternals.h>
 
-#include <atomic>
 #include <new>
 
 #include "core/src/platform/com/com.h"
@@ -13,8 +12,6 @@
 
 namespace plat::xml::detail {
 namespace {
-
-using plat::com::IsEqualIID;
 
 const xmlChar* as_xml(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
 
@@ -120,31 +117,17 @@ class ParseError final : public plat::com::ComObject<IXMLDOMParseError, IID_IXML
   ErrorInfo m_info;
 };
 
-class Document final : public IXMLDOMDocument, private NodeCore {
+class Document final : public plat::com::ComObjects<IXMLDOMDocument>, private NodeCore {
  public:
   // Null tree when memory ran out; the factory checks.
   Document() { reset(xmlNewDoc(BAD_CAST "1.0")); }
   bool ok() const { return state != nullptr; }
 
   HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IXMLDOMNode) ||
-        IsEqualIID(riid, IID_IXMLDOMDocument)) {
-      *object = static_cast<IXMLDOMDocument*>(this);
-    } else if (IsEqualIID(riid, IID_OzvXmlNodeCore)) {
-      *object = static_cast<NodeCore*>(this);
-    } else {
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++m_refs; }
-  ULONG Release() override {
-    const ULONG left = --m_refs;
-    if (left == 0) delete this;
-    return left;
+    IXMLDOMDocument* document = this;
+    return Answer(riid, object, {{&IID_IXMLDOMDocument, document},
+                                 {&IID_IXMLDOMNode, document},
+                                 {&IID_OzvXmlNodeCore, static_cast<NodeCore*>(this)}});
   }
 
   HRESULT get_nodeName(BSTR* name) override { return node_name(*this, name); }
@@ -343,7 +326,6 @@ class Document final : public IXMLDOMDocument, private NodeCore {
     return S_OK;
   }
 
-  std::atomic<ULONG> m_refs{1};
   ErrorInfo m_error;
   VARIANT_BOOL m_async = VARIANT_TRUE;
 };

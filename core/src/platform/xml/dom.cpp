@@ -13,8 +13,6 @@
 namespace plat::xml::detail {
 namespace {
 
-using plat::com::IsEqualIID;
-
 const char* as_chars(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
 const xmlChar* as_xml(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
 
@@ -133,7 +131,7 @@ bool set_attribute_value(DocState* state, xmlAttrPtr attr, const std::string& va
   return true;
 }
 
-class Node final : public IXMLDOMElement, private NodeCore {
+class Node final : public plat::com::ComObjects<IXMLDOMElement>, private NodeCore {
  public:
   Node(DocState* s, xmlNodePtr n) {
     state = s;
@@ -141,25 +139,10 @@ class Node final : public IXMLDOMElement, private NodeCore {
     state->AddRef();
   }
   HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IXMLDOMNode)) {
-      *object = static_cast<IXMLDOMNode*>(this);
-    } else if (IsEqualIID(riid, IID_IXMLDOMElement) && node->type == XML_ELEMENT_NODE) {
-      *object = static_cast<IXMLDOMElement*>(this);
-    } else if (IsEqualIID(riid, IID_OzvXmlNodeCore)) {
-      *object = static_cast<NodeCore*>(this);
-    } else {
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++m_refs; }
-  ULONG Release() override {
-    const ULONG left = --m_refs;
-    if (left == 0) delete this;
-    return left;
+    IXMLDOMElement* element = node->type == XML_ELEMENT_NODE ? this : nullptr;
+    return Answer(riid, object, {{&IID_IXMLDOMNode, static_cast<IXMLDOMNode*>(this)},
+                                 {&IID_IXMLDOMElement, element},
+                                 {&IID_OzvXmlNodeCore, static_cast<NodeCore*>(this)}});
   }
 
   HRESULT get_nodeName(BSTR* name) override { return node_name(*this, name); }
@@ -229,7 +212,6 @@ class Node final : public IXMLDOMElement, private NodeCore {
 
  private:
   ~Node() { state->Release(); }
-  std::atomic<ULONG> m_refs{1};
 };
 
 bool is_ancestor_or_self(const xmlNode* maybeAncestor, const xmlNode* n) {
