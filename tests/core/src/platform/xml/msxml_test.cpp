@@ -190,6 +190,37 @@ TEST(XmlDom, ReadsNestedElementsAttributesAndTextThroughXPath) {
   EXPECT_EQ(doc->selectNodes(B(u"count(//b)"), list.out()), E_FAIL);
 }
 
+// Which interfaces each object answers, and that IUnknown is the node
+// interface's own pointer (identity comparisons rely on it).
+TEST(XmlDom, ObjectsAnswerTheirInterfacesOnly) {
+  Ref<IXMLDOMDocument> doc{new_document()};
+  ASSERT_TRUE(load_text(doc.p, u"<root>text</root>"));
+  auto answer = [](IUnknown* object, REFIID riid) {
+    void* out = &out;
+    const HRESULT hr = object->QueryInterface(riid, &out);
+    if (hr == S_OK) static_cast<IUnknown*>(out)->Release();
+    else EXPECT_EQ(out, nullptr);
+    return hr == S_OK ? out : nullptr;
+  };
+  void* const self = static_cast<IXMLDOMDocument*>(doc.p);
+  EXPECT_EQ(answer(doc.p, IID_IUnknown), self);
+  EXPECT_EQ(answer(doc.p, IID_IXMLDOMNode), self);
+  EXPECT_EQ(answer(doc.p, IID_IXMLDOMDocument), self);
+  EXPECT_EQ(answer(doc.p, IID_IXMLDOMElement), nullptr);
+
+  Ref<IXMLDOMNode> root, text;
+  ASSERT_EQ(doc->selectSingleNode(B(u"root"), root.out()), S_OK);
+  ASSERT_EQ(root->get_firstChild(text.out()), S_OK);
+  EXPECT_EQ(answer(root.p, IID_IUnknown), static_cast<void*>(root.p));
+  EXPECT_EQ(answer(root.p, IID_IXMLDOMElement), static_cast<void*>(root.p));
+  EXPECT_EQ(answer(root.p, IID_IXMLDOMDocument), nullptr);
+  EXPECT_EQ(answer(text.p, IID_IUnknown), static_cast<void*>(text.p));
+  EXPECT_EQ(answer(text.p, IID_IXMLDOMNode), static_cast<void*>(text.p));
+  EXPECT_EQ(answer(text.p, IID_IXMLDOMElement), nullptr);  // elements only
+  EXPECT_EQ(doc->QueryInterface(IID_IXMLDOMNode, nullptr), E_POINTER);
+  EXPECT_EQ(text->QueryInterface(IID_IXMLDOMNode, nullptr), E_POINTER);
+}
+
 TEST(XmlDom, MalformedDocumentReportsCodeLineAndColumn) {
   struct Case {
     const char16_t* text;
