@@ -16,7 +16,7 @@ constexpr int kCheckWord = 0;
 constexpr int kPushedWord = sizeof(LONG_PTR);
 constexpr int kExtraBytes = 2 * sizeof(LONG_PTR);
 
-DWORD Kind(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)) & BS_TYPEMASK; }
+DWORD Kind(HWND hwnd) { return control_style(hwnd) & BS_TYPEMASK; }
 
 bool IsRadio(DWORD kind) { return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON; }
 bool IsCheck(DWORD kind) {
@@ -56,54 +56,46 @@ void Click(HWND hwnd) {
     ClearGroup(hwnd);
     SetCheck(hwnd, BST_CHECKED);
   }
-  if (HWND parent = GetParent(hwnd)) {
-    const int id = static_cast<int>(GetWindowLongPtrA(hwnd, GWLP_ID));
-    SendMessageA(parent, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(hwnd));
-  }
+  notify_parent_command(hwnd, BN_CLICKED);
 }
 
-void Paint(HWND hwnd) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd, &ps);
-  if (dc) {
-    RECT r;
-    GetClientRect(hwnd, &r);
-    char text[256];
-    const int length = GetWindowTextA(hwnd, text, sizeof text);
-    const DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
-    const DWORD kind = style & BS_TYPEMASK;
-    gdi::SetBkMode(dc, gdi::TRANSPARENT);
-    gdi::SetTextColor(dc, gdi::GetSysColor(IsWindowEnabled(hwnd) ? gdi::COLOR_BTNTEXT : gdi::COLOR_GRAYTEXT));
-    if (kind == BS_GROUPBOX) {
-      RECT frame = r;
-      frame.top += 6;
-      gdi::FrameRect(dc, &frame, gdi::GetSysColorBrush(gdi::COLOR_BTNSHADOW));
-      RECT label = {r.left + 8, r.top, r.right - 8, r.top + 14};
-      gdi::DrawTextA(dc, text, length, &label, gdi::DT_LEFT | gdi::DT_SINGLELINE);
-    } else if (IsCheck(kind) || IsRadio(kind)) {
-      gdi::FillRect(dc, &r, gdi::GetSysColorBrush(gdi::COLOR_BTNFACE));
-      const int box = 13;
-      const int top = (r.top + r.bottom - box) / 2;
-      RECT mark = {r.left, top, r.left + box, top + box};
-      gdi::FillRect(dc, &mark, gdi::GetSysColorBrush(gdi::COLOR_WINDOW));
-      gdi::FrameRect(dc, &mark, gdi::GetSysColorBrush(gdi::COLOR_BTNSHADOW));
-      if (GetWindowLongPtrA(hwnd, kCheckWord) != BST_UNCHECKED) {
-        RECT inner = {mark.left + 3, mark.top + 3, mark.right - 3, mark.bottom - 3};
-        gdi::FillRect(dc, &inner, gdi::GetSysColorBrush(gdi::COLOR_WINDOWTEXT));
-      }
-      RECT label = {r.left + box + 4, r.top, r.right, r.bottom};
-      gdi::DrawTextA(dc, text, length, &label, gdi::DT_LEFT | gdi::DT_VCENTER | gdi::DT_SINGLELINE);
-    } else {
-      const bool pushed = GetWindowLongPtrA(hwnd, kPushedWord) != 0;
-      gdi::FillRect(dc, &r, gdi::GetSysColorBrush(pushed ? gdi::COLOR_BTNSHADOW : gdi::COLOR_BTNFACE));
-      gdi::FrameRect(dc, &r,
-                     gdi::GetSysColorBrush(kind == BS_DEFPUSHBUTTON ? gdi::COLOR_WINDOWFRAME : gdi::COLOR_BTNSHADOW));
-      const UINT format = (style & BS_MULTILINE) ? gdi::DT_CENTER | gdi::DT_WORDBREAK
-                                                 : gdi::DT_CENTER | gdi::DT_VCENTER | gdi::DT_SINGLELINE;
-      gdi::DrawTextA(dc, text, length, &r, format);
+void Paint(HWND hwnd, HDC dc) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  char text[256];
+  const int length = GetWindowTextA(hwnd, text, sizeof text);
+  const DWORD style = control_style(hwnd);
+  const DWORD kind = style & BS_TYPEMASK;
+  gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  gdi::SetTextColor(dc, gdi::GetSysColor(IsWindowEnabled(hwnd) ? gdi::COLOR_BTNTEXT : gdi::COLOR_GRAYTEXT));
+  if (kind == BS_GROUPBOX) {
+    RECT frame = r;
+    frame.top += 6;
+    gdi::FrameRect(dc, &frame, gdi::GetSysColorBrush(gdi::COLOR_BTNSHADOW));
+    RECT label = {r.left + 8, r.top, r.right - 8, r.top + 14};
+    gdi::DrawTextA(dc, text, length, &label, gdi::DT_LEFT | gdi::DT_SINGLELINE);
+  } else if (IsCheck(kind) || IsRadio(kind)) {
+    gdi::FillRect(dc, &r, gdi::GetSysColorBrush(gdi::COLOR_BTNFACE));
+    const int box = 13;
+    const int top = (r.top + r.bottom - box) / 2;
+    RECT mark = {r.left, top, r.left + box, top + box};
+    gdi::FillRect(dc, &mark, gdi::GetSysColorBrush(gdi::COLOR_WINDOW));
+    gdi::FrameRect(dc, &mark, gdi::GetSysColorBrush(gdi::COLOR_BTNSHADOW));
+    if (GetWindowLongPtrA(hwnd, kCheckWord) != BST_UNCHECKED) {
+      RECT inner = {mark.left + 3, mark.top + 3, mark.right - 3, mark.bottom - 3};
+      gdi::FillRect(dc, &inner, gdi::GetSysColorBrush(gdi::COLOR_WINDOWTEXT));
     }
+    RECT label = {r.left + box + 4, r.top, r.right, r.bottom};
+    gdi::DrawTextA(dc, text, length, &label, gdi::DT_LEFT | gdi::DT_VCENTER | gdi::DT_SINGLELINE);
+  } else {
+    const bool pushed = GetWindowLongPtrA(hwnd, kPushedWord) != 0;
+    gdi::FillRect(dc, &r, gdi::GetSysColorBrush(pushed ? gdi::COLOR_BTNSHADOW : gdi::COLOR_BTNFACE));
+    gdi::FrameRect(dc, &r,
+                   gdi::GetSysColorBrush(kind == BS_DEFPUSHBUTTON ? gdi::COLOR_WINDOWFRAME : gdi::COLOR_BTNSHADOW));
+    const UINT format = (style & BS_MULTILINE) ? gdi::DT_CENTER | gdi::DT_WORDBREAK
+                                               : gdi::DT_CENTER | gdi::DT_VCENTER | gdi::DT_SINGLELINE;
+    gdi::DrawTextA(dc, text, length, &r, format);
   }
-  EndPaint(hwnd, &ps);
 }
 
 void SetPushed(HWND hwnd, bool pushed) {
@@ -161,8 +153,7 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == 0x20 /* VK_SPACE */ && Kind(hwnd) != BS_GROUPBOX) Click(hwnd);
       return 0;
     case WM_PAINT:
-      Paint(hwnd);
-      return 0;
+      return paint_client(hwnd, msg, wParam, [hwnd](HDC dc) { Paint(hwnd, dc); });
     case WM_SETTEXT: {
       const LRESULT result = DefWindowProcA(hwnd, msg, wParam, lParam);
       InvalidateRect(hwnd, nullptr, TRUE);

@@ -26,15 +26,7 @@ constexpr int kEditId = 1001;
 constexpr int kDropHeight = 100;
 
 Combo* State(HWND hwnd) { return control_state<Combo>(hwnd); }
-DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
-bool HasEdit(HWND hwnd) { return (Style(hwnd) & CBS_TYPEMASK) != CBS_DROPDOWNLIST; }
-
-void Notify(HWND hwnd, WORD code) {
-  if (HWND parent = GetParent(hwnd)) {
-    const int id = static_cast<int>(GetWindowLongPtrA(hwnd, GWLP_ID));
-    SendMessageA(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(hwnd));
-  }
-}
+bool HasEdit(HWND hwnd) { return (control_style(hwnd) & CBS_TYPEMASK) != CBS_DROPDOWNLIST; }
 
 std::string SelectedText(Combo* c) {
   const LRESULT sel = SendMessageA(c->list, LB_GETCURSEL, 0, 0);
@@ -57,14 +49,14 @@ void Drop(HWND hwnd, Combo* c, bool open) {
   if (open == c->dropped) return;
   c->dropped = open;
   if (open) {
-    Notify(hwnd, CBN_DROPDOWN);
+    notify_parent_command(hwnd, CBN_DROPDOWN);
     RECT r;
     GetWindowRect(hwnd, &r);
     SetWindowPos(c->list, nullptr, r.left, r.bottom, r.right - r.left, kDropHeight, SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(c->list, SW_SHOWNA);
   } else {
     ShowWindow(c->list, SW_HIDE);
-    Notify(hwnd, CBN_CLOSEUP);
+    notify_parent_command(hwnd, CBN_CLOSEUP);
   }
 }
 
@@ -74,51 +66,46 @@ LRESULT ListOwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Combo* c = State(hwnd);
   if (msg == WM_COMMAND && c && reinterpret_cast<HWND>(lParam) == c->list && HIWORD(wParam) == LBN_SELCHANGE) {
     ShowSelection(hwnd, c);
-    Notify(hwnd, CBN_SELCHANGE);
+    notify_parent_command(hwnd, CBN_SELCHANGE);
     Drop(hwnd, c, false);
     return 0;
   }
   if (msg == WM_COMMAND && c && reinterpret_cast<HWND>(lParam) == c->edit && HIWORD(wParam) == EN_CHANGE) {
     DefWindowProcA(hwnd, WM_SETTEXT, 0, 0);
-    Notify(hwnd, CBN_EDITCHANGE);
+    notify_parent_command(hwnd, CBN_EDITCHANGE);
     return 0;
   }
   return 0;
 }
 
-void Paint(HWND hwnd) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd, &ps);
-  if (dc) {
-    RECT r;
-    GetClientRect(hwnd, &r);
-    gdi::FillRect(dc, &r, gdi::GetSysColorBrush(gdi::COLOR_WINDOW));
-    gdi::FrameRect(dc, &r, gdi::GetSysColorBrush(gdi::COLOR_BTNSHADOW));
-    const int arrow = r.bottom - r.top;
-    RECT button = {r.right - arrow, r.top, r.right, r.bottom};
-    gdi::FillRect(dc, &button, gdi::GetSysColorBrush(gdi::COLOR_BTNFACE));
-    gdi::SetBkMode(dc, gdi::TRANSPARENT);
-    gdi::SetTextColor(dc, gdi::GetSysColor(gdi::COLOR_BTNTEXT));
-    gdi::DrawTextA(dc, "v", 1, &button, gdi::DT_CENTER | gdi::DT_VCENTER | gdi::DT_SINGLELINE);
-    if (!HasEdit(hwnd)) {
-      char text[256];
-      const int n = GetWindowTextA(hwnd, text, sizeof text);
-      RECT shown = {r.left + 3, r.top, r.right - arrow - 2, r.bottom};
-      gdi::SetTextColor(dc, gdi::GetSysColor(gdi::COLOR_WINDOWTEXT));
-      gdi::DrawTextA(dc, text, n, &shown, gdi::DT_LEFT | gdi::DT_VCENTER | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
-    }
+void Paint(HWND hwnd, HDC dc) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  gdi::FillRect(dc, &r, gdi::GetSysColorBrush(gdi::COLOR_WINDOW));
+  gdi::FrameRect(dc, &r, gdi::GetSysColorBrush(gdi::COLOR_BTNSHADOW));
+  const int arrow = r.bottom - r.top;
+  RECT button = {r.right - arrow, r.top, r.right, r.bottom};
+  gdi::FillRect(dc, &button, gdi::GetSysColorBrush(gdi::COLOR_BTNFACE));
+  gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  gdi::SetTextColor(dc, gdi::GetSysColor(gdi::COLOR_BTNTEXT));
+  gdi::DrawTextA(dc, "v", 1, &button, gdi::DT_CENTER | gdi::DT_VCENTER | gdi::DT_SINGLELINE);
+  if (!HasEdit(hwnd)) {
+    char text[256];
+    const int n = GetWindowTextA(hwnd, text, sizeof text);
+    RECT shown = {r.left + 3, r.top, r.right - arrow - 2, r.bottom};
+    gdi::SetTextColor(dc, gdi::GetSysColor(gdi::COLOR_WINDOWTEXT));
+    gdi::DrawTextA(dc, text, n, &shown, gdi::DT_LEFT | gdi::DT_VCENTER | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
   }
-  EndPaint(hwnd, &ps);
 }
 
 LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Combo* c = State(hwnd);
   switch (msg) {
     case WM_NCCREATE:
-      return control_state_create<Combo>(hwnd) ? DefWindowProcA(hwnd, msg, wParam, lParam) : FALSE;
+      return control_state_lifetime<Combo>(hwnd, msg, wParam, lParam);
     case WM_CREATE: {
       if (!c) return -1;
-      const DWORD sort = (Style(hwnd) & CBS_SORT) ? LBS_SORT : 0;
+      const DWORD sort = (control_style(hwnd) & CBS_SORT) ? LBS_SORT : 0;
       // Owned by the combo, so the list can hang below it outside the parent.
       c->list = CreateWindowExA(WS_EX_TOOLWINDOW, WC_LISTBOXA, "", WS_POPUP | WS_BORDER | LBS_NOTIFY | sort, 0, 0, 10,
                                 kDropHeight, hwnd, nullptr, nullptr, nullptr);
@@ -139,8 +126,7 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_NCDESTROY:
-      control_state_destroy<Combo>(hwnd);
-      return DefWindowProcA(hwnd, msg, wParam, lParam);
+      return control_state_lifetime<Combo>(hwnd, msg, wParam, lParam);
     case WM_COMMAND:
       return ListOwnerProc(hwnd, msg, wParam, lParam);
     case CB_ADDSTRING:
@@ -207,15 +193,14 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (count > 0 && next != sel && next >= 0) {
           SendMessageA(c->list, LB_SETCURSEL, static_cast<WPARAM>(next), 0);
           ShowSelection(hwnd, c);
-          Notify(hwnd, CBN_SELCHANGE);
+          notify_parent_command(hwnd, CBN_SELCHANGE);
         }
       } else if (c && (wParam == static_cast<WPARAM>(VK_ESCAPE) || wParam == static_cast<WPARAM>(VK_RETURN))) {
         Drop(hwnd, c, false);
       }
       return 0;
     case WM_PAINT:
-      Paint(hwnd);
-      return 0;
+      return paint_client(hwnd, msg, wParam, [hwnd](HDC dc) { Paint(hwnd, dc); });
     default:
       return DefWindowProcA(hwnd, msg, wParam, lParam);
   }

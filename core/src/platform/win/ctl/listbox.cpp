@@ -30,7 +30,6 @@ struct ListBox {
 };
 
 ListBox* State(HWND hwnd) { return control_state<ListBox>(hwnd); }
-DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
 
 int FoldCompare(const std::string& a, const std::string& b) {
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();
@@ -58,11 +57,7 @@ void EnsureVisible(HWND hwnd, ListBox* s) {
 }
 
 void Notify(HWND hwnd, WORD code) {
-  if (!(Style(hwnd) & LBS_NOTIFY)) return;
-  if (HWND parent = GetParent(hwnd)) {
-    const int id = static_cast<int>(GetWindowLongPtrA(hwnd, GWLP_ID));
-    SendMessageA(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(hwnd));
-  }
+  if (control_style(hwnd) & LBS_NOTIFY) notify_parent_command(hwnd, code);
 }
 
 // A selection made by the user (mouse or keys): notified when it changed.
@@ -91,26 +86,22 @@ LRESULT Insert(HWND hwnd, ListBox* s, int index, const char* text) {
   return index;
 }
 
-void Paint(HWND hwnd, ListBox* s) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd, &ps);
-  if (dc && s) {
-    RECT r;
-    GetClientRect(hwnd, &r);
-    gdi::FillRect(dc, &r, gdi::GetSysColorBrush(gdi::COLOR_WINDOW));
-    gdi::SetBkMode(dc, gdi::TRANSPARENT);
-    for (int i = s->top, y = r.top; i < static_cast<int>(s->items.size()) && y < r.bottom; ++i, y += kItemHeight) {
-      RECT row = {r.left, y, r.right, y + kItemHeight};
-      const bool selected = i == s->selected;
-      if (selected) gdi::FillRect(dc, &row, gdi::GetSysColorBrush(gdi::COLOR_HIGHLIGHT));
-      gdi::SetTextColor(dc, gdi::GetSysColor(selected ? gdi::COLOR_HIGHLIGHTTEXT : gdi::COLOR_WINDOWTEXT));
-      RECT text = {row.left + 2, row.top, row.right - 2, row.bottom};
-      const Item& item = s->items[static_cast<std::size_t>(i)];
-      gdi::DrawTextA(dc, item.text.c_str(), static_cast<int>(item.text.size()), &text,
-                     gdi::DT_LEFT | gdi::DT_VCENTER | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
-    }
+void Paint(HWND hwnd, const ListBox* s, HDC dc) {
+  if (!s) return;
+  RECT r;
+  GetClientRect(hwnd, &r);
+  gdi::FillRect(dc, &r, gdi::GetSysColorBrush(gdi::COLOR_WINDOW));
+  gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  for (int i = s->top, y = r.top; i < static_cast<int>(s->items.size()) && y < r.bottom; ++i, y += kItemHeight) {
+    RECT row = {r.left, y, r.right, y + kItemHeight};
+    const bool selected = i == s->selected;
+    if (selected) gdi::FillRect(dc, &row, gdi::GetSysColorBrush(gdi::COLOR_HIGHLIGHT));
+    gdi::SetTextColor(dc, gdi::GetSysColor(selected ? gdi::COLOR_HIGHLIGHTTEXT : gdi::COLOR_WINDOWTEXT));
+    RECT text = {row.left + 2, row.top, row.right - 2, row.bottom};
+    const Item& item = s->items[static_cast<std::size_t>(i)];
+    gdi::DrawTextA(dc, item.text.c_str(), static_cast<int>(item.text.size()), &text,
+                   gdi::DT_LEFT | gdi::DT_VCENTER | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
   }
-  EndPaint(hwnd, &ps);
 }
 
 bool ValidIndex(const ListBox* s, WPARAM index) { return s && index < s->items.size(); }
@@ -119,15 +110,13 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   ListBox* s = State(hwnd);
   switch (msg) {
     case WM_NCCREATE:
-      return control_state_create<ListBox>(hwnd) ? DefWindowProcA(hwnd, msg, wParam, lParam) : FALSE;
     case WM_NCDESTROY:
-      control_state_destroy<ListBox>(hwnd);
-      return DefWindowProcA(hwnd, msg, wParam, lParam);
+      return control_state_lifetime<ListBox>(hwnd, msg, wParam, lParam);
     case LB_ADDSTRING: {
       if (!s) return LB_ERR;
       const char* text = reinterpret_cast<const char*>(lParam);
       int at = static_cast<int>(s->items.size());
-      if (Style(hwnd) & LBS_SORT) {
+      if (control_style(hwnd) & LBS_SORT) {
         const std::string t = text ? text : "";
         at = 0;
         while (at < static_cast<int>(s->items.size()) &&
@@ -263,8 +252,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_PAINT:
-      Paint(hwnd, s);
-      return 0;
+      return paint_client(hwnd, msg, wParam, [&](HDC dc) { Paint(hwnd, s, dc); });
     default:
       return DefWindowProcA(hwnd, msg, wParam, lParam);
   }

@@ -36,9 +36,8 @@ struct ListView {
 };
 
 ListView* State(HWND hwnd) { return control_state<ListView>(hwnd); }
-DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
-bool IsReport(HWND hwnd) { return (Style(hwnd) & LVS_TYPEMASK) == LVS_REPORT; }
-bool HasHeader(HWND hwnd) { return IsReport(hwnd) && !(Style(hwnd) & LVS_NOCOLUMNHEADER); }
+bool IsReport(HWND hwnd) { return (control_style(hwnd) & LVS_TYPEMASK) == LVS_REPORT; }
+bool HasHeader(HWND hwnd) { return IsReport(hwnd) && !(control_style(hwnd) & LVS_NOCOLUMNHEADER); }
 bool Valid(const ListView* s, int index) { return s && index >= 0 && index < static_cast<int>(s->rows.size()); }
 
 std::string Bounded(const char* text) { return text ? std::string(text, strnlen(text, kTextLimit)) : std::string(); }
@@ -141,56 +140,51 @@ int CopyText(const ListView* s, int index, LVITEMA* item) {
   return static_cast<int>(n);
 }
 
-void Paint(HWND hwnd, ListView* s) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd, &ps);
-  if (dc && s) {
-    RECT r;
-    GetClientRect(hwnd, &r);
-    gdi::FillRect(dc, &r, gdi::GetSysColorBrush(gdi::COLOR_WINDOW));
-    gdi::SetBkMode(dc, gdi::TRANSPARENT);
-    const bool report = IsReport(hwnd);
-    const UINT format = gdi::DT_LEFT | gdi::DT_VCENTER | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX | gdi::DT_END_ELLIPSIS;
-    int y = r.top;
-    if (HasHeader(hwnd)) {
-      RECT header = {r.left, y, r.right, y + kRowHeight};
-      gdi::FillRect(dc, &header, gdi::GetSysColorBrush(gdi::COLOR_BTNFACE));
-      gdi::SetTextColor(dc, gdi::GetSysColor(gdi::COLOR_BTNTEXT));
-      int x = r.left;
-      for (const Column& c : s->columns) {
-        RECT cell = {x + 2, y, x + c.width - 2, y + kRowHeight};
-        gdi::DrawTextA(dc, c.title.c_str(), static_cast<int>(c.title.size()), &cell, format);
-        x += c.width;
-      }
-      y += kRowHeight;
+void Paint(HWND hwnd, const ListView* s, HDC dc) {
+  if (!s) return;
+  RECT r;
+  GetClientRect(hwnd, &r);
+  gdi::FillRect(dc, &r, gdi::GetSysColorBrush(gdi::COLOR_WINDOW));
+  gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  const bool report = IsReport(hwnd);
+  const UINT format = gdi::DT_LEFT | gdi::DT_VCENTER | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX | gdi::DT_END_ELLIPSIS;
+  int y = r.top;
+  if (HasHeader(hwnd)) {
+    RECT header = {r.left, y, r.right, y + kRowHeight};
+    gdi::FillRect(dc, &header, gdi::GetSysColorBrush(gdi::COLOR_BTNFACE));
+    gdi::SetTextColor(dc, gdi::GetSysColor(gdi::COLOR_BTNTEXT));
+    int x = r.left;
+    for (const Column& c : s->columns) {
+      RECT cell = {x + 2, y, x + c.width - 2, y + kRowHeight};
+      gdi::DrawTextA(dc, c.title.c_str(), static_cast<int>(c.title.size()), &cell, format);
+      x += c.width;
     }
-    for (int i = s->top; i < static_cast<int>(s->rows.size()) && y < r.bottom; ++i, y += kRowHeight) {
-      const Row& row = s->rows[static_cast<std::size_t>(i)];
-      const bool selected = (row.state & LVIS_SELECTED) && (GetFocus() == hwnd || (Style(hwnd) & LVS_SHOWSELALWAYS));
-      RECT line = {r.left, y, r.right, y + kRowHeight};
-      if (selected) gdi::FillRect(dc, &line, gdi::GetSysColorBrush(gdi::COLOR_HIGHLIGHT));
-      gdi::SetTextColor(dc, gdi::GetSysColor(selected ? gdi::COLOR_HIGHLIGHTTEXT : gdi::COLOR_WINDOWTEXT));
-      const std::size_t cells = report ? (s->columns.empty() ? 1 : s->columns.size()) : 1;
-      int x = r.left;
-      for (std::size_t c = 0; c < cells && c < row.texts.size(); ++c) {
-        const int width = report && c < s->columns.size() ? s->columns[c].width : r.right - r.left;
-        RECT cell = {x + 2, y, x + width - 2, y + kRowHeight};
-        gdi::DrawTextA(dc, row.texts[c].c_str(), static_cast<int>(row.texts[c].size()), &cell, format);
-        x += width;
-      }
+    y += kRowHeight;
+  }
+  for (int i = s->top; i < static_cast<int>(s->rows.size()) && y < r.bottom; ++i, y += kRowHeight) {
+    const Row& row = s->rows[static_cast<std::size_t>(i)];
+    const bool selected =
+        (row.state & LVIS_SELECTED) && (GetFocus() == hwnd || (control_style(hwnd) & LVS_SHOWSELALWAYS));
+    RECT line = {r.left, y, r.right, y + kRowHeight};
+    if (selected) gdi::FillRect(dc, &line, gdi::GetSysColorBrush(gdi::COLOR_HIGHLIGHT));
+    gdi::SetTextColor(dc, gdi::GetSysColor(selected ? gdi::COLOR_HIGHLIGHTTEXT : gdi::COLOR_WINDOWTEXT));
+    const std::size_t cells = report ? (s->columns.empty() ? 1 : s->columns.size()) : 1;
+    int x = r.left;
+    for (std::size_t c = 0; c < cells && c < row.texts.size(); ++c) {
+      const int width = report && c < s->columns.size() ? s->columns[c].width : r.right - r.left;
+      RECT cell = {x + 2, y, x + width - 2, y + kRowHeight};
+      gdi::DrawTextA(dc, row.texts[c].c_str(), static_cast<int>(row.texts[c].size()), &cell, format);
+      x += width;
     }
   }
-  EndPaint(hwnd, &ps);
 }
 
 LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   ListView* s = State(hwnd);
   switch (msg) {
     case WM_NCCREATE:
-      return control_state_create<ListView>(hwnd) ? DefWindowProcA(hwnd, msg, wParam, lParam) : FALSE;
     case WM_NCDESTROY:
-      control_state_destroy<ListView>(hwnd);
-      return DefWindowProcA(hwnd, msg, wParam, lParam);
+      return control_state_lifetime<ListView>(hwnd, msg, wParam, lParam);
     case LVM_GETITEMCOUNT:
       return s ? static_cast<LRESULT>(s->rows.size()) : 0;
     case LVM_INSERTITEMA:
@@ -339,8 +333,7 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case WM_PAINT:
-      Paint(hwnd, s);
-      return 0;
+      return paint_client(hwnd, msg, wParam, [&](HDC dc) { Paint(hwnd, s, dc); });
     default:
       return DefWindowProcA(hwnd, msg, wParam, lParam);
   }

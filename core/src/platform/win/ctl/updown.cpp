@@ -22,7 +22,6 @@ struct UpDown {
 };
 
 UpDown* State(HWND hwnd) { return control_state<UpDown>(hwnd); }
-DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
 
 int Clamp(const UpDown& s, int value) {
   const int lo = s.lower < s.upper ? s.lower : s.upper;
@@ -31,7 +30,7 @@ int Clamp(const UpDown& s, int value) {
 }
 
 void ShowInBuddy(HWND hwnd, const UpDown& s) {
-  if (!s.buddy || !(Style(hwnd) & UDS_SETBUDDYINT)) return;
+  if (!s.buddy || !(control_style(hwnd) & UDS_SETBUDDYINT)) return;
   char text[16];
   std::snprintf(text, sizeof text, "%d", s.pos);
   SetWindowTextA(s.buddy, text);
@@ -39,7 +38,7 @@ void ShowInBuddy(HWND hwnd, const UpDown& s) {
 
 // The buddy's number when it holds one inside the range.
 bool ReadBuddy(HWND hwnd, const UpDown& s, int* value) {
-  if (!s.buddy || !(Style(hwnd) & UDS_SETBUDDYINT)) return true;
+  if (!s.buddy || !(control_style(hwnd) & UDS_SETBUDDYINT)) return true;
   char text[64];
   GetWindowTextA(s.buddy, text, sizeof text);
   char* end = nullptr;
@@ -75,7 +74,7 @@ LRESULT BuddyProc(HWND buddy, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void AttachBuddy(HWND hwnd, HWND buddy) {
-  if (!buddy || !IsWindow(buddy) || !(Style(hwnd) & UDS_ARROWKEYS) || GetPropA(buddy, kProcProp)) return;
+  if (!buddy || !IsWindow(buddy) || !(control_style(hwnd) & UDS_ARROWKEYS) || GetPropA(buddy, kProcProp)) return;
   SetPropA(buddy, kOwnerProp, hwnd);
   SetPropA(buddy, kProcProp, reinterpret_cast<HANDLE>(GetWindowLongPtrA(buddy, GWLP_WNDPROC)));
   SetWindowLongPtrA(buddy, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BuddyProc));
@@ -102,7 +101,7 @@ void Step(HWND hwnd, int direction) {
   const int lo = s->lower < s->upper ? s->lower : s->upper;
   const int hi = s->lower < s->upper ? s->upper : s->lower;
   if (next < lo || next > hi) {
-    if (Style(hwnd) & UDS_WRAP)
+    if (control_style(hwnd) & UDS_WRAP)
       next = next < lo ? hi : lo;
     else
       next = next < lo ? lo : hi;
@@ -111,14 +110,14 @@ void Step(HWND hwnd, int direction) {
   ShowInBuddy(hwnd, *s);
   InvalidateRect(hwnd, nullptr, TRUE);
   if (parent)
-    SendMessageA(parent, (Style(hwnd) & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL,
+    SendMessageA(parent, (control_style(hwnd) & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL,
                  MAKEWPARAM(SB_THUMBPOSITION, s->pos & 0xFFFF), reinterpret_cast<LPARAM>(hwnd));
 }
 
 // With UDS_ALIGNRIGHT or UDS_ALIGNLEFT the control takes its place at that
 // side of the buddy, which gives up the width.
 void Align(HWND hwnd, HWND buddy) {
-  const DWORD style = Style(hwnd);
+  const DWORD style = control_style(hwnd);
   if (!buddy || !(style & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT))) return;
   HWND parent = GetParent(hwnd);
   RECT b, self;
@@ -138,38 +137,33 @@ void Align(HWND hwnd, HWND buddy) {
   }
 }
 
-void Paint(HWND hwnd) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd, &ps);
-  if (dc) {
-    RECT r;
-    GetClientRect(hwnd, &r);
-    const bool horz = (Style(hwnd) & UDS_HORZ) != 0;
-    RECT first = r, second = r;
-    if (horz)
-      first.right = second.left = (r.left + r.right) / 2;
-    else
-      first.bottom = second.top = (r.top + r.bottom) / 2;
-    for (const RECT& half : {first, second}) {
-      gdi::FillRect(dc, &half, gdi::GetSysColorBrush(gdi::COLOR_BTNFACE));
-      gdi::FrameRect(dc, &half, gdi::GetSysColorBrush(gdi::COLOR_BTNSHADOW));
-    }
-    gdi::SetBkMode(dc, gdi::TRANSPARENT);
-    gdi::SetTextColor(dc, gdi::GetSysColor(gdi::COLOR_BTNTEXT));
-    const UINT format = gdi::DT_CENTER | gdi::DT_VCENTER | gdi::DT_SINGLELINE;
-    gdi::DrawTextA(dc, horz ? "<" : "^", 1, &first, format);
-    gdi::DrawTextA(dc, horz ? ">" : "v", 1, &second, format);
+void Paint(HWND hwnd, HDC dc) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  const bool horz = (control_style(hwnd) & UDS_HORZ) != 0;
+  RECT first = r, second = r;
+  if (horz)
+    first.right = second.left = (r.left + r.right) / 2;
+  else
+    first.bottom = second.top = (r.top + r.bottom) / 2;
+  for (const RECT& half : {first, second}) {
+    gdi::FillRect(dc, &half, gdi::GetSysColorBrush(gdi::COLOR_BTNFACE));
+    gdi::FrameRect(dc, &half, gdi::GetSysColorBrush(gdi::COLOR_BTNSHADOW));
   }
-  EndPaint(hwnd, &ps);
+  gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  gdi::SetTextColor(dc, gdi::GetSysColor(gdi::COLOR_BTNTEXT));
+  const UINT format = gdi::DT_CENTER | gdi::DT_VCENTER | gdi::DT_SINGLELINE;
+  gdi::DrawTextA(dc, horz ? "<" : "^", 1, &first, format);
+  gdi::DrawTextA(dc, horz ? ">" : "v", 1, &second, format);
 }
 
 LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   UpDown* s = State(hwnd);
   switch (msg) {
     case WM_NCCREATE:
-      return control_state_create<UpDown>(hwnd) ? DefWindowProcA(hwnd, msg, wParam, lParam) : FALSE;
+      return control_state_lifetime<UpDown>(hwnd, msg, wParam, lParam);
     case WM_CREATE:
-      if (s && (Style(hwnd) & UDS_AUTOBUDDY)) {
+      if (s && (control_style(hwnd) & UDS_AUTOBUDDY)) {
         // The sibling made just before the control.
         s->buddy = GetWindow(hwnd, GW_HWNDPREV);
         Align(hwnd, s->buddy);
@@ -180,8 +174,7 @@ LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (s) DetachBuddy(hwnd, s->buddy);
       return 0;
     case WM_NCDESTROY:
-      control_state_destroy<UpDown>(hwnd);
-      return DefWindowProcA(hwnd, msg, wParam, lParam);
+      return control_state_lifetime<UpDown>(hwnd, msg, wParam, lParam);
     case UDM_SETRANGE:
       if (s) {
         s->upper = static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam)));
@@ -240,7 +233,7 @@ LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!IsWindowEnabled(hwnd)) return 0;
       RECT r;
       GetClientRect(hwnd, &r);
-      const bool horz = (Style(hwnd) & UDS_HORZ) != 0;
+      const bool horz = (control_style(hwnd) & UDS_HORZ) != 0;
       // Up is the upper half (the right half of a horizontal control).
       const bool up =
           horz ? GET_X_LPARAM(lParam) >= (r.left + r.right) / 2 : GET_Y_LPARAM(lParam) < (r.top + r.bottom) / 2;
@@ -252,8 +245,7 @@ LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         Step(hwnd, wParam == static_cast<WPARAM>(VK_UP) ? 1 : -1);
       return 0;
     case WM_PAINT:
-      Paint(hwnd);
-      return 0;
+      return paint_client(hwnd, msg, wParam, [hwnd](HDC dc) { Paint(hwnd, dc); });
     default:
       return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
