@@ -8,6 +8,7 @@
 
 #include "core/src/platform/gdi/gdi.h"
 #include "core/src/platform/win/clipboard.h"
+#include "core/src/platform/win/ctl/ctlclass.h"
 #include "core/src/platform/win/keystate.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
@@ -42,8 +43,7 @@ struct Edit {
   bool selecting = false;  // the left button is down in the text
 };
 
-Edit* self_of(HWND hwnd) { return reinterpret_cast<Edit*>(GetWindowLongPtrA(hwnd, 0)); }
-DWORD style_of(const Edit& e) { return static_cast<DWORD>(GetWindowLongA(e.hwnd, GWL_STYLE)); }
+DWORD style_of(const Edit& e) { return control_style(e.hwnd); }
 bool multiline(const Edit& e) { return (style_of(e) & ES_MULTILINE) != 0; }
 bool read_only(const Edit& e) { return (style_of(e) & ES_READONLY) != 0; }
 
@@ -220,10 +220,7 @@ void scroll_to_caret(Edit& e) {
   }
 }
 
-void notify(const Edit& e, WORD code) {
-  const auto id = static_cast<WORD>(GetWindowLongPtrA(e.hwnd, GWLP_ID));
-  SendMessageA(GetParent(e.hwnd), WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(e.hwnd));
-}
+void notify(const Edit& e, WORD code) { notify_parent_command(e.hwnd, code); }
 
 // The window keeps a copy of the text for GetWindowText.
 void sync_window_text(const Edit& e) { DefWindowProcA(e.hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(e.text.c_str())); }
@@ -455,9 +452,8 @@ size_t pos_at_point(const Edit& e, POINT pt) {
   return pos_at_x(e, m, lines[line], pt.x - fr.left + e.scrollX);
 }
 
-void paint(Edit& e, HDC dc) {
+void paint(const Edit& e, HDC dc) {
   using namespace plat::gdi;
-  if (!dc) return;
   RECT rc;
   GetClientRect(e.hwnd, &rc);
   const bool enabled = IsWindowEnabled(e.hwnd) != 0;
@@ -519,12 +515,12 @@ void paint(Edit& e, HDC dc) {
 }
 
 LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Edit* e = self_of(hwnd);
+  Edit* e = control_state<Edit>(hwnd);
   if (!e) {
     if (msg == WM_NCCREATE) {
-      e = new Edit;
+      e = control_state_create<Edit>(hwnd);
+      if (!e) return FALSE;
       e->hwnd = hwnd;
-      SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(e));
       const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
       if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) e->text = cs->lpszName;
       if (!(cs && (cs->style & ES_MULTILINE))) {
@@ -538,19 +534,10 @@ LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   switch (msg) {
     case WM_NCDESTROY:
-      SetWindowLongPtrA(hwnd, 0, 0);
-      delete e;
-      return DefWindowProcA(hwnd, msg, wParam, lParam);
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      paint(*e, dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+      return control_state_lifetime<Edit>(hwnd, msg, wParam, lParam);
+    case WM_PAINT:
     case WM_PRINTCLIENT:
-      paint(*e, reinterpret_cast<HDC>(wParam));
-      return 0;
+      return paint_client(hwnd, msg, wParam, [e](HDC dc) { paint(*e, dc); });
     case WM_ERASEBKGND:
       return 1;
     case WM_SIZE:
@@ -757,17 +744,6 @@ LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-bool edit_register_class() {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-  wc.lpfnWndProc = &proc;
-  wc.cbWndExtra = sizeof(void*);
-  wc.hCursor = nullptr;
-  wc.lpszClassName = WC_EDITA;
-  if (RegisterClassExA(&wc)) return true;
-  WNDCLASSEXA existing{};
-  return GetClassInfoExA(nullptr, WC_EDITA, &existing) != 0;
-}
+bool edit_register_class() { return register_control_class(WC_EDITA, &proc, sizeof(void*), CS_DBLCLKS); }
 
 }  // namespace plat::win::ctl

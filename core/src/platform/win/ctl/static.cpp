@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/src/platform/gdi/gdi.h"
+#include "core/src/platform/win/ctl/ctlclass.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
 
@@ -15,7 +16,6 @@ HFONT font_of(HWND hwnd) { return reinterpret_cast<HFONT>(GetWindowLongPtrA(hwnd
 
 void paint(HWND hwnd, HDC dc) {
   using namespace plat::gdi;
-  if (!dc) return;
   RECT rc;
   GetClientRect(hwnd, &rc);
   const bool enabled = IsWindowEnabled(hwnd) != 0;
@@ -28,7 +28,7 @@ void paint(HWND hwnd, HDC dc) {
   if (length <= 0) return;
   std::string text(static_cast<size_t>(length) + 1, '\0');
   GetWindowTextA(hwnd, text.data(), length + 1);
-  const DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+  const DWORD style = control_style(hwnd);
   UINT format = 0;
   switch (style & SS_TYPEMASK) {
     case SS_CENTER: format = DT_CENTER | DT_WORDBREAK; break;
@@ -48,16 +48,9 @@ void paint(HWND hwnd, HDC dc) {
 
 LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      paint(hwnd, dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+    case WM_PAINT:
     case WM_PRINTCLIENT:
-      paint(hwnd, reinterpret_cast<HDC>(wParam));
-      return 0;
+      return paint_client(hwnd, msg, wParam, [hwnd](HDC dc) { paint(hwnd, dc); });
     case WM_ERASEBKGND:
       return 1;
     case WM_SETTEXT: {
@@ -75,15 +68,11 @@ LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(font_of(hwnd));
     case WM_NCHITTEST:
-      if (!(GetWindowLongA(hwnd, GWL_STYLE) & SS_NOTIFY)) return HTTRANSPARENT;
+      if (!(control_style(hwnd) & SS_NOTIFY)) return HTTRANSPARENT;
       return HTCLIENT;
-    case WM_LBUTTONDOWN: {
-      if (GetWindowLongA(hwnd, GWL_STYLE) & SS_NOTIFY) {
-        const auto id = static_cast<WORD>(GetWindowLongPtrA(hwnd, GWLP_ID));
-        SendMessageA(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(id, STN_CLICKED), reinterpret_cast<LPARAM>(hwnd));
-      }
+    case WM_LBUTTONDOWN:
+      if (control_style(hwnd) & SS_NOTIFY) notify_parent_command(hwnd, STN_CLICKED);
       return 0;
-    }
     default:
       return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
@@ -92,15 +81,7 @@ LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 bool static_register_class() {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = &proc;
-  wc.cbWndExtra = sizeof(void*);
-  wc.lpszClassName = WC_STATICA;
-  if (RegisterClassExA(&wc)) return true;
-  WNDCLASSEXA existing{};
-  return GetClassInfoExA(nullptr, WC_STATICA, &existing) != 0;
+  return register_control_class(WC_STATICA, &proc, sizeof(void*), CS_HREDRAW | CS_VREDRAW);
 }
 
 }  // namespace plat::win::ctl

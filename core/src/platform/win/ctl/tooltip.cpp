@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/src/platform/gdi/gdi.h"
+#include "core/src/platform/win/ctl/ctlclass.h"
 #include "core/src/platform/win/cursor.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/timer.h"
@@ -37,8 +38,6 @@ struct Tip {
   int shown = -1;      // tool whose tip is up
   bool pressed = false;  // a press hides the tip until the mouse reaches another tool
 };
-
-Tip* tip_of(HWND hwnd) { return reinterpret_cast<Tip*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
 
 int find_tool(const Tip& t, HWND hwnd, UINT_PTR id) {
   for (size_t i = 0; i < t.tools.size(); ++i)
@@ -140,41 +139,30 @@ void relay(HWND hwnd, Tip& t, const MSG* m) {
   set_hot(hwnd, t, hit);
 }
 
-void paint(HWND hwnd) {
-  PAINTSTRUCT ps{};
-  HDC dc = BeginPaint(hwnd, &ps);
-  if (dc) {
-    RECT rc{};
-    GetClientRect(hwnd, &rc);
-    gdi::FillRect(dc, &rc, gdi::GetSysColorBrush(gdi::COLOR_INFOBK));
-    HBRUSH frame = gdi::CreateSolidBrush(0);
-    gdi::FrameRect(dc, &rc, frame);
-    gdi::DeleteObject(frame);
-    char text[512];
-    const int n = GetWindowTextA(hwnd, text, sizeof text);
-    HGDIOBJ old = gdi::SelectObject(dc, gdi::GetStockObject(gdi::DEFAULT_GUI_FONT));
-    gdi::SetBkMode(dc, gdi::TRANSPARENT);
-    gdi::SetTextColor(dc, gdi::GetSysColor(gdi::COLOR_INFOTEXT));
-    RECT inner{rc.left + kMargin, rc.top + kMargin, rc.right - kMargin, rc.bottom - kMargin};
-    gdi::DrawTextA(dc, text, n, &inner, gdi::DT_LEFT | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
-    gdi::SelectObject(dc, old);
-  }
-  EndPaint(hwnd, &ps);
+void paint(HWND hwnd, HDC dc) {
+  RECT rc{};
+  GetClientRect(hwnd, &rc);
+  gdi::FillRect(dc, &rc, gdi::GetSysColorBrush(gdi::COLOR_INFOBK));
+  HBRUSH frame = gdi::CreateSolidBrush(0);
+  gdi::FrameRect(dc, &rc, frame);
+  gdi::DeleteObject(frame);
+  char text[512];
+  const int n = GetWindowTextA(hwnd, text, sizeof text);
+  HGDIOBJ old = gdi::SelectObject(dc, gdi::GetStockObject(gdi::DEFAULT_GUI_FONT));
+  gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  gdi::SetTextColor(dc, gdi::GetSysColor(gdi::COLOR_INFOTEXT));
+  RECT inner{rc.left + kMargin, rc.top + kMargin, rc.right - kMargin, rc.bottom - kMargin};
+  gdi::DrawTextA(dc, text, n, &inner, gdi::DT_LEFT | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
+  gdi::SelectObject(dc, old);
 }
 
 LRESULT tooltip_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new Tip));
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
-  }
-  Tip* t = tip_of(hwnd);
   if (msg == WM_NCDESTROY) {
     KillTimer(hwnd, TOOLTIP_TIMER_SHOW);
     KillTimer(hwnd, TOOLTIP_TIMER_POP);
-    delete t;
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
+  if (msg == WM_NCCREATE || msg == WM_NCDESTROY) return control_state_lifetime<Tip>(hwnd, msg, wParam, lParam);
+  Tip* t = control_state<Tip>(hwnd);
   if (!t) return DefWindowProcA(hwnd, msg, wParam, lParam);
   const auto* info = reinterpret_cast<const TOOLINFOA*>(lParam);
   switch (msg) {
@@ -264,8 +252,7 @@ LRESULT tooltip_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
     case WM_PAINT:
-      paint(hwnd);
-      return 0;
+      return paint_client(hwnd, msg, wParam, [hwnd](HDC dc) { paint(hwnd, dc); });
     case WM_ERASEBKGND:
       return 1;
     default:
@@ -276,15 +263,6 @@ LRESULT tooltip_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-bool tooltip_register_class() {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = &tooltip_proc;
-  wc.lpszClassName = TOOLTIPS_CLASSA;
-  if (RegisterClassExA(&wc)) return true;
-  WNDCLASSEXA have{};
-  have.cbSize = sizeof have;
-  return GetClassInfoExA(nullptr, TOOLTIPS_CLASSA, &have) != FALSE;
-}
+bool tooltip_register_class() { return register_control_class(TOOLTIPS_CLASSA, &tooltip_proc, sizeof(LONG_PTR), 0); }
 
 }  // namespace plat::win::ctl

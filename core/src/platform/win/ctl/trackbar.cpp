@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/src/platform/gdi/gdi.h"
+#include "core/src/platform/win/ctl/ctlclass.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
 
@@ -30,14 +31,10 @@ struct Trackbar {
   bool keyMoved = false;
 };
 
-Trackbar* self_of(HWND hwnd) { return reinterpret_cast<Trackbar*>(GetWindowLongPtrA(hwnd, 0)); }
-
-DWORD style_of(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
-
 LONG clamp_pos(const Trackbar& t, LONG pos) { return std::clamp(pos, t.minimum, std::max(t.minimum, t.maximum)); }
 
 int thumb_length(const Trackbar& t) {
-  if (style_of(t.hwnd) & TBS_FIXEDLENGTH) return t.thumbLength;
+  if (control_style(t.hwnd) & TBS_FIXEDLENGTH) return t.thumbLength;
   RECT rc;
   GetClientRect(t.hwnd, &rc);
   // Without a fixed length the thumb fills the height above the ticks.
@@ -111,9 +108,8 @@ void draw_edge(HDC dc, const RECT& r, bool raised) {
   FillRect(dc, &edge, bottomRight);
 }
 
-void paint(Trackbar& t, HDC dc) {
+void paint(const Trackbar& t, HDC dc) {
   using namespace plat::gdi;
-  if (!dc) return;
   RECT rc;
   GetClientRect(t.hwnd, &rc);
   // The parent may give the background, as it does for static controls.
@@ -125,7 +121,7 @@ void paint(Trackbar& t, HDC dc) {
   FillRect(dc, &ch, GetSysColorBrush(COLOR_WINDOW));
   draw_edge(dc, ch, false);
 
-  const DWORD style = style_of(t.hwnd);
+  const DWORD style = control_style(t.hwnd);
   if ((style & TBS_AUTOTICKS) && !(style & TBS_NOTICKS) && t.maximum > t.minimum) {
     const int tickTop = 2 + thumb_length(t) + 2;
     const HBRUSH ink = GetSysColorBrush(COLOR_BTNTEXT);
@@ -170,30 +166,21 @@ void key_move(Trackbar& t, int vk) {
 }
 
 LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Trackbar* t = self_of(hwnd);
+  Trackbar* t = control_state<Trackbar>(hwnd);
   if (!t) {
     if (msg == WM_NCCREATE) {
-      t = new Trackbar;
+      t = control_state_create<Trackbar>(hwnd);
+      if (!t) return FALSE;
       t->hwnd = hwnd;
-      SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(t));
     }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
   switch (msg) {
     case WM_NCDESTROY:
-      SetWindowLongPtrA(hwnd, 0, 0);
-      delete t;
-      return DefWindowProcA(hwnd, msg, wParam, lParam);
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      paint(*t, dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+      return control_state_lifetime<Trackbar>(hwnd, msg, wParam, lParam);
+    case WM_PAINT:
     case WM_PRINTCLIENT:
-      paint(*t, reinterpret_cast<HDC>(wParam));
-      return 0;
+      return paint_client(hwnd, msg, wParam, [t](HDC dc) { paint(*t, dc); });
     case WM_ERASEBKGND:
       return 1;  // the paint fills everything
     case WM_SETFONT:
@@ -234,7 +221,7 @@ LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam) redraw(*t);
       return 0;
     case TBM_GETNUMTICS: {
-      if (!(style_of(hwnd) & TBS_AUTOTICKS) || (style_of(hwnd) & TBS_NOTICKS)) return 0;
+      if (!(control_style(hwnd) & TBS_AUTOTICKS) || (control_style(hwnd) & TBS_NOTICKS)) return 0;
       const LONG span = std::max<LONG>(0, t->maximum - t->minimum);
       const LONG step = std::max<LONG>(1, t->ticFreq);
       // Both ends always have a tick.
@@ -325,15 +312,7 @@ LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 bool trackbar_register_class() {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = &proc;
-  wc.cbWndExtra = sizeof(void*);
-  wc.lpszClassName = TRACKBAR_CLASSA;
-  if (RegisterClassExA(&wc)) return true;
-  WNDCLASSEXA existing{};
-  return GetClassInfoExA(nullptr, TRACKBAR_CLASSA, &existing) != 0;
+  return register_control_class(TRACKBAR_CLASSA, &proc, sizeof(void*), CS_HREDRAW | CS_VREDRAW);
 }
 
 }  // namespace plat::win::ctl
