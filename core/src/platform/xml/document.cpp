@@ -117,7 +117,7 @@ class ParseError final : public plat::com::ComObject<IXMLDOMParseError, IID_IXML
   ErrorInfo m_info;
 };
 
-class Document final : public plat::com::ComObjects<IXMLDOMDocument>, private NodeCore {
+class Document final : public NodeObject<IXMLDOMDocument> {
  public:
   // Null tree when memory ran out; the factory checks.
   Document() { reset(xmlNewDoc(BAD_CAST "1.0")); }
@@ -130,38 +130,7 @@ class Document final : public plat::com::ComObjects<IXMLDOMDocument>, private No
                                  {&IID_OzvXmlNodeCore, static_cast<NodeCore*>(this)}});
   }
 
-  HRESULT get_nodeName(BSTR* name) override { return node_name(*this, name); }
-  HRESULT get_nodeType(DOMNodeType* type) override { return node_type(*this, type); }
-  HRESULT get_parentNode(IXMLDOMNode** parent) override { return node_parent(*this, parent); }
-  HRESULT get_childNodes(IXMLDOMNodeList** children) override {
-    return node_children(*this, children);
-  }
-  HRESULT get_firstChild(IXMLDOMNode** child) override { return node_first_child(*this, child); }
-  HRESULT get_nextSibling(IXMLDOMNode** sibling) override {
-    return node_next_sibling(*this, sibling);
-  }
-  HRESULT get_attributes(IXMLDOMNamedNodeMap** attributes) override {
-    return node_attributes(*this, attributes);
-  }
-  HRESULT insertBefore(IXMLDOMNode* newChild, VARIANT refChild, IXMLDOMNode** out) override {
-    return node_insert_before(*this, newChild, refChild, out);
-  }
-  HRESULT removeChild(IXMLDOMNode* child, IXMLDOMNode** oldChild) override {
-    return node_remove_child(*this, child, oldChild);
-  }
-  HRESULT appendChild(IXMLDOMNode* newChild, IXMLDOMNode** out) override {
-    VARIANT none{};
-    return node_insert_before(*this, newChild, none, out);
-  }
-  HRESULT get_text(BSTR* text) override { return node_get_text(*this, text); }
   HRESULT put_text(BSTR) override { return E_FAIL; }
-  HRESULT get_xml(BSTR* xml) override { return node_get_xml(*this, xml); }
-  HRESULT selectNodes(BSTR query, IXMLDOMNodeList** result) override {
-    return node_select(*this, query, result);
-  }
-  HRESULT selectSingleNode(BSTR query, IXMLDOMNode** result) override {
-    return node_select_single(*this, query, result);
-  }
 
   HRESULT get_documentElement(IXMLDOMElement** element) override {
     if (!element) return E_POINTER;

@@ -131,7 +131,7 @@ bool set_attribute_value(DocState* state, xmlAttrPtr attr, const std::string& va
   return true;
 }
 
-class Node final : public plat::com::ComObjects<IXMLDOMElement>, private NodeCore {
+class Node final : public NodeObject<IXMLDOMElement> {
  public:
   Node(DocState* s, xmlNodePtr n) {
     state = s;
@@ -145,38 +145,7 @@ class Node final : public plat::com::ComObjects<IXMLDOMElement>, private NodeCor
                                  {&IID_OzvXmlNodeCore, static_cast<NodeCore*>(this)}});
   }
 
-  HRESULT get_nodeName(BSTR* name) override { return node_name(*this, name); }
-  HRESULT get_nodeType(DOMNodeType* type) override { return node_type(*this, type); }
-  HRESULT get_parentNode(IXMLDOMNode** parent) override { return node_parent(*this, parent); }
-  HRESULT get_childNodes(IXMLDOMNodeList** children) override {
-    return node_children(*this, children);
-  }
-  HRESULT get_firstChild(IXMLDOMNode** child) override { return node_first_child(*this, child); }
-  HRESULT get_nextSibling(IXMLDOMNode** sibling) override {
-    return node_next_sibling(*this, sibling);
-  }
-  HRESULT get_attributes(IXMLDOMNamedNodeMap** attributes) override {
-    return node_attributes(*this, attributes);
-  }
-  HRESULT insertBefore(IXMLDOMNode* newChild, VARIANT refChild, IXMLDOMNode** out) override {
-    return node_insert_before(*this, newChild, refChild, out);
-  }
-  HRESULT removeChild(IXMLDOMNode* child, IXMLDOMNode** oldChild) override {
-    return node_remove_child(*this, child, oldChild);
-  }
-  HRESULT appendChild(IXMLDOMNode* newChild, IXMLDOMNode** out) override {
-    VARIANT none{};
-    return node_insert_before(*this, newChild, none, out);
-  }
-  HRESULT get_text(BSTR* text) override { return node_get_text(*this, text); }
   HRESULT put_text(BSTR text) override { return node_put_text(*this, text); }
-  HRESULT get_xml(BSTR* xml) override { return node_get_xml(*this, xml); }
-  HRESULT selectNodes(BSTR query, IXMLDOMNodeList** result) override {
-    return node_select(*this, query, result);
-  }
-  HRESULT selectSingleNode(BSTR query, IXMLDOMNode** result) override {
-    return node_select_single(*this, query, result);
-  }
 
   HRESULT getAttribute(BSTR name, VARIANT* value) override {
     if (!value) return E_POINTER;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/src/platform/com/comobject.h"
 #include "core/src/platform/xml/msxml.h"
 #include "core/src/platform/xml/parser.h"
 
@@ -73,6 +74,48 @@ HRESULT node_put_text(const NodeCore& c, BSTR text);
 HRESULT node_get_xml(const NodeCore& c, BSTR* xml);
 HRESULT node_select(const NodeCore& c, BSTR query, IXMLDOMNodeList** result);
 HRESULT node_select_single(const NodeCore& c, BSTR query, IXMLDOMNode** result);
+
+// The node object and the document object: the count, and the node
+// interface's methods over the node operations. Each adds its own
+// QueryInterface and put_text.
+template <class Interface>
+class NodeObject : public plat::com::ComObjects<Interface>, protected NodeCore {
+ public:
+  HRESULT get_nodeName(BSTR* name) override { return node_name(*this, name); }
+  HRESULT get_nodeType(DOMNodeType* type) override { return node_type(*this, type); }
+  HRESULT get_parentNode(IXMLDOMNode** parent) override { return node_parent(*this, parent); }
+  HRESULT get_childNodes(IXMLDOMNodeList** children) override {
+    return node_children(*this, children);
+  }
+  HRESULT get_firstChild(IXMLDOMNode** child) override { return node_first_child(*this, child); }
+  HRESULT get_nextSibling(IXMLDOMNode** sibling) override {
+    return node_next_sibling(*this, sibling);
+  }
+  HRESULT get_attributes(IXMLDOMNamedNodeMap** attributes) override {
+    return node_attributes(*this, attributes);
+  }
+  HRESULT insertBefore(IXMLDOMNode* newChild, VARIANT refChild, IXMLDOMNode** out) override {
+    return node_insert_before(*this, newChild, refChild, out);
+  }
+  HRESULT removeChild(IXMLDOMNode* child, IXMLDOMNode** oldChild) override {
+    return node_remove_child(*this, child, oldChild);
+  }
+  HRESULT appendChild(IXMLDOMNode* newChild, IXMLDOMNode** out) override {
+    VARIANT none{};
+    return node_insert_before(*this, newChild, none, out);
+  }
+  HRESULT get_text(BSTR* text) override { return node_get_text(*this, text); }
+  HRESULT get_xml(BSTR* xml) override { return node_get_xml(*this, xml); }
+  HRESULT selectNodes(BSTR query, IXMLDOMNodeList** result) override {
+    return node_select(*this, query, result);
+  }
+  HRESULT selectSingleNode(BSTR query, IXMLDOMNode** result) override {
+    return node_select_single(*this, query, result);
+  }
+
+ protected:
+  NodeObject() = default;
+};
 
 // Texts in and out.
 std::string utf8_of(BSTR text);
