@@ -26,7 +26,7 @@
 #include "core/src/platform/win/instance.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
-#include "core/src/propsys/symbolmanager_iface.h"
+#include "core/src/propsys/simpropsys.h"
 #include "core/src/shell/application.h"
 #include "core/src/shell/appstate_iface.h"
 #include "core/src/shell/childwndproc.h"
@@ -34,6 +34,8 @@
 #include "core/src/shell/mainwindow.h"
 #include "core/src/shell/mainwindowpos.h"
 #include "core/src/shell/messageloop.h"
+#include "core/src/shell/perfclass.h"
+#include "core/src/shell/settingsfile.h"
 #include "core/src/shell/splash.h"
 #include "core/src/shell/startuplinks_iface.h"
 #include "core/src/shell/startupstate.h"
@@ -136,6 +138,7 @@ int ApplicationInit(HMONITOR splashMonitor) {
     if (auto* window = dynamic_cast<MainWindow*>(g_pMainWindow)) window->EndUI();
   };
   g_pfnDialogShowModeless = &dialog_show_modeless;
+  g_pfnPerformanceBucketGet = [](int stored) { return static_cast<int>(performance_bucket_get(stored)); };
   g_pfnMouseRectRepeatActive = &mouse_repeat_active;
   g_pfnRunSim = &RunSim;
   if (!register_classes()) return 0;
@@ -158,10 +161,8 @@ int ApplicationInit(HMONITOR splashMonitor) {
   }
   if (splashMonitor) splash_show(1, &rect);
 
-  if (auto init = g_pfnSymbolManagerInit)
-    init();
-  else
-    OZV_TRACE(3, "ApplicationInit: no symbol manager\n");
+  // A failure leaves the program without property sets; start-up goes on.
+  if (FAILED(SimPropSys_Initialize())) OZV_TRACE(3, "ApplicationInit: the property system did not start\n");
 
   main_window_initial_shell_rect_set(&rect);
   HWND mainWindow = win::CreateWindowExA(WS_EX_APPWINDOW, MAIN_CLASS, "", WS_OVERLAPPEDWINDOW, MAIN_WINDOW_OFFSCREEN,

@@ -13,6 +13,7 @@
 #include "core/src/api/vfs.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
+#include "core/src/propsys/simpropsys.h"
 #include "core/src/shell/messageloop.h"
 #include "core/src/shell/startupstate.h"
 #include "core/src/symmap/mapwater_iface.h"
@@ -163,4 +164,5 @@ void ApplicationDeinit() {
   }
   const HINSTANCE instance = startup_state().instance;
   for (const char* name : kClassesToUnregister) plat::win::UnregisterClassA(name, instance);
+  SimPropSys_Uninitialize();
 }
