@@ -693,3 +693,5 @@ void child_windows_draw_cb(std::uint32_t, void* data) {
     return;
   window->pWndData->child_object->DrawChildWindows();
 }
+
+void child_window_buffer_table_free() { table_free(&g_child.buffers); }

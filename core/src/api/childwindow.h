@@ -125,3 +125,5 @@ void child_windows_draw_cb(std::uint32_t code, void* window);
 
 // The shared off-screen buffer `number` (VIEW_BUFFER), or null.
 const IMAGE* child_window_shared_buffer(std::uint32_t number);
+// Shutdown: frees the table of shared off-screen buffers.
+void child_window_buffer_table_free();

@@ -110,3 +110,5 @@ const char* resource_string_ptr_get_by_key(const char* key) {
   const char* text = language_string_ptr_get(ls.IdOfHash(language_key_hash(k.data(), k.size())));
   return text ? text : key;
 }
+
+void resource_string_table_free() { table_free(&g_overrides); }

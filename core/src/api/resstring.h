@@ -37,3 +37,6 @@ int resource_string_get(UINT id, char* buffer, int size);
 int resource_string_get_alloc(UINT id, char** out);
 int resource_string_get_by_key(const char* key, char* buffer, int size);
 const char* resource_string_ptr_get_by_key(const char* key);
+
+// Shutdown: forgets every string module added at run time.
+void resource_string_table_free();

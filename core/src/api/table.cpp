@@ -140,3 +140,5 @@ void table_free(TABLE* table) {
   table->Count = 0;
   table->Max = 0;
 }
+
+void table_pending_free() { table_free(&g_pending); }

@@ -31,3 +31,6 @@ void table_delete_entry(TABLE* table, std::int32_t position);
 void* table_entry(TABLE* table, std::int32_t position);
 // Frees the data block and empties the table (its owner's teardown).
 void table_free(TABLE* table);
+
+// Shutdown: frees the list of deletions waiting for walks to end.
+void table_pending_free();

@@ -93,3 +93,5 @@ bool dialog_modeless_message(MSG* message) {
 }
 
 int dialog_modeless_count() { return s.dialogs.Count; }
+
+void dialog_modeless_table_free() { table_free(&s.dialogs); }

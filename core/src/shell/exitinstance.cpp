@@ -1,19 +1,26 @@
 #include "core/src/shell/exitinstance.h"
 
 #include "core/src/api/apiapp.h"
+#include "core/src/api/apifile.h"
 #include "core/src/api/apimem.h"
 #include "core/src/api/cabfile.h"
 #include "core/src/api/chain/chain.h"
 #include "core/src/api/chain/jobscheduler.h"
+#include "core/src/api/childwindow.h"
 #include "core/src/api/config.h"
 #include "core/src/api/debugr.h"
 #include "core/src/api/filecache.h"
 #include "core/src/api/filetypes.h"
 #include "core/src/api/liveposition.h"
+#include "core/src/api/memstream.h"
+#include "core/src/api/resstring.h"
+#include "core/src/api/table.h"
 #include "core/src/api/vfs.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
 #include "core/src/propsys/simpropsys.h"
+#include "core/src/shell/application.h"
+#include "core/src/shell/mainwindow.h"
 #include "core/src/shell/messageloop.h"
 #include "core/src/shell/startupstate.h"
 #include "core/src/symmap/mapwater_iface.h"
@@ -57,7 +64,12 @@ void XuiRelease() {
 }
 
 void ComUninitialize() { CallSlot(g_pfnComUninitialize); }
-void FreeRuntimeTables() { CallSlot(g_pfnRuntimeTablesFree); }
+void FreeRuntimeTables() {
+  dialog_modeless_table_free();
+  resource_string_table_free();
+  table_pending_free();
+  child_window_buffer_table_free();
+}
 
 void ConfigurationFree() {
   config_flush(nullptr);
@@ -65,10 +77,10 @@ void ConfigurationFree() {
 }
 
 void FileCacheDestroy() { FileCacheFlush(); }
-void HeapCacheFlush() { CallSlot(g_pfnHeapCacheFlush); }
-void FileMappingsReport() { CallSlot(g_pfnFileMappingsReport); }
+void HeapCacheFlush() { memstream_buffer_cache_flush(); }
+void FileMappingsReport() { file_memory_map_report_leaks(); }
 void ChainsFree() { chain_deinit(); }
-void ApplicationDelete() { CallSlot(g_pfnApplicationDelete); }
+void ApplicationDelete() { Application::Delete(); }
 
 bool PrivateHeapRelease() {
   memory_heap_destroy();

@@ -50,11 +50,7 @@ inline void (*g_pfnAddonLaunchShutdown)() = nullptr;
 inline void (*g_pfnSceneryObjectsRelease)() = nullptr;
 inline void (*g_pfnDisplayDeviceManagerDestroy)() = nullptr;
 inline void (*g_pfnComUninitialize)() = nullptr;
-inline void (*g_pfnRuntimeTablesFree)() = nullptr;
-inline void (*g_pfnHeapCacheFlush)() = nullptr;
-inline void (*g_pfnFileMappingsReport)() = nullptr;
 // Deletes the Application object (the application class sets it).
-inline void (*g_pfnApplicationDelete)() = nullptr;
 // The module shutdowns of DeinitSystems on either side of the map display's
 // water buffers (from the aircraft containers to the simulation scheduler's
 // callbacks, then from the terrain engine to the usage telemetry), in the

@@ -184,3 +184,6 @@ void dialog_modeless_hide_all();
 // dialog-message test); false when none does.
 bool dialog_modeless_message(MSG* message);
 int dialog_modeless_count();
+
+// Shutdown: frees the open-modeless-dialog table.
+void dialog_modeless_table_free();
