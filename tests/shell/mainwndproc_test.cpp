@@ -391,6 +391,10 @@ class FakeXuiWindow : public ISimXUIWindow {
   }
   bool CanTakeFocus() override { return canTake; }
   void TakeFocus() override { ++taken; }
+  HWND GetHWND() override { return nullptr; }
+  AWIND* GetWindowRecord() override { return nullptr; }
+  HXUIOBJ GetRootElement() override { return HXUIOBJ{}; }
+  void Destroy() override {}
 };
 
 LRESULT xui_child_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

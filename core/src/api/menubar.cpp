@@ -779,12 +779,22 @@ CXuiMenuWindow* XuiMenu_CreateHostWindow(MENU_HOST_KIND kind, HWND hwndParent) {
   return host;
 }
 
+namespace {
+
+// The element lies in the main host's XUI tree.
+bool in_main_host(HXUIOBJ element) {
+  const HXUIOBJ root = s_mainHost ? s_mainHost->GetRoot() : 0;
+  return root && element &&
+         (element == root || (g_pfnXuiElementIsDescendant && g_pfnXuiElementIsDescendant(element, root)));
+}
+
+}  // namespace
+
+bool XuiMainMenu_HasFocus() { return g_pfnXuiElementGetFocus && in_main_host(g_pfnXuiElementGetFocus()); }
+
 void XuiMenu_FocusChanged(HXUIOBJ oldFocus, HXUIOBJ newFocus) {
   if (!s_mainHost || !s_mainHost->GetRoot()) return;
-  const HXUIOBJ root = s_mainHost->GetRoot();
-  auto inside = [root](HXUIOBJ element) {
-    return element && (element == root || (g_pfnXuiElementIsDescendant && g_pfnXuiElementIsDescendant(element, root)));
-  };
+  auto inside = [](HXUIOBJ element) { return in_main_host(element); };
   const HWND hwnd = s_mainHost->GetHWND();
   if (inside(newFocus)) {
     if (hwnd) win::SetFocus(hwnd);

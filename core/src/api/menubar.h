@@ -130,6 +130,8 @@ CXuiMenuWindow* XuiMenuCommon_CreateHostWindow(HWND hwndRoot, MENU_HOST_KIND kin
 // The host registered on the window's root window; null hwnd: the main host.
 CXuiMenuWindow* XuiMenu_HostWindowFromHWND(HWND hwnd);
 CXuiMenuWindow* XuiMainMenu_GetHostWindow();
+// True when the XUI keyboard focus lies in the main menu host's tree.
+bool XuiMainMenu_HasFocus();
 // The window record of the popup-menu host serving the window's tree (not
 // the main bar's), or null.
 AWIND* XuiMenu_WindowOfHost(HWND hwnd);

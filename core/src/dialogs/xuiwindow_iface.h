@@ -7,23 +7,9 @@
 
 #include <cstdint>
 
+#include "core/src/dialogs/simxuiwindow_iface.h"
 #include "core/src/platform/sys/wintypes.h"
 
-// The window property under which a window carries its XUI window object.
-inline constexpr char SIM_XUI_WINDOW_PROP[] = "SimXUIWindow";
-
-// An XUI window object, attached to its window through SIM_XUI_WINDOW_PROP.
-class ISimXUIWindow {
- public:
-  // 0x40000000: the window never takes the focus.
-  virtual std::uint32_t GetFlags() = 0;
-  virtual bool CanTakeFocus() = 0;
-  virtual void TakeFocus() = 0;
-
- protected:
-  ~ISimXUIWindow() = default;
-};
-constexpr std::uint32_t SIM_XUI_WINDOW_NOT_FOCUSABLE = 0x40000000;
 
 // ime_language_bar_show (1 shows, 0 hides): the floating input-method
 // language bar and its status window.

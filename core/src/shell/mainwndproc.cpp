@@ -8,6 +8,7 @@
 #include "core/src/api/apiapp.h"
 #include "core/src/api/config.h"
 #include "core/src/api/debugr.h"
+#include "core/src/api/menubar.h"
 #include "core/src/api/devicenotify.h"
 #include "core/src/api/resstring.h"
 #include "core/src/api/windowlayer.h"
@@ -34,7 +35,6 @@
 #include "core/src/shell/mainwndproc.h"
 #include "core/src/shell/startupstate.h"
 #include "core/src/shell/wndprocs_iface.h"
-#include "xuipc/tools/xui_element_iface.h"
 
 OZV_DBG_OBJ(0);
 
@@ -573,11 +573,7 @@ LRESULT MainWindow::OnSetCursor(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT MainWindow::OnSetFocus(WPARAM, LPARAM) {
-  if (g_pfnXuiElementIsDescendant && g_pfnXuiFocusedElement && g_pfnXuiMainMenuHostElement) {
-    void* host = g_pfnXuiMainMenuHostElement();
-    void* focused = g_pfnXuiFocusedElement();
-    if (host && focused && g_pfnXuiElementIsDescendant(host, focused)) return 0;
-  }
+  if (XuiMainMenu_HasFocus()) return 0;
   AWIND* window = nullptr;
   for (int n = 0; app_window_get_visible_in_layer(&window, LAYER_MESSAGES, n) == 0; ++n) {
     HWND child = window && window->pWndData ? window->pWndData->child : nullptr;

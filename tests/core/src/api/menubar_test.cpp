@@ -574,6 +574,9 @@ class FakeBase : public ISimXUIWindow {
   AWIND record = {};
   HXUIOBJ GetRootElement() override { return m_root; }
   void Destroy() override { ++destroyed; }
+  std::uint32_t GetFlags() override { return 0; }
+  bool CanTakeFocus() override { return false; }
+  void TakeFocus() override {}
   HWND m_hwnd;
   HXUIOBJ m_root;
   int destroyed = 0;
