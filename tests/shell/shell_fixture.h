@@ -63,7 +63,7 @@ class SettingsFixture : public ::testing::Test {
   USER_SETTINGS m_user{};
   LABEL_SETTINGS m_labels{};
   REALISM_VARS m_realism{};
-  DISPLAY_SETTINGS m_display{};
+  USER_DISPLAY_SETTINGS m_display{};
   GLOBAL_SETTINGS m_global{};
   SIM_RATE m_rate{};
 };

@@ -128,7 +128,7 @@ void display_group_write(const DISPLAY_GROUP& g) {
 }
 
 void display_group_apply(const DISPLAY_GROUP& g) {
-  DISPLAY_SETTINGS& d = g_DisplaySettings;
+  USER_DISPLAY_SETTINGS& d = g_DisplaySettings;
   d.group = g;
   const std::uint32_t cockpit = g.cockpitHighLod ? 0xC000 : 0x4000;
   std::uint32_t current = 0;

@@ -80,7 +80,7 @@ struct DISPLAY_GROUP {
   std::int32_t panelOpacity;  // percent
   std::int32_t indexTest;
 };
-struct DISPLAY_SETTINGS {
+struct USER_DISPLAY_SETTINGS {
   DISPLAY_GROUP group;
   std::int32_t reflectionLevel;  // 2 with reflections, else 1
   std::int16_t aircraftShadows;
@@ -91,7 +91,7 @@ struct DISPLAY_SETTINGS {
   float panelOpacity;  // 0..1
   std::int32_t displayPresetIndex;
 };
-inline DISPLAY_SETTINGS g_DisplaySettings = {{0, 0, 0, 0, 0, 0, 100, 0}, 1, 0, 0, false, 0, 0, 1.0f, 0};
+inline USER_DISPLAY_SETTINGS g_DisplaySettings = {{0, 0, 0, 0, 0, 0, 100, 0}, 1, 0, 0, false, 0, 0, 1.0f, 0};
 
 // ---- slots other parts of the shell fill ---------------------------------
 // performance_bucket_get (use stored speed): the machine's class 1 to 5, 0
