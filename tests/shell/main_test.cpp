@@ -8,18 +8,13 @@
 #include <vector>
 
 #include "core/src/api/cmdline.h"
+#include "tests/support/program_path.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The program sits in bin/ beside the tests/ folder of the build.
-fs::path program_path() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  return self.parent_path().parent_path() / "bin" / "ozv";
-}
+using ozv_test::program_path;
 
 std::string shell_quote(const std::string& text) {
   std::string quoted = "'";

@@ -12,16 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_path.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path program_path() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  return self.parent_path().parent_path() / "bin" / "ozv";
-}
+using ozv_test::program_path;
 
 class Program : public testing::Test {
  protected:
