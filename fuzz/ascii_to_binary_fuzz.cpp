@@ -8,7 +8,7 @@
 
 #include "core/src/api/asciibinary.h"
 #include "core/src/api/debugr.h"
-#include "core/src/platform/win/msgbox.h"
+#include "fuzz/fuzz_quiet.h"
 
 namespace {
 
@@ -17,15 +17,7 @@ const int kTypes[] = {0, 14, 18, 19, 20, 21, 22, 23, 25, 50, 58, 61, 78, 80, 83,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    debugr_box_answer_set([](void*, const char*) { return plat::win::IDIGNORE; }, nullptr);
-    DEBUGR_OPTIONS options;
-    options.outputDebugString = false;
-    options.enableAsserts = false;
-    debugr_init(&options);
-    return true;
-  }();
-  (void)quiet;
+  fuzz_quiet_reporting();
   if (size == 0) return 0;
   const int type = kTypes[data[0] % (sizeof kTypes / sizeof kTypes[0])];
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);

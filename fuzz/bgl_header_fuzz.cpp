@@ -7,20 +7,11 @@
 #include "core/src/api/apimem.h"
 #include "core/src/api/debugr.h"
 #include "core/src/api/filebgl.h"
-#include "core/src/platform/win/msgbox.h"
+#include "fuzz/fuzz_quiet.h"
 #include "tests/core/src/api/test_streams.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    debugr_box_answer_set([](void*, const char*) { return plat::win::IDIGNORE; }, nullptr);
-    DEBUGR_OPTIONS options;
-    options.outputDebugString = false;
-    // Damaged input asserts often; call stacks would slow the run to a crawl.
-    options.enableAsserts = false;
-    debugr_init(&options);
-    return true;
-  }();
-  (void)quiet;
+  fuzz_quiet_reporting();
   ozv_test::BytesStream* s = ozv_test::BytesStream::over(std::string(reinterpret_cast<const char*>(data), size));
   DWORD blockSize = 0;
   BYTE* block = file_decompress_bgl_block(s, "fuzz.bgl", &blockSize);

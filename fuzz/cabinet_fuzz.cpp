@@ -10,7 +10,7 @@
 #include "core/src/api/cabfile.h"
 #include "core/src/api/debugr.h"
 #include "core/src/api/memstream.h"
-#include "core/src/platform/win/msgbox.h"
+#include "fuzz/fuzz_quiet.h"
 #include "tests/core/src/api/test_streams.h"
 
 namespace {
@@ -36,12 +36,7 @@ int open(IStream** out, const char* name, int, int, void*) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
-    debugr_box_answer_set([](void*, const char*) { return plat::win::IDIGNORE; }, nullptr);
-    DEBUGR_OPTIONS options;
-    options.outputDebugString = false;
-    // Damaged input asserts often; call stacks would slow the run to a crawl.
-    options.enableAsserts = false;
-    debugr_init(&options);
+    fuzz_quiet_reporting();
     CAB_FILE_SERVICES services{attributes, qualify, now, open, MemStream_Create};
     cab_file_services_set(&services);
     return true;

@@ -9,17 +9,10 @@
 
 #include "core/src/api/cmdline.h"
 #include "core/src/api/debugr.h"
-#include "core/src/platform/win/msgbox.h"
+#include "fuzz/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    debugr_box_answer_set([](void*, const char*) { return plat::win::IDIGNORE; }, nullptr);
-    DEBUGR_OPTIONS options;
-    options.outputDebugString = false;
-    debugr_init(&options);
-    return true;
-  }();
-  (void)quiet;
+  fuzz_quiet_reporting(true);
 
   static char s_names[CL_TOTAL][CL_NAME_SIZE];
   static const bool saved = [] {

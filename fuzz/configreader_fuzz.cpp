@@ -6,19 +6,10 @@
 
 #include "core/src/api/configreader.h"
 #include "core/src/api/debugr.h"
-#include "core/src/platform/win/msgbox.h"
+#include "fuzz/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    debugr_box_answer_set([](void*, const char*) { return plat::win::IDIGNORE; }, nullptr);
-    DEBUGR_OPTIONS options;
-    options.outputDebugString = false;
-    // Damaged text asserts often; call stacks would slow the run to a crawl.
-    options.enableAsserts = false;
-    debugr_init(&options);
-    return true;
-  }();
-  (void)ready;
+  fuzz_quiet_reporting();
   if (size > 1 << 20) return 0;
   CONFIG_READER reader("fuzz.cfg", reinterpret_cast<const char*>(data), static_cast<DWORD>(size));
   char names[4096];

@@ -8,17 +8,10 @@
 
 #include "core/src/api/debugr.h"
 #include "core/src/api/mouserect.h"
-#include "core/src/platform/win/msgbox.h"
+#include "fuzz/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    debugr_box_answer_set([](void*, const char*) { return plat::win::IDIGNORE; }, nullptr);
-    DEBUGR_OPTIONS options;
-    options.outputDebugString = false;
-    debugr_init(&options);
-    return true;
-  }();
-  (void)quiet;
+  fuzz_quiet_reporting(true);
   const size_t count = size / sizeof(MOUSERECT);
   if (count == 0) return 0;
   // An exact-size heap copy, so a walk past the end is caught.

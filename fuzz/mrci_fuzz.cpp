@@ -6,19 +6,10 @@
 
 #include "core/src/api/debugr.h"
 #include "core/src/api/mrci.h"
-#include "core/src/platform/win/msgbox.h"
+#include "fuzz/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    debugr_box_answer_set([](void*, const char*) { return plat::win::IDIGNORE; }, nullptr);
-    DEBUGR_OPTIONS options;
-    options.outputDebugString = false;
-    // Damaged input asserts often; call stacks would slow the run to a crawl.
-    options.enableAsserts = false;
-    debugr_init(&options);
-    return true;
-  }();
-  (void)quiet;
+  fuzz_quiet_reporting();
   if (size < 2) return 0;
   // The first two bytes choose the output size; the rest is the block.
   const int dstSize = data[0] | data[1] << 8;

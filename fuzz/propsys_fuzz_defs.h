@@ -8,10 +8,10 @@
 #include <string>
 
 #include "core/src/api/debugr.h"
-#include "core/src/platform/win/msgbox.h"
 #include "core/src/propsys/proptypes.h"
 #include "core/src/propsys/simpropfactory.h"
 #include "core/src/propsys/symbolmanager.h"
+#include "fuzz/fuzz_quiet.h"
 
 namespace propsys_fuzz {
 
@@ -49,11 +49,7 @@ inline const char kDefinitions[] = R"(<SymbolDef id="{A0000000-0000-4000-8000-00
 // first call of the process does it, later ones do nothing.
 inline void SetupWith(const char* definitions) {
   static const bool done = [definitions] {
-    debugr_box_answer_set([](void*, const char*) { return plat::win::IDIGNORE; }, nullptr);
-    DEBUGR_OPTIONS options;
-    options.outputDebugString = false;
-    options.enableAsserts = false;
-    debugr_init(&options);
+    fuzz_quiet_reporting();
     std::random_device rd;
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("ozv-propsys-fuzz-" + std::to_string(rd()));

@@ -9,10 +9,10 @@
 
 #include "core/src/api/debugr.h"
 #include "core/src/api/memorystream.h"
-#include "core/src/platform/win/msgbox.h"
 #include "core/src/propsys/proptypes.h"
 #include "core/src/propsys/simpropstr.h"
 #include "core/src/propsys/symbolmanager.h"
+#include "fuzz/fuzz_quiet.h"
 
 namespace {
 
@@ -47,11 +47,7 @@ void Exercise(ISimPropertyType* t, SimValue& v, DWORD flags) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static CSymbolManager* manager = [] {
-    debugr_box_answer_set([](void*, const char*) { return plat::win::IDIGNORE; }, nullptr);
-    DEBUGR_OPTIONS options;
-    options.outputDebugString = false;
-    options.enableAsserts = false;
-    debugr_init(&options);
+    fuzz_quiet_reporting();
     CSymbolManager* m = CSymbolManager::Instance();
     RegisterBuiltinPropertyTypes(m);
     return m;

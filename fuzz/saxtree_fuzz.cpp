@@ -6,8 +6,8 @@
 
 #include "core/src/api/debugr.h"
 #include "core/src/api/memorystream.h"
-#include "core/src/platform/win/msgbox.h"
 #include "core/src/propsys/saxtree.h"
+#include "fuzz/fuzz_quiet.h"
 
 namespace {
 
@@ -28,15 +28,7 @@ int Walk(CXmlElement* e, int depth) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    debugr_box_answer_set([](void*, const char*) { return plat::win::IDIGNORE; }, nullptr);
-    DEBUGR_OPTIONS options;
-    options.outputDebugString = false;
-    options.enableAsserts = false;
-    debugr_init(&options);
-    return true;
-  }();
-  (void)quiet;
+  fuzz_quiet_reporting();
 
   IMemoryStream* in = nullptr;
   if (FAILED(memory_stream_create(&in))) __builtin_trap();

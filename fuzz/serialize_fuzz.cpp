@@ -6,18 +6,10 @@
 
 #include "core/src/api/debugr.h"
 #include "core/src/api/serialize.h"
-#include "core/src/platform/win/msgbox.h"
+#include "fuzz/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    debugr_box_answer_set([](void*, const char*) { return plat::win::IDIGNORE; }, nullptr);
-    DEBUGR_OPTIONS options;
-    options.outputDebugString = false;
-    options.enableAsserts = false;
-    debugr_init(&options);
-    return true;
-  }();
-  (void)quiet;
+  fuzz_quiet_reporting();
   if (size == 0) return 0;
   Buffer b;
   if (!b.Alloc(size) || !b.Write(data, size)) return 0;

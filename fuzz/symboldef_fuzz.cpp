@@ -9,9 +9,9 @@
 #include <string>
 
 #include "core/src/api/debugr.h"
-#include "core/src/platform/win/msgbox.h"
 #include "core/src/propsys/proptypes.h"
 #include "core/src/propsys/symbolmanager.h"
+#include "fuzz/fuzz_quiet.h"
 
 namespace {
 
@@ -36,11 +36,7 @@ void WriteFile(const std::string& path, const void* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string folder = [] {
-    debugr_box_answer_set([](void*, const char*) { return plat::win::IDIGNORE; }, nullptr);
-    DEBUGR_OPTIONS options;
-    options.outputDebugString = false;
-    options.enableAsserts = false;
-    debugr_init(&options);
+    fuzz_quiet_reporting();
     std::random_device rd;
     const std::filesystem::path p =
         std::filesystem::temp_directory_path() / ("ozv-symboldef-fuzz-" + std::to_string(rd()));

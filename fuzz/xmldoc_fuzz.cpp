@@ -8,7 +8,7 @@
 #include "core/src/api/debugr.h"
 #include "core/src/api/memorystream.h"
 #include "core/src/api/xmldoc.h"
-#include "core/src/platform/win/msgbox.h"
+#include "fuzz/fuzz_quiet.h"
 
 namespace {
 
@@ -84,16 +84,7 @@ void exercise(CXmlDoc& doc) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    debugr_box_answer_set([](void*, const char*) { return plat::win::IDIGNORE; }, nullptr);
-    DEBUGR_OPTIONS options;
-    options.outputDebugString = false;
-    // Parse errors are reported as assertions; call stacks would crawl.
-    options.enableAsserts = false;
-    debugr_init(&options);
-    return true;
-  }();
-  (void)quiet;
+  fuzz_quiet_reporting();
 
   IMemoryStream* in = stream_of(data, size);
   {
