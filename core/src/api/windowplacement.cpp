@@ -11,8 +11,6 @@
 #include "core/src/shell/mainwindow_iface.h"
 #include "core/src/window/windowlist_iface.h"
 
-OZV_DBG_OBJ(0);
-
 using namespace plat::win;
 
 namespace {
