@@ -77,14 +77,6 @@ bool IsBoolProperty(const _SIMID* spid) {
   return type && SimIdEqual(type, &STID_BOOL);
 }
 
-// Find or make the property and set it to true.
-HRESULT SetTrue(ISimPropertySet* set, const _SIMID* spid) {
-  SimProperty* property = nullptr;
-  HRESULT hr = set->CreateProperty(0x26, spid, nullptr, nullptr, &property);
-  if (SUCCEEDED(hr)) hr = SimProperty_SetBool(property, 1);
-  return hr;
-}
-
 }  // namespace
 
 const Win32ControlInfo* Win32Control_Find(const _SIMID* ssid) {
@@ -128,7 +120,7 @@ HRESULT CWin32CtlPropSet::SetSetType(const _SIMID* ssid, DWORD flags) {
   for (const _SIMID* spid : row->defaults) {
     if (SimIdIsNull(spid)) continue;
     if (IsBoolProperty(spid)) {
-      hr = SetTrue(this, spid);
+      hr = SimPropertySet_SetBool(this, spid, nullptr, 1);
       SimPropertySet_NotifyPropertyChange(this, spid);
     } else {
       SimProperty* property = nullptr;
@@ -136,7 +128,7 @@ HRESULT CWin32CtlPropSet::SetSetType(const _SIMID* ssid, DWORD flags) {
     }
     AssertSucceeded(hr);
   }
-  SetTrue(this, &SPID_STYLE_WS_VISIBLE);
+  SimPropertySet_SetBool(this, &SPID_STYLE_WS_VISIBLE, nullptr, 1);
   SimPropertySet_NotifyPropertyChange(this, &SPID_STYLE_WS_VISIBLE);
 
   if (flags & SETTYPE_FILL) {
