@@ -13,11 +13,6 @@ namespace {
 // A region target read with weight 0 keeps a tiny share rather than none.
 constexpr float kZeroRegionWeight = 0.000001f;
 
-bool IsNullGuid(const GUID& guid) {
-  static constexpr GUID kNull{};
-  return std::memcmp(&guid, &kNull, sizeof guid) == 0;
-}
-
 // The GUID as four 32-bit words in memory order, as the messages show it.
 struct GuidWords {
   explicit GuidWords(const GUID& guid) { std::memcpy(w, &guid, sizeof w); }
@@ -52,7 +47,7 @@ bool ChooseWeighted(IGuidRepository* pRepository, GuidRepositoryQuery* pQuery, c
   if (!(next >= 0.0f)) next = 0.0f;
   pQuery->m_fProbability = next;
   OZV_ASSERT(pQuery->m_fProbability <= 1.0f);
-  if (nullYieldsNothing && IsNullGuid(pQuery->m_Guid)) {
+  if (nullYieldsNothing && SimIdIsNull(&pQuery->m_Guid)) {
     char text[40] = "";
     Util_Get_Formatted_String_From_Guid(text, sizeof text, &pQuery->m_Guid);
     OZV_REPORT_F(DEBUGR_LEVEL_ASSERT, "Failed to find item when resolving GUID! (%s)", text);
@@ -109,7 +104,7 @@ bool CGuidRepositoryGrouping::MapEntries(ISimPropertySet* properties) {
       OZV_REPORT_F(DEBUGR_LEVEL_ASSERT, "Invalid relative weight (%f) for object!", static_cast<double>(entry->m_fWeight));
       ok = false;
     }
-    if (ok && std::memcmp(&entry->m_Target, &m_Guid, sizeof m_Guid) == 0) {
+    if (ok && SimIdEqual(&entry->m_Target, &m_Guid)) {
       OZV_REPORT(DEBUGR_LEVEL_ASSERT, "Loop detected in guid entries!");
       ok = false;
     }
@@ -330,7 +325,7 @@ bool CGuidRepositoryRegionalization::Validate() {
   auto namesSelf = [this](const CRegionInformation* list) {
     if (!list) return false;
     for (const CRegionEntry& e : *list)
-      if (std::memcmp(&e.m_Target, &m_Guid, sizeof m_Guid) == 0) return true;
+      if (SimIdEqual(&e.m_Target, &m_Guid)) return true;
     return false;
   };
   if (namesSelf(m_pDefaultEntry)) return false;
@@ -344,7 +339,7 @@ bool CGuidRepositoryRegionalization::EntryTargetsExist(CRegionInformation* info,
   OZV_ASSERT(iItemCount != 0);
   for (int i = 0; i < iItemCount; ++i) {
     const GUID& target = (*info)[i].m_Target;
-    if (IsNullGuid(target) || repository->HasEntry(&target)) continue;
+    if (SimIdIsNull(&target) || repository->HasEntry(&target)) continue;
     char own[40] = "";
     char other[40] = "";
     if (!Util_Get_Formatted_String_From_Guid(own, sizeof own, &m_Guid) ||

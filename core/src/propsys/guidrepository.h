@@ -109,7 +109,7 @@ class CGuidRepository : public IGuidRepository {
 
  private:
   struct GuidLess {
-    bool operator()(const GUID* a, const GUID* b) const { return std::memcmp(a, b, sizeof(GUID)) < 0; }
+    bool operator()(const GUID* a, const GUID* b) const { return SimIdCompare(a, b) < 0; }
   };
   // Keys point at the GUID inside each entry, so a key lives as long as its
   // entry.
