@@ -57,22 +57,16 @@ HRESULT ObjectEvent::RemoveHandler(IEventHandler* handler) {
   return Queue(EventHandlerListOperation::REMOVE, handler);
 }
 
-bool ObjectEvent::IsActive(const IEventHandler* handler) const {
-  for (IEventHandler* h : m_ActiveHandlerList)
-    if (h == handler) return true;
-  return false;
+int ObjectEvent::ActiveIndex(const IEventHandler* handler) const {
+  for (int i = 0; i < m_ActiveHandlerList.GetCount(); ++i)
+    if (m_ActiveHandlerList[i] == handler) return i;
+  return -1;
 }
 
 void ObjectEvent::ApplyOperations() {
   if (m_iWalkDepth > 0) return;  // the list a walk is on stays as it is
   for (EventHandlerListOperation* op : m_OpList) {
-    int at = -1;
-    for (int i = 0; i < m_ActiveHandlerList.GetCount(); ++i) {
-      if (m_ActiveHandlerList[i] == op->m_pHandler) {
-        at = i;
-        break;
-      }
-    }
+    const int at = ActiveIndex(op->m_pHandler);
     if (op->m_uKind == EventHandlerListOperation::ADD) {
       const bool absent = at < 0;
       OZV_ASSERT_MSG(absent, "it == HandlerList.end()");
@@ -94,7 +88,7 @@ int ObjectEvent::CountAfterOperations() const {
     bool seen = false;
     for (int j = 0; j < k && !seen; ++j) seen = ops[j]->m_pHandler == handler;
     if (seen) continue;
-    const bool before = IsActive(handler);
+    const bool before = ActiveIndex(handler) >= 0;
     bool after = before;
     for (int j = k; j < n; ++j)
       if (ops[j]->m_pHandler == handler) after = ops[j]->m_uKind == EventHandlerListOperation::ADD ? true : false;

@@ -92,7 +92,8 @@ class ObjectEvent final : public plat::com::ComRefCounted<EventRefCount, IEvent>
   // The handler count once the queued operations are applied, without
   // applying them (a walk is in progress).
   int CountAfterOperations() const;
-  bool IsActive(const IEventHandler* handler) const;
+  // The handler's place in the active list, -1 when it is not there.
+  int ActiveIndex(const IEventHandler* handler) const;
 
   TVector<EventHandlerListOperation*> m_OpList;
   TVector<IEventHandler*> m_ActiveHandlerList;
