@@ -212,35 +212,26 @@ HRESULT CTypeFixed::ValidateByCompare(const void* value, const void* min, const 
   return S_OK;
 }
 
-namespace {
-
-template <typename T, typename... A>
-ISimPropertyType* Make(A... args) {
-  return new (std::nothrow) T(args...);
-}
-
-}  // namespace
-
 HRESULT RegisterBuiltinPropertyTypes(CSymbolManager* manager) {
   static const PropertyTypeRow kRows[] = {
-      {&STID_ENUM, [] { return Make<CTypeEnum>(); }},
-      {&STID_BOOL, [] { return Make<CTypeBool>(); }},
-      {&STID_LONG, [] { return Make<CType32bit>(true); }},
-      {&STID_ULONG, [] { return Make<CType32bit>(false); }},
-      {&STID_BYTE4, [] { return Make<CTypeByte4>(); }},
-      {&STID_FLOAT, [] { return Make<CTypeFloat>(); }},
-      {&STID_FLOAT2, [] { return Make<CTypeFloat2>(); }},
-      {&STID_FLOAT4, [] { return Make<CTypeFloat4>(); }},
-      {&STID_LONG2, [] { return Make<CType64bit>(); }},
-      {&STID_FILETIME, [] { return Make<CTypeFileTime>(); }},
-      {&STID_DOUBLE, [] { return Make<CTypeDouble>(); }},
-      {&STID_LONG4, [] { return Make<CType128bit>(); }},
-      {&STID_GUID, [] { return Make<CTypeGuid>(); }},
-      {&STID_TEXT, [] { return Make<CTypeString>(); }},
-      {&STID_MLTEXT, [] { return Make<CTypeString>(); }},
-      {&STID_SET, [] { return Make<CTypePropertySet>(); }},
-      {&STID_LLA, [] { return Make<CTypeLLA>(); }},
-      {&STID_PBH, [] { return Make<CTypePBH>(); }},
+      {&STID_ENUM, [] { return NewPropertyType<CTypeEnum>(); }},
+      {&STID_BOOL, [] { return NewPropertyType<CTypeBool>(); }},
+      {&STID_LONG, [] { return NewPropertyType<CType32bit>(true); }},
+      {&STID_ULONG, [] { return NewPropertyType<CType32bit>(false); }},
+      {&STID_BYTE4, [] { return NewPropertyType<CTypeByte4>(); }},
+      {&STID_FLOAT, [] { return NewPropertyType<CTypeFloat>(); }},
+      {&STID_FLOAT2, [] { return NewPropertyType<CTypeFloat2>(); }},
+      {&STID_FLOAT4, [] { return NewPropertyType<CTypeFloat4>(); }},
+      {&STID_LONG2, [] { return NewPropertyType<CType64bit>(); }},
+      {&STID_FILETIME, [] { return NewPropertyType<CTypeFileTime>(); }},
+      {&STID_DOUBLE, [] { return NewPropertyType<CTypeDouble>(); }},
+      {&STID_LONG4, [] { return NewPropertyType<CType128bit>(); }},
+      {&STID_GUID, [] { return NewPropertyType<CTypeGuid>(); }},
+      {&STID_TEXT, [] { return NewPropertyType<CTypeString>(); }},
+      {&STID_MLTEXT, [] { return NewPropertyType<CTypeString>(); }},
+      {&STID_SET, [] { return NewPropertyType<CTypePropertySet>(); }},
+      {&STID_LLA, [] { return NewPropertyType<CTypeLLA>(); }},
+      {&STID_PBH, [] { return NewPropertyType<CTypePBH>(); }},
   };
   return RegisterPropertyTypeHandlers(manager, kRows, static_cast<int>(sizeof kRows / sizeof kRows[0]));
 }

@@ -4,6 +4,8 @@
 // property system interprets a value cell.
 #pragma once
 
+#include <new>
+
 #include "core/src/platform/com/stream.h"
 #include "core/src/propsys/simprop.h"
 
@@ -73,6 +75,12 @@ class CSymbolManager;
 // Registers a handler for each of the 18 type ids, in table order; the
 // first failure ends it with its code.
 HRESULT RegisterBuiltinPropertyTypes(CSymbolManager* manager);
+
+// A handler of class T made from args; null when out of memory.
+template <typename T, typename... A>
+ISimPropertyType* NewPropertyType(A... args) {
+  return new (std::nothrow) T(args...);
+}
 
 // One handler to make per type id.
 struct PropertyTypeRow {

@@ -417,11 +417,6 @@ HRESULT Describe(void* descriptor, WORD templateId, win::DLGPROC proc) {
   return 1;
 }
 
-template <typename T, typename... A>
-ISimPropertyType* Make(A... args) {
-  return new (std::nothrow) T(args...);
-}
-
 }  // namespace
 
 HRESULT CVavodString::GetEditorPage(void* d) { return Describe(d, 203, &PageProc<Page::Text>); }
@@ -444,14 +439,22 @@ HRESULT RegisterPropertyTypeEditors() {
   CSymbolManager* manager = CSymbolManager::Current();
   if (!manager) return E_FAIL;
   static const PropertyTypeRow kRows[] = {
-      {&STID_ENUM, [] { return Make<CVavodEnum>(); }},      {&STID_BOOL, [] { return Make<CVavodBool>(); }},
-      {&STID_LONG, [] { return Make<CVavod32bit>(true); }}, {&STID_ULONG, [] { return Make<CVavod32bit>(false); }},
-      {&STID_BYTE4, [] { return Make<CVavodByte4>(); }},    {&STID_FLOAT, [] { return Make<CVavodFloat>(); }},
-      {&STID_FLOAT2, [] { return Make<CVavodFloat2>(); }},  {&STID_LONG2, [] { return Make<CVavod64bit>(); }},
-      {&STID_DOUBLE, [] { return Make<CVavodDouble>(); }},  {&STID_FILETIME, [] { return Make<CVavodFileTime>(); }},
-      {&STID_LONG4, [] { return Make<CVavod128bit>(); }},   {&STID_GUID, [] { return Make<CVavodGuid>(); }},
-      {&STID_TEXT, [] { return Make<CVavodString>(); }},    {&STID_MLTEXT, [] { return Make<CVavodMultiString>(); }},
-      {&STID_PBH, [] { return Make<CVavodPBH>(); }},        {&STID_LLA, [] { return Make<CVavodLLA>(); }},
+      {&STID_ENUM, [] { return NewPropertyType<CVavodEnum>(); }},
+      {&STID_BOOL, [] { return NewPropertyType<CVavodBool>(); }},
+      {&STID_LONG, [] { return NewPropertyType<CVavod32bit>(true); }},
+      {&STID_ULONG, [] { return NewPropertyType<CVavod32bit>(false); }},
+      {&STID_BYTE4, [] { return NewPropertyType<CVavodByte4>(); }},
+      {&STID_FLOAT, [] { return NewPropertyType<CVavodFloat>(); }},
+      {&STID_FLOAT2, [] { return NewPropertyType<CVavodFloat2>(); }},
+      {&STID_LONG2, [] { return NewPropertyType<CVavod64bit>(); }},
+      {&STID_DOUBLE, [] { return NewPropertyType<CVavodDouble>(); }},
+      {&STID_FILETIME, [] { return NewPropertyType<CVavodFileTime>(); }},
+      {&STID_LONG4, [] { return NewPropertyType<CVavod128bit>(); }},
+      {&STID_GUID, [] { return NewPropertyType<CVavodGuid>(); }},
+      {&STID_TEXT, [] { return NewPropertyType<CVavodString>(); }},
+      {&STID_MLTEXT, [] { return NewPropertyType<CVavodMultiString>(); }},
+      {&STID_PBH, [] { return NewPropertyType<CVavodPBH>(); }},
+      {&STID_LLA, [] { return NewPropertyType<CVavodLLA>(); }},
   };
   return RegisterPropertyTypeHandlers(manager, kRows, static_cast<int>(sizeof kRows / sizeof kRows[0]));
 }
