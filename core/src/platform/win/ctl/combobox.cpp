@@ -187,10 +187,10 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
       if (c && (wParam == static_cast<WPARAM>(VK_UP) || wParam == static_cast<WPARAM>(VK_DOWN))) {
         const LRESULT count = SendMessageA(c->list, LB_GETCOUNT, 0, 0);
-        LRESULT sel = SendMessageA(c->list, LB_GETCURSEL, 0, 0);
+        const LRESULT sel = SendMessageA(c->list, LB_GETCURSEL, 0, 0);
         const LRESULT next =
-            wParam == static_cast<WPARAM>(VK_UP) ? (sel > 0 ? sel - 1 : 0) : (sel + 1 < count ? sel + 1 : sel);
-        if (count > 0 && next != sel && next >= 0) {
+            count > 0 ? list_key_target(wParam, static_cast<int>(sel), static_cast<int>(count) - 1, 0) : -1;
+        if (next >= 0 && next != sel) {
           SendMessageA(c->list, LB_SETCURSEL, static_cast<WPARAM>(next), 0);
           ShowSelection(hwnd, c);
           notify_parent_command(hwnd, CBN_SELCHANGE);

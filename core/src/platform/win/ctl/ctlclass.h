@@ -19,6 +19,12 @@ DWORD control_style(HWND hwnd);
 // when it has one.
 void notify_parent_command(HWND hwnd, WORD code);
 
+// The row a list's navigation key moves its selection to from `current`
+// (-1: none), kept within 0..last (last >= 0): the arrows by one, Home and
+// End to the ends and, when `page` is above 0, Page Up and Page Down by a
+// page. -1 for any other key.
+int list_key_target(WPARAM key, int current, int last, int page);
+
 // The state object in window word 0: made at WM_NCCREATE (null when out
 // of memory, which fails the creation), freed at WM_NCDESTROY.
 template <typename T>

@@ -213,29 +213,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN: {
       if (!s || s->items.empty()) return 0;
       const int last = static_cast<int>(s->items.size()) - 1;
-      const int page = VisibleRows(hwnd);
-      switch (static_cast<int>(wParam)) {
-        case VK_UP:
-          UserSelect(hwnd, s, s->selected < 0 ? 0 : s->selected - 1);
-          break;
-        case VK_DOWN:
-          UserSelect(hwnd, s, s->selected + 1);
-          break;
-        case VK_HOME:
-          UserSelect(hwnd, s, 0);
-          break;
-        case VK_END:
-          UserSelect(hwnd, s, last);
-          break;
-        case VK_PRIOR:
-          UserSelect(hwnd, s, s->selected - page);
-          break;
-        case VK_NEXT:
-          UserSelect(hwnd, s, s->selected + page);
-          break;
-        default:
-          break;
-      }
+      const int next = list_key_target(wParam, s->selected, last, VisibleRows(hwnd));
+      if (next >= 0) UserSelect(hwnd, s, next);
       return 0;
     }
     case WM_MOUSEWHEEL: {

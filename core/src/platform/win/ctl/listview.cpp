@@ -306,26 +306,9 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       NMLVKEYDOWN nm{Header(hwnd, LVN_KEYDOWN), static_cast<WORD>(wParam), 0};
       Notify(hwnd, &nm.hdr);
       if (!IsWindow(hwnd) || s->rows.empty()) return 0;
-      const int last = static_cast<int>(s->rows.size()) - 1;
       const int current = Selected(s);
-      int next = current;
-      switch (static_cast<int>(wParam)) {
-        case VK_UP:
-          next = current <= 0 ? 0 : current - 1;
-          break;
-        case VK_DOWN:
-          next = current < 0 ? 0 : (current < last ? current + 1 : last);
-          break;
-        case VK_HOME:
-          next = 0;
-          break;
-        case VK_END:
-          next = last;
-          break;
-        default:
-          return 0;
-      }
-      if (next != current) Select(hwnd, s, next);
+      const int next = list_key_target(wParam, current, static_cast<int>(s->rows.size()) - 1, 0);
+      if (next >= 0 && next != current) Select(hwnd, s, next);
       return 0;
     }
     case WM_SETFOCUS:
