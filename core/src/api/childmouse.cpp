@@ -14,8 +14,9 @@
 #include "core/src/api/contextmenu.h"
 #include "core/src/api/cursorload.h"
 #include "core/src/api/ddflip.h"
-#include "core/src/api/dialog3d.h"
 #include "core/src/api/debugr.h"
+#include "core/src/api/dialog3d.h"
+#include "core/src/api/floatwindow.h"
 #include "core/src/api/menubar.h"
 #include "core/src/api/mouserect.h"
 #include "core/src/api/windowlayer.h"
@@ -158,9 +159,7 @@ LRESULT ChildWindow::OnMouseMessage(UINT message, WPARAM wParam, LPARAM lParam, 
   const LRESULT def = DefWindowProcA(m_hWnd, message, wParam, lParam);
   if ((flags & WF_UNDOCKED) || def != HTCLIENT) return def;
 
-  const bool resizable = w->min_track.x != w->max_track.x || w->min_track.y != w->max_track.y ||
-                         (flags & (WF_SNAP_SIZE | WF_SCALE_WITH_PARENT));
-  if ((flags & WF_CAPTION_ZONES) || (!(flags & WF_FULLSCREEN) && resizable)) {
+  if ((flags & WF_CAPTION_ZONES) || (!(flags & WF_FULLSCREEN) && float_window_resizable(w))) {
     RECT wr{};
     GetWindowRect(m_hWnd, &wr);
     const LONG L = wr.left + kFrameBorder, T = wr.top + kFrameBorder;
