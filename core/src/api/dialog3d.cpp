@@ -4,6 +4,7 @@
 
 #include "core/src/api/apistr.h"
 #include "core/src/api/debugr.h"
+#include "core/src/api/mouserect.h"
 #include "core/src/api/windowlayer.h"
 #include "core/src/api/windowshell_links.h"
 #include "core/src/controls/mouseyoke_iface.h"
@@ -20,13 +21,11 @@ using namespace plat::win;
 
 namespace {
 
-// Private messages the procedure handles besides WM_L_SET, WM_L_UPDATE and
-// WM_L_CLOSE. A key press reaches the mouse rectangles as MSG_KEY_AS_MOUSE
-// at the point (virtual-key code, KEY_AS_MOUSE_Y).
-constexpr UINT MSG_KEY_AS_MOUSE = WM_USER + 104;
-constexpr UINT MSG_MOUSEHELP = WM_USER + 106;
+// The device-creation message the procedure handles besides WM_L_SET,
+// WM_L_UPDATE, WM_L_CLOSE and the child windows' mouse messages. A key
+// press reaches the mouse rectangles as WM_L_MOUSEKEY at the point
+// (virtual-key code, KEY_AS_MOUSE_Y).
 constexpr UINT MSG_D3D_CREATE = WM_USER + 108;
-constexpr UINT MSG_CONTEXT = WM_USER + 120;
 constexpr int KEY_AS_MOUSE_Y = 32766;
 // WM_GETDLGCODE: the control wants the arrow keys and the characters.
 constexpr LRESULT DLG3D_DLGCODE = 0x81;
@@ -159,7 +158,7 @@ LRESULT dispatch(Dlg3DWindow* pThis, HWND hWnd, UINT message, WPARAM wParam, LPA
     case WM_GETDLGCODE:
       return DLG3D_DLGCODE;
     case WM_KEYDOWN:
-      mouse_message(pThis, MSG_KEY_AS_MOUSE, 0, 0, POINT{static_cast<LONG>(wParam), KEY_AS_MOUSE_Y});
+      mouse_message(pThis, WM_L_MOUSEKEY, 0, 0, POINT{static_cast<LONG>(wParam), KEY_AS_MOUSE_Y});
       return 0;
     case WM_CHAR:
       return 0;
@@ -170,7 +169,7 @@ LRESULT dispatch(Dlg3DWindow* pThis, HWND hWnd, UINT message, WPARAM wParam, LPA
     case WM_MBUTTONUP:
       cursor_countdown_reset();
       [[fallthrough]];
-    case MSG_MOUSEHELP:
+    case WM_L_MOUSEHELP:
       return borrowed(g_pfnChildWindowOnClientMouse, pThis, message, wParam, lParam);
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
@@ -192,7 +191,7 @@ LRESULT dispatch(Dlg3DWindow* pThis, HWND hWnd, UINT message, WPARAM wParam, LPA
     case WM_L_CLOSE:
       unbind(pThis, hWnd);
       break;
-    case MSG_CONTEXT:
+    case WM_L_CONTEXT:
       if (g_pfnChildWindowHandlePostedPopupMenu) g_pfnChildWindowHandlePostedPopupMenu(pThis, lParam);
       return 0;
     case WM_NCDESTROY:
