@@ -49,10 +49,10 @@ RECT client_on_screen(HWND hwnd) {
   return r;
 }
 
-bool is_left_mode(int m) { return m == 10 || m == 13 || m == 16; }
-bool is_right_mode(int m) { return m == 11 || m == 14 || m == 17; }
-bool is_top_mode(int m) { return m == 12 || m == 13 || m == 14; }
-bool is_bottom_mode(int m) { return m == 15 || m == 16 || m == 17; }
+bool is_left_mode(int m) { return m == HTLEFT || m == HTTOPLEFT || m == HTBOTTOMLEFT; }
+bool is_right_mode(int m) { return m == HTRIGHT || m == HTTOPRIGHT || m == HTBOTTOMRIGHT; }
+bool is_top_mode(int m) { return m == HTTOP || m == HTTOPLEFT || m == HTTOPRIGHT; }
+bool is_bottom_mode(int m) { return m == HTBOTTOM || m == HTBOTTOMLEFT || m == HTBOTTOMRIGHT; }
 
 void run_frame() {
   cursor_hide_countdown = 100;
@@ -153,22 +153,24 @@ int ChildShadowWindow::CreateChildShadowWindow(HWND hWndShadowFor, POINT grab, i
   const bool right = s.x >= start.right - CHILD_SHADOW_EDGE;
   const bool above = s.y < start.top + CHILD_SHADOW_EDGE;
   const bool below = s.y >= start.bottom - CHILD_SHADOW_EDGE;
+  LRESULT edge = 0;
   if (left && above)
-    self->m_nMode = 13;
+    edge = HTTOPLEFT;
   else if (left && below)
-    self->m_nMode = 16;
+    edge = HTBOTTOMLEFT;
   else if (right && above)
-    self->m_nMode = 14;
+    edge = HTTOPRIGHT;
   else if (right && below)
-    self->m_nMode = 17;
+    edge = HTBOTTOMRIGHT;
   else if (left)
-    self->m_nMode = 10;
+    edge = HTLEFT;
   else if (right)
-    self->m_nMode = 11;
+    edge = HTRIGHT;
   else if (above)
-    self->m_nMode = 12;
+    edge = HTTOP;
   else if (below)
-    self->m_nMode = 15;
+    edge = HTBOTTOM;
+  if (edge) self->m_nMode = static_cast<int>(edge);
   SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   ShowWindow(hwnd, SW_SHOWNOACTIVATE);
   UpdateWindow(hwnd);
