@@ -6,6 +6,7 @@
 
 #include "core/src/api/apiapp.h"
 #include "core/src/api/dialog3d.h"
+#include "core/src/api/menubar.h"
 #include "core/src/api/windowshell_links.h"
 #include "core/src/controls/mouseyoke_iface.h"
 #include "core/src/platform/win/cursor.h"
@@ -41,9 +42,6 @@ LRESULT dispatch(ChildWindow*, UINT message, WPARAM, LPARAM, POINT) {
   return g_dispatchResult;
 }
 
-std::vector<bool> g_menuShows;
-void menu_show(bool show) { g_menuShows.push_back(show); }
-
 void game_rect(RECT* rect) { *rect = RECT{0, 0, 800, 600}; }
 
 class ChildCmdTest : public ChildWndTest {
@@ -53,7 +51,7 @@ class ChildCmdTest : public ChildWndTest {
     g_events.clear();
     g_dispatched.clear();
     g_dispatchResult = 0;
-    g_menuShows.clear();
+    menu_bar_reset_for_tests();
     g_yoke = MOUSE_YOKE_STATE{-1, false, {}};
     g_device = MOUSE_YOKE_DEVICE{};
     static const APPLICATION_CALLBACKS callbacks{nullptr, nullptr, nullptr, record_event};
@@ -61,7 +59,6 @@ class ChildCmdTest : public ChildWndTest {
     g_pfnMouseYokeState = yoke_state;
     g_pfnMouseYokeDevice = yoke_device;
     g_pfnChildWindowOnMouseMessage = dispatch;
-    g_pfnXuiMainMenuShow = menu_show;
     g_pfnMainWindowGameRectGet = game_rect;
     m_state = startup_state();
     panel = open("Panel", XYWH{100, 100, 200, 150});
@@ -71,7 +68,7 @@ class ChildCmdTest : public ChildWndTest {
     g_pfnMouseYokeState = nullptr;
     g_pfnMouseYokeDevice = nullptr;
     g_pfnChildWindowOnMouseMessage = nullptr;
-    g_pfnXuiMainMenuShow = nullptr;
+    menu_bar_reset_for_tests();
     static const APPLICATION_CALLBACKS none{};
     application_callbacks_set(&none);
     ChildWndTest::TearDown();
@@ -123,20 +120,28 @@ TEST_F(ChildCmdTest, ContextCommandsRaiseTheirEvents) {
 }
 
 TEST_F(ChildCmdTest, MenuBarToggleNeverShowsInFullScreenWhenAlwaysHidden) {
+  // The bar's state after each toggle; a hidden result starts from a shown
+  // bar so that each one shows the toggle reached the bar.
+  std::vector<bool> shown;
+  auto toggle = [&](bool fromShown) {
+    if (fromShown) XuiMainMenu_Show(true);
+    send(panel, WM_COMMAND, 0x300, 0);
+    shown.push_back(XuiMainMenu_IsShown());
+  };
   STARTUP_STATE& state = startup_state();
   state.hideMenuNormal = 0;
-  send(panel, WM_COMMAND, 0x300, 0);
+  toggle(true);
   EXPECT_EQ(state.hideMenuNormal, 1);
-  send(panel, WM_COMMAND, 0x300, 0);
+  toggle(false);
   main.fullScreen = true;
   state.hideMenuFullscreen = 1;
   state.alwaysHideMenuFullscreen = 1;
-  send(panel, WM_COMMAND, 0x300, 0);
+  toggle(true);
   EXPECT_EQ(state.hideMenuFullscreen, 0);
   state.alwaysHideMenuFullscreen = 0;
-  send(panel, WM_COMMAND, 0x300, 0);
-  send(panel, WM_COMMAND, 0x300, 0);
-  EXPECT_EQ(g_menuShows, (std::vector<bool>{false, true, false, false, true}));
+  toggle(true);
+  toggle(false);
+  EXPECT_EQ(shown, (std::vector<bool>{false, true, false, false, true}));
 }
 
 UINT g_called = 0;

@@ -130,7 +130,6 @@ int ApplicationInit(HMONITOR splashMonitor) {
   child_window_mouse_links_install();
   window_procedures_link();
   menu_bar_module_init();
-  g_pfnXuiMainMenuShow = &XuiMainMenu_Show;
   g_pfnMainWindowBeginUI = [] {
     if (auto* window = dynamic_cast<MainWindow*>(g_pMainWindow)) window->BeginUI();
   };

@@ -9,6 +9,7 @@
 #include "core/src/api/clock.h"
 #include "core/src/api/debugr.h"
 #include "core/src/api/dialog3d.h"
+#include "core/src/api/menubar.h"
 #include "core/src/api/windowshell_links.h"
 #include "core/src/controls/mouseyoke_iface.h"
 #include "core/src/platform/win/cursor.h"
@@ -143,7 +144,7 @@ void toggle_menu_bar() {
     state.hideMenuNormal = !state.hideMenuNormal;
     show = !state.hideMenuNormal;
   }
-  if (g_pfnXuiMainMenuShow) g_pfnXuiMainMenuShow(show);
+  XuiMainMenu_Show(show);
 }
 
 }  // namespace

@@ -43,6 +43,3 @@ inline void (*g_pfnShellProcessEnd)(UINT exitCode) = nullptr;
 // Set by the application just before it calls the start-up callback: the
 // main window's close calls the shutdown callback only after it.
 inline volatile LONG g_bStartUpCallbackRan = 0;
-
-// XuiMainMenu_Show: shows (true) or hides the XUI main menu bar.
-inline void (*g_pfnXuiMainMenuShow)(bool show) = nullptr;
