@@ -493,6 +493,10 @@ void application_timer_stop() {
   s.timerId = 0;
 }
 
+void application_cab_idle_release_remove() {
+  chain_delete(static_cast<int>(CAB_IDLE_RELEASE_CHAIN), cab_idle_release);
+}
+
 void startup_machine_probe_set_for_test(const STARTUP_MACHINE_PROBE* probe) { s.probe = probe ? probe : &kMachine; }
 
 bool startup_program_path(std::string& out) {

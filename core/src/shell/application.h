@@ -71,6 +71,9 @@ std::uint32_t model_view_mode(const char* value, bool hasValue);
 // Kills the 50 ms timer and ends its period; nothing when it is not running.
 void application_timer_stop();
 
+// Takes the cabinets' idle release off its chain (start-up put it there).
+void application_cab_idle_release_remove();
+
 // Reads [LANGUAGE] MONIKER, loads that language's strings and takes the
 // caption (string 3).
 void startup_language_and_caption();

@@ -41,7 +41,7 @@ void CallSlot(void (*slot)()) {
   if (slot) slot();
 }
 
-void RemoveCabinetIdleRelease() { CallSlot(g_pfnCabinetIdleReleaseRemove); }
+void RemoveCabinetIdleRelease() { application_cab_idle_release_remove(); }
 void RunRemainingJobs() { chain_execute_jobs(kFinalJobBudget); }
 void StopSchedulers() { StopJobScheduler(); }
 void AddonLaunchShutdown() { CallSlot(g_pfnAddonLaunchShutdown); }

@@ -45,7 +45,6 @@ struct EXIT_INSTANCE_SERVICES {
 void exit_instance_services_set(const EXIT_INSTANCE_SERVICES* services);
 
 // Slots of modules that fill them at their start; empty until then.
-inline void (*g_pfnCabinetIdleReleaseRemove)() = nullptr;
 inline void (*g_pfnAddonLaunchShutdown)() = nullptr;
 inline void (*g_pfnSceneryObjectsRelease)() = nullptr;
 inline void (*g_pfnDisplayDeviceManagerDestroy)() = nullptr;
