@@ -9,6 +9,7 @@
 #include "core/src/api/apifile.h"
 #include "core/src/api/apimem.h"
 #include "core/src/api/apimenu.h"
+#include "core/src/api/apistr.h"
 #include "core/src/api/cabfile.h"
 #include "core/src/api/chain/chain.h"
 #include "core/src/api/cmdline.h"
@@ -270,15 +271,7 @@ std::uint32_t model_view_mode(const char* value, bool hasValue) {
   if (!hasValue) return 1;
   static const char* const modes[] = {"", "Aircraft", "Scenery", "SceneryGround"};
   for (std::uint32_t i = 0; i < 4; ++i) {
-    const char* a = value;
-    const char* b = modes[i];
-    for (; *a && *b; ++a, ++b) {
-      char x = *a, y = *b;
-      if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-      if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-      if (x != y) break;
-    }
-    if (!*a && !*b) return i;
+    if (string_compare_ignore_case(value, modes[i]) == 0) return i;
   }
   return 0;
 }

@@ -65,7 +65,7 @@ int HandOverFlightFile(HWND runningWindow);
 int HandOverModelView(HWND runningWindow);
 // The model-view mode of a /MV value: its index in "", "Aircraft",
 // "Scenery", "SceneryGround" (without case), 1 without a value, 0 for
-// another value.
+// another value (or none).
 std::uint32_t model_view_mode(const char* value, bool hasValue);
 
 // Kills the 50 ms timer and ends its period; nothing when it is not running.

@@ -23,6 +23,7 @@
 #include "core/src/platform/win/msgbox.h"
 #include "core/src/platform/win/window.h"
 #include "core/src/scenery/frontend_iface.h"
+#include "core/src/shell/application.h"
 #include "core/src/shell/debugmenu_iface.h"
 #include "core/src/shell/loading.h"
 #include "core/src/shell/splash.h"
@@ -287,12 +288,7 @@ ZVK_VIEWER_VARS& zvk_viewer_vars() { return z.vars; }
 int GetModelViewerMode() {
   const COMMAND_LINE_ARG& mv = g_CommandLineArgs[CL_MV];
   if (!mv.present) return MV_MODE_NONE;
-  if (!mv.hasValue) return MV_MODE_AIRCRAFT;
-  static const char* const kKinds[] = {"", "Aircraft", "Scenery", "SceneryGround"};
-  for (int i = 0; i < 4; ++i) {
-    if (string_compare_ignore_case(mv.value.text, kKinds[i]) == 0) return i;
-  }
-  return MV_MODE_NONE;
+  return static_cast<int>(model_view_mode(mv.value.text, mv.hasValue != 0));
 }
 
 int zvk_mode_from_option() {
