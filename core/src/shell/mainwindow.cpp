@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/src/api/apiapp.h"
+#include "core/src/api/apistr.h"
 #include "core/src/api/chain/chain.h"
 #include "core/src/api/config.h"
 #include "core/src/api/debugr.h"
@@ -45,13 +46,7 @@ MainWindowState s;
 bool class_is(HWND hwnd, const char* name) {
   char cls[64] = "";
   win::GetClassNameA(hwnd, cls, sizeof cls);
-  for (const char *a = cls, *b = name;; ++a, ++b) {
-    char x = *a, y = *b;
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-    if (!x) return true;
-  }
+  return string_compare_ignore_case(cls, name) == 0;
 }
 
 BOOL floating_dock(HWND hwnd, LPARAM) {
