@@ -354,9 +354,8 @@ void crash_report_wait_for_client(const CRASH_CLIENT_WAIT& w) {
 
 bool crash_report_path_join(char* out, const char* folder, const char* name) {
   if (!out || !folder || !name) return false;
-  const bool absolute = (name[0] && name[1] == ':') || (name[0] == '\\' && name[1] == '\\');
   int n;
-  if (absolute) {
+  if (path_is_absolute(name)) {
     n = std::snprintf(out, kPathChars, "%s", name);
   } else {
     std::size_t len = std::strlen(folder);
