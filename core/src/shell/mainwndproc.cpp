@@ -363,17 +363,15 @@ LRESULT MainWindow::OnSize(WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   CheckClientRect(lParam);
-  OZV_TRACE(3, "%s:%d: WM_SIZE. Calling DisplayDeviceManager::RefreshDevices()\n", "MainWindow::OnSize", __LINE__);
   notify_window_change();
-  if (D3D10DisplayDeviceManager* manager = d3d10_display_device_manager()) manager->RefreshDevices();
+  refresh_devices("MainWindow::OnSize", "WM_SIZE");
   return Default(WM_SIZE, wParam, lParam);
 }
 
 LRESULT MainWindow::OnMove(WPARAM wParam, LPARAM lParam) {
   if (m_bInSizeMove) return 0;
-  OZV_TRACE(3, "%s:%d: WM_MOVE. Calling DisplayDeviceManager::RefreshDevices()\n", "MainWindow::OnMove", __LINE__);
   notify_window_change();
-  if (D3D10DisplayDeviceManager* manager = d3d10_display_device_manager()) manager->RefreshDevices();
+  refresh_devices("MainWindow::OnMove", "WM_MOVE");
   return Default(WM_MOVE, wParam, lParam);
 }
 
@@ -652,7 +650,6 @@ LRESULT MainWindow::On_L_D3D_Reset(WPARAM wParam, LPARAM lParam) {
   }
   OZV_ASSERT(CanRender());
   OZV_TRACE(3, "WM_L_RESET *** start ****\n");
-  D3D10DisplayDeviceManager* manager = d3d10_display_device_manager();
   if (m_bIsFullScreen) {
     const bool endedUI = m_nMDAMode == MDA_DIALOG && m_iModal > 0;
     if (endedUI) EndUI();
@@ -661,11 +658,9 @@ LRESULT MainWindow::On_L_D3D_Reset(WPARAM wParam, LPARAM lParam) {
     ++m_iSwitchingScreenMode;
     OZV_ASSERT(m_iSwitchingScreenMode >= 0);
     if (enumerate_devices() != 0 && g_pfnDisplayFatalError) g_pfnDisplayFatalError(1);
-    OZV_TRACE(3, "%s:%d: WM_L_D3D_RESET. Calling DisplayDeviceManager::RefreshDevices()\n",
-              "MainWindow::On_L_D3D_Reset", __LINE__);
     --m_iSwitchingScreenMode;
     OZV_ASSERT(m_iSwitchingScreenMode >= 0);
-    if (manager) manager->RefreshDevices();
+    refresh_devices("MainWindow::On_L_D3D_Reset", "WM_L_D3D_RESET");
     restore_adapters();
     SafeEventProc(0x20026, wParam);
     application_show_wait(1);
@@ -676,9 +671,7 @@ LRESULT MainWindow::On_L_D3D_Reset(WPARAM wParam, LPARAM lParam) {
     if (endedUI) BeginUI();
   } else {
     if (enumerate_devices() != 0 && g_pfnDisplayFatalError) g_pfnDisplayFatalError(1);
-    OZV_TRACE(3, "%s:%d: WM_L_D3D_RESET. Calling DisplayDeviceManager::RefreshDevices()\n",
-              "MainWindow::On_L_D3D_Reset", __LINE__);
-    if (manager) manager->RefreshDevices();
+    refresh_devices("MainWindow::On_L_D3D_Reset", "WM_L_D3D_RESET");
     send_to_children(m_hWnd, WM_L_D3D_CREATE);
   }
   OZV_TRACE(3, "WM_L_RESET *** done ****\n");
