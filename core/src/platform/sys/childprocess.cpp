@@ -280,8 +280,6 @@ int ProcessHandleOpen(DWORD pid) {
 
 DWORD GetCurrentProcessIdValue() { return static_cast<DWORD>(getpid()); }
 
-DWORD GetParentProcessIdValue() { return static_cast<DWORD>(getppid()); }
-
 void CrossHandleClose(int handle) {
   if (handle < 0) return;
   forget_mutex(handle);

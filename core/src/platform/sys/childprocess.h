@@ -36,7 +36,6 @@ void CrossMutexRelease(int mutex);
 // A descriptor that refers to the process `pid` (-1 when none can be had).
 int ProcessHandleOpen(DWORD pid);
 DWORD GetCurrentProcessIdValue();
-DWORD GetParentProcessIdValue();
 void CrossHandleClose(int handle);
 
 // Starts a command line (blank-separated words, double quotes group them;
