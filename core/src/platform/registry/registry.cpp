@@ -303,7 +303,15 @@ LSTATUS RegSetValueExA(HKEY key, const char* name, DWORD, DWORD type, const BYTE
   value.name = name ? name : "";
   value.type = type;
   if (size) value.data.assign(data, data + size);
-  hive.keys[path][fold(value.name)] = std::move(value);
+  auto& values = hive.keys[path];
+  const std::string folded = fold(value.name);
+  // Settings written back as they were read (a shutdown writes all of
+  // them) cost no rewrite and no flush to disk.
+  const auto found = values.find(folded);
+  if (found != values.end() && found->second.name == value.name && found->second.type == value.type &&
+      found->second.data == value.data)
+    return ERROR_SUCCESS;
+  values[folded] = std::move(value);
   return save(root, hive) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 

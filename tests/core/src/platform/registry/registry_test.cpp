@@ -1,6 +1,7 @@
 #include "core/src/platform/registry/registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -81,6 +82,39 @@ TEST_F(RegistryTest, ValuesKeepTypeAndBytesAndTheSizeContract) {
   ASSERT_EQ(reg::RegDeleteValueA(key, "number"), 0);
   EXPECT_EQ(reg::RegQueryValueExA(key, "Number", nullptr, &type, nullptr, &size),
             static_cast<LONG>(ERROR_FILE_NOT_FOUND));
+  reg::RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, AnUnchangedValueIsNotRewritten) {
+  reg::HKEY key = nullptr;
+  ASSERT_EQ(reg::RegCreateKeyExA(reg::HKEY_CURRENT_USER, "K", 0, nullptr, 0, reg::KEY_ALL_ACCESS, nullptr, &key,
+                                 nullptr),
+            0);
+  // Every rewrite replaces the file, so it gets a new inode.
+  const std::string file = (folder_ / "user.reg").string();
+  auto inode = [&] {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  const DWORD one = 1;
+  const DWORD two = 2;
+  auto bytes = [](const DWORD& v) { return reinterpret_cast<const BYTE*>(&v); };
+  ASSERT_EQ(reg::RegSetValueExA(key, "Value", 0, reg::REG_DWORD, bytes(one), 4), 0);
+  const auto first = inode();
+  ASSERT_NE(first, 0u);
+  EXPECT_EQ(reg::RegSetValueExA(key, "Value", 0, reg::REG_DWORD, bytes(one), 4), 0);
+  EXPECT_EQ(inode(), first);
+  // A change of data, type or the name's spelling is written.
+  const struct {
+    const char* name;
+    DWORD type;
+    const DWORD* data;
+  } changes[] = {{"Value", reg::REG_DWORD, &two}, {"Value", reg::REG_BINARY, &two}, {"VALUE", reg::REG_BINARY, &two}};
+  for (const auto& change : changes) {
+    const auto before = inode();
+    EXPECT_EQ(reg::RegSetValueExA(key, change.name, 0, change.type, bytes(*change.data), 4), 0);
+    EXPECT_NE(inode(), before) << change.name << " " << change.type;
+  }
   reg::RegCloseKey(key);
 }
 
