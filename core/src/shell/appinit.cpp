@@ -131,10 +131,10 @@ int ApplicationInit(HMONITOR splashMonitor) {
   window_procedures_link();
   menu_bar_module_init();
   g_pfnMainWindowBeginUI = [] {
-    if (auto* window = dynamic_cast<MainWindow*>(g_pMainWindow)) window->BeginUI();
+    if (MainWindow* window = main_window()) window->BeginUI();
   };
   g_pfnMainWindowEndUI = [] {
-    if (auto* window = dynamic_cast<MainWindow*>(g_pMainWindow)) window->EndUI();
+    if (MainWindow* window = main_window()) window->EndUI();
   };
   g_pfnDialogShowModeless = &dialog_show_modeless;
   g_pfnPerformanceBucketGet = [](int stored) { return static_cast<int>(performance_bucket_get(stored)); };

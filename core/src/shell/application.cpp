@@ -464,7 +464,7 @@ int _InitInstance() {
   OZV_TRACE(3, "ZeZ: EzidevuZuRevovedu = FALSE\n");
   if (ExitInProgress) return 1;
 
-  auto* window = dynamic_cast<MainWindow*>(g_pMainWindow);
+  MainWindow* window = main_window();
   if (window && state.fullScreenRequested) {
     window->FullScreenOn();
     state.fullScreenRequested = 0;

@@ -35,15 +35,11 @@ constexpr std::uint32_t WF_NO_ALIGN = 0x80000;
 constexpr std::uint32_t WF_ALIGN_BITS = WF_VALIGN_MASK | WF_HALIGN_MASK;
 constexpr int WINDOW_TYPE_KIND_6 = 6;
 
-MainWindow* main_window() { return dynamic_cast<MainWindow*>(g_pMainWindow); }
 HWND main_hwnd() { return g_pMainWindow ? g_pMainWindow->GetHWnd() : nullptr; }
 bool main_fullscreen() { return g_pMainWindow && g_pMainWindow->IsFullScreen(); }
 bool desktop_available() {
   MainWindow* main = main_window();
   return !main || main->IsDesktopAvailable();
-}
-void main_idle_update() {
-  if (MainWindow* main = main_window()) main->IdleUpdate();
 }
 
 bool pixel_placed(const AWIND* w) { return (w->window_flags & WF_PIXEL_SIZE) != 0; }

@@ -47,12 +47,6 @@ ChildProcState s;
 
 void countdown_restart() { cursor_hide_countdown = CURSOR_HIDE_TICKS; }
 
-MainWindow* main_window() { return dynamic_cast<MainWindow*>(g_pMainWindow); }
-
-void main_idle_update() {
-  if (MainWindow* main = main_window()) main->IdleUpdate();
-}
-
 bool main_fullscreen() { return g_pMainWindow && g_pMainWindow->IsFullScreen(); }
 
 POINT lparam_point(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }

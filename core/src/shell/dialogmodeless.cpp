@@ -30,7 +30,7 @@ int find_position(HWND dialog) {
 }
 
 void set_mda(int mode, bool set) {
-  if (auto* window = dynamic_cast<MainWindow*>(g_pMainWindow)) window->SetMDAMode(mode, set);
+  if (MainWindow* window = main_window()) window->SetMDAMode(mode, set);
 }
 
 struct MessageWalk {

@@ -166,6 +166,14 @@ class MainWindow final : public IMainWindow {
   std::vector<DockWindowDelayedSizeMove> m_dockList;
 };
 
+// The main window object (null before its window's first message and after
+// the window goes).
+inline MainWindow* main_window() { return dynamic_cast<MainWindow*>(g_pMainWindow); }
+// Its idle update; nothing without it.
+inline void main_idle_update() {
+  if (MainWindow* main = main_window()) main->IdleUpdate();
+}
+
 // The main window's procedure (MainWindow::MainWindowProc): makes the
 // object on the window's first message, passes every message to it, and
 // ends it with the window.
