@@ -7,6 +7,7 @@
 
 #include "core/src/api/apistr.h"
 #include "core/src/api/appwindow.h"
+#include "core/src/api/childwindow.h"
 #include "core/src/api/debugr.h"
 #include "core/src/api/windowlayer.h"
 #include "core/src/g2d/d3d10displaydevice.h"
@@ -28,8 +29,6 @@ struct Published {
   RECT outline{};
 };
 Published g_shadow;
-
-constexpr UINT kContextEnded = WM_USER + 125;
 
 bool intersects(const RECT& a, const RECT& b) {
   return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
@@ -386,7 +385,7 @@ LRESULT ChildShadowWindow::ChildShadowWindowProc(HWND hWnd, UINT message, WPARAM
                 static_cast<unsigned>(wParam), static_cast<unsigned>(lParam));
       pThis->OnMouseButton();
       break;
-    case kContextEnded:
+    case WM_L_CONTEXTENDED:
       OZV_TRACE(DEBUGR_LEVEL_DETAIL,
                 "ChildShadowWindow::ChildShadowWindowProc: WM_L_CONTEXTENDED: wParam = 0x%08x, lParam = 0x%08x\n",
                 static_cast<unsigned>(wParam), static_cast<unsigned>(lParam));

@@ -15,6 +15,9 @@ struct MOUSE_MSG;
 // Private messages of the child windows' mouse handling.
 constexpr UINT WM_L_MOUSEHELP = WM_USER + 106;
 constexpr UINT WM_L_CONTEXT = WM_USER + 120;
+// A popup menu of the window closed; the window passes it on to its child
+// shadow window, which then ends.
+constexpr UINT WM_L_CONTEXTENDED = WM_USER + 125;
 
 // Set to 2 by button presses (the menu layer tells mouse from keyboard use).
 inline int g_nLastInputWasMouseButton = 0;

@@ -8,6 +8,7 @@
 #include "core/src/api/apimenu.h"
 #include "core/src/api/appwindow.h"
 #include "core/src/api/chain/chain.h"
+#include "core/src/api/childwindow.h"
 #include "core/src/api/debugr.h"
 #include "core/src/platform/sys/textconv.h"
 #include "core/src/platform/win/keystate.h"

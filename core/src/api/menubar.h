@@ -36,7 +36,6 @@ constexpr UINT MF_GRAYED = 0x1;
 constexpr UINT MF_DISABLED = 0x2;
 constexpr UINT MF_CHECKED = 0x8;
 
-constexpr UINT WM_L_CONTEXTENDED = WM_USER + 125;
 // Callback chain 29 gets code 437 with the UTF-16 text of each chosen item
 // ("M:" from the bar, "C:" from a popup).
 constexpr int MENU_CHOICE_CHAIN = 29;

@@ -10,6 +10,7 @@
 #include "core/src/api/apimenu.h"
 #include "core/src/api/appwindow.h"
 #include "core/src/api/chain/chain.h"
+#include "core/src/api/childwindow.h"
 #include "core/src/platform/win/keystate.h"
 #include "core/src/shell/menubar_iface.h"
 #include "core/src/shell/menustate_iface.h"
