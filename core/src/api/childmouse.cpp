@@ -56,11 +56,6 @@ ChildMouse g_childMouse;
 
 bool app_active() { return g_pMainWindow && g_pMainWindow->IsAppActive(); }
 
-bool cursor_hidden() {
-  return g_pMainWindow && g_pMainWindow->GetMDAMode() == MDA_NONE && cursor_hide_countdown == -1 &&
-         g_bCursorAutoHide != 0;
-}
-
 bool mouse_is_yoke() {
   const MOUSE_YOKE_STATE* s = g_pfnMouseYokeState ? g_pfnMouseYokeState() : nullptr;
   return s && s->device != -1;
@@ -189,7 +184,7 @@ BOOL ChildWindow::OnSetCursor(WPARAM, LPARAM lParam) {
   GetCursorPos(&pt);
   if (pt.x != g_childMouse.lastCursor.x || pt.y != g_childMouse.lastCursor.y) cursor_hide_countdown = 100;
   g_childMouse.lastCursor = pt;
-  if (cursor_hidden()) {
+  if (mouse_cursor_auto_hidden()) {
     SetCursor(nullptr);
     return TRUE;
   }

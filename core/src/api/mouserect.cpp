@@ -85,11 +85,6 @@ bool in_rect(const RECT& r, std::int32_t x, std::int32_t y) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-bool cursor_hidden_by_auto_hide() {
-  return g_pMainWindow && g_pMainWindow->GetMDAMode() == MDA_NONE && cursor_hide_countdown == -1 &&
-         g_bCursorAutoHide != 0;
-}
-
 TABLE* installations(AWIND* window) { return window && window->pWndData ? &window->pWndData->installations : nullptr; }
 
 MOUSE_INSTALLATION* installation_at(TABLE* t, std::int32_t i) {
@@ -195,7 +190,7 @@ void mouse_tooltip_update(AWIND* window) {
     g_mouse.suppressTooltip = false;
     wanted = nullptr;
   }
-  if (cursor_hidden_by_auto_hide() && g_pMainWindow && g_pMainWindow->IsFullScreen()) {
+  if (mouse_cursor_auto_hidden() && g_pMainWindow && g_pMainWindow->IsFullScreen()) {
     if (data->tooltip_entry) tooltip_show(window, nullptr);
     return;
   }
@@ -741,6 +736,11 @@ WPARAM mouse_buttons_state() {
   return mk;
 }
 
+bool mouse_cursor_auto_hidden() {
+  return g_pMainWindow && g_pMainWindow->GetMDAMode() == MDA_NONE && cursor_hide_countdown == -1 &&
+         g_bCursorAutoHide != 0;
+}
+
 DWORD mouse_state_get(AWIND* window, POINT* point, std::uint32_t* flags) {
   if (window && !window->pWndData) return static_cast<DWORD>(-1);
   POINT screen{};
@@ -761,7 +761,7 @@ DWORD mouse_state_get(AWIND* window, POINT* point, std::uint32_t* flags) {
     if (over != hwnd && !IsChild(hwnd, over)) result = MOUSE_STATE_OTHER_WINDOW;
   }
   if (point) *point = p;
-  if (!result && cursor_hidden_by_auto_hide()) result = MOUSE_STATE_CURSOR_HIDDEN;
+  if (!result && mouse_cursor_auto_hidden()) result = MOUSE_STATE_CURSOR_HIDDEN;
   return result;
 }
 
