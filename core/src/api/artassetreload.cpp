@@ -21,8 +21,7 @@ void reload_command() {
 }
 
 void menu_append(WORD parentId, WORD menuId, const char* text, void (*callback)()) {
-  MENU_ITEM_DEF item{parentId, menuId, 0, 0, nullptr, text, nullptr, callback};
-  menu_append_common(&item);
+  menu_append_text(parentId, menuId, text, callback);
 }
 
 }  // namespace
