@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/src/api/apimem.h"
+#include "core/src/api/apistr.h"
 #include "core/src/api/cmdline.h"
 #include "core/src/api/debugr.h"
 #include "core/src/api/resstring.h"
@@ -77,17 +78,8 @@ void FreeItems(MENU_ITEM_DEF* items) {
   if (block) memory_free(&block);
 }
 
-// Every record in the tree or a parking array owns a copy of its text:
-// add-ons free theirs whenever they like.
-const char* CopyText(const char* text) {
-  if (!text) return nullptr;
-  const std::size_t size = std::strlen(text) + 1;
-  void* block = nullptr;
-  memory_alloc_new(MEMORY_KIND_DEFAULT, static_cast<std::uint32_t>(size), &block, 0);
-  std::memcpy(block, text, size);
-  return static_cast<const char*>(block);
-}
-
+// Every record in the tree or a parking array owns a copy of its text
+// (string_duplicate): add-ons free theirs whenever they like.
 void FreeText(const char*& text) {
   void* block = const_cast<char*>(text);
   if (block) memory_free(&block);
@@ -105,7 +97,7 @@ MENU_ITEM_DEF* DeepCopy(const MENU_ITEM_DEF* src, std::uint16_t parentId) {
     copy[i].hMenu = nullptr;
     if (copy[i].MenuID == IDM_DUMMY) break;
     copy[i].ParentID = parentId;
-    copy[i].pString = CopyText(src[i].pString);
+    copy[i].pString = string_duplicate(src[i].pString);
     if (src[i].prgSubItems) copy[i].prgSubItems = DeepCopy(src[i].prgSubItems, src[i].MenuID);
   }
   return copy;
@@ -160,7 +152,7 @@ std::uint32_t AddMenuItems(MENU_ITEM_DEF* parent, std::uint32_t count, const MEN
     r = records[i];
     r.ParentID = parent->MenuID;
     r.hMenu = nullptr;
-    r.pString = CopyText(records[i].pString);
+    r.pString = string_duplicate(records[i].pString);
     if (records[i].prgSubItems) r.prgSubItems = DeepCopy(records[i].prgSubItems, r.MenuID);
   }
   for (std::uint32_t i = at; i < oldCount; ++i) items[count + i] = old[i];
@@ -459,7 +451,7 @@ std::uint32_t menu_append_common(MENU_ITEM_DEF* item) {
     OZV_ASSERT(i + 1 < static_cast<int>(sizeof(Debug1MenuItems) / sizeof(Debug1MenuItems[0])));
     if (i + 1 >= kParkSize) return MENU_FAIL;
     parked[i] = *item;
-    parked[i].pString = CopyText(item->pString);
+    parked[i].pString = string_duplicate(item->pString);
     parked[i + 1] = kEnd;
     *count = i + 1;
     return 0;
@@ -623,7 +615,7 @@ std::uint32_t menu_replace_text(UINT id, const char* text) {
   MENU_ITEM_DEF* item = menu_tree_find(menuMain, id, &parent, &index);
   if (!item) return MENU_FAIL;
   // Copied like every other text: the caller's buffer may go away.
-  const char* copy = CopyText(text);  // before the free: text may be the item's own
+  const char* copy = string_duplicate(text);  // before the free: text may be the item's own
   FreeText(item->pString);
   item->pString = copy;
   item->StringID = 0;
