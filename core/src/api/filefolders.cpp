@@ -43,16 +43,6 @@ const int kFolderOfKind[] = {plat::shell::CSIDL_PERSONAL,       plat::shell::CSI
                              plat::shell::CSIDL_MYPICTURES,     plat::shell::CSIDL_APPDATA,
                              plat::shell::CSIDL_COMMON_APPDATA, plat::shell::CSIDL_LOCAL_APPDATA};
 
-std::string text_arg(const char* arg) {
-  if (!arg) return {};
-  if (is_string_id(arg)) {
-    char buf[256];
-    buf[0] = '\0';
-    resource_string_get(string_id_of(arg), buf, sizeof buf);
-    return buf;
-  }
-  return arg;
-}
 
 bool is_folder(const char* path) {
   const DWORD a = plat::shell::path_attributes(path);
@@ -158,7 +148,7 @@ int file_shell_path_make(int kind, char* buffer, std::uint32_t size, const char*
   std::string szPath;
   if (shell_folder(kind, nFolder, szPath) != 0) return -1;
 
-  const std::string sub = text_arg(subFolder);
+  const std::string sub = resource_text_arg(subFolder);
   if (!sub.empty() && !join_below(szPath, sub)) return -1;
 
   if (!is_folder(szPath.c_str())) {
@@ -170,7 +160,7 @@ int file_shell_path_make(int kind, char* buffer, std::uint32_t size, const char*
     FOLDERS_ASSERT_TEXT(is_folder(szPath.c_str()), "directory_exist(szPath) == ERR_NONE");
   }
 
-  const std::string file = text_arg(name);
+  const std::string file = resource_text_arg(name);
   if (!file.empty()) {
     if (path_is_absolute(file.c_str())) {
       char resolved[MAX_PATH];

@@ -44,17 +44,6 @@ bool copy_out(char* buffer, std::uint32_t size, const std::string& text) {
   return true;
 }
 
-// A text argument that may be a string id.
-std::string text_arg(const char* arg) {
-  if (!arg) return {};
-  if (is_string_id(arg)) {
-    char buf[256];
-    buf[0] = '\0';
-    resource_string_get(string_id_of(arg), buf, sizeof buf);
-    return buf;
-  }
-  return arg;
-}
 
 void drop_trailing_backslash(std::string& s) {
   if (!s.empty() && s.back() == '\\') s.pop_back();
@@ -253,12 +242,12 @@ int file_path_split(const char* path, char* drive, std::uint32_t driveSize, char
 
 int file_path_make(char* buffer, const char* drive, const char* folder, const char* name, std::uint32_t size) {
   if (!buffer || size == 0) return -1;
-  const std::string nameText = text_arg(name);
+  const std::string nameText = resource_text_arg(name);
   std::string result;
   if (path_is_absolute(nameText.c_str())) {
     char resolved[kPathMax];
     result = file_path_resolve(resolved, nameText.c_str(), sizeof resolved) ? resolved : nameText;
-  } else if (!join_parts(drive ? drive : "", text_arg(folder), nameText, result)) {
+  } else if (!join_parts(drive ? drive : "", resource_text_arg(folder), nameText, result)) {
     return -1;
   }
   return copy_out(buffer, size, result) ? 0 : -1;

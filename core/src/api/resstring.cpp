@@ -112,3 +112,11 @@ const char* resource_string_ptr_get_by_key(const char* key) {
 }
 
 void resource_string_table_free() { table_free(&g_overrides); }
+
+std::string resource_text_arg(const char* arg) {
+  if (!arg) return {};
+  if (!is_string_id(arg)) return arg;
+  char buf[256] = "";
+  resource_string_get(string_id_of(arg), buf, sizeof buf);
+  return buf;
+}

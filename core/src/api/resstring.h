@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/src/platform/sys/wintypes.h"
 
@@ -36,6 +37,9 @@ int resource_string_table_remove(RESOURCE_MODULE module);
 int resource_string_get(UINT id, char* buffer, int size);
 int resource_string_get_alloc(UINT id, char** out);
 int resource_string_get_by_key(const char* key, char* buffer, int size);
+// A text argument that may be a string id: the string's text (at most 255
+// characters, empty when there is none), or the text itself.
+std::string resource_text_arg(const char* arg);
 const char* resource_string_ptr_get_by_key(const char* key);
 
 // Shutdown: forgets every string module added at run time.
