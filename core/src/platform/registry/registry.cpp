@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "core/src/platform/shell/profile.h"
 #include "core/src/platform/sys/file.h"
 
 namespace plat::registry {
@@ -64,24 +65,6 @@ std::string normalise_path(const char* subKey) {
   return fold(out);
 }
 
-std::string folder() {
-  RegistryState& s = state();
-  if (!s.folder.empty()) return s.folder;
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string base;
-  if (config && config[0] == '/') {
-    base = config;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home ? home : "") + "/.config";
-  }
-  return base + "/ozv/registry";
-}
-
-std::string hive_file(HKEY root) {
-  return folder() + (root == HKEY_LOCAL_MACHINE ? "/machine.reg" : "/user.reg");
-}
-
 void make_folders(const std::string& path) {
   for (std::size_t i = 1; i <= path.size(); ++i) {
     if (i == path.size() || path[i] == '/') {
@@ -91,9 +74,26 @@ void make_folders(const std::string& path) {
   }
 }
 
+// The registry's folder under the user's configuration folder (or the one
+// tests set), made when `create` is set; empty when no home is known.
+std::string folder(bool create) {
+  std::string path = state().folder;
+  if (path.empty() && !plat::shell::profile_user_config_path("registry", create, path)) return {};
+  if (create) make_folders(path);
+  return path;
+}
+
+std::string hive_file(HKEY root, bool create) {
+  const std::string dir = folder(create);
+  if (dir.empty()) return {};
+  return dir + (root == HKEY_LOCAL_MACHINE ? "/machine.reg" : "/user.reg");
+}
+
+
 RegHive load(HKEY root) {
   RegHive hive;
-  std::FILE* f = std::fopen(hive_file(root).c_str(), "rb");
+  const std::string file = hive_file(root, false);
+  std::FILE* f = file.empty() ? nullptr : std::fopen(file.c_str(), "rb");
   if (!f) return hive;
   std::string text;
   char buffer[4096];
@@ -105,9 +105,10 @@ RegHive load(HKEY root) {
 }
 
 bool save(HKEY root, const RegHive& hive) {
-  make_folders(folder());
+  const std::string file = hive_file(root, true);
+  if (file.empty()) return false;
   const std::string text = registry_hive_format(hive);
-  return plat::sys::FileReplaceContents(hive_file(root).c_str(), text.data(), text.size()) != FALSE;
+  return plat::sys::FileReplaceContents(file.c_str(), text.data(), text.size()) != FALSE;
 }
 
 int hex_digit(char c) {
