@@ -469,6 +469,14 @@ void debugr_options_read_file(const char* iniPath) {
   memory_free(&block);
 }
 
+int debugr_dbg_obj_level(DBG_OBJ* object, const char* file) {
+  if (!object) return 0;
+  object->name = file;
+  if (__atomic_load_n(&object->level, __ATOMIC_ACQUIRE) >= DBG_OBJ_UNINITIALISED) debugr_dbg_obj_init(object);
+  const int level = __atomic_load_n(&object->level, __ATOMIC_ACQUIRE);
+  return level >= DBG_OBJ_FORCE ? level - DBG_OBJ_FORCE : level;
+}
+
 void debugr_dbg_obj_init(DBG_OBJ* object) {
   if (!object) return;
   State& st = state();

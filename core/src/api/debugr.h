@@ -64,6 +64,9 @@ bool debugr_ini_path(const char* executablePath, char* buffer, int size);
 void debugr_write(const char* text, int length);
 void debugr_console_open(const char* banner);
 void debugr_dbg_obj_init(DBG_OBJ* object);
+// The trace level a file's record stands at (its settings read on first
+// use, a forced level counted as its plain level); `file` names the record.
+int debugr_dbg_obj_level(DBG_OBJ* object, const char* file);
 bool is_primary_thread();
 void thread_name_set(const char* name);
 void ReportLastError(const char* functionName);

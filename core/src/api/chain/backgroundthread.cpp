@@ -22,14 +22,7 @@ struct BackgroundModule {
 BackgroundModule g_module;
 
 // Verbose tracing of this file is on (its record at the detailed level).
-bool verbose() {
-  s_dbgObj.name = __FILE__;
-  if (__atomic_load_n(&s_dbgObj.level, __ATOMIC_ACQUIRE) >= DBG_OBJ_UNINITIALISED)
-    debugr_dbg_obj_init(&s_dbgObj);
-  int level = __atomic_load_n(&s_dbgObj.level, __ATOMIC_ACQUIRE);
-  if (level >= DBG_OBJ_FORCE) level -= DBG_OBJ_FORCE;
-  return level >= DEBUGR_LEVEL_DETAIL;
-}
+bool verbose() { return debugr_dbg_obj_level(&s_dbgObj, __FILE__) >= DEBUGR_LEVEL_DETAIL; }
 
 unsigned low32(const void* p) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)); }
 
