@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/src/academy/analytics_iface.h"
 #include "core/src/api/apiapp.h"
 #include "core/src/aui/uimanager_iface.h"
+#include "core/src/containers/acontain_iface.h"
 #include "core/src/aui/uimanager_pretranslate_iface.h"
 #include "core/src/dialogs/imefilter_iface.h"
 #include "core/src/dialogs/xuipretranslate_iface.h"
@@ -447,8 +449,9 @@ TEST_F(MessageLoop, ExitCommandEndsTheLoopAndShutdownRunsInOrder) {
 TEST_F(MessageLoop, DeinitSystemsRunsOnlyAfterInitSystems) {
   static std::vector<std::string> order;
   order.clear();
-  g_pfnDeinitSystemsBeforeMap = [] { order.push_back("before"); };
-  g_pfnDeinitSystemsAfterMap = [] { order.push_back("after"); };
+  // The first and the last module shutdowns, on either side of the map.
+  g_pfnModuleDeinitAContain = [] { order.push_back("before"); };
+  g_pfnAnalyticsProviderDestroy = [] { order.push_back("after"); };
   g_pfnMapWaterBuffersFree = [] { order.push_back("map water"); };
   STARTUP_STATE& state = startup_state();
   state.systemsCreated = 0;
@@ -458,8 +461,8 @@ TEST_F(MessageLoop, DeinitSystemsRunsOnlyAfterInitSystems) {
   DeinitSystems();
   EXPECT_EQ(order, (std::vector<std::string>{"before", "map water", "after"}));
   EXPECT_EQ(state.systemsCreated, 0);
-  g_pfnDeinitSystemsBeforeMap = nullptr;
-  g_pfnDeinitSystemsAfterMap = nullptr;
+  g_pfnModuleDeinitAContain = nullptr;
+  g_pfnAnalyticsProviderDestroy = nullptr;
   g_pfnMapWaterBuffersFree = nullptr;
 }
 

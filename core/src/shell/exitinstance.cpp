@@ -1,5 +1,7 @@
 #include "core/src/shell/exitinstance.h"
 
+#include "core/src/academy/analytics_iface.h"
+#include "core/src/ai_player/aiplayer_iface.h"
 #include "core/src/api/apiapp.h"
 #include "core/src/api/apifile.h"
 #include "core/src/api/apimem.h"
@@ -15,15 +17,30 @@
 #include "core/src/api/memstream.h"
 #include "core/src/api/resstring.h"
 #include "core/src/api/table.h"
+#include "core/src/api/util.h"
 #include "core/src/api/vfs.h"
+#include "core/src/atc/atcstartup_iface.h"
+#include "core/src/containers/acontain_iface.h"
+#include "core/src/controls/controls_iface.h"
+#include "core/src/dialogs/dialogkits_iface.h"
+#include "core/src/facilities/facilities_iface.h"
+#include "core/src/gps/gps_iface.h"
+#include "core/src/multiplayer/multiplayer_iface.h"
+#include "core/src/panels/panels_iface.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
 #include "core/src/propsys/simpropsys.h"
 #include "core/src/shell/application.h"
+#include "core/src/shell/executive.h"
 #include "core/src/shell/mainwindow.h"
 #include "core/src/shell/messageloop.h"
 #include "core/src/shell/startupstate.h"
+#include "core/src/sim1/common/sim1_iface.h"
+#include "core/src/sound/xaudiomanager_iface.h"
 #include "core/src/symmap/mapwater_iface.h"
+#include "core/src/traffic/livingworld_iface.h"
+#include "core/src/visualfx/visualfx_iface.h"
+#include "core/src/window/viewmodule_iface.h"
 #include "xuipc/tools/xui_shutdown_iface.h"
 
 OZV_DBG_OBJ(0);
@@ -160,12 +177,37 @@ int _ExitInstance() {
   return 0;
 }
 
+// The shutdowns of the modules InitSystems created, in the fixed order; a
+// module not built into the program has nothing to end.
 void DeinitSystems() {
   STARTUP_STATE& state = startup_state();
   if (!state.systemsCreated) return;
-  CallSlot(g_pfnDeinitSystemsBeforeMap);
+  CallSlot(g_pfnModuleDeinitAContain);
+  if (g_pfnChainMessageHandlerAIP) {
+    const int removed = chain_delete(CHAIN_MESSAGE, g_pfnChainMessageHandlerAIP);
+    OZV_ASSERT(removed == 0);
+  }
+  if (g_pfnAirportKeyPressHandler) chain_delete(9, g_pfnAirportKeyPressHandler);
+  if (g_pfnATCShutdown) g_pfnATCShutdown();
+  CallSlot(g_pfnModuleDeinitControls);
+  CallSlot(g_pfnFacilitiesDeinit);
+  CallSlot(g_pfnGpsEngineDeinit);
+  CallSlot(g_pfnLivingWorldDeinit);
+  exec_deinit();
+  CallSlot(g_pfnModuleDeinitMultiplayer);
+  CallSlot(g_pfnModuleDeinitPanels);
+  CallSlot(g_pfnModuleDeinitSim1);
   CallSlot(g_pfnMapWaterBuffersFree);
-  CallSlot(g_pfnDeinitSystemsAfterMap);
+  CallSlot(g_pfnTrafficDeinit);
+  CallSlot(g_pfnModuleDeinitVisualFx);
+  CallSlot(g_pfnModuleDeinitWindow);
+  CallSlot(g_pfnGenericMessageDeinit);
+  module_deinit_UTIL();
+  CallSlot(g_pfnGsqzDeinit);
+  CallSlot(g_pfnImgControlsUnregister);
+  CallSlot(g_pfnImgControlsRelease);
+  CallSlot(g_pfnXAudioManagerShutdown);
+  CallSlot(g_pfnAnalyticsProviderDestroy);
   state.systemsCreated = 0;
 }
 

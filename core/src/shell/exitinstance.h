@@ -49,10 +49,3 @@ inline void (*g_pfnAddonLaunchShutdown)() = nullptr;
 inline void (*g_pfnSceneryObjectsRelease)() = nullptr;
 inline void (*g_pfnDisplayDeviceManagerDestroy)() = nullptr;
 inline void (*g_pfnComUninitialize)() = nullptr;
-// Deletes the Application object (the application class sets it).
-// The module shutdowns of DeinitSystems on either side of the map display's
-// water buffers (from the aircraft containers to the simulation scheduler's
-// callbacks, then from the terrain engine to the usage telemetry), in the
-// order of InitSystems's list; set by InitSystems as it creates them.
-inline void (*g_pfnDeinitSystemsBeforeMap)() = nullptr;
-inline void (*g_pfnDeinitSystemsAfterMap)() = nullptr;
