@@ -42,12 +42,6 @@ bool main_window_fullscreen() { return g_pMainWindow && g_pMainWindow->IsFullScr
 
 unsigned hex_of(const void* p) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)); }
 
-bool class_is(HWND hwnd, const char* name) {
-  char cls[64];
-  if (GetClassNameA(hwnd, cls, sizeof cls) <= 0) return false;
-  return string_compare_ignore_case(cls, name) == 0;
-}
-
 API_WINDOW_DATA* window_data_create() {
   void* block = nullptr;
   memory_alloc_new(MEMORY_KIND_DEFAULT, sizeof(API_WINDOW_DATA), &block, 1);
@@ -77,12 +71,12 @@ void report_create_failure(AWIND* window) {
 std::int32_t narrow32(long long v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
 
 BOOL assign_device_window_cb(HWND hwnd, LPARAM) {
-  if (class_is(hwnd, APP_WINDOW_CLASS)) AssignWindowToADevice(hwnd);
+  if (window_class_is(hwnd, APP_WINDOW_CLASS)) AssignWindowToADevice(hwnd);
   return TRUE;
 }
 
 BOOL assign_frame_window_cb(HWND hwnd, LPARAM) {
-  if (!class_is(hwnd, FRAME_WINDOW_CLASS) || IsIconic(hwnd)) return TRUE;
+  if (!window_class_is(hwnd, FRAME_WINDOW_CLASS) || IsIconic(hwnd)) return TRUE;
   AWIND* window = app_window_from_hwnd(hwnd);
   if (!window || !(window->window_flags & WF_UNDOCKED)) return TRUE;
   AssignWindowToADevice(hwnd);
@@ -421,7 +415,7 @@ BOOL AssignWindowToADevice(HWND hwnd, LPARAM) {
 
 BOOL FindDialog3DWindows(HWND hwnd, LPARAM find) {
   const auto* rec = reinterpret_cast<const APP_WINDOW_FIND*>(find);
-  if (class_is(hwnd, DIALOG_3D_CLASS) && !IsIconic(hwnd)) {
+  if (window_class_is(hwnd, DIALOG_3D_CLASS) && !IsIconic(hwnd)) {
     OZV_TRACE(4, "FindDialog3DWindows: Found Dlg3D Window %0xi\n", hex_of(hwnd));
     if (rec && rec->callback) rec->callback(hwnd, rec->data);
   }
@@ -430,7 +424,7 @@ BOOL FindDialog3DWindows(HWND hwnd, LPARAM find) {
 
 BOOL FindDisplayDeviceWindows(HWND hwnd, LPARAM find) {
   const auto* rec = reinterpret_cast<const APP_WINDOW_FIND*>(find);
-  if (class_is(hwnd, DEVICE_WINDOW_CLASS)) {
+  if (window_class_is(hwnd, DEVICE_WINDOW_CLASS)) {
     OZV_TRACE(4, "FindDisplayDeviceWindows: Found Device Window %0xi\n", hex_of(hwnd));
     if (rec && rec->callback) EnumChildWindows(hwnd, rec->callback, rec->data);
   }
@@ -566,3 +560,9 @@ BOOL app_window_render_thumbnail(AWIND* window, void** bitmap, std::uint32_t* le
 }
 
 int app_window_view_count() { return g_appWindow.viewCount; }
+
+bool window_class_is(HWND hwnd, const char* name) {
+  char cls[64];
+  if (GetClassNameA(hwnd, cls, sizeof cls) <= 0) return false;
+  return string_compare_ignore_case(cls, name) == 0;
+}

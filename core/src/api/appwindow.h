@@ -25,6 +25,8 @@ inline constexpr char APP_WINDOW_CLASS[] = "DEVURIZO";
 inline constexpr char FRAME_WINDOW_CLASS[] = "KYXFLOAT";
 inline constexpr char DIALOG_3D_CLASS[] = "Ro98ZER3A";
 inline constexpr char DEVICE_WINDOW_CLASS[] = "DAZDeviceWnd";
+// The window's class is `name` (compared without case).
+bool window_class_is(HWND hwnd, const char* name);
 // The global atom under which every child and frame window carries its AWIND.
 inline constexpr char AWIND_ATOM_NAME[] = "SimAWind";
 

@@ -74,9 +74,7 @@ BOOL collect_child(HWND hwnd, LPARAM list) {
 
 bool snap_sibling(HWND hwnd, HWND target) {
   if (hwnd == target) return false;
-  char cls[64];
-  if (GetClassNameA(hwnd, cls, sizeof cls) <= 0 || string_compare_ignore_case(cls, APP_WINDOW_CLASS) != 0)
-    return false;
+  if (!window_class_is(hwnd, APP_WINDOW_CLASS)) return false;
   const AWIND* w = app_window_from_hwnd(hwnd);
   return w && (w->window_flags & WF_VISIBLE) && !(w->window_flags & WF_FULLSCREEN) && w->type >= 2 && w->type <= 4;
 }

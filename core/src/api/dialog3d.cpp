@@ -239,9 +239,7 @@ LRESULT Dlg3DWindow::Dlg3DWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPA
 int dlg3d_forward_mouse_wheel(const MSG* message) {
   if (!message || message->message != WM_MOUSEWHEEL) return 0;
   HWND target = WindowFromPoint(lparam_point(message->lParam));
-  char cls[64];
-  if (!target || GetClassNameA(target, cls, sizeof cls) <= 0) return 0;
-  if (string_compare_ignore_case(cls, DIALOG_3D_CLASS) != 0) return 0;
+  if (!target || !window_class_is(target, DIALOG_3D_CLASS)) return 0;
   SendMessageA(target, message->message, message->wParam, message->lParam);
   return 1;
 }

@@ -43,34 +43,28 @@ struct MainWindowState {
 };
 MainWindowState s;
 
-bool class_is(HWND hwnd, const char* name) {
-  char cls[64] = "";
-  win::GetClassNameA(hwnd, cls, sizeof cls);
-  return string_compare_ignore_case(cls, name) == 0;
-}
-
 BOOL floating_dock(HWND hwnd, LPARAM) {
-  if (class_is(hwnd, FRAME_WINDOW_CLASS)) win::SendMessageA(hwnd, WM_L_DOCKITSELF, 0, 0);
+  if (window_class_is(hwnd, FRAME_WINDOW_CLASS)) win::SendMessageA(hwnd, WM_L_DOCKITSELF, 0, 0);
   return TRUE;
 }
 
 BOOL floating_hide(HWND hwnd, LPARAM) {
-  if (class_is(hwnd, FRAME_WINDOW_CLASS)) win::ShowWindow(hwnd, SW_HIDE);
+  if (window_class_is(hwnd, FRAME_WINDOW_CLASS)) win::ShowWindow(hwnd, SW_HIDE);
   return TRUE;
 }
 
 BOOL floating_set(HWND hwnd, LPARAM) {
-  if (class_is(hwnd, FRAME_WINDOW_CLASS)) win::SendMessageA(hwnd, WM_L_SET, 0, 0);
+  if (window_class_is(hwnd, FRAME_WINDOW_CLASS)) win::SendMessageA(hwnd, WM_L_SET, 0, 0);
   return TRUE;
 }
 
 BOOL floating_dock_params(HWND hwnd, LPARAM param) {
-  if (class_is(hwnd, FRAME_WINDOW_CLASS)) reinterpret_cast<MainWindow*>(param)->CalculateDockWindowParams(hwnd);
+  if (window_class_is(hwnd, FRAME_WINDOW_CLASS)) reinterpret_cast<MainWindow*>(param)->CalculateDockWindowParams(hwnd);
   return TRUE;
 }
 
 BOOL floating_undock(HWND hwnd, LPARAM) {
-  if (!class_is(hwnd, FRAME_WINDOW_CLASS)) return TRUE;
+  if (!window_class_is(hwnd, FRAME_WINDOW_CLASS)) return TRUE;
   AWIND* window = app_window_from_hwnd(hwnd);
   if (!window) return TRUE;
   win::SendMessageA(hwnd, WM_L_UNDOCKITSELF, 0, 0);
@@ -88,12 +82,12 @@ BOOL reparent_device_child(HWND child, LPARAM mainWindow) {
 // Floating windows' contents and device windows' flagged children go back
 // to the main window.
 BOOL floating_content_home(HWND hwnd, LPARAM mainWindow) {
-  if (class_is(hwnd, FRAME_WINDOW_CLASS)) {
+  if (window_class_is(hwnd, FRAME_WINDOW_CLASS)) {
     AWIND* window = app_window_from_hwnd(hwnd);
     HWND content = (window && window->pWndData) ? app_window_composite_hwnd_get(window) : nullptr;
     if (content && win::GetParent(content) != reinterpret_cast<HWND>(mainWindow))
       child_window_parent_set(content, reinterpret_cast<HWND>(mainWindow));
-  } else if (class_is(hwnd, DEVICE_WINDOW_CLASS)) {
+  } else if (window_class_is(hwnd, DEVICE_WINDOW_CLASS)) {
     win::EnumChildWindows(hwnd, reparent_device_child, mainWindow);
   }
   return TRUE;
