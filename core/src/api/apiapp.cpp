@@ -28,12 +28,6 @@ FontManager* g_pFontManager = nullptr;
 
 IMainWindow* GetMainWindow() { return g_pMainWindow; }
 
-// The main window's cursor is hidden by the message loop's auto-hide.
-bool cursor_auto_hidden() {
-  IMainWindow* window = GetMainWindow();
-  return window && window->GetMDAMode() == 0 && cursor_hide_countdown == -1 && g_bCursorAutoHide != 0;
-}
-
 }  // namespace
 
 int SafeEventProcSource(DWORD code, UINT_PTR userData, DWORD source) {
@@ -153,7 +147,7 @@ void application_show_wait(int show) {
   } else {
     g_bWaitCursorShown = false;
     plat::win::ShowCursor(FALSE);
-    plat::win::SetCursor(cursor_auto_hidden() ? nullptr : cursor_load(nullptr, IDC_ARROW));
+    plat::win::SetCursor(application_cursor_auto_hidden() ? nullptr : cursor_load(nullptr, IDC_ARROW));
   }
 }
 
@@ -192,4 +186,9 @@ int application_deinitialize_late() {
   delete g_pRunnableWorker;
   g_pRunnableWorker = nullptr;
   return 1;
+}
+
+bool application_cursor_auto_hidden() {
+  IMainWindow* window = GetMainWindow();
+  return window && window->GetMDAMode() == 0 && cursor_hide_countdown == -1 && g_bCursorAutoHide != 0;
 }

@@ -62,6 +62,8 @@ void application_main_window_resize();
 void application_show_wait(int show);
 // While set, the main window's cursor handling leaves the cursor alone.
 bool application_wait_cursor_shown();
+// The main window's cursor is hidden by the message loop's auto-hide.
+bool application_cursor_auto_hidden();
 int local_time_get(LOCAL_TIME* time);
 
 struct EXCEPTION_POINTERS;

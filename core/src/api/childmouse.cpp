@@ -184,7 +184,7 @@ BOOL ChildWindow::OnSetCursor(WPARAM, LPARAM lParam) {
   GetCursorPos(&pt);
   if (pt.x != g_childMouse.lastCursor.x || pt.y != g_childMouse.lastCursor.y) cursor_hide_countdown = 100;
   g_childMouse.lastCursor = pt;
-  if (mouse_cursor_auto_hidden()) {
+  if (application_cursor_auto_hidden()) {
     SetCursor(nullptr);
     return TRUE;
   }

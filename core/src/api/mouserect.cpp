@@ -190,7 +190,7 @@ void mouse_tooltip_update(AWIND* window) {
     g_mouse.suppressTooltip = false;
     wanted = nullptr;
   }
-  if (mouse_cursor_auto_hidden() && g_pMainWindow && g_pMainWindow->IsFullScreen()) {
+  if (application_cursor_auto_hidden() && g_pMainWindow && g_pMainWindow->IsFullScreen()) {
     if (data->tooltip_entry) tooltip_show(window, nullptr);
     return;
   }
@@ -736,11 +736,6 @@ WPARAM mouse_buttons_state() {
   return mk;
 }
 
-bool mouse_cursor_auto_hidden() {
-  return g_pMainWindow && g_pMainWindow->GetMDAMode() == MDA_NONE && cursor_hide_countdown == -1 &&
-         g_bCursorAutoHide != 0;
-}
-
 DWORD mouse_state_get(AWIND* window, POINT* point, std::uint32_t* flags) {
   if (window && !window->pWndData) return static_cast<DWORD>(-1);
   POINT screen{};
@@ -761,7 +756,7 @@ DWORD mouse_state_get(AWIND* window, POINT* point, std::uint32_t* flags) {
     if (over != hwnd && !IsChild(hwnd, over)) result = MOUSE_STATE_OTHER_WINDOW;
   }
   if (point) *point = p;
-  if (!result && mouse_cursor_auto_hidden()) result = MOUSE_STATE_CURSOR_HIDDEN;
+  if (!result && application_cursor_auto_hidden()) result = MOUSE_STATE_CURSOR_HIDDEN;
   return result;
 }
 

@@ -207,8 +207,6 @@ bool mouse_repeat_active();
 DWORD mouse_state_get(AWIND* window, POINT* point, std::uint32_t* flags);
 // The Win32 mouse-key bits (MK_*) of the buttons and keys held now.
 WPARAM mouse_buttons_state();
-// Whether the message loop's auto-hide has hidden the cursor.
-bool mouse_cursor_auto_hidden();
 
 // The cursor that the last event chose for `window`: sets it and returns 1,
 // else leaves the choice to the full-screen hit-test cursors.
