@@ -19,6 +19,9 @@ constexpr UINT WM_L_UPDATE = WM_USER + 102;
 constexpr UINT WM_L_SET = WM_USER + 103;
 constexpr UINT WM_L_CLOSE = WM_USER + 116;
 constexpr UINT WM_L_RESIZE = WM_USER + 121;
+// Docking requests a floating frame passes on to its child.
+constexpr UINT WM_L_DOCKITSELF = WM_USER + 117;
+constexpr UINT WM_L_UNDOCKITSELF = WM_USER + 122;
 
 // Window classes the layer creates or looks for.
 inline constexpr char APP_WINDOW_CLASS[] = "DEVURIZO";

@@ -16,9 +16,6 @@ namespace gdi = plat::gdi;
 
 namespace {
 
-// Docking requests the frame passes on to its child.
-constexpr UINT WM_L_DOCKITSELF = WM_USER + 117;
-constexpr UINT WM_L_UNDOCKITSELF = WM_USER + 122;
 
 // Program events the frame fires with the window as user data.
 constexpr DWORD EVENT_WINDOW_ACTIVATED = 0x20007;

@@ -15,7 +15,6 @@ using namespace plat::win;
 
 namespace {
 
-constexpr std::uint32_t WF_HALIGN_SHIFT = 23;
 constexpr std::uint32_t ALIGN_NEAR = 1;  // top or left
 constexpr std::uint32_t ALIGN_FAR = 2;   // bottom or right
 constexpr std::uint32_t ALIGN_CENTER = 3;

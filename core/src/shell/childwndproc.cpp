@@ -53,7 +53,7 @@ POINT lparam_point(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPA
 
 void post_context_ended() {
   if (HWND shadow = win::FindWindowA(CHILD_SHADOW_WINDOW_CLASS, nullptr))
-    win::PostMessageA(shadow, CHILD_MSG_CONTEXTENDED, 0, 0);
+    win::PostMessageA(shadow, WM_L_CONTEXTENDED, 0, 0);
 }
 
 void view_counted(AWIND* window) {
@@ -227,18 +227,18 @@ LRESULT ChildWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_L_UPDATE: return On_L_Update(wParam, lParam);
     case WM_L_SET: return On_L_Set(message, wParam, lParam);
-    case CHILD_MSG_MOUSEHELP: return OnClientMouse(message, wParam, lParam);
+    case WM_L_MOUSEHELP: return OnClientMouse(message, wParam, lParam);
     case WM_L_D3D_CREATE: return On_L_D3DCreate(wParam, lParam);
     case WM_L_DOCKITSELF:
     case WM_L_UNDOCKITSELF: return On_L_DockProc(message, wParam, lParam);
-    case CHILD_MSG_CONTEXT:
+    case WM_L_CONTEXT:
       if (g_pfnChildWindowHandlePostedPopupMenu) g_pfnChildWindowHandlePostedPopupMenu(this, lParam);
       return 0;
     case WM_L_RESIZE:
       if (m_pAWind->window_flags & WF_CHILD_3D) return On_L_Resize(wParam, lParam);
       return 0;
     case CHILD_MSG_SKIP_PAINT: m_bSkipPaint = true; break;
-    case CHILD_MSG_CONTEXTENDED: post_context_ended(); return 0;
+    case WM_L_CONTEXTENDED: post_context_ended(); return 0;
     default: break;
   }
   return win::DefWindowProcA(m_hWnd, message, wParam, lParam);

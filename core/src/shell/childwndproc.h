@@ -11,10 +11,7 @@
 class ChildWindow;
 
 // Private messages of the child windows that no other header names.
-constexpr UINT CHILD_MSG_MOUSEHELP = WM_USER + 106;
-constexpr UINT CHILD_MSG_CONTEXT = WM_USER + 120;
 constexpr UINT CHILD_MSG_SKIP_PAINT = WM_USER + 124;
-constexpr UINT CHILD_MSG_CONTEXTENDED = WM_USER + 125;
 
 // Keyboard messages (WM_KEYDOWN .. WM_UNICHAR) go to the main window
 // procedure with the main window's handle; anything else is reported.

@@ -17,8 +17,6 @@ constexpr UINT WM_L_MOUSEREPEAT = WM_USER + 0x65;
 constexpr UINT WM_L_VIDEODONE = WM_USER + 0x6B;
 constexpr UINT WM_L_D3D_CREATE = WM_USER + 0x6C;
 constexpr UINT WM_L_D3D_RESET = WM_USER + 0x6F;
-constexpr UINT WM_L_DOCKITSELF = WM_USER + 0x75;
-constexpr UINT WM_L_UNDOCKITSELF = WM_USER + 0x7A;
 static_assert(WM_L_VIDEODONE == 0x46B && WM_L_DOCKITSELF == 0x475 && WM_L_UNDOCKITSELF == 0x47A);
 
 // The mark of a full-screen command the program sent itself.

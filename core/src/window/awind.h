@@ -20,6 +20,7 @@ constexpr std::uint32_t WF_DEVICE_SURFACE = 0x10000000;
 constexpr std::uint32_t WF_PIXEL_SIZE = 0x08000000;
 constexpr std::uint32_t WF_VALIGN_MASK = 0x06000000;
 constexpr std::uint32_t WF_HALIGN_MASK = 0x01800000;
+constexpr std::uint32_t WF_HALIGN_SHIFT = 23;
 constexpr std::uint32_t WF_SNAP_SIZE = 0x00080000;
 constexpr std::uint32_t WF_NEEDSVALIDDEVICE = 0x00040000;
 constexpr std::uint32_t WF_NO_CONTEXT_MENU = 0x00020000;
