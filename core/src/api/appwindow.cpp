@@ -37,7 +37,6 @@ AppWindowState g_appWindow;
 constexpr int INSTALLATION_GROW = 32;
 constexpr int INSTALLATION_ENTRY_SIZE = 24;
 
-HWND main_window_hwnd() { return g_pMainWindow ? g_pMainWindow->GetHWnd() : nullptr; }
 bool main_window_fullscreen() { return g_pMainWindow && g_pMainWindow->IsFullScreen(); }
 
 unsigned hex_of(const void* p) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)); }

@@ -252,7 +252,7 @@ void ChildWindow::DisplayPopupMenu(const MOUSE_MSG* msg, int source, int help) {
   if (!StartupInProgress && fullScreen) windows_render(1);
 
   CXuiMenuWindow* host = nullptr;
-  HWND main = g_pMainWindow ? g_pMainWindow->GetHWnd() : nullptr;
+  HWND main = main_window_hwnd();
   if (w->window_flags & WF_UNDOCKED) {
     HWND frame = m_pWndData ? m_pWndData->frame : nullptr;
     host = frame ? XuiMenu_HostWindowFromHWND(frame) : nullptr;

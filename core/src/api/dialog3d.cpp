@@ -66,7 +66,7 @@ MOUSE_YOKE_STATE* yoke_state() {
 BOOL yoke_from_cursor(const MOUSE_YOKE_STATE* state) {
   POINT pt{};
   if (!GetCursorPos(&pt)) return FALSE;
-  HWND main = g_pMainWindow ? g_pMainWindow->GetHWnd() : nullptr;
+  HWND main = main_window_hwnd();
   if (!main || !ScreenToClient(main, &pt)) return FALSE;
   const RECT game = main_window_game_rect();
   const float w = static_cast<float>(game.right);

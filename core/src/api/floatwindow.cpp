@@ -165,7 +165,7 @@ void FloatWindow_OnMove(HWND hwndFloat, AWIND* window) {
   SendMessageA(child, WM_MOVE, 0, 0);
   RECT client{};
   GetClientRect(hwndFloat, &client);
-  HWND main = g_pMainWindow ? g_pMainWindow->GetHWnd() : nullptr;
+  HWND main = main_window_hwnd();
   MapWindowPoints(hwndFloat, main, reinterpret_cast<POINT*>(&client), 2);
   const RECT game = main_window_game_rect();
   window->pixel.x = client.left - game.left;

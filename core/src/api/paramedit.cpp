@@ -266,8 +266,6 @@ bool register_class() {
 
 bool on_desktop(POINT pt) { return MonitorFromPoint(pt, MONITOR_DEFAULTTONULL) != nullptr; }
 
-HWND main_hwnd() { return g_pMainWindow ? g_pMainWindow->GetHWnd() : nullptr; }
-
 }  // namespace
 
 // ------------------------------------------------------------------ creation
@@ -285,7 +283,7 @@ ParamEdit::ParamEdit(const char* title, DWORD style) {
 
   DWORD windowStyle = WS_POPUP | WS_CAPTION | WS_MINIMIZEBOX;
   if (m_dwStyle & (PARAMEDIT_STYLE_SYSMENU | PARAMEDIT_STYLE_OWNED)) windowStyle |= WS_SYSMENU;
-  HWND owner = main_hwnd();
+  HWND owner = main_window_hwnd();
   HWND hwnd = CreateWindowExA(WS_EX_APPWINDOW, kClassName, title ? title : "", windowStyle, 0, 0, 0, 0, owner,
                               nullptr, nullptr, this);
   if (!hwnd) {
@@ -303,7 +301,7 @@ ParamEdit::ParamEdit(const char* title, DWORD style) {
 // earlier editors while there is room, else in a new column.
 void ParamEdit::Place() {
   RECT main{};
-  HWND owner = main_hwnd();
+  HWND owner = main_window_hwnd();
   if (!owner || !GetWindowRect(owner, &main)) GetWindowRect(GetDesktopWindow(), &main);
   POINT pt{main.right + 4, main.top};
   if (!on_desktop(pt)) pt = POINT{0, 0};

@@ -36,8 +36,6 @@ struct WindowList {
   }
 };
 
-HWND main_window_hwnd() { return g_pMainWindow ? g_pMainWindow->GetHWnd() : nullptr; }
-
 // 32-bit signed arithmetic as the unipix unit is defined; products that
 // leave the range wrap instead of being undefined.
 std::int32_t scale32(std::int32_t a, std::int32_t b, std::int32_t d) {

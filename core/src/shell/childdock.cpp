@@ -35,7 +35,6 @@ constexpr std::uint32_t WF_NO_ALIGN = 0x80000;
 constexpr std::uint32_t WF_ALIGN_BITS = WF_VALIGN_MASK | WF_HALIGN_MASK;
 constexpr int WINDOW_TYPE_KIND_6 = 6;
 
-HWND main_hwnd() { return g_pMainWindow ? g_pMainWindow->GetHWnd() : nullptr; }
 bool main_fullscreen() { return g_pMainWindow && g_pMainWindow->IsFullScreen(); }
 bool desktop_available() {
   MainWindow* main = main_window();
@@ -132,15 +131,15 @@ LRESULT ChildWindow::On_L_Set(UINT message, WPARAM wParam, LPARAM lParam) {
     D3D10DisplayDevice* device = nullptr;
     HWND dockedParent = nullptr;
     if (!fullScreen && !(w->window_flags & (WF_UNDOCKED | WF_CHILD_3D))) {
-      device = manager ? manager->GetDeviceFromWindowPlacement(main_hwnd()) : nullptr;
-      dockedParent = main_hwnd();
+      device = manager ? manager->GetDeviceFromWindowPlacement(main_window_hwnd()) : nullptr;
+      dockedParent = main_window_hwnd();
     } else if (fullScreen || w->pAppDevice) {
       device = manager ? manager->GetDeviceFromWindowPlacement(m_hWnd) : nullptr;
       OZV_ASSERT_MSG(device, "pDevice");
       dockedParent = device ? device->GetDeviceWindow() : nullptr;
     } else {
-      device = manager ? manager->GetDeviceFromWindowPlacement(main_hwnd()) : nullptr;
-      dockedParent = main_hwnd();
+      device = manager ? manager->GetDeviceFromWindowPlacement(main_window_hwnd()) : nullptr;
+      dockedParent = main_window_hwnd();
     }
     if (!device) {
       OZV_TRACE(3, "ChildWindow::On_L_Set: NULL Device for window '%s' - forcing RefreshDeviceList.\n",

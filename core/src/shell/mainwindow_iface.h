@@ -54,6 +54,8 @@ class IMainWindow {
 // Set by the main window's procedure on the window's first message and
 // cleared when the window is destroyed; null while there is no main window.
 inline IMainWindow* g_pMainWindow = nullptr;
+// The main window object's window, or null while there is none.
+inline HWND main_window_hwnd() { return g_pMainWindow ? g_pMainWindow->GetHWnd() : nullptr; }
 
 // The application's state text that assertion boxes show (written by the
 // shell's exception guard); null until the shell provides it.
