@@ -50,11 +50,15 @@ endfunction()
 
 # ozv_test(<name> DIRS <dir>... LIBS <lib>...): one GoogleTest program.
 function(ozv_test name)
-  cmake_parse_arguments(A "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DIRS;LIBS;EXCLUDE" ${ARGN})
   set(srcs)
   foreach(d ${A_DIRS})
     file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${d}/*_test.cpp)
     list(APPEND srcs ${s})
+  endforeach()
+  # A subsystem's tests under a shared tree belong to its own program.
+  foreach(x ${A_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "${x}")
   endforeach()
   if(NOT srcs)
     return()

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "core/src/api/units.h"
 #include "core/src/shell/globalsettings_iface.h"
 #include "core/src/shell/settingsfile.h"
 #include "core/src/sim1/common/modulesim_iface.h"
 #include "core/src/visualfx/timeofday_iface.h"
+#include "core/src/simscheduler/simscheduler.h"
 #include "tests/support/report_capture.h"
 
 namespace {
@@ -34,14 +36,15 @@ class EnvVarsTest : public ::testing::Test {
       *dusk = g_dusk;
       return g_timeOfDay;
     };
-    m_rate = g_SimRate;
+    m_rate = {g_SimScheduler.m_nSimSpeed, g_SimScheduler.m_nSimSpeedLimit};
     m_units = g_UserSettings.tooltipUnits;
     m_measure = GlobalSettings.MEASURE;
   }
   void TearDown() override {
     g_pfnTimeInfoFieldsGet = nullptr;
     g_pfnTimeOfDayFromDateAndTime = nullptr;
-    g_SimRate = m_rate;
+    g_SimScheduler.m_nSimSpeed = m_rate.first;
+    g_SimScheduler.m_nSimSpeedLimit = m_rate.second;
     g_UserSettings.tooltipUnits = m_units;
     GlobalSettings.MEASURE = m_measure;
   }
@@ -52,7 +55,7 @@ class EnvVarsTest : public ::testing::Test {
   }
 
  private:
-  SIM_RATE m_rate{};
+  std::pair<std::int32_t, std::int32_t> m_rate{};
   int m_units = 0;
   std::uint16_t m_measure = 0;
 };
@@ -137,9 +140,11 @@ TEST_F(EnvVarsTest, IdsOutsideTheTableWriteNothing) {
 }
 
 TEST_F(EnvVarsTest, SimulationRateIsTheSmallerOfRateAndLimit) {
-  g_SimRate = {64, 0x7FFFFFFF};
+  g_SimScheduler.m_nSimSpeed = 64;
+  g_SimScheduler.m_nSimSpeedLimit = SIM_SPEED_MAX;
   EXPECT_EQ(get(ENV_SIMULATION_RATE, UNITS_NUMBER), 0.25);
-  g_SimRate = {4096, 1024};
+  g_SimScheduler.m_nSimSpeed = 4096;
+  g_SimScheduler.m_nSimSpeedLimit = 1024;
   EXPECT_EQ(get(ENV_SIMULATION_RATE, UNITS_NUMBER), 4.0);
 }
 

@@ -18,6 +18,7 @@
 #include "core/src/shell/settingsfile.h"
 #include "core/src/sim1/common/modulesim_iface.h"
 #include "core/src/window/windowlist_iface.h"
+#include "core/src/simscheduler/simscheduler.h"
 #include "tests/core/src/platform/win/win_fixture.h"
 #include "tests/support/report_capture.h"
 
@@ -66,7 +67,7 @@ class EventProcTest : public win_test::WinTest {
     WinTest::SetUp();
     g_rec = &rec;
     event_proc_reset_for_tests();
-    m_rate = g_SimRate;
+    m_rate = {g_SimScheduler.m_nSimSpeed, g_SimScheduler.m_nSimSpeedLimit};
     m_exec = exec_state();
     m_user = g_UserSettings;
     g_pfnMenuAttributeSet = [](UINT id, UINT flags) {
@@ -122,7 +123,8 @@ class EventProcTest : public win_test::WinTest {
     g_pfnMapOrientationGet = nullptr;
     g_pfnWindowTitlesShownGet = nullptr;
     g_pfnFlightGetType = nullptr;
-    g_SimRate = m_rate;
+    g_SimScheduler.m_nSimSpeed = m_rate.first;
+    g_SimScheduler.m_nSimSpeedLimit = m_rate.second;
     exec_state() = m_exec;
     g_UserSettings = m_user;
     event_proc_reset_for_tests();
@@ -149,7 +151,7 @@ class EventProcTest : public win_test::WinTest {
   HWND m_main = nullptr;
 
  private:
-  SIM_RATE m_rate{};
+  std::pair<std::int32_t, std::int32_t> m_rate{};
   EXEC_STATE m_exec{};
   USER_SETTINGS m_user{};
 };
@@ -200,9 +202,9 @@ TEST_F(EventProcTest, KeyEventRangesGoToTheControls) {
 
 TEST_F(EventProcTest, TheMenuLockRefusesMostCommands) {
   event_menu_lock_set(1);
-  g_SimRate.sim_rate = 256;
+  g_SimScheduler.m_nSimSpeed = 256;
   EXPECT_EQ(event_proc(0x1421, 0, 0), 0);
-  EXPECT_EQ(g_SimRate.sim_rate, 256);
+  EXPECT_EQ(g_SimScheduler.m_nSimSpeed, 256);
   for (DWORD passes : {0x110Au, 0x1103u, 0x110Eu, 0x1403u, 0x1405u, 0x7F00u, 0x7FFFu, 0xFFFFu, 0x20000u}) {
     rec.messages.clear();
     rec.keys.clear();
@@ -218,13 +220,13 @@ TEST_F(EventProcTest, TheMenuLockRefusesMostCommands) {
   EXPECT_EQ(rec.menu[0x1002], 0u);
   EXPECT_EQ(rec.menu[0x1005], 0u);
   EXPECT_EQ(event_proc(0x1421, 0, 0), 1);
-  EXPECT_EQ(g_SimRate.sim_rate, 64);
+  EXPECT_EQ(g_SimScheduler.m_nSimSpeed, 64);
 }
 
 TEST_F(EventProcTest, RateCommandsSetTheSimulationRate) {
   for (DWORD n = 0; n < 10; ++n) {
     EXPECT_EQ(event_proc(0x1421 + n, 0, 0), 1);
-    EXPECT_EQ(g_SimRate.sim_rate, 64 << n);
+    EXPECT_EQ(g_SimScheduler.m_nSimSpeed, 64 << n);
   }
 }
 
@@ -353,7 +355,7 @@ TEST_F(EventProcTest, MenusFollowTheProgramsState) {
   rec.menuIds = {{&view1, 0x110}, {&view2, 0x111}};
   rec.axis = 2;
   rec.map = 0;
-  g_SimRate.sim_rate = 1024;
+  g_SimScheduler.m_nSimSpeed = 1024;
   update_menus();
   EXPECT_EQ(rec.menu[0x1508], 2u);  // one view: close-view greyed
   EXPECT_EQ(rec.menu[0x155A], 1u);

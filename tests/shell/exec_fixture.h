@@ -19,6 +19,7 @@
 #include "core/src/sim1/common/modulesim_iface.h"
 #include "core/src/sound/sound_iface.h"
 #include "core/src/window/windowsrender_iface.h"
+#include "core/src/simscheduler/simscheduler.h"
 
 namespace ozv_exec_test {
 
@@ -112,7 +113,8 @@ class ExecTest : public ::testing::Test {
     g_pfnUserSimGet = [] { return static_cast<ModuleSim*>(&user_sim()); };
     user_sim() = FakeUserSim{};
     soundSwitch = 1;
-    g_SimRate = {256, 0x7FFFFFFF};
+    g_SimScheduler.m_nSimSpeed = SIM_SPEED_REAL_TIME;
+    g_SimScheduler.m_nSimSpeedLimit = SIM_SPEED_MAX;
   }
 
   void TearDown() override {

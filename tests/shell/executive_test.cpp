@@ -19,6 +19,7 @@
 #include "core/src/shell/settingsfile.h"
 #include "core/src/visualfx/timeinfo_iface.h"
 #include "core/src/shell/framelimiter.h"
+#include "core/src/simscheduler/simscheduler.h"
 #include "tests/core/temp_folder.h"
 #include "tests/shell/exec_fixture.h"
 #include "tests/support/report_capture.h"
@@ -269,7 +270,7 @@ TEST_F(ExecutiveTest, SlewingSilencesSoundUnlessTheSettingsSayOtherwise) {
 }
 
 TEST_F(ExecutiveTest, SimulationRateChangesAreAnnouncedOutsideSessions) {
-  g_SimRate.sim_rate = 512;
+  g_SimScheduler.m_nSimSpeed = 512;
   frame(0.125);
   frame(0.125);
   ASSERT_EQ(messages(), (std::vector<DWORD>{282}));
@@ -283,9 +284,9 @@ TEST_F(ExecutiveTest, SimulationRateChangesAreAnnouncedOutsideSessions) {
 TEST_F(ExecutiveTest, SessionReturnsTheRateToRealTimeSilently) {
   SessionMulti session;
   g_pMulti = &session;
-  g_SimRate.sim_rate = 512;
+  g_SimScheduler.m_nSimSpeed = 512;
   frame(0.125);
-  EXPECT_EQ(g_SimRate.sim_rate, 256);
+  EXPECT_EQ(g_SimScheduler.m_nSimSpeed, 256);
   EXPECT_TRUE(messages().empty());
   EXPECT_EQ(count_of("netread"), 1);
   EXPECT_EQ(count_of("netwrite"), 1);

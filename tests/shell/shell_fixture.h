@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "core/src/api/config.h"
 #include "core/src/containers/labelsettings_iface.h"
 #include "core/src/shell/globalsettings_iface.h"
 #include "core/src/shell/settingsfile.h"
 #include "core/src/sim1/common/modulesim_iface.h"
+#include "core/src/simscheduler/simscheduler.h"
 #include "tests/core/temp_folder.h"
 
 namespace ozv_test {
@@ -26,7 +28,7 @@ class SettingsFixture : public ::testing::Test {
     m_realism = g_GlobalRealism;
     m_display = g_DisplaySettings;
     m_global = GlobalSettings;
-    m_rate = g_SimRate;
+    m_rate = {g_SimScheduler.m_nSimSpeed, g_SimScheduler.m_nSimSpeedLimit};
     config_deinit();
     write_settings("");
     configuration_main_file_set(settings_path().c_str());
@@ -39,7 +41,8 @@ class SettingsFixture : public ::testing::Test {
     g_GlobalRealism = m_realism;
     g_DisplaySettings = m_display;
     GlobalSettings = m_global;
-    g_SimRate = m_rate;
+    g_SimScheduler.m_nSimSpeed = m_rate.first;
+    g_SimScheduler.m_nSimSpeedLimit = m_rate.second;
   }
 
   // The settings file in the program's path form.
@@ -65,7 +68,7 @@ class SettingsFixture : public ::testing::Test {
   REALISM_VARS m_realism{};
   USER_DISPLAY_SETTINGS m_display{};
   GLOBAL_SETTINGS m_global{};
-  SIM_RATE m_rate{};
+  std::pair<std::int32_t, std::int32_t> m_rate{};
 };
 
 }  // namespace ozv_test

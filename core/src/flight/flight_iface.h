@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "core/src/api/configitem.h"
 #include "core/src/platform/sys/wintypes.h"
 
 // Flight types (flight_get_type).
@@ -53,3 +54,28 @@ inline void flight_delete_temporary_files() {
   if (g_pfnFlightDeleteTemporaryFiles) g_pfnFlightDeleteTemporaryFiles();
 }
 inline int flight_get_type() { return g_pfnFlightGetType ? g_pfnFlightGetType() : FLIGHT_TYPE_NORMAL; }
+
+// The flight file's sections for the simulation's own state. Empty while
+// there is no flight module: every section reads as missing and nothing is
+// written.
+struct FlightServices {
+  // flight_items_read (section, item table, base, flight): the override
+  // configuration first, then the flight file; 0 when the section exists
+  // (absent keys leave their variables alone), -1 when it does not.
+  int (*ItemsRead)(const char* section, CONFIG_ITEM* items, void* base, FlightFileInfo* flight) = nullptr;
+  // flight_write (section, key, value, value type, parameter): one line
+  // into the flight being saved; 0, or -1 when nothing was written.
+  int (*Write)(const char* section, const char* key, const void* value, std::uint32_t type,
+               CONFIG_VAR_TYPE_DATA parameter) = nullptr;
+};
+inline FlightServices g_FlightServices;
+
+inline int flight_items_read(const char* section, CONFIG_ITEM* items, void* base, FlightFileInfo* flight) {
+  auto* fn = g_FlightServices.ItemsRead;
+  return fn ? fn(section, items, base, flight) : -1;
+}
+inline int flight_write(const char* section, const char* key, const void* value, std::uint32_t type,
+                        CONFIG_VAR_TYPE_DATA parameter) {
+  auto* fn = g_FlightServices.Write;
+  return fn ? fn(section, key, value, type, parameter) : -1;
+}

@@ -39,6 +39,7 @@
 #include "core/src/shell/splash.h"
 #include "core/src/shell/startuplinks_iface.h"
 #include "core/src/shell/startupstate.h"
+#include "core/src/simscheduler/simscheduler.h"
 #include "core/src/shell/wndprocs_iface.h"
 
 OZV_DBG_OBJ(0);
@@ -130,6 +131,8 @@ int ApplicationInit(HMONITOR splashMonitor) {
   child_window_mouse_links_install();
   window_procedures_link();
   menu_bar_module_init();
+  // Subsystems built into the program fill their service tables.
+  simscheduler_services_install();
   g_pfnMainWindowBeginUI = [] {
     if (MainWindow* window = main_window()) window->BeginUI();
   };

@@ -9,6 +9,7 @@
 #include "core/src/shell/globalsettings_iface.h"
 #include "core/src/shell/settingsfile.h"
 #include "core/src/sim1/common/modulesim_iface.h"
+#include "core/src/simscheduler/simscheduler.h"
 #include "core/src/visualfx/timeofday_iface.h"
 
 namespace {
@@ -142,9 +143,7 @@ int environment_var_get(int id, int unit, double* out) {
       native = UNITS_ENUM;
       break;
     case ENV_SIMULATION_RATE: {
-      const std::int32_t rate = g_SimRate.sim_rate < g_SimRate.sim_rate_limit ? g_SimRate.sim_rate
-                                                                               : g_SimRate.sim_rate_limit;
-      value = rate / 256.0;
+      value = g_SimScheduler.GetSimSpeed() / 256.0;
       break;
     }
     case ENV_UNITS_OF_MEASURE:

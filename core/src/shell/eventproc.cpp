@@ -31,6 +31,7 @@
 #include "core/src/shell/startupstate.h"
 #include "core/src/sim1/common/modulesim_iface.h"
 #include "core/src/sim1/common/sim1_iface.h"
+#include "core/src/simscheduler/simscheduler.h"
 #include "core/src/sound/sound_iface.h"
 #include "core/src/window/windowlist_iface.h"
 
@@ -291,7 +292,7 @@ bool command(DWORD code, UINT_PTR data, DWORD source, KEY_EVENT_RECORD* record, 
     return true;
   }
   if (code >= RATE_FIRST && code < RATE_FIRST + RATE_COMMANDS) {
-    g_SimRate.sim_rate = 64 << (code - RATE_FIRST);
+    g_SimScheduler.m_nSimSpeed = 64 << (code - RATE_FIRST);
     return true;
   }
   if (code >= EVENT_UI_FIRST && code <= EVENT_UI_LAST) {
@@ -486,7 +487,7 @@ void update_menus() {
 
   for (DWORD id = RATE_FIRST; id < RATE_FIRST + RATE_COMMANDS; ++id) menu_set(id, MENU_ENABLED);
   for (int n = 0; n < RATE_COMMANDS; ++n) {
-    if (g_SimRate.sim_rate != (64 << n)) continue;
+    if (g_SimScheduler.m_nSimSpeed != (64 << n)) continue;
     const DWORD id = RATE_FIRST + static_cast<DWORD>(n);
     const int r = menu_set(id, MENU_CHECKED);
     if (r != 0)

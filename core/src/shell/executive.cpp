@@ -18,11 +18,13 @@
 #include "core/src/scenery/fecallbacks_iface.h"
 #include "core/src/shell/appcallbacks_iface.h"
 #include "core/src/shell/eventproc.h"
+#include "core/src/shell/execstate_iface.h"
 #include "core/src/shell/framelimiter.h"
 #include "core/src/shell/loading.h"
 #include "core/src/shell/settingsfile.h"
 #include "core/src/shell/startupcallbacks.h"
 #include "core/src/sim1/common/modulesim_iface.h"
+#include "core/src/simscheduler/simscheduler.h"
 #include "core/src/sound/sound_iface.h"
 #include "core/src/visualfx/timeinfo_iface.h"
 #include "core/src/window/windowsrender_iface.h"
@@ -56,12 +58,12 @@ FrameRateLimiter& current_limiter() { return ui_panel_shown() ? exec_ui_limiter(
 void* as_data(std::intptr_t value) { return reinterpret_cast<void*>(value); }
 
 void sim_rate_check(EXEC_STATE& s) {
-  const int rate = g_SimRate.sim_rate;
+  const int rate = g_SimScheduler.m_nSimSpeed;
   if (rate == s.lastSimRate) return;
   // A session runs every member at real time; a local change is undone
   // without telling anybody.
   if (g_pMulti->InSession() && rate != kRealTimeRate) {
-    g_SimRate.sim_rate = kRealTimeRate;
+    g_SimScheduler.m_nSimSpeed = kRealTimeRate;
     return;
   }
   chain_broadcast(CHAIN_MESSAGE, MSG_SIM_RATE_CHANGED, as_data(rate));
@@ -291,6 +293,7 @@ int exec_update_pause_state() {
       chain_broadcast(EXEC_CHAIN_PAUSE_CHANGED, 0, nullptr);
     }
     s.paused = 0;
+    g_bExecPaused = 0;
     s.soundActive = sound_active_unpaused(s);
   } else {
     if (!s.paused) {
@@ -298,6 +301,7 @@ int exec_update_pause_state() {
       chain_broadcast(EXEC_CHAIN_PAUSE_CHANGED, 1, nullptr);
     }
     s.paused = 1;
+    g_bExecPaused = 1;
     chain_broadcast(EXEC_CHAIN_PAUSED, 0, nullptr);
     if (kind == PAUSE_ON) s.soundActive = 0;
   }
@@ -389,6 +393,7 @@ void exec_deinit() {
 void exec_reset_for_tests() {
   ExecModule& m = module();
   m.state = EXEC_STATE{};
+  g_bExecPaused = 0;
   m.allowStack.Clear();
   exec_limiter_reset(exec_sim_limiter());
   exec_limiter_reset(exec_ui_limiter());

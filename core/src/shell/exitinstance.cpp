@@ -36,6 +36,7 @@
 #include "core/src/shell/messageloop.h"
 #include "core/src/shell/startupstate.h"
 #include "core/src/sim1/common/sim1_iface.h"
+#include "core/src/simscheduler/simscheduler_iface.h"
 #include "core/src/sound/xaudiomanager_iface.h"
 #include "core/src/symmap/mapwater_iface.h"
 #include "core/src/traffic/livingworld_iface.h"
@@ -197,6 +198,7 @@ void DeinitSystems() {
   CallSlot(g_pfnModuleDeinitMultiplayer);
   CallSlot(g_pfnModuleDeinitPanels);
   CallSlot(g_pfnModuleDeinitSim1);
+  CallSlot(g_SimSchedulerServices.ModuleDeinit);
   CallSlot(g_pfnMapWaterBuffersFree);
   CallSlot(g_pfnTrafficDeinit);
   CallSlot(g_pfnModuleDeinitVisualFx);

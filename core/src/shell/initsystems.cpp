@@ -86,7 +86,7 @@ void InitSystems() {
   run(g_pfnModuleInitMultiplayer, "module_init_MULTIPLAYER");
   run(g_pfnModuleInitPanels, "module_init_PANELS");
   run(g_pfnModuleInitSim1, "module_init_SIM1");
-  run(g_pfnModuleInitSimScheduler, "module_init_SIMSCHEDULER");
+  run(g_SimSchedulerServices.ModuleInit, "module_init_SIMSCHEDULER");
   absent("terrain_create_instance");
   absent("Terrain Engine debug menu entry");
   run(g_pfnTrafficManagerCreate, "CTrafficManager");

@@ -18,6 +18,7 @@
 #include "core/src/scenery/fecallbacks_iface.h"
 #include "core/src/scenery/worldloading_iface.h"
 #include "core/src/shell/eventproc.h"
+#include "core/src/shell/execstate_iface.h"
 #include "core/src/shell/executive.h"
 #include "core/src/shell/splash.h"
 #include "core/src/shell/startupstate.h"
@@ -214,6 +215,7 @@ void CLoadingDialog::UpdateDisplayedState() {
   while (m_requested != m_displayed) {
     if (m_hold && m_requested == MAIN_LOADING_STATE_COMPLETE) break;
     m_displayed = m_requested;
+    g_nMainLoadingState = m_displayed;
     m_enteredAt = sim_ticks_now();
     const DWORD work = MeasureWork(m_displayed);
     m_workAtEntry = work;
@@ -484,6 +486,7 @@ void CLoadingDialog::Abort() {
   terrain_cancel_all_work();
   if (panel_ui_now()) {
     m_displayed = MAIN_LOADING_STATE_NONE;
+    g_nMainLoadingState = m_displayed;
     broadcast_state(MAIN_LOADING_STATE_NONE);
     // An abort before any loading began has nothing to switch back.
     if (m_startupMode) {
@@ -499,4 +502,5 @@ void loading_reset_for_tests() {
   LoadingModule& m = module();
   m.dialog = CLoadingDialog{};
   m.deferred = kNoDeferred;
+  g_nMainLoadingState = m.dialog.m_displayed;
 }

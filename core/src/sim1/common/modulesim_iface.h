@@ -38,15 +38,6 @@ class ModuleSim {
 inline ModuleSim* (*g_pfnUserSimGet)() = nullptr;
 inline ModuleSim* UserSimGet() { return g_pfnUserSimGet ? g_pfnUserSimGet() : nullptr; }
 
-// The simulation rate in 1/256 units (256 real time) and the rate that
-// limits it; the simulation lowers the limit when it cannot keep up, and
-// until it does nothing limits the rate.
-struct SIM_RATE {
-  std::int32_t sim_rate;
-  std::int32_t sim_rate_limit;
-};
-inline SIM_RATE g_SimRate = {256, 0x7FFFFFFF};
-
 // The world-object interface of objects in the world.
 // {F33D07CA-04D7-4EF7-B047-B1A5F4F2D17F}
 inline constexpr GUID IID_ISimWorldObject = {
