@@ -94,9 +94,9 @@ bool CSimScheduler::RemoveScheduleGroup(TSmartPtr<ISimScheduleGroup> spGroup) {
 
 // --- speed and time ----------------------------------------------------------
 
-void CSimScheduler::SetSimSpeedLimit(std::int32_t limit) {
-  OZV_ASSERT(limit >= SIM_SPEED_MIN && limit <= SIM_SPEED_MAX);
-  m_nSimSpeedLimit = limit;
+void CSimScheduler::SetSimSpeedLimit(std::int32_t simSpeedLimit) {
+  OZV_ASSERT(simSpeedLimit >= SIM_SPEED_MIN && simSpeedLimit <= SIM_SPEED_MAX);
+  m_nSimSpeedLimit = simSpeedLimit;
 }
 
 void CSimScheduler::Simulate(double dFrameSeconds) {
