@@ -22,6 +22,7 @@
 #include "core/src/api/appwindow.h"
 #include "core/src/api/cabfile.h"
 #include "core/src/api/chain/chain.h"
+#include "core/src/api/unittestmanager.h"
 #include "core/src/api/cmdline.h"
 #include "core/src/api/config.h"
 #include "core/src/api/filefolders.h"
@@ -43,6 +44,7 @@
 #include "core/src/shell/messageloop.h"
 #include "core/src/shell/splash.h"
 #include "core/src/shell/startupstate.h"
+#include "core/src/simscheduler/simscheduler.h"
 #include "tests/support/headless_video.h"
 #include "tests/support/report_capture.h"
 
@@ -421,6 +423,12 @@ TEST_F(Startup, AFullStartOpensTheMainWindowAndTracesEveryAbsentModule) {
   EXPECT_TRUE(capture.contains("InitSystems: module_init_WINDOW absent"));
   EXPECT_TRUE(capture.contains("InitSystems: weather_init absent"));
   EXPECT_TRUE(capture.contains("Audio API failed to load"));
+  // The scheduler is built in: started, and with no user object it never steps.
+  EXPECT_FALSE(capture.contains("module_init_SIMSCHEDULER absent"));
+  EXPECT_TRUE(GetUnitTestManager()->IsStateReached("CoreSimReady"));
+  chain_broadcast(CHAIN_PRE_FRAME, 0, nullptr);
+  EXPECT_DOUBLE_EQ(g_SimScheduler.GetSimTime().GetSeconds(), 0.0);
+  EXPECT_FALSE(GetUnitTestManager()->IsStateReached("SimSchedulerReady"));
   MSG msg;
   EXPECT_TRUE(win::PeekMessageA(&msg, hwnd, WM_L_VIDEODONE, WM_L_VIDEODONE, PM_REMOVE));
   EXPECT_TRUE(g_messages.empty());

@@ -1,5 +1,6 @@
 // The message loop headless, with the test's own clock, sleep, frame
 // callback, main window object and pre-translators.
+#include "core/src/include/tservicetable.h"
 #include "core/src/shell/messageloop.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@
 #include "core/src/shell/mainwindow_iface.h"
 #include "core/src/shell/menubar_iface.h"
 #include "core/src/shell/startupstate.h"
+#include "core/src/sim1/common/sim1_iface.h"
+#include "core/src/simscheduler/simscheduler_iface.h"
 #include "core/src/symmap/mapwater_iface.h"
 #include "tests/support/headless_video.h"
 #include "tests/support/report_capture.h"
@@ -453,17 +456,22 @@ TEST_F(MessageLoop, DeinitSystemsRunsOnlyAfterInitSystems) {
   g_pfnModuleDeinitAContain = [] { order.push_back("before"); };
   g_pfnAnalyticsProviderDestroy = [] { order.push_back("after"); };
   g_pfnMapWaterBuffersFree = [] { order.push_back("map water"); };
+  // The scheduler ends right after the simulation module.
+  g_pfnModuleDeinitSim1 = [] { order.push_back("sim1"); };
+  TScopedServices<SimSchedulerServices> scheduler(g_SimSchedulerServices);
+  scheduler->ModuleDeinit = [] { order.push_back("simscheduler"); };
   STARTUP_STATE& state = startup_state();
   state.systemsCreated = 0;
   DeinitSystems();
   EXPECT_TRUE(order.empty());
   state.systemsCreated = 1;
   DeinitSystems();
-  EXPECT_EQ(order, (std::vector<std::string>{"before", "map water", "after"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"before", "sim1", "simscheduler", "map water", "after"}));
   EXPECT_EQ(state.systemsCreated, 0);
   g_pfnModuleDeinitAContain = nullptr;
   g_pfnAnalyticsProviderDestroy = nullptr;
   g_pfnMapWaterBuffersFree = nullptr;
+  g_pfnModuleDeinitSim1 = nullptr;
 }
 
 }  // namespace
