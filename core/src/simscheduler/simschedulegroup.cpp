@@ -18,6 +18,8 @@ bool periods_valid(double minPeriod, double maxPeriod) {
   return false;
 }
 
+constexpr int kPrefetchAhead = 8;
+
 bool is_fallback_group(const char* name) { return string_compare_ignore_case(name, kVavuzeFallbackGroupName) == 0; }
 
 }  // namespace
@@ -160,7 +162,10 @@ bool CSimScheduleGroup::QueueAddRemove(ISimulateCallback* pCallback, bool bUserS
     // The two requests cancel; an item that was to go keeps running.
     m_aAddRemove.Remove(index);
     if (bAdd) {
-      if (CSimScheduleItem** ppItem = m_mapCallbackToItem.Find(pCallback)) (*ppItem)->m_dwFlags &= ~SIM_ITEM_REMOVED;
+      if (CSimScheduleItem** ppItem = m_mapCallbackToItem.Find(pCallback)) {
+        (*ppItem)->m_dwFlags &= ~SIM_ITEM_REMOVED;
+        m_bRemovalCancelled = true;
+      }
     }
     return true;
   }
@@ -320,13 +325,30 @@ void CSimScheduleGroup::RunSynchronous(const CSimTime& target, bool paused) {
 
   const int count = m_aItems.GetCount();
   CSimScheduleItem* const* items = m_aItems.GetArray();
-  for (int iteration = 0; iteration < m_nIterations; ++iteration) {
+  const double step = m_dDeltaSeconds;
+  const int last = m_nIterations - 1;
+  for (int iteration = 0; iteration < last; ++iteration) {
     for (int i = 0; i < count; ++i) {
       CSimScheduleItem* pItem = items[i];
-      if (!pItem->IsRemoved()) pItem->m_pCallback->Simulate(m_dDeltaSeconds);
+      if (!pItem->IsRemoved()) pItem->m_pCallback->Simulate(step);
     }
   }
-  if (!paused && m_nIterations >= 1) {
+  if (last < 0) return;
+  // The last round stamps each item's time as it goes, saving a second walk
+  // over every item. An item marked removed stays marked until it is taken
+  // out, so its stamp never shows; one whose removal is cancelled later in
+  // the run is stamped by the walk below, as are all when paused.
+  const bool stamp = !paused;
+  m_bRemovalCancelled = false;
+  for (int i = 0; i < count; ++i) {
+    // Items sit in pool pages, one pointer away: ask for them early.
+    if (i + kPrefetchAhead < count) __builtin_prefetch(items[i + kPrefetchAhead], 1);
+    CSimScheduleItem* pItem = items[i];
+    if (pItem->IsRemoved()) continue;
+    pItem->m_pCallback->Simulate(step);
+    if (stamp) pItem->m_SimTime = m_CurrentTime;
+  }
+  if (stamp && m_bRemovalCancelled) {
     for (int i = 0; i < count; ++i)
       if (!items[i]->IsRemoved()) items[i]->m_SimTime = m_CurrentTime;
   }

@@ -180,6 +180,7 @@ class CSimScheduleGroup final : public ISimScheduleGroup {
   SimScheduleGroupVals m_vals;
   bool m_bActive = false;
   bool m_bIsSimulating = false;
+  bool m_bRemovalCancelled = false;  // during a run: a removal was taken back
   std::int32_t m_iNextItem = -1;
   CSimTime m_CurrentTime;
   CSimTime m_ResidualTime;
