@@ -158,6 +158,7 @@ TEST_F(SchedulerTest, ChangesDuringARunWaitForItsEnd) {
     std::function<void()> action;  // run by B on its first call
     std::vector<std::string> log;  // two iterations
     std::vector<std::string> after;
+    int onCall = 1;  // B's call that runs the action
   } cases[] = {
       {"B removes itself: skipped for the rest of the run",
        [&] { EXPECT_TRUE(g->RemoveItem(&b)); },
@@ -179,6 +180,17 @@ TEST_F(SchedulerTest, ChangesDuringARunWaitForItsEnd) {
        },
        {"B", "C", "D", "A", "X", "B", "C", "D", "A", "X"},
        {"B", "C", "D", "A", "X"}},
+      {"C removed in the last round and taken back after its turn",
+       [&] {
+         EXPECT_TRUE(g->RemoveItem(&c));
+         d.action = [&] {
+           EXPECT_TRUE(g->AddItem(&c, false));
+           d.action = nullptr;
+         };
+       },
+       {"B", "C", "D", "A", "X", "B", "D", "A", "X"},
+       {"B", "C", "D", "A", "X"},
+       2},
   };
   for (const Case& k : cases) {
     // Back to the order above before each case.
@@ -187,16 +199,17 @@ TEST_F(SchedulerTest, ChangesDuringARunWaitForItsEnd) {
     g->AddItem(&x, true);
     g->AddItem(&d, false);
     log.clear();
-    bool once = true;
+    int calls = 0;
     b.action = [&] {
-      if (once) k.action();
-      once = false;
+      if (++calls == k.onCall) k.action();
     };
     const CSimTime target = g->GetCurrentTime() + CSimTime(0.25);
     impl->SimulateUntil(&target, false, false);
     EXPECT_EQ(log, k.log) << k.what;
     EXPECT_EQ(run_order(impl), k.after) << k.what;
     EXPECT_FALSE(impl->IsSimulating());
+    for (const CSimScheduleItem* item : impl->GetItems())
+      EXPECT_DOUBLE_EQ(item->GetSimTime().GetSeconds(), g->GetCurrentTime().GetSeconds()) << k.what;
     b.action = nullptr;
   }
   g->RemoveAllItems();
