@@ -1,7 +1,8 @@
 // The flight file's [SimScheduler] keys (and their fall-back sections) read
 // from any text: the speed always ends within the speed range and the time
 // finite. The text's first line is also tried as a schedule-group name: a
-// name shorter than 32 bytes is kept whole, a longer one refused.
+// name shorter than 32 bytes is kept whole and found again by the same
+// name, a longer one is refused.
 #include <unistd.h>
 
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "core/src/simscheduler/simschedulegroup.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/src/api/apistr.h"
 #include "core/src/api/debugr.h"
@@ -34,7 +35,15 @@ CSimScheduleItem::CSimScheduleItem(ISimulateCallback* pCallback, bool bUserSim, 
 }
 
 CSimScheduleGroup::CSimScheduleGroup(const char* name, CSimTime currentTime) : m_CurrentTime(currentTime) {
-  string_copy_n(m_szName, name ? name : "", sizeof m_szName);
+  // The scheduler passes only names that fit: kept byte for byte, whatever
+  // the bytes are.
+  const int length = string_length(name ? name : "");
+  if (length < SIM_SCHEDULE_NAME_SIZE) {
+    std::memcpy(m_szName, name, static_cast<std::size_t>(length));
+    m_szName[length] = 0;
+  } else {
+    string_copy_n(m_szName, name, sizeof m_szName);
+  }
 }
 
 CSimScheduleGroup::~CSimScheduleGroup() {

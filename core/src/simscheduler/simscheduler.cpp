@@ -72,6 +72,8 @@ TSmartPtr<ISimScheduleGroup> CSimScheduler::CreateScheduleGroup(const char* name
   }
   spGroup = new CSimScheduleGroup(name ? name : "", m_SimTime);
   if (!spGroup) return nullptr;
+  // Every key is made from the caller's text the same way, so Find and
+  // Remove meet the key Add made.
   if (!m_mapGroups.Add(spGroup->GetName(), spGroup)) return nullptr;
   return spGroup;
 }

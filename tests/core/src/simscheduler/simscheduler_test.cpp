@@ -87,6 +87,7 @@ TEST_F(SchedulerTest, NamesAreCheckedForLengthAndDuplicates) {
        }(),
        false, "Sim schedule name is too long"},
       {std::string("\x01\xFF\x7F bytes"), true, nullptr},
+      {std::string("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xC3"), true, nullptr},
   };
   for (const Case& c : cases) {
     TSmartPtr<ISimScheduleGroup> g = g_SimScheduler.CreateScheduleGroup(c.name.c_str());
