@@ -16,6 +16,7 @@
 #include "core/src/shell/appstate_iface.h"
 #include "core/src/shell/debugmenu_iface.h"
 #include "core/src/shell/eventproc.h"
+#include "core/src/shell/execstate_iface.h"
 #include "core/src/shell/settingsfile.h"
 #include "core/src/visualfx/timeinfo_iface.h"
 #include "core/src/shell/framelimiter.h"
@@ -200,6 +201,7 @@ TEST_F(ExecutiveTest, PauseTransitionsAreAnnouncedOnce) {
     exec_state().pauseRequest = step.request;
     exec_state().windowPauseRequest = step.windowRequest;
     EXPECT_EQ(exec_update_pause_state(), step.paused);
+    EXPECT_EQ(g_bExecPaused, step.paused) << "the flag the simulation reads";
     EXPECT_EQ(messages(), step.messages);
     std::vector<std::string> chains;
     for (const Call& c : calls())

@@ -10,6 +10,7 @@
 #include "core/src/dialogs/alert_iface.h"
 #include "core/src/multiplayer/multi.h"
 #include "core/src/shell/eventproc.h"
+#include "core/src/shell/execstate_iface.h"
 #include "core/src/shell/startupstate.h"
 #include "tests/shell/exec_fixture.h"
 #include "tests/support/report_capture.h"
@@ -156,9 +157,11 @@ TEST_F(LoadingTest, RequestAfterCompletionIsAcceptedAtOnce) {
 TEST_F(LoadingTest, FullLoadShowsEveryStateAndMonotoneProgress) {
   CLoadingDialog& d = loading_dialog();
   ozv_test::ReportCapture reports;
+  EXPECT_EQ(g_nMainLoadingState, MAIN_LOADING_STATE_NONE);
   ASSERT_EQ(d.RequestState(MAIN_LOADING_STATE_BEGIN), 1);
   EXPECT_EQ(d.GetTotalWeight(), 41503);
   const int steps = run_loading();
+  EXPECT_EQ(g_nMainLoadingState, MAIN_LOADING_STATE_COMPLETE) << "the state the simulation reads";
   EXPECT_LT(steps, 200);
   EXPECT_TRUE(loading_is_complete());
 
