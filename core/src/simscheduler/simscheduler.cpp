@@ -1,7 +1,6 @@
 #include "core/src/simscheduler/simscheduler.h"
 
 #include <cmath>
-#include <new>
 
 #include "core/src/api/apistr.h"
 #include "core/src/api/asciibinary.h"

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "core/src/include/tstringkey.h"
-#include "core/src/simscheduler/simschedulegroup.h"
 #include "core/src/platform/sys/wintypes.h"
+#include "core/src/simscheduler/simschedulegroup.h"
 
 struct FlightFileInfo;
 
