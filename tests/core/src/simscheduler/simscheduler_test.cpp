@@ -125,10 +125,10 @@ TEST_F(SchedulerTest, AReplayLeavesNoTraceInSimulatedTime) {
 
   ChainMessageHandler(SIMSCHEDULER_MSG_INSTANT_REPLAY, reinterpret_cast<void*>(1));
   for (int i = 0; i < 30; ++i) {
-    g_SimScheduler.Simulate(0.5);
+    g_SimScheduler.Simulate(1.0);
     if (i == 10) ChainMessageHandler(SIMSCHEDULER_MSG_INSTANT_REPLAY, reinterpret_cast<void*>(1));
   }
-  EXPECT_DOUBLE_EQ(g_SimScheduler.GetSimTime().GetSeconds(), 115.0);
+  EXPECT_DOUBLE_EQ(g_SimScheduler.GetSimTime().GetSeconds(), 130.0);
   EXPECT_FALSE(replayed.steps.empty());
   EXPECT_TRUE(held.steps.empty()) << "asynchronous groups never run during a replay";
   ChainMessageHandler(SIMSCHEDULER_MSG_INSTANT_REPLAY, nullptr);
