@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <random>
@@ -368,6 +369,80 @@ HRESULT write_url(std::u16string_view url, const std::string& bytes) {
   if (!plat::sys::FileReplaceContents(real.c_str(), bytes.data(), bytes.size()))
     return HRESULT_FROM_WIN32(plat::sys::GetLastError());
   return S_OK;
+}
+
+namespace {
+
+// The code point of the reference body between "&#" and ";" (digits, or 'x'
+// and hex digits); 0 when it is not one XML allows.
+std::uint32_t char_reference(std::string_view body) {
+  const bool hex = !body.empty() && body.front() == 'x';
+  if (hex) body.remove_prefix(1);
+  if (body.empty()) return 0;
+  std::uint32_t cp = 0;
+  for (char c : body) {
+    const int d = hex ? hex_value(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+    if (d < 0) return 0;
+    cp = cp * (hex ? 16 : 10) + static_cast<std::uint32_t>(d);
+    if (cp > 0x10FFFF) return 0;
+  }
+  const bool allowed = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
+                       (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+  return allowed ? cp : 0;
+}
+
+void append_code_point(std::u16string& out, std::uint32_t cp) {
+  if (cp < 0x10000) {
+    out += static_cast<char16_t>(cp);
+  } else {
+    cp -= 0x10000;
+    out += static_cast<char16_t>(0xD800 + (cp >> 10));
+    out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+  }
+}
+
+}  // namespace
+
+void append_attribute_value(std::u16string& out, std::string_view raw) {
+  static constexpr struct {
+    std::string_view name;
+    char c;
+  } kPredefined[] = {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+  std::size_t i = 0;
+  while (i < raw.size()) {
+    const std::size_t amp = raw.find('&', i);
+    append_utf16(out, raw.substr(i, amp == std::string_view::npos ? std::string_view::npos : amp - i));
+    if (amp == std::string_view::npos) break;
+    i = amp + 1;
+    // Entity declarations are refused, so nothing but a character reference
+    // or a predefined entity can stand here; anything else stays as it is.
+    // A reference is short: the search for its end is bounded.
+    const std::size_t semi = raw.substr(0, i + 32).find(';', i);
+    if (semi != std::string_view::npos) {
+      const std::string_view body = raw.substr(i, semi - i);
+      if (!body.empty() && body.front() == '#') {
+        if (const std::uint32_t cp = char_reference(body.substr(1))) {
+          append_code_point(out, cp);
+          i = semi + 1;
+          continue;
+        }
+      } else {
+        bool known = false;
+        for (const auto& p : kPredefined) {
+          if (p.name == body) {
+            out += static_cast<char16_t>(p.c);
+            known = true;
+            break;
+          }
+        }
+        if (known) {
+          i = semi + 1;
+          continue;
+        }
+      }
+    }
+    out += u'&';
+  }
 }
 
 bool is_xml_text(std::u16string_view text) {

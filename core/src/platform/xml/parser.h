@@ -80,6 +80,13 @@ HRESULT write_stream(IUnknown* destination, const std::string& bytes);
 // file, flush, rename). A read-only file is refused with E_ACCESSDENIED.
 HRESULT write_url(std::u16string_view url, const std::string& bytes);
 
+// Appends an attribute value as the parser hands it to a SAX callback, read
+// into plain text. Without entity substitution the parser keeps every '&' of the
+// value (from "&amp;" or a character reference) as "&#38;" for its tree
+// builder to read again; that second reading is done here, the way the tree
+// builder does it, so both faces give the same value.
+void append_attribute_value(std::u16string& out, std::string_view raw);
+
 // Only characters XML 1.0 can carry, so what is saved can be read again.
 bool is_xml_text(std::u16string_view text);
 // A name the serialiser writes unchanged and the parser reads back.

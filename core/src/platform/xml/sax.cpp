@@ -280,8 +280,8 @@ class SaxSession final : public Session {
       item.qname = at[1] ? utf16_from_utf8(std::string(view(at[1])) + ":" + std::string(view(at[0])))
                          : item.local;
       item.value.clear();
-      append_utf16(item.value, std::string_view(reinterpret_cast<const char*>(at[3]),
-                                                static_cast<std::size_t>(at[4] - at[3])));
+      append_attribute_value(item.value, std::string_view(reinterpret_cast<const char*>(at[3]),
+                                                          static_cast<std::size_t>(at[4] - at[3])));
     }
     s->names(localname, prefix, uri);
     if (s->m_content) {
