@@ -104,6 +104,8 @@ TEST_F(GuidLibTest, LoadsTypedEntriesWhateverTheNesting) {
                                    "<GUIDType Name='other'/><GUID Name='x' Value='0000000A0000000B0000000C0000000D'/>"
                                    "<GUIDType Name='foo'/><GUID Name='baz' Value='0000000A0000000B0000000C0000000D'/>"
                                    "<guid Name='case' Value='0000000E0000000E0000000E0000000E'/>"
+                                   "<GUIDType Name='R&amp;D'/>"
+                                   "<GUID Name='&lt;a &#38; b&gt;' Value='00000005000000060000000700000008'/>"
                                    "</Root>");
   ASSERT_TRUE(lib->LoadLibraryA(path.c_str()));
   EXPECT_STREQ(lib->Lookup("foo", FourWords(0x12345678, 0x12345678, 0x12345678, 0x12345678)), "bar");
@@ -111,6 +113,8 @@ TEST_F(GuidLibTest, LoadsTypedEntriesWhateverTheNesting) {
   EXPECT_STREQ(lib->Lookup("foo", FourWords(0xA, 0xB, 0xC, 0xD)), "baz");
   EXPECT_STREQ(lib->Lookup("other", FourWords(0xA, 0xB, 0xC, 0xD)), "x");
   EXPECT_STREQ(lib->Lookup("", FourWords(1, 2, 3, 4)), "untyped");
+  // Names are read as plain text, references resolved.
+  EXPECT_STREQ(lib->Lookup("R&D", FourWords(5, 6, 7, 8)), "<a & b>");
   // Element names compare case-sensitively.
   EXPECT_STREQ(lib->Lookup("foo", FourWords(0xE, 0xE, 0xE, 0xE)), "");
 }

@@ -49,6 +49,14 @@ TEST(SaxTree, AttributeValuesLoseTrailingWhiteSpace) {
   EXPECT_EQ(t.root()->GetAttributeCount(), 3);
 }
 
+TEST(SaxTree, AttributeValuesAndTextArePlainText) {
+  Tree t = ParseText("<root a=\"x &amp; y &#38; z\" b=\"&lt;&#x1F600;&gt;\">1 &amp; 2</root>");
+  ASSERT_TRUE(t.root());
+  EXPECT_EQ(Str(t.root()->GetAttributeValue("a")), u"x & y & z");
+  EXPECT_EQ(Str(t.root()->GetAttributeValue("b")), u"<\U0001F600>");
+  EXPECT_EQ(Str(t.root()->GetValue()), u"1 & 2");
+}
+
 TEST(SaxTree, ElementsAndAttributesCarryTheirLines) {
   Tree t = ParseText("<root>\n<a\n x=\"1\"/>\n\n<b/></root>");
   ASSERT_TRUE(t.root());
