@@ -1,9 +1,11 @@
 // XML documents: any bytes load (or are refused) without harm through the
 // DOM and the SAX faces, as bytes and as UTF-16 text; what loads can be
-// walked, queried, changed and saved, and what is saved loads again.
+// walked, queried, changed and saved, and what is saved loads again. Where
+// both faces read a document, they read the same attribute values.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/src/api/debugr.h"
 #include "core/src/api/memorystream.h"
@@ -38,6 +40,30 @@ class Walker : public CXmlNodeHandler {
   bool OnEndNode(CXmlNode& node) override {
     node.GetName();
     --depth;
+    return true;
+  }
+};
+
+std::u16string text_of(LPCWSTR text) { return text ? std::u16string(text) : std::u16string(); }
+
+// Every element's attribute values, in document order.
+void add_values(const CXmlNode& node, std::vector<std::u16string>& values) {
+  std::u16string v;
+  for (CXmlAttribute a = node.GetAttribute(0); a.IsValid(); a = a.GetNextAttribute()) v += text_of(a.GetValue()) + u'|';
+  values.push_back(std::move(v));
+}
+
+void document_values(const CXmlNode& node, std::vector<std::u16string>& values) {
+  add_values(node, values);
+  for (CXmlNode n = node.GetFirstChild(); n.IsValid(); n = n.GetNextSibling())
+    if (n.GetType() == XML_NODE_ELEMENT) document_values(n, values);
+}
+
+class ValueCollector : public CXmlNodeHandler {
+ public:
+  std::vector<std::u16string> values;
+  bool OnBeginNode(CXmlNode& node) override {
+    add_values(node, values);
     return true;
   }
 };
@@ -87,11 +113,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_quiet_reporting();
 
   IMemoryStream* in = stream_of(data, size);
+  LARGE_INTEGER zero{};
   {
     CXmlDoc doc;
-    if (doc.Load(in)) exercise(doc);
+    if (doc.Load(in)) {
+      std::vector<std::u16string> fromDocument;
+      document_values(doc.GetDocumentElement(), fromDocument);
+      in->Seek(zero, STREAM_SEEK_SET, nullptr);
+      ValueCollector fromStream;
+      if (CXmlDoc::ProcessXML(in, fromStream) && fromStream.values != fromDocument) __builtin_trap();
+      exercise(doc);
+    }
   }
-  LARGE_INTEGER zero{};
   in->Seek(zero, STREAM_SEEK_SET, nullptr);
   Walker walker;
   CXmlDoc::ProcessXML(in, walker);
