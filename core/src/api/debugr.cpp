@@ -43,6 +43,16 @@ const void*& current_site() {
   return site;
 }
 
+int& last_outputs() {
+  thread_local int outputs = 0;
+  return outputs;
+}
+
+bool& report_shown_on_debugger() {
+  thread_local bool shown = false;
+  return shown;
+}
+
 }  // namespace debugr_detail
 
 using namespace debugr_detail;
@@ -77,13 +87,21 @@ bool same_text_nocase(const char* a, const char* b) {
 
 // A leading integer the way the settings write it: blanks, a sign, digits;
 // anything else is 0, and out-of-range values stop at the int limits.
+// The debugger output is the process's own stream: a second set-up (the
+// settings read after a first report set up the defaults) does not repeat
+// the default banner there. Log files and the console get it each time.
+std::atomic<bool> g_defaultBannerOnDebugger{false};
+
 void write_banner(const char* banner) {
   if (banner) {
     debugr_write(banner, static_cast<int>(std::strlen(banner)));
-  } else {
-    debugr_write(kInstalled, static_cast<int>(sizeof kInstalled - 1));
-    debugr_write(kDefaultBanner, static_cast<int>(sizeof kDefaultBanner - 1));
+    return;
   }
+  int outputs = DEBUGR_OUTPUT_LOG | DEBUGR_OUTPUT_CONSOLE;
+  if (state().outputDebugString.load() && !g_defaultBannerOnDebugger.exchange(true))
+    outputs |= DEBUGR_OUTPUT_DEBUGGER;
+  write_outputs(kInstalled, static_cast<int>(sizeof kInstalled - 1), outputs);
+  write_outputs(kDefaultBanner, static_cast<int>(sizeof kDefaultBanner - 1), outputs);
 }
 
 void console_write_raw(HANDLE console, const char* text) {
@@ -119,13 +137,22 @@ int sink(DBG_OBJ* object, int level, const char* format, va_list args) {
     savedOds = st.outputDebugString.exchange(true);
     st.active.store(true);
   }
-  debugr_write(text, n);
-
   int result = 0;
-  if (level == DEBUGR_LEVEL_ERRORBOX && st.enableAsserts) {
-    debugr_assert_report(text, 0);
-  } else if (level == DEBUGR_LEVEL_ASSERT && st.enableAsserts) {
-    result = debugr_assert_report(text, 1);
+  const bool reporter = (level == DEBUGR_LEVEL_ERRORBOX || level == DEBUGR_LEVEL_ASSERT) && st.enableAsserts;
+  if (!reporter) {
+    debugr_write(text, n);
+  } else {
+    // The reporter writes the text again with its call stack: the debugger
+    // output (the terminal) gets the one copy, unless the reporter did not
+    // get that far.
+    write_outputs(text, n, DEBUGR_OUTPUT_LOG | DEBUGR_OUTPUT_CONSOLE);
+    bool& shown = report_shown_on_debugger();
+    const bool outer = shown;
+    shown = false;
+    result = debugr_assert_report(text, level == DEBUGR_LEVEL_ASSERT ? 1 : 0);
+    if (level == DEBUGR_LEVEL_ERRORBOX) result = 0;
+    if (!shown) write_outputs(text, n, DEBUGR_OUTPUT_DEBUGGER);
+    shown = outer;
   }
   if (forced) {
     st.active.store(false);
@@ -268,20 +295,34 @@ int debugr_report_ex(DBG_OBJ* object, int level, const char* site, unsigned line
 }
 
 void debugr_write(const char* text, int length) {
+  write_outputs(text, length, DEBUGR_OUTPUT_LOG | DEBUGR_OUTPUT_CONSOLE | DEBUGR_OUTPUT_DEBUGGER);
+}
+
+void debugr_detail::write_outputs(const char* text, int length, int outputs) {
   State& st = state();
+  last_outputs() = 0;
   if (!st.active.load() || length <= 0 || !text) return;
+  int reached = 0;
   HANDLE log = st.logFile.load();
-  if (is_open(log)) plat::sys::LogFileWrite(log, text, static_cast<DWORD>(length));
-  HANDLE console = st.console.load();
-  if (is_open(console) && !plat::sys::ConsoleWrite(console, text, static_cast<DWORD>(length))) {
-    // Closed first: the error box writes through here too.
-    int err = plat::sys::LastErrorNumber();
-    if (st.console.compare_exchange_strong(console, INVALID_HANDLE_VALUE))
-      plat::sys::ConsoleClose(console);
-    plat::sys::SetLastErrorNumber(err);
-    ReportLastError("debugr_write (console)");
+  if ((outputs & DEBUGR_OUTPUT_LOG) && is_open(log)) {
+    plat::sys::LogFileWrite(log, text, static_cast<DWORD>(length));
+    reached |= DEBUGR_OUTPUT_LOG;
   }
-  if (st.outputDebugString.load()) {
+  HANDLE console = st.console.load();
+  if ((outputs & DEBUGR_OUTPUT_CONSOLE) && is_open(console)) {
+    if (plat::sys::ConsoleWrite(console, text, static_cast<DWORD>(length))) {
+      reached |= DEBUGR_OUTPUT_CONSOLE;
+    } else {
+      // Closed first: the error box writes through here too.
+      int err = plat::sys::LastErrorNumber();
+      if (st.console.compare_exchange_strong(console, INVALID_HANDLE_VALUE))
+        plat::sys::ConsoleClose(console);
+      plat::sys::SetLastErrorNumber(err);
+      ReportLastError("debugr_write (console)");
+    }
+  }
+  if ((outputs & DEBUGR_OUTPUT_DEBUGGER) && st.outputDebugString.load()) {
+    reached |= DEBUGR_OUTPUT_DEBUGGER;
     // The debugger output takes terminated texts.
     char chunk[MESSAGE_CHARS + 1];
     for (int done = 0; done < length;) {
@@ -292,6 +333,7 @@ void debugr_write(const char* text, int length) {
       done += n;
     }
   }
+  last_outputs() = reached;
 }
 
 void debugr_console_open(const char* banner) {

@@ -22,6 +22,8 @@ namespace {
 constexpr char kCaption[] = "DEBUGR - Assert!";
 constexpr int kFirstDepth = 2;  // the function that holds the failed check
 constexpr int kLastDepth = 31;
+// Depths from 62 on are refused by GetFunctionNameOnCallStack.
+constexpr int kStackDepthLimit = 62;
 
 std::atomic<DEBUGR_BOX_ANSWER> g_boxAnswer{nullptr};
 std::atomic<void*> g_boxAnswerContext{nullptr};
@@ -36,10 +38,13 @@ void append(char* box, const char* text) {
 struct BoxCall {
   const char* text;
   UINT type;
+  bool textShown;  // already on the terminal with its call stack
 };
 
 DWORD show_box(void* parameter) {
   auto* call = static_cast<BoxCall*>(parameter);
+  if (call->textShown)
+    return static_cast<DWORD>(plat::win::MessageBoxTextShownA(nullptr, call->text, kCaption, call->type));
   return static_cast<DWORD>(plat::win::MessageBoxA(nullptr, call->text, kCaption, call->type));
 }
 
@@ -48,17 +53,10 @@ void send_panic(IMainWindow* window, WPARAM wParam, PANIC_BOX_PARAMS* params) {
   window->HandleMessage(WM_L_PANIC, wParam, reinterpret_cast<LPARAM>(params), &handled);
 }
 
-// Where in this thread's stack (depth as GetFunctionNameOnCallStack counts
-// from its caller) the assertion site lies; the usual depth when not found.
-__attribute__((noinline)) int site_depth(const void* site) {
-  if (!site) return kFirstDepth;
-  void* frames[64];
-  // Skip this function: entry 0 is then the reporter's frame, as for a
-  // depth of 0 there.
-  WORD n = plat::sys::CaptureStackBackTrace(1, 64, frames, nullptr);
-  for (WORD i = 0; i < n; ++i)
-    if (frames[i] == site) return i;
-  return kFirstDepth;
+// The calling thread's stack as GetFunctionNameOnCallStack counts it from
+// its caller: entry 0 is the caller's own frame.
+__attribute__((noinline)) int caller_stack(void** frames, int capacity) {
+  return plat::sys::CaptureStackBackTrace(1, static_cast<DWORD>(capacity), frames, nullptr);
 }
 
 }  // namespace
@@ -94,15 +92,35 @@ __attribute__((noinline)) int debugr_assert_report(const char* text, int breakab
     }
   }
   append(box, "----- Call stack -----\r\n");
-  int first = current_site() ? site_depth(site) : kFirstDepth;
-  for (int depth = first; depth <= first + (kLastDepth - kFirstDepth); ++depth) {
+  // One capture for the whole stack; the frames are named as
+  // GetFunctionNameOnCallStack names them.
+  void* frames[kStackDepthLimit];
+  const int captured = caller_stack(frames, kStackDepthLimit);
+  int first = kFirstDepth;
+  if (current_site()) {
+    for (int i = 0; i < captured; ++i)
+      if (frames[i] == site) {
+        first = i;
+        break;
+      }
+  }
+  for (int depth = first; depth <= first + (kLastDepth - kFirstDepth) && depth < captured; ++depth) {
     char name[384];
-    if (!GetFunctionNameOnCallStack(depth, name, static_cast<int>(sizeof name))) break;
+    frame_name(frames[depth], name, static_cast<int>(sizeof name));
     append(box, name);
     append(box, "\r\n");
   }
 
+  last_outputs() = 0;
   debugr_report(nullptr, DEBUGR_LEVEL_TRACE, "ASSERT: %s\r\n", box);
+  bool shown = (last_outputs() & DEBUGR_OUTPUT_DEBUGGER) != 0;
+  if (!shown) {
+    // Traces are silenced: the terminal still gets the plain text, before
+    // the box.
+    write_outputs(text, static_cast<int>(std::strlen(text)), DEBUGR_OUTPUT_DEBUGGER);
+    shown = (last_outputs() & DEBUGR_OUTPUT_DEBUGGER) != 0;
+  }
+  report_shown_on_debugger() = true;
 
   PANIC_BOX_PARAMS params{nullptr, box, kCaption,
                           plat::win::MB_ABORTRETRYIGNORE | plat::win::MB_DEFBUTTON2 | plat::win::MB_ICONERROR |
@@ -130,7 +148,7 @@ __attribute__((noinline)) int debugr_assert_report(const char* text, int breakab
     answer = hook(g_boxAnswerContext.load(), box);
   } else {
     // Its own thread, so the box works whatever this thread is doing.
-    BoxCall call{box, params.type};
+    BoxCall call{box, params.type, shown};
     DWORD code = 0;
     if (plat::sys::RunThreadAndWait(&show_box, &call, &code)) answer = static_cast<int>(code);
   }

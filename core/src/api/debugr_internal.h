@@ -50,4 +50,19 @@ DBG_OBJ* global_record();
 // address the sink was called from).
 const void*& current_site();
 
+// The name GetFunctionNameOnCallStack gives the frame of a return address
+// (length at least 16).
+void frame_name(const void* returnAddress, char* buffer, int length);
+
+// Writes to the open outputs among `outputs` (DEBUGR_OUTPUT_* bits).
+void write_outputs(const char* text, int length, int outputs);
+
+// The outputs that the last text written on this thread reached.
+int& last_outputs();
+
+// Set by the assertion reporter once it has written the report's text to
+// the debugger output itself (with its call stack, or plainly while traces
+// are silenced); the sink then leaves its own copy out there.
+bool& report_shown_on_debugger();
+
 }  // namespace debugr_detail

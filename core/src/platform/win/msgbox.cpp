@@ -62,7 +62,15 @@ void MessageBoxSetHook(MessageBoxHook fn, void* ctx) {
   g_box.hook.store(fn);
 }
 
-static int show_box(const char* text, const char* caption, UINT type) {
+static const char* button_label(UINT type, int id) {
+  Button b[3];
+  int n = buttons_for(type, b);
+  for (int i = 0; i < n; ++i)
+    if (b[i].id == id) return b[i].label;
+  return "?";
+}
+
+static int show_box(const char* text, const char* caption, UINT type, bool textShown) {
   if (MessageBoxHook h = g_box.hook.load()) return h(g_box.ctx.load(), text, caption, type);
 
   if (have_display()) {
@@ -89,23 +97,32 @@ static int show_box(const char* text, const char* caption, UINT type) {
   }
 
   int answer = MessageBoxDefaultAnswer(type);
-  std::string line = std::string("[message box] ") + caption + ": " + text + " -> answer " +
-                     std::to_string(answer) + "\n";
+  std::string line = std::string("[message box] ") + caption;
+  if (!textShown) line += std::string(": ") + text;
+  line += std::string(" -> ") + button_label(type, answer) + "\n";
   plat::sys::OutputDebugStringA(line.c_str());
   return answer;
 }
 
 void MessageBoxMarshalForTest(bool always) { g_box.marshalAlways.store(always); }
 
-int MessageBoxA(HWND, const char* text, const char* caption, UINT type) {
+static int message_box(const char* text, const char* caption, UINT type, bool textShown) {
   if (!text) text = "";
   if (!caption) caption = "";
   // The display's boxes belong to the main thread; a log line or a test's
   // answer does not need it.
   const bool always = g_box.marshalAlways.load();
   if (always || (have_display() && !g_box.hook.load()))
-    return detail::run_on_main([&] { return show_box(text, caption, type); });
-  return show_box(text, caption, type);
+    return detail::run_on_main([&] { return show_box(text, caption, type, textShown); });
+  return show_box(text, caption, type, textShown);
+}
+
+int MessageBoxA(HWND, const char* text, const char* caption, UINT type) {
+  return message_box(text, caption, type, false);
+}
+
+int MessageBoxTextShownA(HWND, const char* text, const char* caption, UINT type) {
+  return message_box(text, caption, type, true);
 }
 
 }  // namespace plat::win

@@ -1,9 +1,9 @@
 // Message boxes. With no display the box is written to standard error and
-// takes the default button that the call site chose. On a display a box
-// asked for on another thread is shown by the main thread, whose message
-// waits serve it (message.h); when the main thread does not take it within
-// a second (it may be waiting for the caller itself), the calling thread
-// shows it.
+// takes the default button that the call site chose, which the line names.
+// On a display a box asked for on another thread is shown by the main
+// thread, whose message waits serve it (message.h); when the main thread
+// does not take it within a second (it may be waiting for the caller
+// itself), the calling thread shows it.
 #pragma once
 
 #include "core/src/platform/sys/wintypes.h"
@@ -35,6 +35,9 @@ constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
+// The same for a caller that has already written the text to standard
+// error: with no display the box's line names only its caption and answer.
+int MessageBoxTextShownA(HWND owner, const char* text, const char* caption, UINT type);
 
 // The answer a box of `type` takes when nobody can press a button.
 int MessageBoxDefaultAnswer(UINT type);

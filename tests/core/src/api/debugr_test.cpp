@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -493,6 +494,104 @@ TEST_F(DebugrTest, HeadlessBoxTakesRetryWhenNobodyAnswers) {
   EXPECT_EQ(caption, "DEBUGR - Assert!");
 }
 
+// How often `needle` occurs in `text`.
+int occurrences(const std::string& text, const std::string& needle) {
+  int n = 0;
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+  return n;
+}
+
+// With no display and nobody answering, as a first run in a terminal.
+class HeadlessTerminal {
+ public:
+  HeadlessTerminal() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    m_had = driver != nullptr;
+    if (driver) m_saved = driver;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    debugr_box_answer_set(nullptr, nullptr);
+    plat::win::MessageBoxSetHook(nullptr, nullptr);
+  }
+  ~HeadlessTerminal() {
+    if (m_had) setenv("SDL_VIDEODRIVER", m_saved.c_str(), 1);
+    else unsetenv("SDL_VIDEODRIVER");
+  }
+
+ private:
+  bool m_had = false;
+  std::string m_saved;
+};
+
+TEST_F(DebugrTest, TheTerminalGetsEachReportOnceWithOneCallStack) {
+  DEBUGR_OPTIONS o;
+  o.disableClipboardCopy = true;
+  o.logFile = true;
+  std::string log = path("run.log");
+  o.logFilePath = log.c_str();
+  debugr_init(&o);
+  HeadlessTerminal headless;
+  struct Case {
+    int level;
+    const char* message;
+  } cases[] = {{DEBUGR_LEVEL_ASSERT, "first run assertion"}, {DEBUGR_LEVEL_ERRORBOX, "first run error box"}};
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    debugr_report(nullptr, c.level, "%s\r\n", c.message);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(occurrences(err, c.message), 1) << err;
+    EXPECT_EQ(occurrences(err, "----- Call stack -----"), 1) << err;
+    EXPECT_EQ(err.rfind(std::string("ASSERT: ") + c.message, 0), 0u) << err;
+    // The headless box names its answer and leaves the text to the report.
+    EXPECT_NE(err.find("[message box] DEBUGR - Assert! -> Retry\n"), std::string::npos) << err;
+    // The log file keeps both the text and the assertion trace.
+    const std::string written = read_file(log);
+    EXPECT_EQ(occurrences(written, c.message), 2) << written;
+  }
+}
+
+TEST_F(DebugrTest, AReportWithoutItsCallStackStillReachesTheTerminalOnce) {
+  struct FullScreenWindow : IMainWindow {
+    bool IsFullScreen() override { return true; }
+    HWND GetHWnd() override { return nullptr; }
+    LRESULT HandleMessage(UINT, WPARAM, LPARAM, bool* handled) override {
+      *handled = true;
+      return 0;
+    }
+  } window;
+  struct Case {
+    bool tracesSilenced;  // "all=0" silences the trace with the call stack
+    bool fullScreen;      // no box and no call stack
+    const char* expected;
+  } cases[] = {
+      {true, false, "quiet assertion\r\n[message box] DEBUGR - Assert! -> Retry\n"},
+      {false, true, "quiet assertion\r\n"},
+  };
+  for (const Case& c : cases) {
+    DEBUGR_OPTIONS o;
+    o.disableClipboardCopy = true;
+    const std::string list = make_list({c.tracesSilenced ? "all=0" : "all=2"});
+    o.verbosityList = list.c_str();
+    debugr_init(&o);
+    HeadlessTerminal headless;
+    g_pMainWindow = c.fullScreen ? &window : nullptr;
+    testing::internal::CaptureStderr();
+    debugr_report(nullptr, DEBUGR_LEVEL_ASSERT, "quiet assertion\r\n");
+    const std::string err = testing::internal::GetCapturedStderr();
+    g_pMainWindow = nullptr;
+    EXPECT_EQ(err, c.expected);
+  }
+}
+
+TEST_F(DebugrTest, TheDefaultBannerReachesTheTerminalOnceAcrossSetUps) {
+  testing::internal::CaptureStderr();
+  DEBUGR_OPTIONS o;
+  debugr_init(&o);
+  debugr_init(&o);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_LE(occurrences(err, "DEBUGR installed."), 1) << err;
+  EXPECT_LE(occurrences(err, "==========\nOzv build "), 1) << err;
+}
+
 TEST_F(DebugrTest, ExitOnAssertEndsTheProcessWithMinusOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -585,6 +684,19 @@ TEST_F(DebugrTest, SymbolLookupFormatsNameModuleAndOffset) {
   ReportCapture capture;
   EXPECT_FALSE(FGetSymbolFromAddress(fn, buf, 4096, nullptr, false));
   EXPECT_EQ(capture.assertions(), 1);
+}
+
+TEST_F(DebugrTest, AnAddressWithoutASymbolGivesItsNumberEachTime) {
+  // Not code: no module and no symbol, remembered after the first lookup.
+  char data[16];
+  for (int round = 0; round < 2; ++round) {
+    char buf[256];
+    EXPECT_FALSE(FGetSymbolFromAddress(data, buf, 200, nullptr, false));
+    ASSERT_TRUE(FGetSymbolFromAddress(data, buf, 200, nullptr, true));
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "!%p", static_cast<void*>(data));
+    EXPECT_NE(std::string(buf).find(expected), std::string::npos) << buf;
+  }
 }
 
 TEST_F(DebugrTest, RecordsInitialiseOnceUnderConcurrentFirstReports) {
