@@ -1,9 +1,13 @@
 // Symbol lookup for call stacks: function names with their source file and
 // line, as the assertion box shows them.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
+#include <unordered_map>
 
 #include "core/src/api/debugr.h"
 #include "core/src/api/debugr_internal.h"
@@ -98,54 +102,85 @@ const char* after_last_separator(const char* path) {
   return name;
 }
 
-}  // namespace
+// The cache lives past the private heap (reports come until the process
+// ends), so its blocks come from the C library.
+template <class T>
+struct CAllocator {
+  using value_type = T;
+  CAllocator() = default;
+  template <class U>
+  CAllocator(const CAllocator<U>&) {}
+  T* allocate(std::size_t n) {
+    if (void* p = std::malloc(n * sizeof(T))) return static_cast<T*>(p);
+    throw std::bad_alloc();
+  }
+  void deallocate(T* p, std::size_t) { std::free(p); }
+  bool operator==(const CAllocator&) const { return true; }
+};
 
-bool FGetSymbolFromAddress(const void* address, char* buffer, int maxChars, unsigned long long* displacement,
-                           bool withModule) {
-  OZV_ASSERT(maxChars >= 0 && maxChars <= 4095);
-  if (maxChars < 0 || maxChars > 4095 || !buffer) return false;
-  std::lock_guard<std::recursive_mutex> guard(sym_lock());
-  const ULONGLONG at = reinterpret_cast<ULONGLONG>(address);
-  const size_t room = static_cast<size_t>(maxChars) + 1;
+using CString = std::basic_string<char, std::char_traits<char>, CAllocator<char>>;
 
+// What the engine said about one address; the texts are formatted from it
+// for each caller's buffer.
+struct Resolved {
+  bool found = false;
+  CString module;  // empty: not known
+  CString name;    // whole
+  ULONGLONG displacement = 0;
+  bool hasLine = false;
+  CString file;  // after its last separator
+  int line = 0;
+};
+
+// Every address is looked up once: a call stack's frames come back at every
+// report, and one lookup costs milliseconds.
+constexpr std::size_t kCachedAddresses = 4096;
+using Cache = std::unordered_map<ULONGLONG, Resolved, std::hash<ULONGLONG>, std::equal_to<ULONGLONG>,
+                                 CAllocator<std::pair<const ULONGLONG, Resolved>>>;
+
+Cache& cache() {
+  alignas(Cache) static unsigned char storage[sizeof(Cache)];
+  static Cache* c = new (storage) Cache;
+  return *c;
+}
+ULONGLONG g_cacheGeneration = 0;
+
+// The engine's answer for `at`; null when the engine cannot start. Called
+// under the symbol lock.
+const Resolved* resolve(ULONGLONG at) {
+  Cache& known = cache();
+  const ULONGLONG generation = plat::sys::ModuleLoadGeneration();
+  if (generation != g_cacheGeneration) {
+    // Modules came or went: addresses may name other code now.
+    known.clear();
+    g_cacheGeneration = generation;
+  }
+  if (auto it = known.find(at); it != known.end()) return &it->second;
+
+  Resolved r;
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (g_symState == SymState::NotTried) start_engine();
-    if (g_symState != SymState::Ready) return false;
+    if (g_symState != SymState::Ready) return nullptr;
 
-    std::string out;
-    if (withModule) {
-      char module[256];
-      out = plat::sys::SymGetModuleName(at, module, sizeof module) ? module : "<unknown>";
-      out += '!';
-    }
+    char module[256];
+    r.module = plat::sys::SymGetModuleName(at, module, sizeof module) ? module : "";
     char name[4096];
     plat::sys::SYMBOL_INFO sym{};
     sym.Name = name;
-    sym.MaxNameLen = room;
+    sym.MaxNameLen = sizeof name;
     ULONGLONG disp = 0;
     if (plat::sys::SymFromAddr(at, &disp, &sym)) {
-      char text[4096 + 64];
-      if (displacement) {
-        *displacement = disp;
-        plat::sys::IMAGEHLP_LINE line{};
-        DWORD lineDisp = 0;
-        if (plat::sys::SymGetLineFromAddr(at, &lineDisp, &line))
-          std::snprintf(text, sizeof text, "%s(%s;%d)", name, after_last_separator(line.FileName),
-                        static_cast<int>(line.LineNumber));
-        else
-          std::snprintf(text, sizeof text, "%s", name);
-      } else if (disp) {
-        if (std::strlen(name) + 11 <= static_cast<size_t>(maxChars))
-          std::snprintf(text, sizeof text, "%s+0x%x", name, static_cast<unsigned>(disp));
-        else
-          std::snprintf(text, sizeof text, "%.*s...+0x%x", maxChars > 14 ? maxChars - 14 : 0, name,
-                        static_cast<unsigned>(disp));
-      } else {
-        std::snprintf(text, sizeof text, "%s", name);
+      r.found = true;
+      r.name = name;
+      r.displacement = disp;
+      plat::sys::IMAGEHLP_LINE line{};
+      DWORD lineDisp = 0;
+      if (plat::sys::SymGetLineFromAddr(at, &lineDisp, &line)) {
+        r.hasLine = true;
+        r.file = after_last_separator(line.FileName);
+        r.line = static_cast<int>(line.LineNumber);
       }
-      out += text;
-      std::snprintf(buffer, room, "%s", out.c_str());
-      return true;
+      break;
     }
 
     DWORD error = plat::sys::SymGetLastError();
@@ -161,14 +196,53 @@ bool FGetSymbolFromAddress(const void* address, char* buffer, int maxChars, unsi
       OZV_TRACE(3, "APIMEM: IMAGEHLP loaded the following modules...\n");
       plat::sys::SymEnumerateModules(&trace_module, nullptr);
     }
-    if (!withModule) return false;
-    char text[64];
-    std::snprintf(text, sizeof text, "%p", address);
-    out += text;
-    std::snprintf(buffer, room, "%s", out.c_str());
-    return true;
   }
-  return false;
+  if (known.size() >= kCachedAddresses) known.clear();
+  return &known.emplace(at, std::move(r)).first->second;
+}
+
+}  // namespace
+
+bool FGetSymbolFromAddress(const void* address, char* buffer, int maxChars, unsigned long long* displacement,
+                           bool withModule) {
+  OZV_ASSERT(maxChars >= 0 && maxChars <= 4095);
+  if (maxChars < 0 || maxChars > 4095 || !buffer) return false;
+  std::lock_guard<std::recursive_mutex> guard(sym_lock());
+  const Resolved* r = resolve(reinterpret_cast<ULONGLONG>(address));
+  if (!r) return false;
+  if (!r->found && !withModule) return false;
+
+  const size_t room = static_cast<size_t>(maxChars) + 1;
+  std::string out;
+  if (withModule) {
+    out = r->module.empty() ? "<unknown>" : r->module.c_str();
+    out += '!';
+  }
+  char text[4096 + 64];
+  if (!r->found) {
+    std::snprintf(text, sizeof text, "%p", address);
+  } else {
+    // The engine gives at most the caller's count of name characters.
+    const std::string name(r->name.c_str(), std::min(r->name.size(), static_cast<size_t>(maxChars)));
+    if (displacement) {
+      *displacement = r->displacement;
+      if (r->hasLine)
+        std::snprintf(text, sizeof text, "%s(%s;%d)", name.c_str(), r->file.c_str(), r->line);
+      else
+        std::snprintf(text, sizeof text, "%s", name.c_str());
+    } else if (r->displacement) {
+      const unsigned disp = static_cast<unsigned>(r->displacement);
+      if (name.size() + 11 <= static_cast<size_t>(maxChars))
+        std::snprintf(text, sizeof text, "%s+0x%x", name.c_str(), disp);
+      else
+        std::snprintf(text, sizeof text, "%.*s...+0x%x", maxChars > 14 ? maxChars - 14 : 0, name.c_str(), disp);
+    } else {
+      std::snprintf(text, sizeof text, "%s", name.c_str());
+    }
+  }
+  out += text;
+  std::snprintf(buffer, room, "%s", out.c_str());
+  return true;
 }
 
 __attribute__((noinline)) bool GetFunctionNameOnCallStack(int depth, char* buffer, int length) {
@@ -189,11 +263,15 @@ __attribute__((noinline)) bool GetFunctionNameOnCallStack(int depth, char* buffe
   // Skip this function: entry 0 is our caller's frame.
   WORD n = plat::sys::CaptureStackBackTrace(1, static_cast<DWORD>(depth) + 2, frames, nullptr);
   if (depth >= n) return false;
+  frame_name(frames[depth], buffer, length);
+  return true;
+}
+
+void debugr_detail::frame_name(const void* returnAddress, char* buffer, int length) {
   // A return address follows its call; the call's own line is one byte back.
-  const char* call = static_cast<const char*>(frames[depth]) - 1;
+  const char* call = static_cast<const char*>(returnAddress) - 1;
   unsigned long long displacement = 0;
   if (!FGetSymbolFromAddress(call, buffer, length - 1, &displacement, false))
     std::snprintf(buffer, static_cast<size_t>(length), "0x%llx",
-                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(frames[depth])));
-  return true;
+                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(returnAddress)));
 }

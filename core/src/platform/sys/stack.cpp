@@ -7,6 +7,7 @@
 #include <link.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -193,6 +194,23 @@ BOOL EnumerateProcessModules(PROCESS_MODULE_CALLBACK callback, void* context) {
   ModuleWalk w{callback, context};
   dl_iterate_phdr(&each_phdr, &w);
   return TRUE;
+}
+
+namespace {
+
+int load_counts(dl_phdr_info* info, size_t size, void* data) {
+  // The counts are the same in every entry: the first one is enough.
+  if (size >= offsetof(dl_phdr_info, dlpi_subs) + sizeof info->dlpi_subs)
+    *static_cast<ULONGLONG*>(data) = static_cast<ULONGLONG>(info->dlpi_adds) + info->dlpi_subs;
+  return 1;
+}
+
+}  // namespace
+
+ULONGLONG ModuleLoadGeneration() {
+  ULONGLONG generation = 0;
+  dl_iterate_phdr(&load_counts, &generation);
+  return generation;
 }
 
 BOOL SymLoadModule(const char* path, ULONGLONG base) {

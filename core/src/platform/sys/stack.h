@@ -39,6 +39,9 @@ using PROCESS_MODULE_CALLBACK = BOOL (*)(const char* path, ULONGLONG base, void*
 BOOL EnumerateProcessModules(PROCESS_MODULE_CALLBACK callback, void* context);
 // Adds one module at the load bias `base` (as EnumerateProcessModules gives).
 BOOL SymLoadModule(const char* path, ULONGLONG base);
+// A count that changes whenever a module is loaded into or unloaded from the
+// process: what was learnt about addresses holds while it stays the same.
+ULONGLONG ModuleLoadGeneration();
 
 // Unlike the system's record the name lives in the caller's buffer.
 struct SYMBOL_INFO {
