@@ -365,6 +365,7 @@ TEST_F(Startup, ASecondStartHandsItsFlightFileOverAndEndsQuietly) {
   args({"Flights\\a.flt"});
   EXPECT_EQ(start(), 0);
   EXPECT_TRUE(g_messages.empty());
+  EXPECT_EQ(startup_state().handedOver, 1);  // not a failed start
   ASSERT_EQ(g_received.calls.load(), 1);
   EXPECT_EQ(g_received.record.event, APP_EVENT_OPEN_FLIGHT);
   EXPECT_EQ(g_received.record.parameter, 39u);
@@ -429,6 +430,7 @@ TEST_F(Startup, AFullStartOpensTheMainWindowAndTracesEveryAbsentModule) {
   chain_broadcast(CHAIN_PRE_FRAME, 0, nullptr);
   EXPECT_DOUBLE_EQ(g_SimScheduler.GetSimTime().GetSeconds(), 0.0);
   EXPECT_FALSE(GetUnitTestManager()->IsStateReached("SimSchedulerReady"));
+  EXPECT_EQ(capture.count(DEBUGR_LEVEL_TRACE, "Start-up done: the main window is open.\n"), 1);
   MSG msg;
   EXPECT_TRUE(win::PeekMessageA(&msg, hwnd, WM_L_VIDEODONE, WM_L_VIDEODONE, PM_REMOVE));
   EXPECT_TRUE(g_messages.empty());
@@ -474,8 +476,10 @@ TEST_F(Startup, ATimerThatCannotGive50MsRequestsExit) {
   full_tree();
   const TIMECAPS slow{60, 1000};
   plat::sys::MmTimerSetCapsForTest(&slow, false);
+  ozv_test::ReportCapture capture;
   ASSERT_EQ(start(), 1);
   EXPECT_NE(ExitInProgress, 0);
+  EXPECT_FALSE(capture.contains("Start-up done"));
   plat::sys::SetCurrentThreadName("shell_tests");
 }
 

@@ -42,6 +42,12 @@ class Program : public testing::Test {
     if (!m_root.empty()) fs::remove_all(m_root, ec);
   }
 
+  // The program's default content tree in place of the small one.
+  void use_default_content() {
+    fs::remove_all(m_root / "app");
+    fs::copy(fs::path(OZV_SOURCE_DIR) / "content", m_root / "app", fs::copy_options::recursive);
+  }
+
   // The program's exit code, or -1 when it did not exit normally in time.
   // What it wrote goes to `output`.
   int run(const std::vector<std::string>& args) {
@@ -84,9 +90,33 @@ class Program : public testing::Test {
 
 TEST_F(Program, ASelfTestNamedOnTheCommandLineRunsAndGivesTheExitCode) {
   EXPECT_EQ(run({"/unittest:ozv,guidlib"}), 0);
+  EXPECT_NE(output.find("Unit test ozv,guidlib: passed (0)\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("Unit tests done: exit code 0\n"), std::string::npos) << output;
   // An entry the program does not export, and a module it does not have.
   EXPECT_NE(run({"/unittest:ozv,nosuchtest"}), 0);
+  EXPECT_NE(output.find("Unit test ozv,nosuchtest: failed: no such test in the module (2)\n"), std::string::npos)
+      << output;
   EXPECT_NE(run({"/unittest:nosuchmodule,guidlib"}), 0);
+  EXPECT_NE(output.find("Unit test nosuchmodule,guidlib: failed: no such module (3)\n"), std::string::npos)
+      << output;
+}
+
+TEST_F(Program, AStartThatStopsAtAFailedCheckEndsWithAFailureCode) {
+  struct Case {
+    const char* removed;  // below the application folder
+    const char* shown;
+  } cases[] = {
+      {"lang_en.txt", "Unable to find lang_en.txt"},
+      {"Scenery", "[message box] "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.removed);
+    fs::rename(m_root / "app" / c.removed, m_root / "aside");
+    EXPECT_EQ(run({}), 1);
+    EXPECT_NE(output.find(c.shown), std::string::npos) << output;
+    EXPECT_EQ(output.find("Start-up done"), std::string::npos) << output;
+    fs::rename(m_root / "aside", m_root / "app" / c.removed);
+  }
 }
 
 TEST_F(Program, TheIndexSwitchEndsTheProgramRightAfterStartUp) {

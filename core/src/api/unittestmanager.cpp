@@ -143,8 +143,18 @@ void UnitTestManager::RunTests() {
     if (!m_bStateAdded) return;
   }
   int worst = 0;
-  for (int i = 0; i < m_tests.GetCount(); ++i)
-    if (m_tests[i].m_status > worst) worst = m_tests[i].m_status;
+  for (int i = 0; i < m_tests.GetCount(); ++i) {
+    const int status = m_tests[i].m_status;
+    if (status > worst) worst = status;
+    // The log hook does nothing here: the result goes to the reporter's
+    // outputs, so a run from a terminal shows it.
+    const char* what = status == 0                      ? "passed"
+                       : status == UT_ENTRY_NOT_FOUND   ? "failed: no such test in the module"
+                       : status == UT_MODULE_NOT_LOADED ? "failed: no such module"
+                                                        : "failed";
+    debugr_report(nullptr, DEBUGR_LEVEL_TRACE, "Unit test %s: %s (%d)\n", m_tests[i].m_text, what, status);
+  }
+  debugr_report(nullptr, DEBUGR_LEVEL_TRACE, "Unit tests done: exit code %d\n", worst);
   if (s_unittest.exitProcess)
     s_unittest.exitProcess(static_cast<UINT>(worst));
   else

@@ -353,7 +353,10 @@ int _InitInstance() {
     int result = -1;
     if (text_arg_given(CL_ARGUMENTS) || text_arg_given(CL_FLT)) result = HandOverFlightFile(running);
     if (g_CommandLineArgs[CL_MV].present) result = HandOverModelView(running);
-    if (result == 0) return 0;
+    if (result == 0) {
+      state.handedOver = 1;
+      return 0;
+    }
     startup_message(MSG_ALREADY_RUNNING);
     return 0;
   }
@@ -476,6 +479,8 @@ int _InitInstance() {
 
   if (!start_timer()) application_exit(1);
   win::PostMessageA(mainWindow, WM_L_VIDEODONE, 0, 0);
+  // One line for whoever started the program from a terminal.
+  if (!ExitInProgress) debugr_report(nullptr, DEBUGR_LEVEL_TRACE, "Start-up done: the main window is open.\n");
   return 1;
 }
 

@@ -30,6 +30,7 @@ struct STARTUP_STATE {
   int chainsStarted = 0;       // chain_init ran; shutdown ends them
   int maximizedMode = 0;       // 2 when started maximised
   int fullScreenRequested = 0; // a full-screen request made during start-up
+  int handedOver = 0;          // the request went to the running instance
   int hideMenuNormal = 0;
   int hideMenuFullscreen = 1;
   int alwaysHideMenuFullscreen = 0;
