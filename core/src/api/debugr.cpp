@@ -85,8 +85,6 @@ bool same_text_nocase(const char* a, const char* b) {
   return *a == *b;
 }
 
-// A leading integer the way the settings write it: blanks, a sign, digits;
-// anything else is 0, and out-of-range values stop at the int limits.
 // The debugger output is the process's own stream: a second set-up (the
 // settings read after a first report set up the defaults) does not repeat
 // the default banner there. Log files and the console get it each time.
