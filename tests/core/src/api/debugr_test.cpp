@@ -129,8 +129,13 @@ TEST_F(DebugrTest, SiteTextsCarryFileLineFunctionAndMessage) {
   OZV_REPORT(DEBUGR_LEVEL_ERROR, "100% plain");
   auto r = capture.reports();
   ASSERT_EQ(r.size(), 2u);
-  std::string expectedHead = "file:\ttests/core/src/api/debugr_test.cpp(" + std::to_string(line) + ")\nfcn:\t";
-  EXPECT_EQ(r[0].text.rfind(expectedHead, 0), 0u) << r[0].text;
+  // The file as the build names it: from the source root, or relative to
+  // the build folder when a compiler cache rewrote the path.
+  std::string expectedHead = "tests/core/src/api/debugr_test.cpp(" + std::to_string(line) + ")\nfcn:\t";
+  EXPECT_EQ(r[0].text.rfind("file:\t", 0), 0u) << r[0].text;
+  const size_t head = r[0].text.find(expectedHead);
+  ASSERT_NE(head, std::string::npos) << r[0].text;
+  EXPECT_TRUE(head == 6 || r[0].text[head - 1] == '/') << r[0].text;
   EXPECT_NE(r[0].text.find("TestBody"), std::string::npos);
   EXPECT_NE(r[0].text.find("\nmsg:\tvalue 5 of x\r\n"), std::string::npos) << r[0].text;
   EXPECT_NE(r[1].text.find("\nmsg:\t100% plain\r\n"), std::string::npos) << r[1].text;
