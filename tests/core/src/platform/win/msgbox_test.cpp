@@ -78,4 +78,13 @@ TEST_F(MsgBoxTest, HeadlessBoxTakesTheDefaultButton) {
   for (const Case& c : cases) EXPECT_EQ(MessageBoxA(nullptr, "headless", "test", c.type), c.want) << c.type;
 }
 
+TEST_F(MsgBoxTest, HeadlessBoxLineNamesItsAnswerAndLeavesOutTextAlreadyShown) {
+  MessageBoxSetHook(nullptr, nullptr);
+  testing::internal::CaptureStderr();
+  MessageBoxA(nullptr, "the text", "Caption", MB_YESNO | MB_DEFBUTTON2);
+  MessageBoxTextShownA(nullptr, "the text", "Caption", MB_ABORTRETRYIGNORE | MB_DEFBUTTON2);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "[message box] Caption: the text -> No\n[message box] Caption -> Retry\n");
+}
+
 }  // namespace
