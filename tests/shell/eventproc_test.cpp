@@ -101,7 +101,7 @@ class EventProcTest : public win_test::WinTest {
     g_pfnAxisIndicatorGet = [] { return g_rec->axis; };
     g_pfnMapOrientationGet = [] { return g_rec->map; };
     g_pfnWindowTitlesShownGet = [] { return g_rec->titles; };
-    g_pfnFlightGetType = [] { return g_rec->flightType; };
+    g_FlightServices.FlightGetType = [] { return g_rec->flightType; };
     chain_insert(8, chain8);
     chain_insert(CHAIN_MESSAGE, chain16);
     m_main = top("main");
@@ -122,7 +122,7 @@ class EventProcTest : public win_test::WinTest {
     g_pfnAxisIndicatorGet = nullptr;
     g_pfnMapOrientationGet = nullptr;
     g_pfnWindowTitlesShownGet = nullptr;
-    g_pfnFlightGetType = nullptr;
+    g_FlightServices.FlightGetType = nullptr;
     g_SimScheduler.m_nSimSpeed = m_rate.first;
     g_SimScheduler.m_nSimSpeedLimit = m_rate.second;
     exec_state() = m_exec;
@@ -408,18 +408,18 @@ TEST_F(EventProcTest, LoadFlightEventLoadsAndClearsTheTemporaryFlight) {
   static std::string loaded;
   static int deleted = 0;
   deleted = 0;
-  g_pfnFlightLoadInternal = [](FlightFileInfo* f, int, int) {
+  g_FlightServices.FlightLoadInternal = [](FlightFileInfo* f, int, int) {
     loaded = f->path;
     return f->type == 39 ? 0 : -1;
   };
-  g_pfnFlightDeleteTemporaryFiles = [] { ++deleted; };
+  g_FlightServices.FlightDeleteTemporaryFiles = [] { ++deleted; };
   EXPECT_EQ(event_proc(EVENT_LOAD_FLIGHT, reinterpret_cast<UINT_PTR>("Flights\\a.flt"), 0), 1);
   EXPECT_EQ(loaded, "Flights\\a.flt");
   EXPECT_EQ(deleted, 1);
-  g_pfnFlightLoadInternal = nullptr;
+  g_FlightServices.FlightLoadInternal = nullptr;
   event_proc(EVENT_LOAD_FLIGHT, reinterpret_cast<UINT_PTR>("Flights\\b.flt"), 0);
   EXPECT_EQ(deleted, 1);
-  g_pfnFlightDeleteTemporaryFiles = nullptr;
+  g_FlightServices.FlightDeleteTemporaryFiles = nullptr;
 }
 
 TEST_F(EventProcTest, WindowPauseRequestIsStored) {

@@ -86,7 +86,7 @@ class StartupCallbacksTest : public win_test::WinTest {
     g_pfnGameShellRun = [] { note("game shell"); };
     g_pfnWriteLibraryObjectList = [] { note("object list"); };
     g_pfnWindowListSetUiFlag = [](int on) { note("ui flag " + std::to_string(on)); };
-    g_pfnFlightLoadInternal = [](FlightFileInfo*, int, int) {
+    g_FlightServices.FlightLoadInternal = [](FlightFileInfo*, int, int) {
       note("flight load");
       return -1;
     };
@@ -115,7 +115,7 @@ class StartupCallbacksTest : public win_test::WinTest {
       *w = nullptr;
       return 0;
     };
-    g_pfnFlightDeleteTemporaryFiles = [] { note("temporary files"); };
+    g_FlightServices.FlightDeleteTemporaryFiles = [] { note("temporary files"); };
     g_pfnUserContainerGet = [] { return reinterpret_cast<CAircraftContainer*>(&g_fakeObject); };
     g_pfnWorldRemoveObject = [](CAircraftContainer*) { note("user removed"); };
   }
@@ -134,7 +134,7 @@ class StartupCallbacksTest : public win_test::WinTest {
     g_pfnGameShellRun = nullptr;
     g_pfnWriteLibraryObjectList = nullptr;
     g_pfnWindowListSetUiFlag = nullptr;
-    g_pfnFlightLoadInternal = nullptr;
+    g_FlightServices.FlightLoadInternal = nullptr;
     g_pfnWindowGetMainView = nullptr;
     g_pfnAircraftCreateUserObjId = nullptr;
     g_pfnTrainingSchemeCreate = nullptr;
@@ -149,7 +149,7 @@ class StartupCallbacksTest : public win_test::WinTest {
     g_pfnWindowListGet = nullptr;
     g_pfnViewWindowCloseAll = nullptr;
     g_pfnWindowDestroy = nullptr;
-    g_pfnFlightDeleteTemporaryFiles = nullptr;
+    g_FlightServices.FlightDeleteTemporaryFiles = nullptr;
     g_pfnUserContainerGet = nullptr;
     g_pfnWorldRemoveObject = nullptr;
     g_pInfoWindowTop = nullptr;

@@ -67,11 +67,11 @@ class StartupFlightTest : public ::testing::Test {
     m_savedHome = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
     setenv("XDG_CONFIG_HOME", home.c_str(), 1);
     file_shell_path_cache_clear();
-    g_pfnFlightLoadInternal = [](FlightFileInfo* f, int kind, int mission) {
+    g_FlightServices.FlightLoadInternal = [](FlightFileInfo* f, int kind, int mission) {
       g_rec->loads.push_back(f->path);
       return f->type == 39 && kind == 0 && mission == 0 && g_rec->loadable.count(f->path) ? 0 : -1;
     };
-    g_pfnFlightDeleteTemporaryFiles = [] { ++g_rec->deletes; };
+    g_FlightServices.FlightDeleteTemporaryFiles = [] { ++g_rec->deletes; };
     g_pfnVeVovoZuduv = [](const char* text, int kind) {
       g_rec->alerts.push_back({text, kind});
       return 1;
@@ -81,9 +81,9 @@ class StartupFlightTest : public ::testing::Test {
   }
   void TearDown() override {
     command_line({});
-    g_pfnFlightLoadInternal = nullptr;
-    g_pfnFlightDeleteTemporaryFiles = nullptr;
-    g_pfnFlightSaveByName = nullptr;
+    g_FlightServices.FlightLoadInternal = nullptr;
+    g_FlightServices.FlightDeleteTemporaryFiles = nullptr;
+    g_FlightServices.FlightSaveByName = nullptr;
     g_pfnVeVovoZuduv = nullptr;
     g_pfnTimeSetLocalFromSystemClock = nullptr;
     VFS::GetFileSourceStack().RemoveSource(m_source);
@@ -237,8 +237,8 @@ TEST_F(StartupFlightTest, ThePreviousFlightLoadsOrFallsBack) {
 TEST_F(StartupFlightTest, ThePreviousFlightIsSavedAndDeletedWithItsCompanions) {
   static std::string saved;
   static std::string savedName;
-  g_pfnFlightSaveByName = [](FlightFileInfo* f, int, const char* name, const char* description, int kind,
-                             const void*, int) {
+  g_FlightServices.FlightSaveByName = [](FlightFileInfo* f, int, const char* name, const char* description, int kind,
+                                         const void*, int) {
     saved = f->path;
     savedName = std::string(name) + "|" + description + "|" + std::to_string(kind) + "|" + std::to_string(f->type);
     return 0;

@@ -498,8 +498,8 @@ void update_menus() {
 
   if (flightType != FLIGHT_TYPE_NORMAL) {
     for (DWORD id : {0x1102u, 0x1201u, 0x1303u, 0x1304u, 0x1104u}) menu_set(id, MENU_GREYED);
-  } else if ((g_pfnDemoPlaybackActive && g_pfnDemoPlaybackActive()) ||
-             (g_pfnInstantReplayPlaying && g_pfnInstantReplayPlaying())) {
+  } else if ((g_FlightServices.DemoPlaybackActive && g_FlightServices.DemoPlaybackActive()) ||
+             (g_FlightServices.InstantReplayPlaying && g_FlightServices.InstantReplayPlaying())) {
     for (DWORD id : {0x1102u, 0x1103u, 0x1104u, 0x1303u, 0x1304u}) menu_set(id, MENU_GREYED);
   }
 
@@ -513,7 +513,7 @@ void update_menus() {
   if (active)
     if (const std::uint32_t id = window_menu_id(active)) menu_set(id, MENU_CHECKED);
 
-  if (g_pfnMissionRealismOverridesValid && g_pfnMissionRealismOverridesValid()) {
+  if (g_FlightServices.MissionRealismOverridesValid && g_FlightServices.MissionRealismOverridesValid()) {
     for (DWORD id : {0x1201u, 0x1304u, 0x1306u, 0x1301u}) menu_set(id, MENU_GREYED);
   }
 

@@ -2,21 +2,23 @@
 // mode, activation and display devices consistent with the window's
 // messages, turns commands and notifications into program events, and ends
 // the process in order on close.
+#include "core/src/shell/mainwndproc.h"
+
 #include <cstdint>
 #include <cstdio>
 
 #include "core/src/api/apiapp.h"
 #include "core/src/api/config.h"
 #include "core/src/api/debugr.h"
-#include "core/src/api/menubar.h"
 #include "core/src/api/devicenotify.h"
+#include "core/src/api/menubar.h"
 #include "core/src/api/resstring.h"
 #include "core/src/api/windowlayer.h"
 #include "core/src/api/windowplacement.h"
 #include "core/src/aui/uimanager_shell_iface.h"
 #include "core/src/controls/mouseyoke_iface.h"
 #include "core/src/dialogs/xuiwindow_iface.h"
-#include "core/src/flight/flightrecorder_iface.h"
+#include "core/src/flight/flight_services.h"
 #include "core/src/g2d/d3d10displaydevice.h"
 #include "core/src/g2d/displaydevicewin_iface.h"
 #include "core/src/g2d/graphicsstartup_iface.h"
@@ -32,7 +34,6 @@
 #include "core/src/shell/application.h"
 #include "core/src/shell/appstate_iface.h"
 #include "core/src/shell/mainwindow.h"
-#include "core/src/shell/mainwndproc.h"
 #include "core/src/shell/startupstate.h"
 #include "core/src/shell/wndprocs_iface.h"
 
@@ -123,7 +124,7 @@ void forget_devices() {
 }  // namespace
 
 void main_window_hard_exit(UINT exitCode) {
-  if (auto finish = g_pfnFlightRecorderFinish) finish();
+  if (auto finish = g_FlightServices.FlightRecorderFinish) finish();
   // Settings the run changed would be lost with the process: write them
   // out before it ends.
   if (configuration_main_file_get()) config_flush(nullptr);
