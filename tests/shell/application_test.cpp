@@ -454,7 +454,7 @@ TEST_F(Startup, ClosingTheMainWindowRunsTheShutdownAndEndsTheLoop) {
   HWND hwnd = Application::Instance()->GetMainWindow(0);
   ASSERT_NE(hwnd, nullptr);
   g_keyEvents.clear();
-  g_pfnControlsEventProc = &exit_action;
+  g_ControlsServices.ControlsEventProc = &exit_action;
   g_chainMessages.clear();
   chain_insert(CHAIN_MESSAGE, &record_chain_message);
   // The display's window exists once the queue has been looked at; closing
@@ -463,7 +463,7 @@ TEST_F(Startup, ClosingTheMainWindowRunsTheShutdownAndEndsTheLoop) {
   win::PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE);
   ASSERT_TRUE(win::detail::video_push_window_for_test(hwnd, win::detail::TestEvent::Close, 0, 0));
   EXPECT_EQ(application_message_loop(), 0);
-  g_pfnControlsEventProc = nullptr;
+  g_ControlsServices.ControlsEventProc = nullptr;
   EXPECT_EQ(g_keyEvents, std::vector<DWORD>{0x100C4});
   // The shutdown callback's first message.
   EXPECT_NE(std::find(g_chainMessages.begin(), g_chainMessages.end(), 55u), g_chainMessages.end());

@@ -56,8 +56,8 @@ class ChildCmdTest : public ChildWndTest {
     g_device = MOUSE_YOKE_DEVICE{};
     static const APPLICATION_CALLBACKS callbacks{nullptr, nullptr, nullptr, record_event};
     application_callbacks_set(&callbacks);
-    g_pfnMouseYokeState = yoke_state;
-    g_pfnMouseYokeDevice = yoke_device;
+    g_ControlsServices.MouseYokeState = yoke_state;
+    g_ControlsServices.MouseYokeDevice = yoke_device;
     g_pfnChildWindowOnMouseMessage = dispatch;
     g_pfnMainWindowGameRectGet = game_rect;
     m_state = startup_state();
@@ -65,8 +65,8 @@ class ChildCmdTest : public ChildWndTest {
   }
   void TearDown() override {
     startup_state() = m_state;
-    g_pfnMouseYokeState = nullptr;
-    g_pfnMouseYokeDevice = nullptr;
+    g_ControlsServices.MouseYokeState = nullptr;
+    g_ControlsServices.MouseYokeDevice = nullptr;
     g_pfnChildWindowOnMouseMessage = nullptr;
     menu_bar_reset_for_tests();
     static const APPLICATION_CALLBACKS none{};

@@ -75,7 +75,7 @@ class EventProcTest : public win_test::WinTest {
       g_rec->menu[id] = flags;
       return 0;
     };
-    g_pfnControlsEventProc = [](KEY_EVENT_RECORD* r) {
+    g_ControlsServices.ControlsEventProc = [](KEY_EVENT_RECORD* r) {
       g_rec->keys.push_back(*r);
       return g_rec->controlsResult;
     };
@@ -111,7 +111,7 @@ class EventProcTest : public win_test::WinTest {
     chain_delete(8, chain8);
     chain_delete(CHAIN_MESSAGE, chain16);
     g_pfnMenuAttributeSet = nullptr;
-    g_pfnControlsEventProc = nullptr;
+    g_ControlsServices.ControlsEventProc = nullptr;
     g_pfnVeVovoZuduv = nullptr;
     g_pfnUserSimGet = nullptr;
     g_pfnWindowListGet = nullptr;

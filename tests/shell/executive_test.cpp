@@ -455,7 +455,7 @@ class ExecInitTest : public ExecTest {
     rec().steps.clear();
     rec().actions = RecordingActions{};
     rec().time.log.clear();
-    g_pfnIControlsActionsNew = [](IControlsActions** out) -> HRESULT {
+    g_ControlsServices.IControlsActionsNew = [](IControlsActions** out) -> HRESULT {
       *out = &rec().actions;
       return S_OK;
     };
@@ -464,19 +464,20 @@ class ExecInitTest : public ExecTest {
     g_pfnTimeDateSeasonFlightLoad = [](void* f) { rec().flightLoaded = f; };
     g_pfnTimeDateSeasonFlightSave = [](void* f) { rec().flightSaved = f; };
     menu_reset_for_tests();
-    g_pfnLogbookSystemInit = [] { rec().steps.push_back("logbook"); };
-    g_pfnRewardSystemInit = [] { rec().steps.push_back("rewards"); };
-    g_pfnLogbookSystemDeinit = [] { rec().steps.push_back("~logbook"); };
-    g_pfnRewardSystemDeinit = [] { rec().steps.push_back("~rewards"); };
+    g_AcademyServices.LogbookSystemInit = [] { rec().steps.push_back("logbook"); };
+    g_AcademyServices.RewardSystemInit = [] { rec().steps.push_back("rewards"); };
+    g_AcademyServices.LogbookSystemDeinit = [] { rec().steps.push_back("~logbook"); };
+    g_AcademyServices.RewardSystemDeinit = [] { rec().steps.push_back("~rewards"); };
   }
   void TearDown() override {
-    g_pfnIControlsActionsNew = nullptr;
+    g_ControlsServices.IControlsActionsNew = nullptr;
     g_pTimeInfo = nullptr;
     g_pfnUpdateLightValues = nullptr;
     g_pfnTimeDateSeasonFlightLoad = nullptr;
     g_pfnTimeDateSeasonFlightSave = nullptr;
     menu_reset_for_tests();
-    g_pfnLogbookSystemInit = g_pfnRewardSystemInit = g_pfnLogbookSystemDeinit = g_pfnRewardSystemDeinit = nullptr;
+    g_AcademyServices.LogbookSystemInit = g_AcademyServices.RewardSystemInit = g_AcademyServices.LogbookSystemDeinit =
+        g_AcademyServices.RewardSystemDeinit = nullptr;
     g_GlobalRealism = REALISM_DEFAULTS;
     const APPLICATION_CALLBACKS none = {};
     application_callbacks_set(&none);
@@ -557,7 +558,7 @@ TEST_F(ExecInitTest, KeyEventsSetAndMoveTheSimulationTime) {
 }
 
 TEST_F(ExecInitTest, WithoutControlsRegistryStartUpAndShutdownStillRun) {
-  g_pfnIControlsActionsNew = nullptr;
+  g_ControlsServices.IControlsActionsNew = nullptr;
   exec_init();
   EXPECT_TRUE(rec().actions.actions.empty());
   exec_deinit();

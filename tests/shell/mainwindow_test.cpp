@@ -3,7 +3,6 @@
 #include "core/src/shell/mainwindow.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstring>
@@ -15,7 +14,7 @@
 #include "core/src/api/apiapp.h"
 #include "core/src/api/chain/chain.h"
 #include "core/src/api/config.h"
-#include "core/src/containers/acontain_iface.h"
+#include "core/src/containers/containers_services.h"
 #include "core/src/g3d/g3d_iface.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
@@ -289,7 +288,7 @@ void take_model(const char* model, const char* texture) {
 }
 
 TEST_F(MainWindowTest, ModelViewHandOverGoesToTheAircraftOrTheModelViewer) {
-  g_pfnAircraftCreateUserObjId = take_aircraft;
+  g_ContainersServices.AircraftCreateUserObjId = take_aircraft;
   g_pfnModelViewerLoad = take_model;
   HANDOVER_RECORD record{};
   record.event = APP_EVENT_VIEW_MODEL;
@@ -299,7 +298,7 @@ TEST_F(MainWindowTest, ModelViewHandOverGoesToTheAircraftOrTheModelViewer) {
   record.parameter = 2;
   std::snprintf(record.second, sizeof record.second, "texture.1");
   copy_data(m_hwnd, &record, sizeof record);
-  g_pfnAircraftCreateUserObjId = nullptr;
+  g_ContainersServices.AircraftCreateUserObjId = nullptr;
   g_pfnModelViewerLoad = nullptr;
   EXPECT_EQ(g_aircraft, "SimObjects\\Airplanes\\c172");
   EXPECT_EQ(g_model, "SimObjects\\Airplanes\\c172");

@@ -10,9 +10,9 @@
 
 #include "core/src/academy/analytics_iface.h"
 #include "core/src/api/apiapp.h"
+#include "core/src/aui/aui_services.h"
 #include "core/src/aui/uimanager_iface.h"
-#include "core/src/containers/acontain_iface.h"
-#include "core/src/aui/uimanager_pretranslate_iface.h"
+#include "core/src/containers/containers_services.h"
 #include "core/src/dialogs/imefilter_iface.h"
 #include "core/src/dialogs/xuipretranslate_iface.h"
 #include "core/src/platform/win/message.h"
@@ -161,7 +161,7 @@ class MessageLoop : public testing::Test {
     while (plat::win::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
     g_pUIManager = nullptr;
-    g_pfnUIManagerPreTranslateMessage = nullptr;
+    g_AuiServices.UIManagerPreTranslateMessage = nullptr;
     g_pfnMenuBarPreTranslate = nullptr;
     g_pfnXuiPreTranslateMessage = nullptr;
     g_pfnImeFilterMessage = nullptr;
@@ -247,7 +247,9 @@ int Taker(int index) {
 TEST_F(MessageLoop, PreTranslatorsSeeEachMessageFirstInOrder) {
   TestUIManager ui;
   g_pUIManager = &ui;
-  g_pfnUIManagerPreTranslateMessage = [](HWND, UINT m, WPARAM, LPARAM) { return m == WM_TEST_PING ? Taker(0) : 0; };
+  g_AuiServices.UIManagerPreTranslateMessage = [](HWND, UINT m, WPARAM, LPARAM) {
+    return m == WM_TEST_PING ? Taker(0) : 0;
+  };
   g_pfnMenuBarPreTranslate = [](MSG* m) { return m->message == WM_TEST_PING ? Taker(1) : 0; };
   g_pfnXuiPreTranslateMessage = [](MSG* m) { return m->message == WM_TEST_PING ? Taker(2) : 0; };
   g_pfnImeFilterMessage = [](MSG* m) { return m->message == WM_TEST_PING ? Taker(3) : 0; };
@@ -453,8 +455,8 @@ TEST_F(MessageLoop, DeinitSystemsRunsOnlyAfterInitSystems) {
   static std::vector<std::string> order;
   order.clear();
   // The first and the last module shutdowns, on either side of the map.
-  g_pfnModuleDeinitAContain = [] { order.push_back("before"); };
-  g_pfnAnalyticsProviderDestroy = [] { order.push_back("after"); };
+  g_ContainersServices.ModuleDeinitAContain = [] { order.push_back("before"); };
+  g_AcademyServices.AnalyticsProviderDestroy = [] { order.push_back("after"); };
   g_pfnMapWaterBuffersFree = [] { order.push_back("map water"); };
   // The scheduler ends right after the simulation module.
   g_pfnModuleDeinitSim1 = [] { order.push_back("sim1"); };
@@ -468,8 +470,8 @@ TEST_F(MessageLoop, DeinitSystemsRunsOnlyAfterInitSystems) {
   DeinitSystems();
   EXPECT_EQ(order, (std::vector<std::string>{"before", "sim1", "simscheduler", "map water", "after"}));
   EXPECT_EQ(state.systemsCreated, 0);
-  g_pfnModuleDeinitAContain = nullptr;
-  g_pfnAnalyticsProviderDestroy = nullptr;
+  g_ContainersServices.ModuleDeinitAContain = nullptr;
+  g_AcademyServices.AnalyticsProviderDestroy = nullptr;
   g_pfnMapWaterBuffersFree = nullptr;
   g_pfnModuleDeinitSim1 = nullptr;
 }

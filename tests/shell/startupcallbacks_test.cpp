@@ -12,10 +12,10 @@
 #include "core/src/api/cmdline.h"
 #include "core/src/api/config.h"
 #include "core/src/api/filefolders.h"
-#include "core/src/aui/uimanagerstartup_iface.h"
-#include "core/src/containers/acontain_iface.h"
+#include "core/src/aui/aui_services.h"
+#include "core/src/containers/containers_services.h"
 #include "core/src/containers/labelsettings_iface.h"
-#include "core/src/controls/controlsstartup_iface.h"
+#include "core/src/controls/controls_services.h"
 #include "core/src/dialogs/gameshell_iface.h"
 #include "core/src/flight/flight_iface.h"
 #include "core/src/multiplayer/multiplayerstartup_iface.h"
@@ -81,8 +81,8 @@ class StartupCallbacksTest : public win_test::WinTest {
 
     g_pfnSoundStartup = [] { note("sound start"); };
     g_pfnSoundShutdown = [] { note("sound stop"); };
-    g_pfnControlsStartup = [] { note("controls start"); };
-    g_pfnControlsShutdown = [] { note("controls stop"); };
+    g_ControlsServices.ControlsStartup = [] { note("controls start"); };
+    g_ControlsServices.ControlsShutdown = [] { note("controls stop"); };
     g_pfnGameShellRun = [] { note("game shell"); };
     g_pfnWriteLibraryObjectList = [] { note("object list"); };
     g_pfnWindowListSetUiFlag = [](int on) { note("ui flag " + std::to_string(on)); };
@@ -91,11 +91,13 @@ class StartupCallbacksTest : public win_test::WinTest {
       return -1;
     };
     g_pfnWindowGetMainView = [] { return &g_view; };
-    g_pfnAircraftCreateUserObjId = [](const char* path, DWORD) { note(std::string("user object ") + path); };
-    g_pfnTrainingSchemeCreate = [] { return reinterpret_cast<TrainingScheme*>(&g_fakeObject); };
-    g_pfnTrainingSchemeDestroy = [](TrainingScheme*) { note("training destroyed"); };
-    g_pfnUIManagerCreate = [] { return true; };
-    g_pfnUIManagerDestroy = [] { note("ui manager destroyed"); };
+    g_ContainersServices.AircraftCreateUserObjId = [](const char* path, DWORD) {
+      note(std::string("user object ") + path);
+    };
+    g_AcademyServices.TrainingSchemeCreate = [] { return reinterpret_cast<TrainingScheme*>(&g_fakeObject); };
+    g_AcademyServices.TrainingSchemeDestroy = [](TrainingScheme*) { note("training destroyed"); };
+    g_AuiServices.UIManagerCreate = [] { return true; };
+    g_AuiServices.UIManagerDestroy = [] { note("ui manager destroyed"); };
     g_pfnMultiplayerCoreCreate = [] { return reinterpret_cast<MultiplayerCore*>(&g_fakeObject); };
     g_pfnMultiplayerCoreDestroy = [](MultiplayerCore*) { note("multiplayer core destroyed"); };
     g_pfnGeoDataCacheCreate = [] { return reinterpret_cast<GeoDataCache*>(&g_fakeObject); };
@@ -116,7 +118,7 @@ class StartupCallbacksTest : public win_test::WinTest {
       return 0;
     };
     g_FlightServices.FlightDeleteTemporaryFiles = [] { note("temporary files"); };
-    g_pfnUserContainerGet = [] { return reinterpret_cast<CAircraftContainer*>(&g_fakeObject); };
+    g_ContainersServices.UserContainerGet = [] { return reinterpret_cast<CAircraftContainer*>(&g_fakeObject); };
     g_pfnWorldRemoveObject = [](CAircraftContainer*) { note("user removed"); };
   }
 
@@ -129,18 +131,18 @@ class StartupCallbacksTest : public win_test::WinTest {
     chain_delete(CHAIN_MESSAGE, &zvk_chain_message_handler);
     g_pfnSoundStartup = nullptr;
     g_pfnSoundShutdown = nullptr;
-    g_pfnControlsStartup = nullptr;
-    g_pfnControlsShutdown = nullptr;
+    g_ControlsServices.ControlsStartup = nullptr;
+    g_ControlsServices.ControlsShutdown = nullptr;
     g_pfnGameShellRun = nullptr;
     g_pfnWriteLibraryObjectList = nullptr;
     g_pfnWindowListSetUiFlag = nullptr;
     g_FlightServices.FlightLoadInternal = nullptr;
     g_pfnWindowGetMainView = nullptr;
-    g_pfnAircraftCreateUserObjId = nullptr;
-    g_pfnTrainingSchemeCreate = nullptr;
-    g_pfnTrainingSchemeDestroy = nullptr;
-    g_pfnUIManagerCreate = nullptr;
-    g_pfnUIManagerDestroy = nullptr;
+    g_ContainersServices.AircraftCreateUserObjId = nullptr;
+    g_AcademyServices.TrainingSchemeCreate = nullptr;
+    g_AcademyServices.TrainingSchemeDestroy = nullptr;
+    g_AuiServices.UIManagerCreate = nullptr;
+    g_AuiServices.UIManagerDestroy = nullptr;
     g_pfnMultiplayerCoreCreate = nullptr;
     g_pfnMultiplayerCoreDestroy = nullptr;
     g_pfnGeoDataCacheCreate = nullptr;
@@ -150,7 +152,7 @@ class StartupCallbacksTest : public win_test::WinTest {
     g_pfnViewWindowCloseAll = nullptr;
     g_pfnWindowDestroy = nullptr;
     g_FlightServices.FlightDeleteTemporaryFiles = nullptr;
-    g_pfnUserContainerGet = nullptr;
+    g_ContainersServices.UserContainerGet = nullptr;
     g_pfnWorldRemoveObject = nullptr;
     g_pInfoWindowTop = nullptr;
     g_pInfoWindowBot = nullptr;

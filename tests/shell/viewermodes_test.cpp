@@ -85,7 +85,7 @@ class ViewerModesTest : public ::testing::Test {
     editors().reserve(16);
     reg::registry_folder_set((folder.path() / "registry").c_str());
     zvk_reset_for_tests();
-    g_pfnACAnimatorCreate = [](HWND, const ACANIMATOR_CAMERA* camera) -> CACAnimator* {
+    g_AuiServices.ACAnimatorCreate = [](HWND, const ACANIMATOR_CAMERA* camera) -> CACAnimator* {
       calls().push_back("preview distance " + std::to_string(static_cast<int>(camera->distance)));
       return &g_preview;
     };
@@ -102,7 +102,7 @@ class ViewerModesTest : public ::testing::Test {
   }
   void TearDown() override {
     zvk_reset_for_tests();
-    g_pfnACAnimatorCreate = nullptr;
+    g_AuiServices.ACAnimatorCreate = nullptr;
     g_pfnAddTextureDirectory = nullptr;
     g_pfnFeReleaseTextureDirectory = nullptr;
     g_pfnParamEditCreate = nullptr;

@@ -3,20 +3,17 @@
 // is built into the program; while they are empty there are no records.
 #pragma once
 
-inline void (*g_pfnLogbookSystemInit)() = nullptr;
-inline void (*g_pfnLogbookSystemDeinit)() = nullptr;
-inline void (*g_pfnRewardSystemInit)() = nullptr;
-inline void (*g_pfnRewardSystemDeinit)() = nullptr;
+#include "core/src/academy/academy_services.h"
 
 inline void LogbookSystemInit() {
-  if (g_pfnLogbookSystemInit) g_pfnLogbookSystemInit();
+  if (g_AcademyServices.LogbookSystemInit) g_AcademyServices.LogbookSystemInit();
 }
 inline void LogbookSystemDeinit() {
-  if (g_pfnLogbookSystemDeinit) g_pfnLogbookSystemDeinit();
+  if (g_AcademyServices.LogbookSystemDeinit) g_AcademyServices.LogbookSystemDeinit();
 }
 inline void RewardSystemInit() {
-  if (g_pfnRewardSystemInit) g_pfnRewardSystemInit();
+  if (g_AcademyServices.RewardSystemInit) g_AcademyServices.RewardSystemInit();
 }
 inline void RewardSystemDeinit() {
-  if (g_pfnRewardSystemDeinit) g_pfnRewardSystemDeinit();
+  if (g_AcademyServices.RewardSystemDeinit) g_AcademyServices.RewardSystemDeinit();
 }

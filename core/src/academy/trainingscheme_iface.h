@@ -4,6 +4,6 @@
 // null there is none.
 #pragma once
 
+#include "core/src/academy/academy_services.h"
+
 class TrainingScheme;
-inline TrainingScheme* (*g_pfnTrainingSchemeCreate)() = nullptr;
-inline void (*g_pfnTrainingSchemeDestroy)(TrainingScheme* scheme) = nullptr;

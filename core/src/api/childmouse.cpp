@@ -57,7 +57,7 @@ ChildMouse g_childMouse;
 bool app_active() { return g_pMainWindow && g_pMainWindow->IsAppActive(); }
 
 bool mouse_is_yoke() {
-  const MOUSE_YOKE_STATE* s = g_pfnMouseYokeState ? g_pfnMouseYokeState() : nullptr;
+  const MOUSE_YOKE_STATE* s = g_ControlsServices.MouseYokeState ? g_ControlsServices.MouseYokeState() : nullptr;
   return s && s->device != -1;
 }
 

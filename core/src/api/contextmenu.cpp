@@ -146,7 +146,7 @@ void build_view(Builder& b) {
   b.separator(b.menu);
   CTX_ITEM(b, N, b.menu, IDM_CONTEXT_HIDE_MENU, IDS_CONTEXT_HIDE_MENU);
   b.separator(b.menu);
-  const MOUSE_YOKE_STATE* yoke = g_pfnMouseYokeState ? g_pfnMouseYokeState() : nullptr;
+  const MOUSE_YOKE_STATE* yoke = g_ControlsServices.MouseYokeState ? g_ControlsServices.MouseYokeState() : nullptr;
   CTX_ITEM_F(b, N, b.menu, IDM_CONTEXT_MOUSE_AS_YOKE, IDS_CONTEXT_MOUSE_AS_YOKE,
              yoke && yoke->device != -1 ? MF_CHECKED : 0);
 }

@@ -57,7 +57,7 @@ POINT client_point_of_screen(HWND hWnd, LPARAM lParam) {
 
 // The mouse acts as a yoke while the controls name a yoke device.
 MOUSE_YOKE_STATE* yoke_state() {
-  MOUSE_YOKE_STATE* state = g_pfnMouseYokeState ? g_pfnMouseYokeState() : nullptr;
+  MOUSE_YOKE_STATE* state = g_ControlsServices.MouseYokeState ? g_ControlsServices.MouseYokeState() : nullptr;
   return state && state->device != -1 ? state : nullptr;
 }
 
@@ -73,7 +73,8 @@ BOOL yoke_from_cursor(const MOUSE_YOKE_STATE* state) {
   const float h = static_cast<float>(game.bottom);
   // Without a game area there is no position to give.
   if (w <= 0.0f || h <= 0.0f) return TRUE;
-  MOUSE_YOKE_DEVICE* device = g_pfnMouseYokeDevice ? g_pfnMouseYokeDevice(state->device) : nullptr;
+  MOUSE_YOKE_DEVICE* device =
+      g_ControlsServices.MouseYokeDevice ? g_ControlsServices.MouseYokeDevice(state->device) : nullptr;
   if (!device) return TRUE;
   device->x = (2.0f * static_cast<float>(pt.x) - w) / w;
   device->y = (2.0f * static_cast<float>(pt.y) - h) / h;

@@ -40,7 +40,8 @@ void format_fixed(double value, char* out, std::size_t size) {
 }
 
 void send_event(const LIVE_POSITION& r) {
-  IAnalyticsProvider* provider = g_pfnAnalyticsProviderInstance ? g_pfnAnalyticsProviderInstance() : nullptr;
+  IAnalyticsProvider* provider =
+      g_AcademyServices.AnalyticsProviderInstance ? g_AcademyServices.AnalyticsProviderInstance() : nullptr;
   if (!provider) return;
   // The largest double in fixed notation is 309 digits and six decimals.
   char text[6][330];

@@ -4,14 +4,11 @@
 #pragma once
 
 #include "core/src/api/debugr.h"
-
-// ATC_Server::ForceLoad: registers the user aircraft with ATC and loads the
-// facility cache around the user position.
-inline void (*g_pfnAtcServerForceLoad)() = nullptr;
+#include "core/src/atc/atc_services.h"
 
 inline void atc_server_force_load() {
-  if (g_pfnAtcServerForceLoad) {
-    g_pfnAtcServerForceLoad();
+  if (g_AtcServices.AtcServerForceLoad) {
+    g_AtcServices.AtcServerForceLoad();
     return;
   }
   OZV_ASSERT_MSG(false, "m_pInstance");

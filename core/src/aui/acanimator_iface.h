@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/src/aui/aui_services.h"
 #include "core/src/platform/sys/wintypes.h"
 
 // The preview window's camera block.
@@ -42,6 +43,3 @@ class CACAnimator {
  protected:
   ~CACAnimator() = default;
 };
-
-// A preview window as a child of `parent`; null when it cannot be made.
-inline CACAnimator* (*g_pfnACAnimatorCreate)(HWND parent, const ACANIMATOR_CAMERA* camera) = nullptr;

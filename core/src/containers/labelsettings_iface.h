@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "core/src/containers/containers_services.h"
+
 class CAircraftContainer;
 
 // Label parts shown over aircraft (partFlags).
@@ -37,14 +39,6 @@ inline LABEL_SETTINGS g_LabelSettings = {1, 0, 0x81B, 1000, 0xFFFF0000};
 // Visual-model parameter of the cockpit detail flags.
 constexpr int VISUAL_MODEL_PARAM_COCKPIT_DETAIL = 138;
 
-// UserContainerGet: the user's container while it is alive, else null.
-inline CAircraftContainer* (*g_pfnUserContainerGet)() = nullptr;
-inline CAircraftContainer* UserContainerGet() { return g_pfnUserContainerGet ? g_pfnUserContainerGet() : nullptr; }
-// UserContainerIdGet: the user container's object id, or the current user
-// object id when there is no container.
-inline std::uint32_t (*g_pfnUserContainerIdGet)() = nullptr;
-// A visual-model parameter of the user's container, read into or set from
-// `data` (`size` bytes); false without a user container or when the model
-// lacks the parameter.
-inline bool (*g_pfnUserVisualModelParamGet)(int param, void* data, int size) = nullptr;
-inline bool (*g_pfnUserVisualModelParamSet)(int param, const void* data, int size) = nullptr;
+inline CAircraftContainer* UserContainerGet() {
+  return g_ContainersServices.UserContainerGet ? g_ContainersServices.UserContainerGet() : nullptr;
+}

@@ -5,6 +5,7 @@
 // made and key events reach no module handler.
 #pragma once
 
+#include "core/src/controls/controls_services.h"
 #include "core/src/platform/sys/wintypes.h"
 
 // Key event ids handled by the executive.
@@ -46,12 +47,10 @@ class IControlsActions {
   ~IControlsActions() = default;
 };
 
-inline HRESULT (*g_pfnIControlsActionsNew)(IControlsActions** registry) = nullptr;
-
 // A new registry in `*registry`; a negative result (and null) when none
 // can be made.
 inline HRESULT IControlsActions_New(IControlsActions** registry) {
   if (registry) *registry = nullptr;
   if (!registry) return E_POINTER;
-  return g_pfnIControlsActionsNew ? g_pfnIControlsActionsNew(registry) : E_NOTIMPL;
+  return g_ControlsServices.IControlsActionsNew ? g_ControlsServices.IControlsActionsNew(registry) : E_NOTIMPL;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/src/controls/controls_services.h"
 #include "core/src/platform/sys/wintypes.h"
 
 // A key event as the controls procedure and chain 8 receive it.
@@ -14,7 +15,3 @@ struct KEY_EVENT_RECORD {
   std::int32_t handled;  // set by whoever took the event
   std::uint64_t data;
 };
-
-// ControlsEventProc: hands the event to the registered action handlers and
-// returns the handled result.
-inline int (*g_pfnControlsEventProc)(KEY_EVENT_RECORD* record) = nullptr;

@@ -7,12 +7,8 @@
 
 #include <cstdint>
 
+#include "core/src/controls/controls_services.h"
 #include "core/src/platform/sys/wintypes.h"
-
-// Non-zero when the developer key handler took the key message.
-inline int (*g_pfnDevKeyHandler)(UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
-// The key-mapping dispatcher: not negative when it took the key message.
-inline int (*g_pfnKeyMapDispatch)(UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
 
 // Buttons of the mouse-yoke device and entries of the mouse-sense table.
 constexpr int MOUSE_YOKE_BUTTON_LEFT = 10;
@@ -50,8 +46,3 @@ struct MOUSE_YOKE_STATE {
   bool senseMode;
   std::uint8_t sense[MOUSE_SENSE_ENTRIES];
 };
-
-// The controls' mouse-yoke state, or null without controls.
-inline MOUSE_YOKE_STATE* (*g_pfnMouseYokeState)() = nullptr;
-// The joystick device slot of an index, or null when the slot is empty.
-inline MOUSE_YOKE_DEVICE* (*g_pfnMouseYokeDevice)(int index) = nullptr;

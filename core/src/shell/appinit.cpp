@@ -17,7 +17,7 @@
 #include "core/src/api/mouserect.h"
 #include "core/src/api/paramedit.h"
 #include "core/src/api/unittestmanager.h"
-#include "core/src/aui/uimanager_shell_iface.h"
+#include "core/src/aui/aui_services.h"
 #include "core/src/g2d/displaydevicemanager.h"
 #include "core/src/g2d/graphicsstartup_iface.h"
 #include "core/src/platform/sys/debug.h"
@@ -55,7 +55,7 @@ constexpr int UNITTEST_PARAMETER_MAX = 999;
 LRESULT veroz_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCHITTEST) {
     const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    return (g_pfnUIManagerHitTest && g_pfnUIManagerHitTest(point)) ? HTCLIENT : HTTRANSPARENT;
+    return (g_AuiServices.UIManagerHitTest && g_AuiServices.UIManagerHitTest(point)) ? HTCLIENT : HTTRANSPARENT;
   }
   return win::DefWindowProcA(hwnd, message, wParam, lParam);
 }

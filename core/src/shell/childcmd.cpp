@@ -46,12 +46,12 @@ POINT lparam_point(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPA
 
 // The controls' mouse-yoke state while the mouse drives a yoke, else null.
 MOUSE_YOKE_STATE* yoke_state() {
-  MOUSE_YOKE_STATE* state = g_pfnMouseYokeState ? g_pfnMouseYokeState() : nullptr;
+  MOUSE_YOKE_STATE* state = g_ControlsServices.MouseYokeState ? g_ControlsServices.MouseYokeState() : nullptr;
   return state && state->device != -1 ? state : nullptr;
 }
 
 MOUSE_YOKE_DEVICE* yoke_device(const MOUSE_YOKE_STATE* state) {
-  return g_pfnMouseYokeDevice ? g_pfnMouseYokeDevice(state->device) : nullptr;
+  return g_ControlsServices.MouseYokeDevice ? g_ControlsServices.MouseYokeDevice(state->device) : nullptr;
 }
 
 // The yoke follows the cursor across the main window's game area, -1 to 1

@@ -12,7 +12,7 @@
 #include "core/src/api/filetypes.h"
 #include "core/src/api/table.h"
 #include "core/src/api/util.h"
-#include "core/src/containers/acontain_iface.h"
+#include "core/src/containers/containers_services.h"
 #include "core/src/containers/labelsettings_iface.h"
 #include "core/src/controls/controlsevent_iface.h"
 #include "core/src/dialogs/alert_iface.h"
@@ -243,7 +243,7 @@ EventWorldCallbacks s_worldCallbacks;
 
 int key_event(DWORD id, std::uint64_t data, DWORD source) {
   KEY_EVENT_RECORD record = {id, static_cast<std::int32_t>(source), 0, data};
-  const int result = g_pfnControlsEventProc ? g_pfnControlsEventProc(&record) : 0;
+  const int result = g_ControlsServices.ControlsEventProc ? g_ControlsServices.ControlsEventProc(&record) : 0;
   OZV_TRACE(DEBUGR_LEVEL_DETAIL, "event_proc: ControlsEventProc returns %d\n", result);
   return result;
 }
@@ -365,9 +365,9 @@ bool command(DWORD code, UINT_PTR data, DWORD source, KEY_EVENT_RECORD* record, 
     case EVENT_ALERT: *result = alert_event(reinterpret_cast<ALERT_RECORD*>(data)); return true;
     case EVENT_USER_OBJECT:
       if (data) {
-        if (g_pfnAircraftCreateUserObjId)
-          g_pfnAircraftCreateUserObjId(reinterpret_cast<const char*>(data),
-                                       g_pfnUserObjectIdGet ? g_pfnUserObjectIdGet() : 0);
+        if (g_ContainersServices.AircraftCreateUserObjId)
+          g_ContainersServices.AircraftCreateUserObjId(reinterpret_cast<const char*>(data),
+                                                       g_pfnUserObjectIdGet ? g_pfnUserObjectIdGet() : 0);
         flight_save_temporary();
       }
       return true;

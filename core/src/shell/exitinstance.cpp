@@ -19,9 +19,9 @@
 #include "core/src/api/table.h"
 #include "core/src/api/util.h"
 #include "core/src/api/vfs.h"
-#include "core/src/atc/atcstartup_iface.h"
-#include "core/src/containers/acontain_iface.h"
-#include "core/src/controls/controls_iface.h"
+#include "core/src/atc/atc_services.h"
+#include "core/src/containers/containers_services.h"
+#include "core/src/controls/controls_services.h"
 #include "core/src/dialogs/dialogkits_iface.h"
 #include "core/src/facilities/facilities_iface.h"
 #include "core/src/gps/gps_iface.h"
@@ -183,14 +183,14 @@ int _ExitInstance() {
 void DeinitSystems() {
   STARTUP_STATE& state = startup_state();
   if (!state.systemsCreated) return;
-  CallSlot(g_pfnModuleDeinitAContain);
+  CallSlot(g_ContainersServices.ModuleDeinitAContain);
   if (g_pfnChainMessageHandlerAIP) {
     const int removed = chain_delete(CHAIN_MESSAGE, g_pfnChainMessageHandlerAIP);
     OZV_ASSERT(removed == 0);
   }
-  if (g_pfnAirportKeyPressHandler) chain_delete(9, g_pfnAirportKeyPressHandler);
-  if (g_pfnATCShutdown) g_pfnATCShutdown();
-  CallSlot(g_pfnModuleDeinitControls);
+  if (g_AtcServices.AirportKeyPressHandler) chain_delete(9, g_AtcServices.AirportKeyPressHandler);
+  if (g_AtcServices.ATCShutdown) g_AtcServices.ATCShutdown();
+  CallSlot(g_ControlsServices.ModuleDeinitControls);
   CallSlot(g_pfnFacilitiesDeinit);
   CallSlot(g_pfnGpsEngineDeinit);
   CallSlot(g_pfnLivingWorldDeinit);
@@ -209,7 +209,7 @@ void DeinitSystems() {
   CallSlot(g_pfnImgControlsUnregister);
   CallSlot(g_pfnImgControlsRelease);
   CallSlot(g_pfnXAudioManagerShutdown);
-  CallSlot(g_pfnAnalyticsProviderDestroy);
+  CallSlot(g_AcademyServices.AnalyticsProviderDestroy);
   state.systemsCreated = 0;
 }
 

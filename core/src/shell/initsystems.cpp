@@ -6,9 +6,9 @@
 #include "core/src/api/debugr.h"
 #include "core/src/api/unittestmanager.h"
 #include "core/src/api/util.h"
-#include "core/src/atc/atcstartup_iface.h"
-#include "core/src/containers/acontain_iface.h"
-#include "core/src/controls/controls_iface.h"
+#include "core/src/atc/atc_services.h"
+#include "core/src/containers/containers_services.h"
+#include "core/src/controls/controls_services.h"
 #include "core/src/dialogs/dialogkits_iface.h"
 #include "core/src/facilities/facilities_iface.h"
 #include "core/src/g2d/graphicsstartup_iface.h"
@@ -50,7 +50,7 @@ void insert(int chain, void (*handler)(DWORD, void*), const char* what) {
 }  // namespace
 
 void InitSystems() {
-  run(g_pfnAnalyticsProviderCreate, "analytics_provider_create");
+  run(g_AcademyServices.AnalyticsProviderCreate, "analytics_provider_create");
 
   static const AUDIO_VOICE_FORMAT voice{1, 2, 44100, 176400, 4, 16};
   if (!g_pfnXAudioManagerCreateAndStart || !g_pfnXAudioManagerCreateAndStart(&voice))
@@ -68,11 +68,11 @@ void InitSystems() {
   // part of its interface yet, so the full start always runs.
   GetUnitTestManager();
 
-  run(g_pfnModuleInitAContain, "module_init_ACONTAIN");
+  run(g_ContainersServices.ModuleInitAContain, "module_init_ACONTAIN");
   insert(CHAIN_MESSAGE, g_pfnChainMessageHandlerAIP, "ChainMessageHandlerAIP");
-  run(g_pfnSingleplayerATCCreate, "ATC_Server::SingleplayerATCCreate");
-  insert(9, g_pfnAirportKeyPressHandler, "CAirport::KeyPressHandler");
-  run(g_pfnModuleInitControls, "module_init_CONTROLS");
+  run(g_AtcServices.SingleplayerATCCreate, "ATC_Server::SingleplayerATCCreate");
+  insert(9, g_AtcServices.AirportKeyPressHandler, "CAirport::KeyPressHandler");
+  run(g_ControlsServices.ModuleInitControls, "module_init_CONTROLS");
   absent("flight_recorder_init");
   run(g_pfnFacilitiesInit, "facilities_init");
   run(g_pfnGpsEngineInit, "gps_engine_init");

@@ -10,8 +10,8 @@
 #include "core/src/api/debugr.h"
 #include "core/src/api/menubar.h"
 #include "core/src/api/windowlayer.h"
-#include "core/src/aui/uimanager_shell_iface.h"
-#include "core/src/containers/acontain_iface.h"
+#include "core/src/aui/aui_services.h"
+#include "core/src/containers/containers_services.h"
 #include "core/src/g2d/d3d10displaydevice.h"
 #include "core/src/g2d/graphicsstartup_iface.h"
 #include "core/src/g3d/g3d_iface.h"
@@ -404,7 +404,7 @@ void MainWindow::SetMultiMonitorCockpit(bool on) {
 void MainWindow::FullScreenOn() {
   if (m_bIsFullScreen || !CheckDesktopAvailable()) return;
   OZV_TRACE(3, "****** BEGIN FULLSCREEN ON *******\n");
-  if (auto notify = g_pfnUIManagerNotifyWindowChange) notify();
+  if (auto notify = g_AuiServices.UIManagerNotifyWindowChange) notify();
   HWND popup = win::GetLastActivePopup(m_hWnd);
   const DWORD thread = plat::sys::GetCurrentThreadId();
   win::EnumThreadWindows(thread, floating_dock_params, reinterpret_cast<LPARAM>(this));
@@ -467,7 +467,7 @@ void MainWindow::FullScreenOff() {
   if (!m_bIsFullScreen) return;
   HWND popup = win::GetLastActivePopup(m_hWnd);
   OZV_TRACE(3, "****** BEGIN FULLSCREEN OFF %X *******\n", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(popup)));
-  if (auto notify = g_pfnUIManagerNotifyWindowChange) notify();
+  if (auto notify = g_AuiServices.UIManagerNotifyWindowChange) notify();
 
   ++m_iSwitchingScreenMode;
   m_bIsFullScreen = false;
@@ -559,7 +559,7 @@ void MainWindow::HandleAppEvent(const HANDOVER_RECORD* record) {
     SafeEventProc(APP_EVENT_FLIGHT_FILE, reinterpret_cast<UINT_PTR>(&record->parameter));
   } else if (record->event == APP_EVENT_VIEW_MODEL) {
     if (record->parameter == 1) {
-      if (auto create = g_pfnAircraftCreateUserObjId)
+      if (auto create = g_ContainersServices.AircraftCreateUserObjId)
         create(record->first, g_pfnUserObjectIdGet ? g_pfnUserObjectIdGet() : 0);
     } else if (auto load = g_pfnModelViewerLoad) {
       load(record->first, record->second);

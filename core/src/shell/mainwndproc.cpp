@@ -15,7 +15,7 @@
 #include "core/src/api/resstring.h"
 #include "core/src/api/windowlayer.h"
 #include "core/src/api/windowplacement.h"
-#include "core/src/aui/uimanager_shell_iface.h"
+#include "core/src/aui/aui_services.h"
 #include "core/src/controls/mouseyoke_iface.h"
 #include "core/src/dialogs/xuiwindow_iface.h"
 #include "core/src/flight/flight_services.h"
@@ -86,7 +86,7 @@ int enumerate_devices() {
 }
 
 void notify_window_change() {
-  if (auto notify = g_pfnUIManagerNotifyWindowChange) notify();
+  if (auto notify = g_AuiServices.UIManagerNotifyWindowChange) notify();
 }
 
 struct ChildSend {
@@ -479,9 +479,9 @@ LRESULT MainWindow::OnKeyDown(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT MainWindow::OnKeyUp(UINT message, WPARAM wParam, LPARAM lParam) {
   bool taken = false;
-  if (auto dev = g_pfnDevKeyHandler) taken = dev(message, wParam, lParam) != 0;
+  if (auto dev = g_ControlsServices.DevKeyHandler) taken = dev(message, wParam, lParam) != 0;
   if (!taken) {
-    if (auto dispatch = g_pfnKeyMapDispatch) taken = dispatch(message, wParam, lParam) >= 0;
+    if (auto dispatch = g_ControlsServices.KeyMapDispatch) taken = dispatch(message, wParam, lParam) >= 0;
   }
   if (taken) return 0;
   return Default(message, wParam, lParam);

@@ -4,8 +4,8 @@
 #include "core/src/api/chain/chain.h"
 #include "core/src/api/debugr.h"
 #include "core/src/api/unittestmanager.h"
+#include "core/src/aui/aui_services.h"
 #include "core/src/aui/uimanager_iface.h"
-#include "core/src/aui/uimanager_pretranslate_iface.h"
 #include "core/src/dialogs/imefilter_iface.h"
 #include "core/src/dialogs/xuipretranslate_iface.h"
 #include "core/src/platform/sys/debug.h"
@@ -112,8 +112,8 @@ LPARAM PreTranslateParameter(const MSG& msg) {
 }
 
 void HandleMessage(MSG* msg) {
-  if (g_pUIManager && g_pfnUIManagerPreTranslateMessage) {
-    if (g_pfnUIManagerPreTranslateMessage(msg->hwnd, msg->message, msg->wParam, PreTranslateParameter(*msg))) {
+  if (g_pUIManager && g_AuiServices.UIManagerPreTranslateMessage) {
+    if (g_AuiServices.UIManagerPreTranslateMessage(msg->hwnd, msg->message, msg->wParam, PreTranslateParameter(*msg))) {
       plat::win::TranslateMessage(msg);
       return;
     }

@@ -132,10 +132,10 @@ void display_group_apply(const DISPLAY_GROUP& g) {
   d.group = g;
   const std::uint32_t cockpit = g.cockpitHighLod ? 0xC000 : 0x4000;
   std::uint32_t current = 0;
-  if (g_pfnUserVisualModelParamGet && g_pfnUserVisualModelParamSet &&
-      g_pfnUserVisualModelParamGet(VISUAL_MODEL_PARAM_COCKPIT_DETAIL, &current, sizeof current) &&
+  if (g_ContainersServices.UserVisualModelParamGet && g_ContainersServices.UserVisualModelParamSet &&
+      g_ContainersServices.UserVisualModelParamGet(VISUAL_MODEL_PARAM_COCKPIT_DETAIL, &current, sizeof current) &&
       current != cockpit &&
-      g_pfnUserVisualModelParamSet(VISUAL_MODEL_PARAM_COCKPIT_DETAIL, &cockpit, sizeof cockpit))
+      g_ContainersServices.UserVisualModelParamSet(VISUAL_MODEL_PARAM_COCKPIT_DETAIL, &cockpit, sizeof cockpit))
     application_post_command(COMMAND_COCKPIT_DETAIL_CHANGED, 0);
   d.reflectionLevel = g.aircraftReflections ? 2 : 1;
   d.aircraftShadows = static_cast<std::int16_t>(g.aircraftShadows);

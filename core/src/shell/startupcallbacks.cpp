@@ -14,9 +14,9 @@
 #include "core/src/api/filefolders.h"
 #include "core/src/api/unittestmanager.h"
 #include "core/src/api/vavuze/server/launch_iface.h"
-#include "core/src/aui/uimanagerstartup_iface.h"
+#include "core/src/aui/aui_services.h"
 #include "core/src/containers/labelsettings_iface.h"
-#include "core/src/controls/controlsstartup_iface.h"
+#include "core/src/controls/controls_services.h"
 #include "core/src/dialogs/gameshell_iface.h"
 #include "core/src/flight/flight_iface.h"
 #include "core/src/multiplayer/multiplayerstartup_iface.h"
@@ -105,7 +105,7 @@ void qz_startup(int startMode) {
   insert_if(CHAIN_1HZ_SYNC, g_pfnTimeZoneHandler);
   chain_insert(kChain7, &startup_chain7_handler);
 
-  if (g_pfnControlsStartup) g_pfnControlsStartup();
+  if (g_ControlsServices.ControlsStartup) g_ControlsServices.ControlsStartup();
   chain_broadcast(CHAIN_MESSAGE, MSG_STARTUP_KEYMAPS_LOADED, nullptr);
   windows_render(0);
 
@@ -121,8 +121,9 @@ void qz_startup(int startMode) {
   if (g_pfnLaunchInit) g_pfnLaunchInit();
 
   if (panel_ui()) {
-    if (!s.trainingScheme && g_pfnTrainingSchemeCreate) s.trainingScheme = g_pfnTrainingSchemeCreate();
-    if (!s.uiManager && g_pfnUIManagerCreate) s.uiManager = g_pfnUIManagerCreate();
+    if (!s.trainingScheme && g_AcademyServices.TrainingSchemeCreate)
+      s.trainingScheme = g_AcademyServices.TrainingSchemeCreate();
+    if (!s.uiManager && g_AuiServices.UIManagerCreate) s.uiManager = g_AuiServices.UIManagerCreate();
     if (!s.multiplayerCore && g_pfnMultiplayerCoreCreate) s.multiplayerCore = g_pfnMultiplayerCoreCreate();
     if (!s.geoDataCache && g_pfnGeoDataCacheCreate) s.geoDataCache = g_pfnGeoDataCacheCreate();
   }
@@ -170,9 +171,10 @@ void qz_shutdown() {
   s.geoDataCache = nullptr;
   if (s.multiplayerCore && g_pfnMultiplayerCoreDestroy) g_pfnMultiplayerCoreDestroy(s.multiplayerCore);
   s.multiplayerCore = nullptr;
-  if (s.uiManager && g_pfnUIManagerDestroy) g_pfnUIManagerDestroy();
+  if (s.uiManager && g_AuiServices.UIManagerDestroy) g_AuiServices.UIManagerDestroy();
   s.uiManager = false;
-  if (s.trainingScheme && g_pfnTrainingSchemeDestroy) g_pfnTrainingSchemeDestroy(s.trainingScheme);
+  if (s.trainingScheme && g_AcademyServices.TrainingSchemeDestroy)
+    g_AcademyServices.TrainingSchemeDestroy(s.trainingScheme);
   s.trainingScheme = nullptr;
 
   chain_broadcast(CHAIN_MESSAGE, MSG_SHUTDOWN_BEGIN, nullptr);
@@ -192,7 +194,7 @@ void qz_shutdown() {
   close_info_window(g_pInfoWindowTop);
   close_info_window(g_pInfoWindowBot);
 
-  if (g_pfnControlsShutdown) g_pfnControlsShutdown();
+  if (g_ControlsServices.ControlsShutdown) g_ControlsServices.ControlsShutdown();
   menu_destroy();
   if (g_pfnSoundShutdown) g_pfnSoundShutdown();
   ini_write();

@@ -12,7 +12,7 @@
 #include "core/src/api/chain/chain.h"
 #include "core/src/api/cmdline.h"
 #include "core/src/api/debugr.h"
-#include "core/src/containers/acontain_iface.h"
+#include "core/src/containers/containers_services.h"
 #include "core/src/dialogs/fileopen_iface.h"
 #include "core/src/dialogs/skybrightness_iface.h"
 #include "core/src/g2d/modelviewer_iface.h"
@@ -303,14 +303,14 @@ void startup_model_viewer() {
   if (AWIND* view = g_pfnWindowGetMainView ? g_pfnWindowGetMainView() : nullptr) {
     if (mode == MV_MODE_AIRCRAFT) {
       if (g_pfnViewCameraDefinitionSet) g_pfnViewCameraDefinitionSet(view, MV_CAMERA_DEFINITION);
-    } else if (g_pfnAircraftCreateUserObjId) {
-      g_pfnAircraftCreateUserObjId("Viewer", userId);
+    } else if (g_ContainersServices.AircraftCreateUserObjId) {
+      g_ContainersServices.AircraftCreateUserObjId("Viewer", userId);
     }
   }
   const char* modelPath = nullptr;
   if (!text_option(CL_MODELPATH, &modelPath)) return;
   if (mode == MV_MODE_AIRCRAFT) {
-    if (g_pfnAircraftCreateUserObjId) g_pfnAircraftCreateUserObjId(modelPath, userId);
+    if (g_ContainersServices.AircraftCreateUserObjId) g_ContainersServices.AircraftCreateUserObjId(modelPath, userId);
   } else if (mode == MV_MODE_SCENERY || mode == MV_MODE_SCENERY_GROUND) {
     const char* texturePath = "";
     text_option(CL_TEXTUREPATH, &texturePath);
@@ -442,7 +442,7 @@ void ZvkOwner::serviceUpdate() {
   if (!m_pACAnimator && m_modelPath[0]) {
     HWND main = nullptr;
     application_handles_get(&main, nullptr);
-    m_pACAnimator = g_pfnACAnimatorCreate ? g_pfnACAnimatorCreate(main, &m_camera) : nullptr;
+    m_pACAnimator = g_AuiServices.ACAnimatorCreate ? g_AuiServices.ACAnimatorCreate(main, &m_camera) : nullptr;
     OZV_ASSERT(m_pACAnimator != NULL);
     if (m_pACAnimator) {
       if (m_mode == ZvkM_AIRCRAFT) {

@@ -84,8 +84,8 @@ class Dlg3DTest : public WindowLayerTest {
     g_pfnChildWindowOnPaint = g_pfnChildWindowOnSetCursor = g_pfnChildWindowOnClientMouse =
         g_pfnChildWindowOnD3DCreate = nullptr;
     g_pfnMainWindowGameRectGet = nullptr;
-    g_pfnMouseYokeState = nullptr;
-    g_pfnMouseYokeDevice = nullptr;
+    g_ControlsServices.MouseYokeState = nullptr;
+    g_ControlsServices.MouseYokeDevice = nullptr;
     DestroyWindow(dialog);
     WindowLayerTest::TearDown();
   }
@@ -224,8 +224,8 @@ TEST_F(Dlg3DTest, DoubleClickWithTheMouseAsYokeSetsTheYokeFromTheGameRectangle) 
   bind();
   g_yokeState = MOUSE_YOKE_STATE{};
   g_yokeState.device = 0;
-  g_pfnMouseYokeState = &yoke_state;
-  g_pfnMouseYokeDevice = &yoke_device;
+  g_ControlsServices.MouseYokeState = &yoke_state;
+  g_ControlsServices.MouseYokeDevice = &yoke_device;
   const struct {
     int x, y;
     float yx, yy;

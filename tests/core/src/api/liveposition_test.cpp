@@ -52,11 +52,11 @@ class LivePositionTest : public testing::Test {
     g_sim = nullptr;
     g_provider = &analytics;
     g_pfnUserSimGet = &user_sim;
-    g_pfnAnalyticsProviderInstance = &provider;
+    g_AcademyServices.AnalyticsProviderInstance = &provider;
   }
   void TearDown() override {
     g_pfnUserSimGet = nullptr;
-    g_pfnAnalyticsProviderInstance = nullptr;
+    g_AcademyServices.AnalyticsProviderInstance = nullptr;
     live_position_reset_for_test();
   }
   void ticks(int n) {

@@ -1,0 +1,37 @@
+// What the rest of the program calls in the aircraft containers.
+// The container module fills the table at its start-up and empties it at shutdown; while an
+// entry is empty that part is not built or not started, and each caller takes
+// the absent path its own code defines.
+#pragma once
+
+#include <cstdint>
+
+#include "core/src/platform/sys/wintypes.h"
+
+class CAircraftContainer;
+
+struct ContainersServices {
+  // What the application shell needs of the sim object containers: their
+  // start-up and shutdown, and making an aircraft the user's object (a
+  // model-view hand-over). Filled when the containers are built into the
+  // program; while a slot is null the shell takes its no-containers path.
+  // module_init_ACONTAIN: reads [Main] PanelRequiredForUser and
+  // AllObjectsSelectable, inserts its chain 13 handler, adds its debug menu
+  // entries.
+  void (*ModuleInitAContain)() = nullptr;
+  // module_deinit_ACONTAIN: removes its handler and frees the containers.
+  void (*ModuleDeinitAContain)() = nullptr;
+  // aircraft_create_user_objid (aircraft path, current user object id).
+  void (*AircraftCreateUserObjId)(const char* path, DWORD userObjectId) = nullptr;
+  // UserContainerGet: the user's container while it is alive, else null.
+  CAircraftContainer* (*UserContainerGet)() = nullptr;
+  // UserContainerIdGet: the user container's object id, or the current user
+  // object id when there is no container.
+  std::uint32_t (*UserContainerIdGet)() = nullptr;
+  // A visual-model parameter of the user's container, read into or set from
+  // `data` (`size` bytes); false without a user container or when the model
+  // lacks the parameter.
+  bool (*UserVisualModelParamGet)(int param, void* data, int size) = nullptr;
+  bool (*UserVisualModelParamSet)(int param, const void* data, int size) = nullptr;
+};
+inline ContainersServices g_ContainersServices;

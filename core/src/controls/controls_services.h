@@ -1,0 +1,45 @@
+// What the rest of the program calls in the controls: start-up, the actions
+// registry, key events, the key map and the mouse yoke.
+// The controls module fills the table at its start-up and empties it at shutdown; while an
+// entry is empty that part is not built or not started, and each caller takes
+// the absent path its own code defines.
+#pragma once
+
+#include <cstdint>
+
+#include "core/src/platform/sys/wintypes.h"
+
+class IControlsActions;
+struct KEY_EVENT_RECORD;
+struct MOUSE_YOKE_STATE;
+struct MOUSE_YOKE_DEVICE;
+
+struct ControlsServices {
+  // What the application shell needs of controls and input at start-up and
+  // shutdown. Filled when they are built into the program; while a slot is
+  // null there are no controls to start.
+  // module_init_CONTROLS: event, handler and alias tables; chain 8 handler.
+  void (*ModuleInitControls)() = nullptr;
+  // module_deinit_CONTROLS.
+  void (*ModuleDeinitControls)() = nullptr;
+  HRESULT (*IControlsActionsNew)(IControlsActions** registry) = nullptr;
+  // ControlsEventProc: hands the event to the registered action handlers and
+  // returns the handled result.
+  int (*ControlsEventProc)(KEY_EVENT_RECORD* record) = nullptr;
+  // Loading and dropping the keyboard maps, as the application shell's
+  // start-up and shutdown callbacks call them. Filled when controls are built
+  // into the program; while a slot is null there are no maps.
+  // controls_startup: loads the main and slew keyboard maps.
+  void (*ControlsStartup)() = nullptr;
+  // controls_shutdown: stops the head tracker, destroys both keyboard maps.
+  void (*ControlsShutdown)() = nullptr;
+  // Non-zero when the developer key handler took the key message.
+  int (*DevKeyHandler)(UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
+  // The key-mapping dispatcher: not negative when it took the key message.
+  int (*KeyMapDispatch)(UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
+  // The controls' mouse-yoke state, or null without controls.
+  MOUSE_YOKE_STATE* (*MouseYokeState)() = nullptr;
+  // The joystick device slot of an index, or null when the slot is empty.
+  MOUSE_YOKE_DEVICE* (*MouseYokeDevice)(int index) = nullptr;
+};
+inline ControlsServices g_ControlsServices;
