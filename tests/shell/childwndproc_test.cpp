@@ -132,7 +132,7 @@ TEST_F(ChildWndTest, InFullScreenTheDisplayDeviceDrawsTheTooltip) {
   wc.lpszClassName = "OzvChildWndTip";
   win::RegisterClassA(&wc);
   HWND tip = win::CreateWindowExA(0, "OzvChildWndTip", "", WS_POPUP, 40, 50, 60, 20, nullptr, nullptr, nullptr, nullptr);
-  g_pfnDisplayDeviceTooltip = record_tip;
+  g_G2dServices.DisplayDeviceTooltip = record_tip;
   g_tips.clear();
   AWIND* w = open("Panel", XYWH{10, 10, 100, 80});
   main.fullScreen = true;
@@ -146,7 +146,7 @@ TEST_F(ChildWndTest, InFullScreenTheDisplayDeviceDrawsTheTooltip) {
   main.fullScreen = false;
   send(w, WM_NOTIFY, 7, reinterpret_cast<LPARAM>(&pop));  // windowed: the control's own tip
   EXPECT_EQ(g_tips, (std::vector<std::string>{"Flaps", "(removed)", "(removed)"}));
-  g_pfnDisplayDeviceTooltip = nullptr;
+  g_G2dServices.DisplayDeviceTooltip = nullptr;
   win::DestroyWindow(tip);
   win::UnregisterClassA("OzvChildWndTip", nullptr);
 }

@@ -79,7 +79,7 @@ class EventProcTest : public win_test::WinTest {
       g_rec->keys.push_back(*r);
       return g_rec->controlsResult;
     };
-    g_pfnVeVovoZuduv = [](const char* message, int) {
+    g_DialogsServices.VeVovoZuduv = [](const char* message, int) {
       g_rec->alerts.push_back(message);
       if (g_rec->onAlert) g_rec->onAlert(message);
       return 1;
@@ -112,7 +112,7 @@ class EventProcTest : public win_test::WinTest {
     chain_delete(CHAIN_MESSAGE, chain16);
     g_pfnMenuAttributeSet = nullptr;
     g_ControlsServices.ControlsEventProc = nullptr;
-    g_pfnVeVovoZuduv = nullptr;
+    g_DialogsServices.VeVovoZuduv = nullptr;
     g_pfnUserSimGet = nullptr;
     g_pfnWindowListGet = nullptr;
     g_pfnWindowMenuId = nullptr;
@@ -329,13 +329,13 @@ TEST_F(EventProcTest, AlertsRaisedDuringTheModalLoopShowInOrder) {
 }
 
 TEST_F(EventProcTest, AnExitAnswerOrExitFlagEndsTheProgram) {
-  g_pfnVeVovoZuduv = [](const char*, int) { return 8; };
+  g_DialogsServices.VeVovoZuduv = [](const char*, int) { return 8; };
   event_proc(EVENT_ALERT, reinterpret_cast<UINT_PTR>(alert_record_create(2, 0, "inform")), 0);
   EXPECT_EQ(application_is_exiting(), 0);
   event_proc(EVENT_ALERT, reinterpret_cast<UINT_PTR>(alert_record_create(8, 0, "exit?")), 0);
   EXPECT_EQ(application_is_exiting(), 1);
   ExitInProgress = 0;
-  g_pfnVeVovoZuduv = [](const char*, int) { return 1; };
+  g_DialogsServices.VeVovoZuduv = [](const char*, int) { return 1; };
   event_proc(EVENT_ALERT, reinterpret_cast<UINT_PTR>(alert_record_create(2, 1, "bye")), 0);
   EXPECT_EQ(application_is_exiting(), 1);
 }

@@ -69,15 +69,15 @@ class LoadingTest : public ExecTest {
   void SetUp() override {
     ExecTest::SetUp();
     alert_box() = RecordingAlert{};
-    g_pfnReVirezCreateModeless = [](const char*, int maximum, int) -> IAlertBox* {
+    g_DialogsServices.ReVirezCreateModeless = [](const char*, int maximum, int) -> IAlertBox* {
       alert_box().maximum = maximum;
       return &alert_box();
     };
     startup_state().uiManagerFlag = 0;
   }
   void TearDown() override {
-    g_pfnReVirezCreateModeless = nullptr;
-    g_pfnVeVovoZuduv = nullptr;
+    g_DialogsServices.ReVirezCreateModeless = nullptr;
+    g_DialogsServices.VeVovoZuduv = nullptr;
     g_pUIManagerPanels = nullptr;
     startup_state().uiManagerFlag = 0;
     ExecTest::TearDown();
@@ -252,7 +252,7 @@ TEST_F(LoadingTest, ExecutiveReturnsToFullFramesWhenLoadingEnds) {
 TEST_F(LoadingTest, CrashAtTheEndOfLoadingIsShownUnlessSlewing) {
   static int shown = 0;
   static int kind = 0;
-  g_pfnVeVovoZuduv = [](const char*, int k) {
+  g_DialogsServices.VeVovoZuduv = [](const char*, int k) {
     ++shown;
     kind = k;
     return 1;
@@ -327,7 +327,7 @@ TEST_F(LoadingTest, PanelUIShowsProgressAndHandsOverToThePauseMenu) {
 }
 
 TEST_F(LoadingTest, WithoutAlertBoxTheLoadingRunsHeadless) {
-  g_pfnReVirezCreateModeless = nullptr;
+  g_DialogsServices.ReVirezCreateModeless = nullptr;
   ASSERT_EQ(loading_dialog().RequestState(MAIN_LOADING_STATE_WEATHER), 1);
   run_loading();
   EXPECT_TRUE(loading_is_complete());

@@ -289,7 +289,7 @@ void take_model(const char* model, const char* texture) {
 
 TEST_F(MainWindowTest, ModelViewHandOverGoesToTheAircraftOrTheModelViewer) {
   g_ContainersServices.AircraftCreateUserObjId = take_aircraft;
-  g_pfnModelViewerLoad = take_model;
+  g_G3dServices.ModelViewerLoad = take_model;
   HANDOVER_RECORD record{};
   record.event = APP_EVENT_VIEW_MODEL;
   record.parameter = 1;
@@ -299,7 +299,7 @@ TEST_F(MainWindowTest, ModelViewHandOverGoesToTheAircraftOrTheModelViewer) {
   std::snprintf(record.second, sizeof record.second, "texture.1");
   copy_data(m_hwnd, &record, sizeof record);
   g_ContainersServices.AircraftCreateUserObjId = nullptr;
-  g_pfnModelViewerLoad = nullptr;
+  g_G3dServices.ModelViewerLoad = nullptr;
   EXPECT_EQ(g_aircraft, "SimObjects\\Airplanes\\c172");
   EXPECT_EQ(g_model, "SimObjects\\Airplanes\\c172");
   EXPECT_EQ(g_texture, "texture.1");

@@ -4,7 +4,6 @@
 #include "core/src/shell/mainwndproc.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,7 +15,8 @@
 #include "core/src/api/apiapp.h"
 #include "core/src/api/config.h"
 #include "core/src/api/windowlayer.h"
-#include "core/src/dialogs/xuiwindow_iface.h"
+#include "core/src/dialogs/dialogs_services.h"
+#include "core/src/dialogs/simxuiwindow_iface.h"
 #include "core/src/platform/win/cursor.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"

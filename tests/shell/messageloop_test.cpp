@@ -13,8 +13,7 @@
 #include "core/src/aui/aui_services.h"
 #include "core/src/aui/uimanager_iface.h"
 #include "core/src/containers/containers_services.h"
-#include "core/src/dialogs/imefilter_iface.h"
-#include "core/src/dialogs/xuipretranslate_iface.h"
+#include "core/src/dialogs/dialogs_services.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
 #include "core/src/shell/appstate_iface.h"
@@ -163,8 +162,8 @@ class MessageLoop : public testing::Test {
     g_pUIManager = nullptr;
     g_AuiServices.UIManagerPreTranslateMessage = nullptr;
     g_pfnMenuBarPreTranslate = nullptr;
-    g_pfnXuiPreTranslateMessage = nullptr;
-    g_pfnImeFilterMessage = nullptr;
+    g_DialogsServices.XuiPreTranslateMessage = nullptr;
+    g_DialogsServices.ImeFilterMessage = nullptr;
     g_pfnMainWindowIdleUpdate = nullptr;
     g_pfnMouseRectRepeatActive = nullptr;
     cursor_hide_countdown = 0;
@@ -251,8 +250,8 @@ TEST_F(MessageLoop, PreTranslatorsSeeEachMessageFirstInOrder) {
     return m == WM_TEST_PING ? Taker(0) : 0;
   };
   g_pfnMenuBarPreTranslate = [](MSG* m) { return m->message == WM_TEST_PING ? Taker(1) : 0; };
-  g_pfnXuiPreTranslateMessage = [](MSG* m) { return m->message == WM_TEST_PING ? Taker(2) : 0; };
-  g_pfnImeFilterMessage = [](MSG* m) { return m->message == WM_TEST_PING ? Taker(3) : 0; };
+  g_DialogsServices.XuiPreTranslateMessage = [](MSG* m) { return m->message == WM_TEST_PING ? Taker(2) : 0; };
+  g_DialogsServices.ImeFilterMessage = [](MSG* m) { return m->message == WM_TEST_PING ? Taker(3) : 0; };
   m_window->shown = true;
   m_window->active = true;
   struct Case {

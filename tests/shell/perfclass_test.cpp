@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/src/api/config.h"
-#include "core/src/g2d/displayperf_iface.h"
+#include "core/src/g2d/g2d_services.h"
 
 namespace {
 
@@ -114,16 +114,16 @@ class PerformanceBucket : public testing::Test {
     g_assessment = 0;
     g_registry = 0;
     g_maxClass = 6;
-    g_pfnDisplayVideoMemory = OneGiBVideo;
-    g_pfnDisplayMaxPerformanceClass = MaxClass;
+    g_G2dServices.DisplayVideoMemory = OneGiBVideo;
+    g_G2dServices.DisplayMaxPerformanceClass = MaxClass;
     m_dir = fs::temp_directory_path() / ("ozv_perf_" + std::to_string(::getpid()) + "_" + std::to_string(++m_count));
     fs::create_directories(m_dir);
   }
   void TearDown() override {
     performance_sources_set(nullptr);
     performance_estimate_reset();
-    g_pfnDisplayVideoMemory = nullptr;
-    g_pfnDisplayMaxPerformanceClass = nullptr;
+    g_G2dServices.DisplayVideoMemory = nullptr;
+    g_G2dServices.DisplayMaxPerformanceClass = nullptr;
     configuration_main_file_set(nullptr);
     std::error_code ec;
     fs::remove_all(m_dir, ec);
@@ -191,8 +191,8 @@ TEST_F(PerformanceBucket, DeviceCapIsWhatPerfBucketReceives) {
 
 TEST_F(PerformanceBucket, NoDisplayDeviceLimitsTheClassToOne) {
   settings("ProcSpeed=5000\n");
-  g_pfnDisplayVideoMemory = nullptr;
-  g_pfnDisplayMaxPerformanceClass = nullptr;
+  g_G2dServices.DisplayVideoMemory = nullptr;
+  g_G2dServices.DisplayMaxPerformanceClass = nullptr;
   EXPECT_EQ(performance_bucket_get(1), 1u);
 }
 

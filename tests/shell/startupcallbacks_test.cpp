@@ -16,7 +16,7 @@
 #include "core/src/containers/containers_services.h"
 #include "core/src/containers/labelsettings_iface.h"
 #include "core/src/controls/controls_services.h"
-#include "core/src/dialogs/gameshell_iface.h"
+#include "core/src/dialogs/dialogs_services.h"
 #include "core/src/flight/flight_iface.h"
 #include "core/src/multiplayer/multiplayerstartup_iface.h"
 #include "core/src/platform/registry/registry.h"
@@ -83,7 +83,7 @@ class StartupCallbacksTest : public win_test::WinTest {
     g_pfnSoundShutdown = [] { note("sound stop"); };
     g_ControlsServices.ControlsStartup = [] { note("controls start"); };
     g_ControlsServices.ControlsShutdown = [] { note("controls stop"); };
-    g_pfnGameShellRun = [] { note("game shell"); };
+    g_DialogsServices.GameShellRun = [] { note("game shell"); };
     g_pfnWriteLibraryObjectList = [] { note("object list"); };
     g_pfnWindowListSetUiFlag = [](int on) { note("ui flag " + std::to_string(on)); };
     g_FlightServices.FlightLoadInternal = [](FlightFileInfo*, int, int) {
@@ -133,7 +133,7 @@ class StartupCallbacksTest : public win_test::WinTest {
     g_pfnSoundShutdown = nullptr;
     g_ControlsServices.ControlsStartup = nullptr;
     g_ControlsServices.ControlsShutdown = nullptr;
-    g_pfnGameShellRun = nullptr;
+    g_DialogsServices.GameShellRun = nullptr;
     g_pfnWriteLibraryObjectList = nullptr;
     g_pfnWindowListSetUiFlag = nullptr;
     g_FlightServices.FlightLoadInternal = nullptr;

@@ -72,7 +72,7 @@ class StartupFlightTest : public ::testing::Test {
       return f->type == 39 && kind == 0 && mission == 0 && g_rec->loadable.count(f->path) ? 0 : -1;
     };
     g_FlightServices.FlightDeleteTemporaryFiles = [] { ++g_rec->deletes; };
-    g_pfnVeVovoZuduv = [](const char* text, int kind) {
+    g_DialogsServices.VeVovoZuduv = [](const char* text, int kind) {
       g_rec->alerts.push_back({text, kind});
       return 1;
     };
@@ -84,7 +84,7 @@ class StartupFlightTest : public ::testing::Test {
     g_FlightServices.FlightLoadInternal = nullptr;
     g_FlightServices.FlightDeleteTemporaryFiles = nullptr;
     g_FlightServices.FlightSaveByName = nullptr;
-    g_pfnVeVovoZuduv = nullptr;
+    g_DialogsServices.VeVovoZuduv = nullptr;
     g_pfnTimeSetLocalFromSystemClock = nullptr;
     VFS::GetFileSourceStack().RemoveSource(m_source);
     delete m_source;
@@ -199,7 +199,7 @@ TEST_F(StartupFlightTest, AMissingDefaultIsReportedAndStillTried) {
   EXPECT_EQ(rec.loads, (std::vector<std::string>{"Flights\\Default"}));
   EXPECT_EQ(application_is_exiting(), 0);  // the answer was not exit
   // Answering exit ends the program.
-  g_pfnVeVovoZuduv = [](const char*, int) { return 8; };
+  g_DialogsServices.VeVovoZuduv = [](const char*, int) { return 8; };
   startup_flight_load(0);
   EXPECT_EQ(application_is_exiting(), 1);
 }

@@ -106,9 +106,9 @@ class ViewerModesTest : public ::testing::Test {
     g_pfnAddTextureDirectory = nullptr;
     g_pfnFeReleaseTextureDirectory = nullptr;
     g_pfnParamEditCreate = nullptr;
-    g_pfnReleaseModelViewerShim = nullptr;
-    g_pfnModelViewerShimCreate = nullptr;
-    g_pfnModelViewerShimCreateObject = nullptr;
+    g_G2dServices.ReleaseModelViewerShim = nullptr;
+    g_G2dServices.ModelViewerShimCreate = nullptr;
+    g_G2dServices.ModelViewerShimCreateObject = nullptr;
     g_ClipPlaneOverride = {false, 0.5f, 500.0f};
     reg::registry_folder_set(nullptr);
     crack({});
@@ -242,9 +242,9 @@ TEST_F(ViewerModesTest, ShutdownMessageDestroysTheOwner) {
 }
 
 TEST_F(ViewerModesTest, AFailedModelViewerObjectIsReportedAndLeavesNoShim) {
-  g_pfnReleaseModelViewerShim = [] { calls().push_back("release"); };
-  g_pfnModelViewerShimCreate = [] { return true; };
-  g_pfnModelViewerShimCreateObject = [](const char*, const char*) { return false; };
+  g_G2dServices.ReleaseModelViewerShim = [] { calls().push_back("release"); };
+  g_G2dServices.ModelViewerShimCreate = [] { return true; };
+  g_G2dServices.ModelViewerShimCreateObject = [](const char*, const char*) { return false; };
   g3d_LoadModelFromFile("\\x.mdl", "");
   EXPECT_EQ(calls(), (std::vector<std::string>{"release", "release"}));
   EXPECT_TRUE(reports.contains("Failed to create model viewer!"));

@@ -173,15 +173,15 @@ int application_initialize_early() {
   debugr_options_read();
   if (g_pfnPreSplashInit && !g_pfnPreSplashInit()) return 0;
   if (!g_pRunnableWorker) g_pRunnableWorker = new RunnableWorker;
-  if (g_pfnFontManagerCreate) {
-    g_pFontManager = g_pfnFontManagerCreate();
-    if (g_pfnFontManagerLoadFontsRef) g_pfnFontManagerLoadFontsRef(g_pFontManager);
+  if (g_DialogsServices.FontManagerCreate) {
+    g_pFontManager = g_DialogsServices.FontManagerCreate();
+    if (g_DialogsServices.FontManagerLoadFontsRef) g_DialogsServices.FontManagerLoadFontsRef(g_pFontManager);
   }
   return 1;
 }
 
 int application_deinitialize_late() {
-  if (g_pfnFontManagerDestroy) g_pfnFontManagerDestroy();
+  if (g_DialogsServices.FontManagerDestroy) g_DialogsServices.FontManagerDestroy();
   g_pFontManager = nullptr;
   delete g_pRunnableWorker;
   g_pRunnableWorker = nullptr;

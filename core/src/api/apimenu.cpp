@@ -385,7 +385,7 @@ std::uint32_t menu_create(const MENU_ITEM_DEF* definition) {
   if (g_pfnXuiMainMenuRegisterClasses) g_pfnXuiMainMenuRegisterClasses();
   // Without the XUI windows there is no host to expect: the records alone
   // are kept.
-  if (g_pfnSimXUIWindowCreate)
+  if (g_DialogsServices.SimXUIWindowCreate)
     OZV_ASSERT(g_pfnXuiMainMenuGetHostWindow && g_pfnXuiMainMenuGetHostWindow() != nullptr);
   s_treeExists = true;
   if (definition && definition[0].MenuID != IDM_DUMMY)

@@ -136,10 +136,10 @@ bool partial_update_enabled() {
 }
 
 bool lock_surface(AWIND* window, IMAGE* surface) {
-  return g_pfnLockSurface && g_pfnLockSurface(window, surface) == 0;
+  return g_G2dServices.LockSurface && g_G2dServices.LockSurface(window, surface) == 0;
 }
 void unlock_surface(AWIND* window) {
-  if (g_pfnUnlockSurface) g_pfnUnlockSurface(window);
+  if (g_G2dServices.UnlockSurface) g_G2dServices.UnlockSurface(window);
 }
 
 }  // namespace

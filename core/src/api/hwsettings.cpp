@@ -32,8 +32,8 @@ bool first_device_name(char* name, int size) {
 }
 
 void raise_display_fatal_error() {
-  if (g_pfnDisplayFatalError) {
-    g_pfnDisplayFatalError(DISPLAY_FATAL_STARTUP);
+  if (g_G2dServices.DisplayFatalError) {
+    g_G2dServices.DisplayFatalError(DISPLAY_FATAL_STARTUP);
     return;
   }
   // No graphics back end to show its failure box: say it at least.
@@ -106,7 +106,7 @@ void display_default_settings_get(bool* pfHardware, char* szDevice, char* szMode
     string_copy_n(settings.szDevice, name, sizeof settings.szDevice - 2);
     string_concatenate_n(settings.szDevice, ".0", sizeof settings.szDevice);
   }
-  if (g_pfnGetHardwareSettings) g_pfnGetHardwareSettings(&settings, 1);
+  if (g_G2dServices.GetHardwareSettings) g_G2dServices.GetHardwareSettings(&settings, 1);
   settings.szDevice[sizeof settings.szDevice - 1] = 0;
   settings.szMode[sizeof settings.szMode - 1] = 0;
 
@@ -134,7 +134,7 @@ void display_device_modes_get(int flag, const char* szDevice, char** modes, std:
   DISPLAY_SETTINGS settings = {};
   string_copy_n(settings.szDevice, szDevice, sizeof settings.szDevice);
   settings.uOptions = flag == 0 ? 1 : 0;
-  if (g_pfnGetHardwareModeList) g_pfnGetHardwareModeList(&settings, modes, capacity);
+  if (g_G2dServices.GetHardwareModeList) g_G2dServices.GetHardwareModeList(&settings, modes, capacity);
   // Counted within the room only, whatever the reader left.
   std::uint32_t n = 0;
   while (n + 1 < capacity && modes[n]) ++n;

@@ -648,14 +648,16 @@ bool CXuiMenuWindow::SubclassWndProc(HWND hwnd, UINT message, WPARAM wParam, LPA
   msg.wParam = wParam;
   msg.lParam = lParam;
   if (message == WM_MOUSELEAVE) {
-    if (g_pfnSimXUIWindowSynthesizeMouseMoveEvent) g_pfnSimXUIWindowSynthesizeMouseMoveEvent(hwnd, &msg);
+    if (g_DialogsServices.SimXUIWindowSynthesizeMouseMoveEvent)
+      g_DialogsServices.SimXUIWindowSynthesizeMouseMoveEvent(hwnd, &msg);
     m_bTrackLeave = true;
   } else if (m_bTrackLeave) {
     TRACKMOUSEEVENT track = {sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd, 0};
     win::TrackMouseEvent(&track);
     m_bTrackLeave = false;
   }
-  if (g_pfnSimXUIWindowProcessMouse && g_pfnSimXUIWindowProcessMouse(m_hRoot, &msg)) return true;
+  if (g_DialogsServices.SimXUIWindowProcessMouse && g_DialogsServices.SimXUIWindowProcessMouse(m_hRoot, &msg))
+    return true;
   if (buttonDown) {
     CloseMenus();
     if (g_pfnXuiElementGetFocus && g_pfnXuiFindClass && g_pfnXuiDynamicCast && g_pfnXuiElementSetFocus) {
@@ -759,10 +761,10 @@ CXuiMenuWindow* XuiMenu_CreateHostWindow(MENU_HOST_KIND kind, HWND hwndParent) {
     win::GetWindowTextA(hwndParent, parentTitle, static_cast<int>(sizeof parentTitle));
     std::snprintf(title, sizeof title, "Menu of %s", parentTitle);
   }
-  if (!g_pfnSimXUIWindowCreate) return nullptr;
+  if (!g_DialogsServices.SimXUIWindowCreate) return nullptr;
   SIMXUI_CREATE_PARAMS params = {SIMXUI_CREATE_MENU_HOST_MASK, title, hwndParent, MENU_HOST_WINDOW_FLAGS,
                                  MENU_HOST_LAYER};
-  ISimXUIWindow* base = g_pfnSimXUIWindowCreate(&params);
+  ISimXUIWindow* base = g_DialogsServices.SimXUIWindowCreate(&params);
   if (!base) {
     OZV_ASSERT(nullptr == base);
     return nullptr;

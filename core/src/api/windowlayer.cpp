@@ -472,7 +472,7 @@ void app_window_enumerate_layers(APP_WINDOW_ENUM_CALLBACK callback, std::int32_t
   if (g_pfnXuiTimersTick) g_pfnXuiTimersTick();
   if (g_pfnXuiAnimationStep)
     g_pfnXuiAnimationStep(std::max(0.0f, static_cast<float>(clock_global().GetFrameStep() * 1000.0)));
-  if (g_pfnFontManagerUpdate) g_pfnFontManagerUpdate();
+  if (g_DialogsServices.FontManagerUpdate) g_DialogsServices.FontManagerUpdate();
 
   if (g_pMainWindow && (g_pMainWindow->IsSwitchingScreenMode() || g_pMainWindow->UserSizeMove())) return;
 

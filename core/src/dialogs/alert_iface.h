@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/src/api/debugr.h"
+#include "core/src/dialogs/dialogs_services.h"
 #include "core/src/platform/sys/wintypes.h"
 
 class IAlertBox {
@@ -23,16 +24,13 @@ class IAlertBox {
   ~IAlertBox() = default;
 };
 
-// ReVirezCreateModeless (message, progress maximum, buttons).
-inline IAlertBox* (*g_pfnReVirezCreateModeless)(const char* message, int progressMaximum, int buttons) = nullptr;
-// VeVovoZuduv (message, kind) -> the button chosen.
-inline int (*g_pfnVeVovoZuduv)(const char* message, int kind) = nullptr;
-
 inline IAlertBox* ReVirezCreateModeless(const char* message, int progressMaximum, int buttons) {
-  return g_pfnReVirezCreateModeless ? g_pfnReVirezCreateModeless(message, progressMaximum, buttons) : nullptr;
+  return g_DialogsServices.ReVirezCreateModeless
+             ? g_DialogsServices.ReVirezCreateModeless(message, progressMaximum, buttons)
+             : nullptr;
 }
 
 inline int VeVovoZuduv(const char* message, int kind) {
   OZV_ASSERT(message && *message);
-  return g_pfnVeVovoZuduv ? g_pfnVeVovoZuduv(message, kind) : 1;
+  return g_DialogsServices.VeVovoZuduv ? g_DialogsServices.VeVovoZuduv(message, kind) : 1;
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "core/src/dialogs/dialogs_services.h"
+
 class CAircraftContainer;
 
 // Alert kinds of VeVovoZuduv.
@@ -21,18 +23,3 @@ struct GOTO_AIRPORT_REQUEST {
   std::int32_t option2;
   std::uint8_t reserved[256];
 };
-
-inline void (*g_pfnDoSelectAircraftDlg)() = nullptr;
-inline void (*g_pfnEfisDlg)() = nullptr;                // CEfisDlg
-inline void (*g_pfnTimeSeasonDlg)() = nullptr;          // CTimeSeason
-inline void (*g_pfnMapViewDlg)() = nullptr;             // CMapViewDlg on "dlgmapview"
-inline void (*g_pfnDoGoToAirportDlg)(GOTO_AIRPORT_REQUEST* request, void* target) = nullptr;
-inline void (*g_pfnThemesDlg)() = nullptr;              // CThemesDlg
-inline void (*g_pfnGeneralDlg)() = nullptr;             // CGeneralDlg
-inline void (*g_pfnDisplayDlg)() = nullptr;             // CDisplayDlg on "dlgdisplay"
-inline void (*g_pfnSoundDlg)() = nullptr;               // CSoundDlg
-inline void (*g_pfnControlsDlg)() = nullptr;            // CControlsDlg
-inline void (*g_pfnSaveLayoutDlg)(CAircraftContainer* container) = nullptr;  // CSaveLayout
-inline void (*g_pfnLoadLayoutDlg)(CAircraftContainer* container) = nullptr;  // CLoadLayout
-// LoadDisplaySettingsFile (file or none, flag).
-inline void (*g_pfnLoadDisplaySettingsFile)(const char* file, int flag) = nullptr;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "core/src/dialogs/dialogs_services.h"
 #include "core/src/platform/sys/wintypes.h"
 #include "core/src/platform/win/winuser.h"
 #include "xuipc/tools/xui_menu_iface.h"
@@ -45,14 +46,3 @@ class ISimXUIWindow {
  protected:
   ~ISimXUIWindow() = default;
 };
-
-// SimXUIWindow_Create for a menu host: the window opened in the topmost
-// layer over the parent's whole client area; null when it cannot be made.
-inline ISimXUIWindow* (*g_pfnSimXUIWindowCreate)(const SIMXUI_CREATE_PARAMS* params) = nullptr;
-
-// SimXUIWindow_SynthesizeMouseMoveEvent: a mouse-move record for the
-// window at the cursor's place.
-inline HRESULT (*g_pfnSimXUIWindowSynthesizeMouseMoveEvent)(HWND hwnd, MSG* out) = nullptr;
-// Gives a mouse message of the window to its XUI tree; TRUE when an element
-// took it.
-inline BOOL (*g_pfnSimXUIWindowProcessMouse)(HXUIOBJ root, const MSG* message) = nullptr;

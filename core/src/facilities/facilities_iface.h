@@ -5,7 +5,10 @@
 
 #include "core/src/platform/sys/wintypes.h"
 
-// facilities_init.
-inline void (*g_pfnFacilitiesInit)() = nullptr;
-// facilities_deinit.
-inline void (*g_pfnFacilitiesDeinit)() = nullptr;
+struct FacilitiesServices {
+  // facilities_init.
+  void (*FacilitiesInit)() = nullptr;
+  // facilities_deinit.
+  void (*FacilitiesDeinit)() = nullptr;
+};
+inline FacilitiesServices g_FacilitiesServices;

@@ -4,6 +4,8 @@
 // at its start-up; while they are empty there is no display device.
 #pragma once
 
+#include "core/src/g2d/g2d_services.h"
+
 // One display device (an output of a graphics adapter).
 class DisplayDevice {
  public:
@@ -32,8 +34,3 @@ inline DisplayDeviceManager* g_pDisplayDeviceManager = nullptr;
 
 // The graphics start-up failure code that application start-up raises.
 constexpr int DISPLAY_FATAL_STARTUP = 1;
-
-// display_fatal_error (code): shows the graphics failure box on a thread of
-// its own, waits for it and asks the application to quit. Null until the
-// graphics back end is there.
-inline void (*g_pfnDisplayFatalError)(int code) = nullptr;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/src/g2d/g2d_services.h"
+
 // Buffer sizes, terminator included.
 constexpr int DISPLAY_DEVICE_NAME_CHARS = 128;
 constexpr int DISPLAY_MODE_CHARS = 40;
@@ -19,16 +21,3 @@ struct DISPLAY_SETTINGS {
   std::uint64_t uOptions;
   std::uint32_t dwValue;  // handed back to callers as it is
 };
-
-// get_hardware_settings (settings, defaults): fills the record from the
-// DISPLAY section of the device that `settings->szDevice` names, or with
-// built-in defaults when `defaults` is non-zero.
-using GET_HARDWARE_SETTINGS = void (*)(DISPLAY_SETTINGS* settings, int defaults);
-inline GET_HARDWARE_SETTINGS g_pfnGetHardwareSettings = nullptr;
-
-// get_hardware_mode_list (settings, modes, capacity): the mode texts of the
-// device that `settings->szDevice` names, as private-heap copies the caller
-// frees, in `modes` ended by a null entry; at most `capacity` entries in
-// all, the null included. `settings->uOptions` carries the list flags.
-using GET_HARDWARE_MODE_LIST = void (*)(const DISPLAY_SETTINGS* settings, char** modes, std::uint32_t capacity);
-inline GET_HARDWARE_MODE_LIST g_pfnGetHardwareModeList = nullptr;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/src/g2d/g2d_services.h"
 #include "core/src/platform/sys/wintypes.h"
 
 struct AWIND;
@@ -44,9 +45,3 @@ class IG2D {
  protected:
   ~IG2D() = default;
 };
-
-// LockSurface (window, surface out): the surface of the window's device,
-// locked for a blit; non-zero on failure. UnlockSurface (window) ends it.
-// Null until the graphics subsystem is there (every lock then fails).
-inline int (*g_pfnLockSurface)(AWIND* window, IMAGE* surface) = nullptr;
-inline void (*g_pfnUnlockSurface)(AWIND* window) = nullptr;

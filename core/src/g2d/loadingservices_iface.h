@@ -5,22 +5,15 @@
 #pragma once
 
 #include "core/src/api/debugr.h"
+#include "core/src/g2d/g2d_services.h"
 #include "core/src/platform/sys/wintypes.h"
 
-// CTextureManager::BeginFrame's four update counters set to 1: the next
-// frames update pending device textures.
-inline void (*g_pfnTextureManagerRequestUpdates)() = nullptr;
-
 inline void texture_manager_request_updates() {
-  if (g_pfnTextureManagerRequestUpdates) g_pfnTextureManagerRequestUpdates();
+  if (g_G2dServices.TextureManagerRequestUpdates) g_G2dServices.TextureManagerRequestUpdates();
 }
 
-// scenedb_work: one work step of the scenery database loader; the work
-// still pending.
-inline DWORD (*g_pfnScenedbWork)() = nullptr;
-
 inline DWORD scenedb_work() {
-  if (g_pfnScenedbWork) return g_pfnScenedbWork();
+  if (g_G2dServices.ScenedbWork) return g_G2dServices.ScenedbWork();
   OZV_ASSERT_MSG(false, "g_pSCENERY");
   return 0;
 }

@@ -3,9 +3,12 @@
 // its no-3D path.
 #pragma once
 
-// module_init_G3D.
-inline void (*g_pfnModuleInitG3D)() = nullptr;
-// AnimationMgr::ModuleShutdown: the 3D module's shutdown.
-inline void (*g_pfnAnimationMgrModuleShutdown)() = nullptr;
-// model_viewer_load (model path, texture path).
-inline void (*g_pfnModelViewerLoad)(const char* modelPath, const char* texturePath) = nullptr;
+struct G3dServices {
+  // module_init_G3D.
+  void (*ModuleInitG3D)() = nullptr;
+  // AnimationMgr::ModuleShutdown: the 3D module's shutdown.
+  void (*AnimationMgrModuleShutdown)() = nullptr;
+  // model_viewer_load (model path, texture path).
+  void (*ModelViewerLoad)(const char* modelPath, const char* texturePath) = nullptr;
+};
+inline G3dServices g_G3dServices;

@@ -5,11 +5,14 @@
 
 #include "core/src/platform/sys/wintypes.h"
 
-// gps_engine_init: the GPS engine and its chain callbacks.
-inline void (*g_pfnGpsEngineInit)() = nullptr;
-// gps_engine_deinit.
-inline void (*g_pfnGpsEngineDeinit)() = nullptr;
-// module_init_GPS: the GPS panel service.
-inline void (*g_pfnModuleInitGps)() = nullptr;
-// The point-of-interest system's handler, for chain 16.
-inline void (*g_pfnPointOfInterestMessageHandler)(DWORD code, void* data) = nullptr;
+struct GpsServices {
+  // gps_engine_init: the GPS engine and its chain callbacks.
+  void (*GpsEngineInit)() = nullptr;
+  // gps_engine_deinit.
+  void (*GpsEngineDeinit)() = nullptr;
+  // module_init_GPS: the GPS panel service.
+  void (*ModuleInitGps)() = nullptr;
+  // The point-of-interest system's handler, for chain 16.
+  void (*PointOfInterestMessageHandler)(DWORD code, void* data) = nullptr;
+};
+inline GpsServices g_GpsServices;

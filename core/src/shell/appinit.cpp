@@ -19,7 +19,7 @@
 #include "core/src/api/unittestmanager.h"
 #include "core/src/aui/aui_services.h"
 #include "core/src/g2d/displaydevicemanager.h"
-#include "core/src/g2d/graphicsstartup_iface.h"
+#include "core/src/g2d/g2d_services.h"
 #include "core/src/platform/sys/debug.h"
 #include "core/src/platform/win/ctl/commctrl.h"
 #include "core/src/platform/win/cursor.h"
@@ -178,12 +178,12 @@ int ApplicationInit(HMONITOR splashMonitor) {
   // A later instance hands its requests to this window.
   win::InstanceServeWindow(MAIN_CLASS, mainWindow);
 
-  if (auto read = g_pfnGraphicsSettingsRead) read();
+  if (auto read = g_G2dServices.GraphicsSettingsRead) read();
   if (ExitInProgress) return 0;
-  if (auto enumerate = g_pfnDisplayDevicesEnumerate) {
+  if (auto enumerate = g_G2dServices.DisplayDevicesEnumerate) {
     if (enumerate() == -1) {
       OZV_REPORT(DEBUGR_LEVEL_ASSERT, "DisplayDeviceManager::EnumerateDevices failed");
-      if (g_pfnDisplayFatalError) g_pfnDisplayFatalError(DISPLAY_FATAL_STARTUP);
+      if (g_G2dServices.DisplayFatalError) g_G2dServices.DisplayFatalError(DISPLAY_FATAL_STARTUP);
       return 0;
     }
   } else {

@@ -68,7 +68,7 @@ void view_uncounted(AWIND* window) {
 
 void remove_device_tooltip(AWIND* window) {
   if (!window || !window->pAppDevice || !g_pDisplayDeviceManager) return;
-  if (auto tooltip = g_pfnDisplayDeviceTooltip) tooltip(window->pAppDevice, nullptr, nullptr);
+  if (auto tooltip = g_G2dServices.DisplayDeviceTooltip) tooltip(window->pAppDevice, nullptr, nullptr);
 }
 
 // The handlers that floating frames and dialog 3-D windows borrow.
@@ -299,7 +299,7 @@ LRESULT ChildWindow::OnNotify(WPARAM wParam, LPARAM lParam) {
       win::GetWindowRect(header->hwndFrom, &rc);
       HWND deviceWindow = manager->GetDeviceWindow(device->GetAdapterIndex());
       if (deviceWindow) win::MapWindowPoints(nullptr, deviceWindow, reinterpret_cast<POINT*>(&rc), 2);
-      if (auto tooltip = g_pfnDisplayDeviceTooltip) tooltip(device, &rc, text);
+      if (auto tooltip = g_G2dServices.DisplayDeviceTooltip) tooltip(device, &rc, text);
       win::SetWindowPos(header->hwndFrom, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
       return 1;
     }

@@ -300,31 +300,47 @@ bool command(DWORD code, UINT_PTR data, DWORD source, KEY_EVENT_RECORD* record, 
     return true;
   }
   switch (code) {
-    case 0x1201: run(g_pfnDoSelectAircraftDlg); return true;
-    case 0x1202: run(g_pfnEfisDlg); return true;
-    case 0x1301: run(g_pfnTimeSeasonDlg); return true;
+    case 0x1201:
+      run(g_DialogsServices.DoSelectAircraftDlg);
+      return true;
+    case 0x1202:
+      run(g_DialogsServices.EfisDlg);
+      return true;
+    case 0x1301:
+      run(g_DialogsServices.TimeSeasonDlg);
+      return true;
     case 0x1303:
-      if (can_user_control() && !startup_state().uiManagerFlag) run(g_pfnMapViewDlg);
+      if (can_user_control() && !startup_state().uiManagerFlag) run(g_DialogsServices.MapViewDlg);
       return true;
     case 0x1304:
-      if (can_user_control() && g_pfnDoGoToAirportDlg) {
+      if (can_user_control() && g_DialogsServices.DoGoToAirportDlg) {
         GOTO_AIRPORT_REQUEST request = {};
         request.option1 = 1;
         request.option2 = 1;
-        g_pfnDoGoToAirportDlg(&request, nullptr);
+        g_DialogsServices.DoGoToAirportDlg(&request, nullptr);
       }
       return true;
-    case 0x1306: run(g_pfnThemesDlg); return true;
-    case 0x1480: run(g_pfnGeneralDlg); return true;
-    case 0x1481: run(g_pfnDisplayDlg); return true;
+    case 0x1306:
+      run(g_DialogsServices.ThemesDlg);
+      return true;
+    case 0x1480:
+      run(g_DialogsServices.GeneralDlg);
+      return true;
+    case 0x1481:
+      run(g_DialogsServices.DisplayDlg);
+      return true;
     case 0x1483:
-      if (g_pfnLoadDisplaySettingsFile) g_pfnLoadDisplaySettingsFile(nullptr, 1);
+      if (g_DialogsServices.LoadDisplaySettingsFile) g_DialogsServices.LoadDisplaySettingsFile(nullptr, 1);
       return true;
-    case 0x1484: run(g_pfnSoundDlg); return true;
+    case 0x1484:
+      run(g_DialogsServices.SoundDlg);
+      return true;
     case 0x1486:
-      if (g_pfnLoadDisplaySettingsFile) g_pfnLoadDisplaySettingsFile(nullptr, 0);
+      if (g_DialogsServices.LoadDisplaySettingsFile) g_DialogsServices.LoadDisplaySettingsFile(nullptr, 0);
       return true;
-    case 0x1488: run(g_pfnControlsDlg); return true;
+    case 0x1488:
+      run(g_DialogsServices.ControlsDlg);
+      return true;
     case IDM_FULLSCREEN: *result = fullscreen_toggle(code, record, source); return true;
     case IDM_WINDOW_UNDOCK:
     case EVENT_WINDOW_DOCK_TOGGLE:
@@ -338,7 +354,8 @@ bool command(DWORD code, UINT_PTR data, DWORD source, KEY_EVENT_RECORD* record, 
     case 0x1512:
     case 0x1513: {
       CAircraftContainer* container = code >= 0x1512 ? UserContainerGet() : nullptr;
-      void (*dialog)(CAircraftContainer*) = (code & 1) ? g_pfnLoadLayoutDlg : g_pfnSaveLayoutDlg;
+      void (*dialog)(CAircraftContainer*) =
+          (code & 1) ? g_DialogsServices.LoadLayoutDlg : g_DialogsServices.SaveLayoutDlg;
       if (dialog) dialog(container);
       return true;
     }

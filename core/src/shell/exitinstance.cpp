@@ -22,7 +22,7 @@
 #include "core/src/atc/atc_services.h"
 #include "core/src/containers/containers_services.h"
 #include "core/src/controls/controls_services.h"
-#include "core/src/dialogs/dialogkits_iface.h"
+#include "core/src/dialogs/dialogs_services.h"
 #include "core/src/facilities/facilities_iface.h"
 #include "core/src/gps/gps_iface.h"
 #include "core/src/multiplayer/multiplayer_iface.h"
@@ -191,8 +191,8 @@ void DeinitSystems() {
   if (g_AtcServices.AirportKeyPressHandler) chain_delete(9, g_AtcServices.AirportKeyPressHandler);
   if (g_AtcServices.ATCShutdown) g_AtcServices.ATCShutdown();
   CallSlot(g_ControlsServices.ModuleDeinitControls);
-  CallSlot(g_pfnFacilitiesDeinit);
-  CallSlot(g_pfnGpsEngineDeinit);
+  CallSlot(g_FacilitiesServices.FacilitiesDeinit);
+  CallSlot(g_GpsServices.GpsEngineDeinit);
   CallSlot(g_pfnLivingWorldDeinit);
   exec_deinit();
   CallSlot(g_pfnModuleDeinitMultiplayer);
@@ -205,9 +205,9 @@ void DeinitSystems() {
   CallSlot(g_pfnModuleDeinitWindow);
   CallSlot(g_pfnGenericMessageDeinit);
   module_deinit_UTIL();
-  CallSlot(g_pfnGsqzDeinit);
-  CallSlot(g_pfnImgControlsUnregister);
-  CallSlot(g_pfnImgControlsRelease);
+  CallSlot(g_DialogsServices.GsqzDeinit);
+  CallSlot(g_DialogsServices.ImgControlsUnregister);
+  CallSlot(g_DialogsServices.ImgControlsRelease);
   CallSlot(g_pfnXAudioManagerShutdown);
   CallSlot(g_AcademyServices.AnalyticsProviderDestroy);
   state.systemsCreated = 0;

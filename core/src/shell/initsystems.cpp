@@ -9,9 +9,9 @@
 #include "core/src/atc/atc_services.h"
 #include "core/src/containers/containers_services.h"
 #include "core/src/controls/controls_services.h"
-#include "core/src/dialogs/dialogkits_iface.h"
+#include "core/src/dialogs/dialogs_services.h"
 #include "core/src/facilities/facilities_iface.h"
-#include "core/src/g2d/graphicsstartup_iface.h"
+#include "core/src/g2d/g2d_services.h"
 #include "core/src/g3d/g3d_iface.h"
 #include "core/src/gps/gps_iface.h"
 #include "core/src/multiplayer/multiplayer_iface.h"
@@ -56,13 +56,13 @@ void InitSystems() {
   if (!g_pfnXAudioManagerCreateAndStart || !g_pfnXAudioManagerCreateAndStart(&voice))
     OZV_REPORT(DEBUGR_LEVEL_ASSERT, "Audio API failed to load");
 
-  run(g_pfnImgControlsInit, "img_controls_init");
-  run(g_pfnDizuReru, "dizu_reru");
+  run(g_DialogsServices.ImgControlsInit, "img_controls_init");
+  run(g_DialogsServices.DizuReru, "dizu_reru");
   module_init_UTIL();
-  run(g_pfnDisplayDevicesLateStart, "DisplayDeviceManager::LateStartDevices");
+  run(g_G2dServices.DisplayDevicesLateStart, "DisplayDeviceManager::LateStartDevices");
   absent("module_init_FE");
   run(g_pfnModuleInitWindow, "module_init_WINDOW");
-  run(g_pfnModuleInitG3D, "module_init_G3D");
+  run(g_G3dServices.ModuleInitG3D, "module_init_G3D");
 
   // The unit-test manager's reduced start (no simulation modules) is not
   // part of its interface yet, so the full start always runs.
@@ -74,13 +74,13 @@ void InitSystems() {
   insert(9, g_AtcServices.AirportKeyPressHandler, "CAirport::KeyPressHandler");
   run(g_ControlsServices.ModuleInitControls, "module_init_CONTROLS");
   absent("flight_recorder_init");
-  run(g_pfnFacilitiesInit, "facilities_init");
-  run(g_pfnGpsEngineInit, "gps_engine_init");
+  run(g_FacilitiesServices.FacilitiesInit, "facilities_init");
+  run(g_GpsServices.GpsEngineInit, "gps_engine_init");
   absent("Flight::Create");
-  insert(CHAIN_MESSAGE, g_pfnPointOfInterestMessageHandler, "PointOfInterestSystem handler");
+  insert(CHAIN_MESSAGE, g_GpsServices.PointOfInterestMessageHandler, "PointOfInterestSystem handler");
   absent("AdventureGlobalState::StaticMessageHandlerChain");
   absent("ScenarioEnum_Init");
-  run(g_pfnModuleInitGps, "module_init_GPS");
+  run(g_GpsServices.ModuleInitGps, "module_init_GPS");
   run(g_pfnLivingWorldInit, "living_world_init");
   exec_init();
   run(g_pfnModuleInitMultiplayer, "module_init_MULTIPLAYER");

@@ -13,7 +13,7 @@
 #include "core/src/aui/aui_services.h"
 #include "core/src/containers/containers_services.h"
 #include "core/src/g2d/d3d10displaydevice.h"
-#include "core/src/g2d/graphicsstartup_iface.h"
+#include "core/src/g2d/g2d_services.h"
 #include "core/src/g3d/g3d_iface.h"
 #include "core/src/platform/gdi/gdi.h"
 #include "core/src/platform/sys/debug.h"
@@ -100,7 +100,7 @@ void refresh_devices(const char* where) {
 
 void enumerate_devices() {
   OZV_TRACE(3, "%s:%d: Calling DisplayDeviceManager::EnumerateDevices\n", __FILE__, __LINE__);
-  if (auto enumerate = g_pfnDisplayDevicesEnumerate) {
+  if (auto enumerate = g_G2dServices.DisplayDevicesEnumerate) {
     const int result = enumerate();
     OZV_ASSERT(result != -1);
   }
@@ -561,7 +561,7 @@ void MainWindow::HandleAppEvent(const HANDOVER_RECORD* record) {
     if (record->parameter == 1) {
       if (auto create = g_ContainersServices.AircraftCreateUserObjId)
         create(record->first, g_pfnUserObjectIdGet ? g_pfnUserObjectIdGet() : 0);
-    } else if (auto load = g_pfnModelViewerLoad) {
+    } else if (auto load = g_G3dServices.ModelViewerLoad) {
       load(record->first, record->second);
     }
   }

@@ -17,11 +17,12 @@
 #include "core/src/api/windowplacement.h"
 #include "core/src/aui/aui_services.h"
 #include "core/src/controls/mouseyoke_iface.h"
-#include "core/src/dialogs/xuiwindow_iface.h"
+#include "core/src/dialogs/dialogs_services.h"
+#include "core/src/dialogs/simxuiwindow_iface.h"
 #include "core/src/flight/flight_services.h"
 #include "core/src/g2d/d3d10displaydevice.h"
 #include "core/src/g2d/displaydevicewin_iface.h"
-#include "core/src/g2d/graphicsstartup_iface.h"
+#include "core/src/g2d/g2d_services.h"
 #include "core/src/platform/gdi/gdi.h"
 #include "core/src/platform/sys/debug.h"
 #include "core/src/platform/win/atom.h"
@@ -81,7 +82,7 @@ void refresh_devices(const char* where, const char* message) {
 
 // 0 when done; -1 when the enumeration failed.
 int enumerate_devices() {
-  if (auto enumerate = g_pfnDisplayDevicesEnumerate) return enumerate() == -1 ? -1 : 0;
+  if (auto enumerate = g_G2dServices.DisplayDevicesEnumerate) return enumerate() == -1 ? -1 : 0;
   return 0;
 }
 
@@ -118,7 +119,7 @@ BOOL tool_window_to_screen(HWND hwnd, LPARAM) {
 void save_adapters() { window_docking_save(); }
 void restore_adapters() { window_docking_restore(); }
 void forget_devices() {
-  if (auto forget = g_pfnDisplayDevicesForget) forget();
+  if (auto forget = g_G2dServices.DisplayDevicesForget) forget();
 }
 
 }  // namespace
@@ -287,7 +288,7 @@ LRESULT MainWindow::OnActivateApp(WPARAM wParam, LPARAM lParam) {
   }
   // The language bar follows the message, not the forced state: it shows
   // while the program is inactive.
-  if (auto show = g_pfnImeLanguageBarShow) show(wParam == 0 ? 1 : 0);
+  if (auto show = g_DialogsServices.ImeLanguageBarShow) show(wParam == 0 ? 1 : 0);
   bool eventSent = false;
   if (active) {
     if (m_bAppActive) {
@@ -344,7 +345,7 @@ void MainWindow::CheckClientRect(LPARAM lParam) {
   if (!CanRender()) return;
   D3D10DisplayDeviceManager* manager = d3d10_display_device_manager();
   if (D3D10DisplayDevice* device = manager ? manager->GetDeviceFromWindowPlacement(m_hWnd) : nullptr) {
-    if (auto update = g_pfnDisplayDeviceUpdateRect) update(device);
+    if (auto update = g_G2dServices.DisplayDeviceUpdateRect) update(device);
   }
   send_to_children(m_hWnd, WM_L_SET);
 }
@@ -658,7 +659,7 @@ LRESULT MainWindow::On_L_D3D_Reset(WPARAM wParam, LPARAM lParam) {
     save_adapters();
     ++m_iSwitchingScreenMode;
     OZV_ASSERT(m_iSwitchingScreenMode >= 0);
-    if (enumerate_devices() != 0 && g_pfnDisplayFatalError) g_pfnDisplayFatalError(1);
+    if (enumerate_devices() != 0 && g_G2dServices.DisplayFatalError) g_G2dServices.DisplayFatalError(1);
     --m_iSwitchingScreenMode;
     OZV_ASSERT(m_iSwitchingScreenMode >= 0);
     refresh_devices("MainWindow::On_L_D3D_Reset", "WM_L_D3D_RESET");
@@ -671,7 +672,7 @@ LRESULT MainWindow::On_L_D3D_Reset(WPARAM wParam, LPARAM lParam) {
     application_show_wait(0);
     if (endedUI) BeginUI();
   } else {
-    if (enumerate_devices() != 0 && g_pfnDisplayFatalError) g_pfnDisplayFatalError(1);
+    if (enumerate_devices() != 0 && g_G2dServices.DisplayFatalError) g_G2dServices.DisplayFatalError(1);
     refresh_devices("MainWindow::On_L_D3D_Reset", "WM_L_D3D_RESET");
     send_to_children(m_hWnd, WM_L_D3D_CREATE);
   }
@@ -689,7 +690,7 @@ LRESULT MainWindow::OnPanic(WPARAM wParam, LPARAM) {
       // The system has no beeper to sound; the wait cursor and the device's
       // panic flag carry the warning.
       win::SetCursor(win::LoadCursorA(nullptr, IDC_WAIT));
-      if (auto panic = g_pfnDisplayDevicePanic) panic(device, 1);
+      if (auto panic = g_G2dServices.DisplayDevicePanic) panic(device, 1);
     }
   }
   return 0;

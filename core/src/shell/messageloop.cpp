@@ -6,8 +6,7 @@
 #include "core/src/api/unittestmanager.h"
 #include "core/src/aui/aui_services.h"
 #include "core/src/aui/uimanager_iface.h"
-#include "core/src/dialogs/imefilter_iface.h"
-#include "core/src/dialogs/xuipretranslate_iface.h"
+#include "core/src/dialogs/dialogs_services.h"
 #include "core/src/platform/sys/debug.h"
 #include "core/src/platform/sys/sync.h"
 #include "core/src/platform/sys/systime.h"
@@ -119,8 +118,8 @@ void HandleMessage(MSG* msg) {
     }
   }
   if (g_pfnMenuBarPreTranslate && g_pfnMenuBarPreTranslate(msg)) return;
-  if (g_pfnXuiPreTranslateMessage && g_pfnXuiPreTranslateMessage(msg)) return;
-  if (g_pfnImeFilterMessage && g_pfnImeFilterMessage(msg)) return;
+  if (g_DialogsServices.XuiPreTranslateMessage && g_DialogsServices.XuiPreTranslateMessage(msg)) return;
+  if (g_DialogsServices.ImeFilterMessage && g_DialogsServices.ImeFilterMessage(msg)) return;
   plat::win::TranslateMessage(msg);
   plat::win::DispatchMessageA(msg);
 }

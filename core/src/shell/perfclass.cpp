@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/src/api/config.h"
-#include "core/src/g2d/displayperf_iface.h"
+#include "core/src/g2d/g2d_services.h"
 #include "core/src/platform/sys/sysmem.h"
 
 namespace {
@@ -153,9 +153,9 @@ DWORD performance_bucket_get(int use_configured_speed) {
   }
 
   const ULONGLONG physical = g_sources.physicalMemory ? g_sources.physicalMemory() : 0;
-  const ULONGLONG deviceVideo = g_pfnDisplayVideoMemory ? g_pfnDisplayVideoMemory() : 0;
+  const ULONGLONG deviceVideo = g_G2dServices.DisplayVideoMemory ? g_G2dServices.DisplayVideoMemory() : 0;
   const ULONGLONG video = deviceVideo ? deviceVideo + 1024 : 0;
-  const DWORD maxClass = g_pfnDisplayMaxPerformanceClass ? g_pfnDisplayMaxPerformanceClass() : 6;
+  const DWORD maxClass = g_G2dServices.DisplayMaxPerformanceClass ? g_G2dServices.DisplayMaxPerformanceClass() : 6;
 
   const DWORD cls = performance_class_compute(speed, physical, video, maxClass);
   if (fromEstimate) configuration_int_set("MAIN", "PerfBucket", static_cast<int>(cls));

@@ -17,7 +17,7 @@
 #include "core/src/aui/aui_services.h"
 #include "core/src/containers/labelsettings_iface.h"
 #include "core/src/controls/controls_services.h"
-#include "core/src/dialogs/gameshell_iface.h"
+#include "core/src/dialogs/dialogs_services.h"
 #include "core/src/flight/flight_iface.h"
 #include "core/src/multiplayer/multiplayerstartup_iface.h"
 #include "core/src/platform/registry/registry.h"
@@ -153,8 +153,9 @@ void qz_startup(int startMode) {
 
   if (flightLoaded == 0) {
     if (g_CommandLineArgs[CL_OBJECTLIST].present && g_pfnWriteLibraryObjectList) g_pfnWriteLibraryObjectList();
-    if (openingAllowed && g_UserSettings.showOpeningScreen && frontEndAllowed && !panel_ui() && g_pfnGameShellRun) {
-      g_pfnGameShellRun();
+    if (openingAllowed && g_UserSettings.showOpeningScreen && frontEndAllowed && !panel_ui() &&
+        g_DialogsServices.GameShellRun) {
+      g_DialogsServices.GameShellRun();
     }
   }
   if (g_CommandLineArgs[CL_MV].present) startup_model_viewer();

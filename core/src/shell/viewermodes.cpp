@@ -13,7 +13,7 @@
 #include "core/src/api/cmdline.h"
 #include "core/src/api/debugr.h"
 #include "core/src/containers/containers_services.h"
-#include "core/src/dialogs/fileopen_iface.h"
+#include "core/src/dialogs/dialogs_services.h"
 #include "core/src/dialogs/skybrightness_iface.h"
 #include "core/src/g2d/modelviewer_iface.h"
 #include "core/src/g3d/modeloverrides_iface.h"
@@ -76,7 +76,8 @@ void add_row(IParamEdit* edit, DWORD kind, const char* label, void* variable, do
 // Buttons that open a debug window of another subsystem.
 void open_debug_window(void* userData, int, void*) {
   const auto which = static_cast<int>(reinterpret_cast<std::intptr_t>(userData));
-  if (which >= 0 && which < DEBUG_WINDOW_COUNT && g_pfnDebugWindowOpen[which]) g_pfnDebugWindowOpen[which]();
+  if (which >= 0 && which < DEBUG_WINDOW_COUNT && g_G2dServices.DebugWindowOpen[which])
+    g_G2dServices.DebugWindowOpen[which]();
 }
 void add_debug_button(IParamEdit* edit, const char* label, ZVK_DEBUG_WINDOW which) {
   add_button(edit, label, &open_debug_window, reinterpret_cast<void*>(static_cast<std::intptr_t>(which)));
@@ -103,10 +104,10 @@ void float_setting_row(void* userData, int write, void* value) {
 // The dialogs' own current directory is not the program's.
 bool choose_file(const char* title, const char* filter, const char* extension, const char* start, char* chosen,
                  int size) {
-  if (!g_pfnFileOpenDialog) return false;
+  if (!g_DialogsServices.FileOpenDialog) return false;
   std::string saved;
   const bool haveSaved = plat::shell::current_directory(saved);
-  const bool ok = g_pfnFileOpenDialog(title, filter, extension, start, chosen, size);
+  const bool ok = g_DialogsServices.FileOpenDialog(title, filter, extension, start, chosen, size);
   if (haveSaved) plat::shell::SetCurrentDirectoryA(saved.c_str());
   return ok && chosen[0];
 }
@@ -319,13 +320,14 @@ void startup_model_viewer() {
 }
 
 void g3d_LoadModelFromFile(const char* modelPath, const char* texturePath) {
-  if (g_pfnReleaseModelViewerShim) g_pfnReleaseModelViewerShim();
-  if (!g_pfnModelViewerShimCreate || !g_pfnModelViewerShimCreate()) {
+  if (g_G2dServices.ReleaseModelViewerShim) g_G2dServices.ReleaseModelViewerShim();
+  if (!g_G2dServices.ModelViewerShimCreate || !g_G2dServices.ModelViewerShimCreate()) {
     OZV_ASSERT_MSG(false, "Failed to create model viewer!");
     return;
   }
-  if (!g_pfnModelViewerShimCreateObject || !g_pfnModelViewerShimCreateObject(modelPath, texturePath)) {
-    if (g_pfnReleaseModelViewerShim) g_pfnReleaseModelViewerShim();
+  if (!g_G2dServices.ModelViewerShimCreateObject ||
+      !g_G2dServices.ModelViewerShimCreateObject(modelPath, texturePath)) {
+    if (g_G2dServices.ReleaseModelViewerShim) g_G2dServices.ReleaseModelViewerShim();
     OZV_ASSERT_MSG(false, "Failed to create model viewer!");
   }
 }
@@ -460,7 +462,7 @@ void ZvkOwner::serviceUpdate() {
   if (!m_pACAnimator) return;
   m_pACAnimator->SetHdrOverride(0);
   const float ratio = zvk_day_night_ratio(z.vars.hdrNightToDayOverride, g_DayThreshold, g_NightThreshold);
-  if (g_pfnHdrSetOverrideDayNightRatio) g_pfnHdrSetOverrideDayNightRatio(ratio);
+  if (g_G2dServices.HdrSetOverrideDayNightRatio) g_G2dServices.HdrSetOverrideDayNightRatio(ratio);
   m_pACAnimator->SetAutoRotate(z.vars.autoRotate);
   const ZVK_SETTINGS& s = z.settings;
   m_pACAnimator->SetLightDirection(static_cast<float>(s.lightYawAngle * kDegreesToRadians),
@@ -468,11 +470,13 @@ void ZvkOwner::serviceUpdate() {
   m_pACAnimator->SetLightColour(s.lightColour[0], s.lightColour[1], s.lightColour[2]);
   m_pACAnimator->SetAmbientColour(s.ambientColour[0], s.ambientColour[1], s.ambientColour[2]);
   m_pACAnimator->SetBackgroundColour(s.bgndColour[0], s.bgndColour[1], s.bgndColour[2]);
-  if (g_pfnGlobalEnvTextureNameSet) {
-    g_pfnGlobalEnvTextureNameSet(s.overrideGlobalEnvTexture.empty() ? nullptr : s.overrideGlobalEnvTexture.c_str());
+  if (g_G2dServices.GlobalEnvTextureNameSet) {
+    g_G2dServices.GlobalEnvTextureNameSet(s.overrideGlobalEnvTexture.empty() ? nullptr
+                                                                             : s.overrideGlobalEnvTexture.c_str());
   }
-  if (g_pfnGlobalIblTextureNameSet) {
-    g_pfnGlobalIblTextureNameSet(s.overrideGlobalIBLTexture.empty() ? nullptr : s.overrideGlobalIBLTexture.c_str());
+  if (g_G2dServices.GlobalIblTextureNameSet) {
+    g_G2dServices.GlobalIblTextureNameSet(s.overrideGlobalIBLTexture.empty() ? nullptr
+                                                                             : s.overrideGlobalIBLTexture.c_str());
   }
   g_ClipPlaneOverride = CLIP_PLANE_OVERRIDE{true, s.overrideClipNear, s.overrideClipFar};
 }

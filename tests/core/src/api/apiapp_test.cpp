@@ -222,17 +222,17 @@ BOOL presplash_fails() { return FALSE; }
 TEST_F(ApplicationApi, EarlyStartMakesTheTaskWorkerAndFontManagerAndLateShutdownEndsThem) {
   ASSERT_EQ(g_pRunnableWorker, nullptr);
   g_fontSteps.clear();
-  g_pfnFontManagerCreate = font_create;
-  g_pfnFontManagerLoadFontsRef = font_load;
-  g_pfnFontManagerDestroy = font_destroy;
+  g_DialogsServices.FontManagerCreate = font_create;
+  g_DialogsServices.FontManagerLoadFontsRef = font_load;
+  g_DialogsServices.FontManagerDestroy = font_destroy;
   EXPECT_EQ(application_initialize_early(), 1);
   EXPECT_NE(g_pRunnableWorker, nullptr);
   EXPECT_EQ(application_deinitialize_late(), 1);
   EXPECT_EQ(g_pRunnableWorker, nullptr);
   EXPECT_EQ(g_fontSteps, "cld");
-  g_pfnFontManagerCreate = nullptr;
-  g_pfnFontManagerLoadFontsRef = nullptr;
-  g_pfnFontManagerDestroy = nullptr;
+  g_DialogsServices.FontManagerCreate = nullptr;
+  g_DialogsServices.FontManagerLoadFontsRef = nullptr;
+  g_DialogsServices.FontManagerDestroy = nullptr;
 
   g_pfnPreSplashInit = presplash_fails;
   EXPECT_EQ(application_initialize_early(), 0);

@@ -36,12 +36,12 @@ class ChildWindowTest : public WindowLayerTest {
     g_surface.assign(100 * 100, 0);
     g_locks = 0;
     g_lockFails = false;
-    g_pfnLockSurface = &lock_surface;
-    g_pfnUnlockSurface = &unlock_surface;
+    g_G2dServices.LockSurface = &lock_surface;
+    g_G2dServices.UnlockSurface = &unlock_surface;
   }
   void TearDown() override {
-    g_pfnLockSurface = nullptr;
-    g_pfnUnlockSurface = nullptr;
+    g_G2dServices.LockSurface = nullptr;
+    g_G2dServices.UnlockSurface = nullptr;
     WindowLayerTest::TearDown();
   }
   ChildWindow* object(AWIND* w) { return w->pWndData->child_object; }

@@ -68,9 +68,9 @@ class HwSettings : public testing::Test {
   void SetUp() override { g_calls = Calls(); }
   void TearDown() override {
     g_pDisplayDeviceManager = nullptr;
-    g_pfnGetHardwareSettings = nullptr;
-    g_pfnGetHardwareModeList = nullptr;
-    g_pfnDisplayFatalError = nullptr;
+    g_G2dServices.GetHardwareSettings = nullptr;
+    g_G2dServices.GetHardwareModeList = nullptr;
+    g_G2dServices.DisplayFatalError = nullptr;
   }
   void UseDevices(std::vector<FakeDevice> devices) {
     m_manager.devices = std::move(devices);
@@ -133,7 +133,7 @@ TEST_F(HwSettings, DefaultSettingsOfTheFirstDeviceUseItsNameBeforeTheFirstDot) {
       {".hidden", ".0"},
       {longName, std::string(125, 'x') + ".0"},
   };
-  g_pfnGetHardwareSettings = FakeSettings;
+  g_G2dServices.GetHardwareSettings = FakeSettings;
   for (const Case& c : cases) {
     UseDevices({{"unreadable", false}, {c.name, true}, {"Other", true}});
     g_calls = Calls();
@@ -155,7 +155,7 @@ TEST_F(HwSettings, DefaultSettingsOfTheFirstDeviceUseItsNameBeforeTheFirstDot) {
 }
 
 TEST_F(HwSettings, DefaultSettingsOfANamedDevice) {
-  g_pfnGetHardwareSettings = [](DISPLAY_SETTINGS* settings, int defaults) {
+  g_G2dServices.GetHardwareSettings = [](DISPLAY_SETTINGS* settings, int defaults) {
     g_calls.settingsDevices.push_back(settings->szDevice);
     g_calls.settingsDefaults.push_back(defaults);
     string_copy_n(settings->szMode, "800x600x16", sizeof settings->szMode);
@@ -175,8 +175,8 @@ TEST_F(HwSettings, DefaultSettingsOfANamedDevice) {
 }
 
 TEST_F(HwSettings, NoDisplayDeviceRaisesTheGraphicsFailure) {
-  g_pfnGetHardwareSettings = FakeSettings;
-  g_pfnDisplayFatalError = [](int code) { g_calls.fatalCodes.push_back(code); };
+  g_G2dServices.GetHardwareSettings = FakeSettings;
+  g_G2dServices.DisplayFatalError = [](int code) { g_calls.fatalCodes.push_back(code); };
   UseDevices({{"unreadable", false}});
   bool hardware = true;
   char device[DISPLAY_DEVICE_NAME_CHARS] = "";
@@ -193,7 +193,7 @@ TEST_F(HwSettings, NoDisplayDeviceRaisesTheGraphicsFailure) {
   EXPECT_EQ(value, 0u);
 
   // Without the graphics back end the failure is still reported.
-  g_pfnDisplayFatalError = nullptr;
+  g_G2dServices.DisplayFatalError = nullptr;
   g_pDisplayDeviceManager = nullptr;
   ozv_test::ReportCapture capture;
   display_default_settings_get(&hardware, device, mode, &options, &value);
@@ -214,7 +214,7 @@ TEST_F(HwSettings, DefaultSettingsWithoutTheSettingsReaderKeepTheDeviceName) {
 }
 
 TEST_F(HwSettings, DefaultSettingsCheckEveryPointer) {
-  g_pfnGetHardwareSettings = FakeSettings;
+  g_G2dServices.GetHardwareSettings = FakeSettings;
   bool hardware = false;
   char device[DISPLAY_DEVICE_NAME_CHARS] = "Card.0";
   char mode[DISPLAY_MODE_CHARS];
@@ -241,7 +241,7 @@ TEST_F(HwSettings, DefaultSettingsCheckEveryPointer) {
 }
 
 TEST_F(HwSettings, ModeListComesFromTheReaderWithItsFlags) {
-  g_pfnGetHardwareModeList = FakeModes;
+  g_G2dServices.GetHardwareModeList = FakeModes;
   g_calls.modes = {"640x480x32", "800x600x32", "1024x768x32"};
   struct Case {
     int flag;
@@ -268,7 +268,7 @@ TEST_F(HwSettings, ModeListIsEmptyWithoutTheReader) {
 
 TEST_F(HwSettings, ModeListWithoutItsEndIsEndedInItsRoom) {
   ozv_test::ReportCapture capture;
-  g_pfnGetHardwareModeList = FakeModes;
+  g_G2dServices.GetHardwareModeList = FakeModes;
   g_calls.modes = {"a", "b", "c", "d"};
   g_calls.unterminated = true;
   char* modes[3];
@@ -280,7 +280,7 @@ TEST_F(HwSettings, ModeListWithoutItsEndIsEndedInItsRoom) {
 }
 
 TEST_F(HwSettings, ModeListRefusesMissingArguments) {
-  g_pfnGetHardwareModeList = FakeModes;
+  g_G2dServices.GetHardwareModeList = FakeModes;
   char* modes[2];
   std::uint32_t count = 5;
   {

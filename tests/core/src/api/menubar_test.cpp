@@ -593,7 +593,7 @@ TEST_F(MenuBarTest, HostWindowsAreMadeThroughTheXuiWindowAndFoundFromAnyWindowOf
   FakeBase base(WinTest::child(other, {0, 0, 50, 50}), xui.NewRoot(50, 50));
   g_base = &base;
   static SIMXUI_CREATE_PARAMS seen;
-  g_pfnSimXUIWindowCreate = [](const SIMXUI_CREATE_PARAMS* params) -> ISimXUIWindow* {
+  g_DialogsServices.SimXUIWindowCreate = [](const SIMXUI_CREATE_PARAMS* params) -> ISimXUIWindow* {
     g_title = params->szTitle;
     seen = *params;
     return g_base;
@@ -624,7 +624,7 @@ TEST_F(MenuBarTest, HostWindowsAreMadeThroughTheXuiWindowAndFoundFromAnyWindowOf
   EXPECT_EQ(XuiMainMenu_CreateHostWindow(), made);
   XuiMenu_DestroyHostWindow(made);
   XuiMainMenu_HostSet(host);
-  g_pfnSimXUIWindowCreate = nullptr;
+  g_DialogsServices.SimXUIWindowCreate = nullptr;
   EXPECT_EQ(capture.assertions(), 0);
 }
 
@@ -646,7 +646,7 @@ class MenuHostWindowTest : public MenuBarTest {
       return hwnd == hostWnd && msg == WM_NCHITTEST && windowHost->SubclassWndProc(hwnd, msg, wParam, lParam, result);
     };
     handled = FALSE;
-    g_pfnSimXUIWindowProcessMouse = [](HXUIOBJ, const MSG* m) -> BOOL {
+    g_DialogsServices.SimXUIWindowProcessMouse = [](HXUIOBJ, const MSG* m) -> BOOL {
       processed.push_back(m->message);
       return handled;
     };
@@ -654,7 +654,7 @@ class MenuHostWindowTest : public MenuBarTest {
   }
   void TearDown() override {
     win_test::recorder().answer = nullptr;
-    g_pfnSimXUIWindowProcessMouse = nullptr;
+    g_DialogsServices.SimXUIWindowProcessMouse = nullptr;
     delete windowHost;
     MenuBarTest::TearDown();
   }

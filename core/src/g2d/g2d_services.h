@@ -1,0 +1,121 @@
+// What the rest of the program calls in the 2-D graphics and display layer:
+// the display devices, their settings and performance, surfaces, loading work
+// and the model viewer. The graphics subsystem fills the table at its start-up
+// and empties it at shutdown; while an entry is empty that part is not built
+// or not started, and each caller takes the absent path its own code defines.
+#pragma once
+
+#include <cstdint>
+
+#include "core/src/platform/sys/wintypes.h"
+
+struct DISPLAY_SETTINGS;
+
+// get_hardware_settings (settings, defaults): fills the record from the
+// DISPLAY section of the device that `settings->szDevice` names, or with
+// built-in defaults when `defaults` is non-zero.
+using GET_HARDWARE_SETTINGS = void (*)(DISPLAY_SETTINGS* settings, int defaults);
+
+// get_hardware_mode_list (settings, modes, capacity): the mode texts of the
+// device that `settings->szDevice` names, as private-heap copies the caller
+// frees, in `modes` ended by a null entry; at most `capacity` entries in
+// all, the null included. `settings->uOptions` carries the list flags.
+using GET_HARDWARE_MODE_LIST = void (*)(const DISPLAY_SETTINGS* settings, char** modes, std::uint32_t capacity);
+
+// Debug windows, each opened by a call without arguments: the back end's
+// (shader, light scattering 1 to 4, PBR, IBL) and the shader layer's (post
+// processing general, HDR day, HDR night, SSAO, texture, performance,
+// wireframe).
+enum ZVK_DEBUG_WINDOW {
+  DEBUG_WINDOW_SHADER,
+  DEBUG_WINDOW_LIGHT_SCATTERING1,
+  DEBUG_WINDOW_LIGHT_SCATTERING2,
+  DEBUG_WINDOW_LIGHT_SCATTERING3,
+  DEBUG_WINDOW_LIGHT_SCATTERING4,
+  DEBUG_WINDOW_PBR,
+  DEBUG_WINDOW_IBL,
+  DEBUG_WINDOW_POST_GENERAL,
+  DEBUG_WINDOW_POST_HDR_DAY,
+  DEBUG_WINDOW_POST_HDR_NIGHT,
+  DEBUG_WINDOW_POST_SSAO,
+  DEBUG_WINDOW_TEXTURE,
+  DEBUG_WINDOW_PERFORMANCE,
+  DEBUG_WINDOW_WIREFRAME,
+  DEBUG_WINDOW_COUNT
+};
+
+struct AWIND;
+struct IMAGE;
+class D3D10DisplayDevice;
+
+struct G2dServices {
+  // display_fatal_error (code): shows the graphics failure box on a thread of
+  // its own, waits for it and asks the application to quit. Null until the
+  // graphics back end is there.
+  void (*DisplayFatalError)(int code) = nullptr;
+  // DisplayDevice::UpdateDeviceRect: re-reads the device window's client
+  // rectangle and resizes the back buffers.
+  void (*DisplayDeviceUpdateRect)(D3D10DisplayDevice* device) = nullptr;
+  // The device's tooltip: draws `text` in `rect` (device-window client
+  // coordinates); with neither, removes the drawn tooltip.
+  void (*DisplayDeviceTooltip)(D3D10DisplayDevice* device, const RECT* rect, const char* text) = nullptr;
+  // The device's panic operation: 1 marks it for an emergency exit from full
+  // screen.
+  void (*DisplayDevicePanic)(D3D10DisplayDevice* device, int panic) = nullptr;
+  // DisplayDeviceManager::ForgetDevices: drops the device list.
+  void (*DisplayDevicesForget)() = nullptr;
+  // What the performance class reads of the display device manager: its video
+  // memory and the highest performance class its devices allow. The graphics
+  // back end fills the slots; while they are empty there is no device.
+  // The smallest video memory among the display devices, in bytes; 0 when
+  // there are none.
+  ULONGLONG (*DisplayVideoMemory)() = nullptr;
+  // The smallest maximum performance class among the devices (a Direct3D
+  // device allows 6); 6 when there are none.
+  DWORD (*DisplayMaxPerformanceClass)() = nullptr;
+  GET_HARDWARE_SETTINGS GetHardwareSettings = nullptr;
+  GET_HARDWARE_MODE_LIST GetHardwareModeList = nullptr;
+  // What the application shell needs of the graphics device and the Direct3D
+  // back end at start-up, in screen-mode switches and at shutdown. Filled when
+  // they are built into the program; while a slot is null the shell takes its
+  // no-graphics path.
+  // graphics_settings_read: [GRAPHICS] before the devices are enumerated; may
+  // request exit.
+  void (*GraphicsSettingsRead)() = nullptr;
+  // DisplayDeviceManager::EnumerateDevices: 0 when done or already done, -1
+  // when the graphics layer cannot start, else the build's status.
+  int (*DisplayDevicesEnumerate)() = nullptr;
+  // DisplayDeviceManager::LateStartDevices.
+  void (*DisplayDevicesLateStart)() = nullptr;
+  // DisplayDeviceManager::Shutdown.
+  void (*DisplayDevicesShutdown)() = nullptr;
+  // Rendering2D::DrawObjectFactory::Delete.
+  void (*DrawObjectFactoryDelete)() = nullptr;
+  // The draw object factory's default background brush.
+  HBRUSH (*DefaultBackgroundBrush)() = nullptr;
+  // LockSurface (window, surface out): the surface of the window's device,
+  // locked for a blit; non-zero on failure. UnlockSurface (window) ends it.
+  // Null until the graphics subsystem is there (every lock then fails).
+  int (*LockSurface)(AWIND* window, IMAGE* surface) = nullptr;
+  void (*UnlockSurface)(AWIND* window) = nullptr;
+  // CTextureManager::BeginFrame's four update counters set to 1: the next
+  // frames update pending device textures.
+  void (*TextureManagerRequestUpdates)() = nullptr;
+  // scenedb_work: one work step of the scenery database loader; the work
+  // still pending.
+  DWORD (*ScenedbWork)() = nullptr;
+  // CModelViewerShim: the current shim is released and a new one made and
+  // made current; CreateObject (model path, texture path) false on failure,
+  // after its own report.
+  void (*ReleaseModelViewerShim)() = nullptr;
+  bool (*ModelViewerShimCreate)() = nullptr;
+  bool (*ModelViewerShimCreateObject)(const char* modelPath, const char* texturePath) = nullptr;
+  // HighDynamicRangeLighting::SetOverrideDayNightRatio (0..1, -1 off).
+  void (*HdrSetOverrideDayNightRatio)(float ratio) = nullptr;
+  // The global environment and image-based-lighting texture names (null: the
+  // defaults "GlobalEnvTest.dds" and "GlobalIBL.dds").
+  void (*GlobalEnvTextureNameSet)(const char* name) = nullptr;
+  void (*GlobalIblTextureNameSet)(const char* name) = nullptr;
+  void (*DebugWindowOpen[DEBUG_WINDOW_COUNT])() = {};
+};
+inline G2dServices g_G2dServices;
