@@ -16,7 +16,7 @@
 #include "core/src/propsys/simpropfactory.h"
 #include "core/src/propsys/simpropfile.h"
 #include "core/src/propsys/simpropxml.h"
-#include "core/src/scenery/loaderror.h"
+#include "core/src/scenery/scenery_services.h"
 #include "tests/propsys/propsys_fixture.h"
 #include "tests/support/report_capture.h"
 
@@ -32,14 +32,14 @@ class DocTest : public ::testing::Test {
     ASSERT_EQ(defs.Load("base.xml"), S_OK);
     ASSERT_EQ(CPropertySetFactoryTable::Create(), S_OK);
     g_errors = &loadErrors;
-    g_pfnReportLoadError = [](void*, const char* format, va_list args) {
+    g_SceneryServices.ReportLoadError = [](void*, const char* format, va_list args) {
       char text[1024];
       std::vsnprintf(text, sizeof text, format, args);
       g_errors->push_back(text);
     };
   }
   void TearDown() override {
-    g_pfnReportLoadError = nullptr;
+    g_SceneryServices.ReportLoadError = nullptr;
     g_errors = nullptr;
     CPropertySetFactoryTable::Destroy();
   }

@@ -11,7 +11,7 @@
 #include "core/src/propsys/simpropaccess.h"
 #include "core/src/propsys/simpropfactory.h"
 #include "core/src/propsys/simpropstr.h"
-#include "core/src/scenery/loaderror.h"
+#include "core/src/scenery/scenery_services.h"
 #include "tests/propsys/propsys_fixture.h"
 #include "tests/support/report_capture.h"
 
@@ -26,14 +26,14 @@ class LoadErrors {
  public:
   LoadErrors() {
     g_loadErrors = &texts;
-    g_pfnReportLoadError = [](void*, const char* format, va_list args) {
+    g_SceneryServices.ReportLoadError = [](void*, const char* format, va_list args) {
       char text[1024];
       std::vsnprintf(text, sizeof text, format, args);
       g_loadErrors->push_back(text);
     };
   }
   ~LoadErrors() {
-    g_pfnReportLoadError = nullptr;
+    g_SceneryServices.ReportLoadError = nullptr;
     g_loadErrors = nullptr;
   }
   std::vector<std::string> texts;

@@ -118,7 +118,8 @@ TEST_F(Win32CtlPropSet, TheCustomControlTakesItsClassFromItsProperty) {
 TEST_F(Win32CtlPropSet, AListenerHearsOfEachDefaultThatWasSet) {
   static std::vector<std::string> heard;
   heard.clear();
-  g_pfnSimPropertyChangeListener = [](ISimPropertySet*, SimProperty* p, int reason, int, void*) -> HRESULT {
+  g_PropsysServices.SimPropertyChangeListener = [](ISimPropertySet*, SimProperty* p, int reason, int,
+                                                   void*) -> HRESULT {
     EXPECT_EQ(reason, 1);
     heard.push_back(SimProperty_GetName(p));
     return S_OK;
@@ -130,7 +131,7 @@ TEST_F(Win32CtlPropSet, AListenerHearsOfEachDefaultThatWasSet) {
   ISimPropertySet* bare = Make(SSID_CTL_EDIT, 0);
   EXPECT_EQ(heard, (std::vector<std::string>{"WindowClass", "WS_TABSTOP", "ES_AUTOHSCROLL", "WS_VISIBLE"}));
   EXPECT_EQ(SimPropertySet_NotifyPropertyChange(bare, &SPID_CAPTION), SIMERR_PROPERTYNOTFOUND);
-  g_pfnSimPropertyChangeListener = nullptr;
+  g_PropsysServices.SimPropertyChangeListener = nullptr;
   EXPECT_EQ(SimPropertySet_NotifyPropertyChange(bare, &SPID_CAPTION), 1);
   EXPECT_EQ(SimPropertySet_NotifyPropertyChange(nullptr, &SPID_CAPTION), E_POINTER);
   filled->Release();

@@ -158,7 +158,7 @@ TEST_F(ChildWndTest, ViewRelativeChildrenReFitOnlyWhenTheViewChangedByMoreThanTw
   AWIND view{};
   view.offscreen.dim = IPOINT{402, 300};
   g_mainView = &view;
-  g_pfnWindowGetMainView = main_view;
+  g_WindowServices.WindowGetMainView = main_view;
   AWIND* w = open("Gauge", XYWH{0, 0, 40, 30}, WF_VISIBLE | WF_PIXEL_SIZE | WF_CHILD_3D);
   w->parent_size = IPOINT{400, 300};
   w->unipix = XYWH{100, 100, 1000, 1000};
@@ -172,7 +172,7 @@ TEST_F(ChildWndTest, ViewRelativeChildrenReFitOnlyWhenTheViewChangedByMoreThanTw
   view.offscreen.dim = IPOINT{500, 300};
   EXPECT_EQ(send(w, WM_L_RESIZE), 0);
   EXPECT_EQ(w->parent_size.x, 403);
-  g_pfnWindowGetMainView = nullptr;
+  g_WindowServices.WindowGetMainView = nullptr;
   g_mainView = nullptr;
 }
 

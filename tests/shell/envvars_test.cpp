@@ -27,11 +27,11 @@ class EnvVarsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_time = {};
-    g_pfnTimeInfoFieldsGet = [](TIME_INFO_FIELDS* out) {
+    g_VisualFxServices.TimeInfoFieldsGet = [](TIME_INFO_FIELDS* out) {
       *out = g_time;
       return true;
     };
-    g_pfnTimeOfDayFromDateAndTime = [](const TIME_OF_DAY_DATE* date, int* dusk) {
+    g_VisualFxServices.TimeOfDayFromDateAndTime = [](const TIME_OF_DAY_DATE* date, int* dusk) {
       g_askedDate = *date;
       *dusk = g_dusk;
       return g_timeOfDay;
@@ -41,8 +41,8 @@ class EnvVarsTest : public ::testing::Test {
     m_measure = GlobalSettings.MEASURE;
   }
   void TearDown() override {
-    g_pfnTimeInfoFieldsGet = nullptr;
-    g_pfnTimeOfDayFromDateAndTime = nullptr;
+    g_VisualFxServices.TimeInfoFieldsGet = nullptr;
+    g_VisualFxServices.TimeOfDayFromDateAndTime = nullptr;
     g_SimScheduler.m_nSimSpeed = m_rate.first;
     g_SimScheduler.m_nSimSpeedLimit = m_rate.second;
     g_UserSettings.tooltipUnits = m_units;
@@ -168,7 +168,7 @@ TEST_F(EnvVarsTest, TimeOfDayMapsTheSkyAnswer) {
   // Whole seconds, truncated.
   EXPECT_EQ(g_askedDate.second, 59);
   EXPECT_EQ(g_askedDate.day, 21);
-  g_pfnTimeOfDayFromDateAndTime = nullptr;
+  g_VisualFxServices.TimeOfDayFromDateAndTime = nullptr;
   EXPECT_EQ(get(ENV_TIME_OF_DAY, UNITS_ENUM), 0);
 }
 
@@ -184,7 +184,7 @@ TEST_F(EnvVarsTest, UnitsComeFromTheSettings) {
 }
 
 TEST_F(EnvVarsTest, NoSimulationTimeReadsAsZero) {
-  g_pfnTimeInfoFieldsGet = nullptr;
+  g_VisualFxServices.TimeInfoFieldsGet = nullptr;
   EXPECT_EQ(get(ENV_ZULU_TIME, UNITS_SECONDS), 0.0);
   EXPECT_EQ(get(ENV_ZULU_YEAR, UNITS_NUMBER), 0.0);
 }

@@ -84,23 +84,23 @@ class EventProcTest : public win_test::WinTest {
       if (g_rec->onAlert) g_rec->onAlert(message);
       return 1;
     };
-    g_pfnUserSimGet = [] { return static_cast<ModuleSim*>(&g_sim); };
-    g_pfnWindowListGet = [](AWIND** out, int capacity) {
+    g_Sim1Services.UserSimGet = [] { return static_cast<ModuleSim*>(&g_sim); };
+    g_WindowServices.WindowListGet = [](AWIND** out, int capacity) {
       int n = 0;
       for (AWIND* w : g_rec->windows)
         if (n < capacity) out[n++] = w;
       return n;
     };
-    g_pfnWindowMenuId = [](const AWIND* w) {
+    g_WindowServices.WindowMenuId = [](const AWIND* w) {
       auto it = g_rec->menuIds.find(w);
       return it == g_rec->menuIds.end() ? 0u : it->second;
     };
-    g_pfnWindowShow = [](AWIND* w) { g_rec->shown.push_back(w); };
-    g_pfnViewWindowCloseInternal = [](AWIND* w, int) { g_rec->closedViews.push_back(w); };
-    g_pfnActiveWindowGet = [] { return g_rec->active; };
-    g_pfnAxisIndicatorGet = [] { return g_rec->axis; };
-    g_pfnMapOrientationGet = [] { return g_rec->map; };
-    g_pfnWindowTitlesShownGet = [] { return g_rec->titles; };
+    g_WindowServices.WindowShow = [](AWIND* w) { g_rec->shown.push_back(w); };
+    g_WindowServices.ViewWindowCloseInternal = [](AWIND* w, int) { g_rec->closedViews.push_back(w); };
+    g_WindowServices.ActiveWindowGet = [] { return g_rec->active; };
+    g_WindowServices.AxisIndicatorGet = [] { return g_rec->axis; };
+    g_WindowServices.MapOrientationGet = [] { return g_rec->map; };
+    g_WindowServices.WindowTitlesShownGet = [] { return g_rec->titles; };
     g_FlightServices.FlightGetType = [] { return g_rec->flightType; };
     chain_insert(8, chain8);
     chain_insert(CHAIN_MESSAGE, chain16);
@@ -113,15 +113,15 @@ class EventProcTest : public win_test::WinTest {
     g_pfnMenuAttributeSet = nullptr;
     g_ControlsServices.ControlsEventProc = nullptr;
     g_DialogsServices.VeVovoZuduv = nullptr;
-    g_pfnUserSimGet = nullptr;
-    g_pfnWindowListGet = nullptr;
-    g_pfnWindowMenuId = nullptr;
-    g_pfnWindowShow = nullptr;
-    g_pfnViewWindowCloseInternal = nullptr;
-    g_pfnActiveWindowGet = nullptr;
-    g_pfnAxisIndicatorGet = nullptr;
-    g_pfnMapOrientationGet = nullptr;
-    g_pfnWindowTitlesShownGet = nullptr;
+    g_Sim1Services.UserSimGet = nullptr;
+    g_WindowServices.WindowListGet = nullptr;
+    g_WindowServices.WindowMenuId = nullptr;
+    g_WindowServices.WindowShow = nullptr;
+    g_WindowServices.ViewWindowCloseInternal = nullptr;
+    g_WindowServices.ActiveWindowGet = nullptr;
+    g_WindowServices.AxisIndicatorGet = nullptr;
+    g_WindowServices.MapOrientationGet = nullptr;
+    g_WindowServices.WindowTitlesShownGet = nullptr;
     g_FlightServices.FlightGetType = nullptr;
     g_SimScheduler.m_nSimSpeed = m_rate.first;
     g_SimScheduler.m_nSimSpeedLimit = m_rate.second;
@@ -397,7 +397,7 @@ TEST_F(EventProcTest, UnknownIndicatorValuesAreReportedAndNothingChecked) {
 }
 
 TEST_F(EventProcTest, MenusNeedAUserSimulation) {
-  g_pfnUserSimGet = nullptr;
+  g_Sim1Services.UserSimGet = nullptr;
   ReportCapture reports;
   event_chain_message_handler(64, nullptr);
   EXPECT_TRUE(reports.contains("Bad pSim"));

@@ -302,13 +302,13 @@ bool zulu_fourth_of_july(SIM_ZULU_TIME* out) {
 TEST(SimStateText, ShowsSystemTimeAndTheSimulationsZuluTime) {
   char text[256];
   FormatSimStateText(nullptr, 10);  // nothing happens
-  g_pfnSimZuluTimeGet = nullptr;
+  g_VisualFxServices.SimZuluTimeGet = nullptr;
   FormatSimStateText(text, sizeof text);
   EXPECT_EQ(std::string(text).rfind("System Time: ", 0), 0u);
   EXPECT_EQ(std::string(text).find("Sim Zulu"), std::string::npos);
-  g_pfnSimZuluTimeGet = zulu_fourth_of_july;
+  g_VisualFxServices.SimZuluTimeGet = zulu_fourth_of_july;
   FormatSimStateText(text, sizeof text);
-  g_pfnSimZuluTimeGet = nullptr;
+  g_VisualFxServices.SimZuluTimeGet = nullptr;
   EXPECT_NE(std::string(text).find("\r\nSim Zulu: 7/4/2024 13:05"), std::string::npos) << text;
   // A small buffer is filled as far as it goes and stays terminated.
   char small[8];

@@ -106,11 +106,11 @@ class ExecTest : public ::testing::Test {
     loading_reset_for_tests();
     calls().clear();
     for (int chain : kChains) chain_insert_with_data(chain, &chain_listener, nullptr, static_cast<ULONGLONG>(chain));
-    g_pfnWindowsRender = [](int flag) { calls().push_back({"render", static_cast<DWORD>(flag), 0}); };
-    g_pfnSoundFrame = [] { calls().push_back({"sound", 0, 0}); };
-    g_pfnCallbackProcess = [](int wait) { calls().push_back({"callbacks", static_cast<DWORD>(wait), 0}); };
-    g_pfnSoundMasterSwitch = [] { return soundSwitch; };
-    g_pfnUserSimGet = [] { return static_cast<ModuleSim*>(&user_sim()); };
+    g_WindowServices.WindowsRender = [](int flag) { calls().push_back({"render", static_cast<DWORD>(flag), 0}); };
+    g_SoundServices.SoundFrame = [] { calls().push_back({"sound", 0, 0}); };
+    g_SceneryServices.CallbackProcess = [](int wait) { calls().push_back({"callbacks", static_cast<DWORD>(wait), 0}); };
+    g_SoundServices.SoundMasterSwitch = [] { return soundSwitch; };
+    g_Sim1Services.UserSimGet = [] { return static_cast<ModuleSim*>(&user_sim()); };
     user_sim() = FakeUserSim{};
     soundSwitch = 1;
     g_SimScheduler.m_nSimSpeed = SIM_SPEED_REAL_TIME;
@@ -119,11 +119,11 @@ class ExecTest : public ::testing::Test {
 
   void TearDown() override {
     for (int chain : kChains) chain_delete_with_data(chain, &chain_listener, nullptr, static_cast<ULONGLONG>(chain));
-    g_pfnWindowsRender = nullptr;
-    g_pfnSoundFrame = nullptr;
-    g_pfnCallbackProcess = nullptr;
-    g_pfnSoundMasterSwitch = nullptr;
-    g_pfnUserSimGet = nullptr;
+    g_WindowServices.WindowsRender = nullptr;
+    g_SoundServices.SoundFrame = nullptr;
+    g_SceneryServices.CallbackProcess = nullptr;
+    g_SoundServices.SoundMasterSwitch = nullptr;
+    g_Sim1Services.UserSimGet = nullptr;
     g_pUIManagerFrame = nullptr;
     // A loading left running keeps the wait cursor and the schedulers'
     // start-up mode; other tests must not inherit them.

@@ -263,10 +263,10 @@ TEST_F(ExecutiveTest, SlewingSilencesSoundUnlessTheSettingsSayOtherwise) {
     exec_reset_for_tests();
     soundSwitch = c.master;
     user_sim().slewing = c.slewing;
-    if (!c.withUserSim) g_pfnUserSimGet = nullptr;
+    if (!c.withUserSim) g_Sim1Services.UserSimGet = nullptr;
     exec_update_pause_state();
     EXPECT_EQ(exec_state().soundActive, c.sound);
-    g_pfnUserSimGet = [] { return static_cast<ModuleSim*>(&user_sim()); };
+    g_Sim1Services.UserSimGet = [] { return static_cast<ModuleSim*>(&user_sim()); };
   }
   configuration_main_file_set(previous.c_str());
 }
@@ -311,7 +311,7 @@ TEST_F(ExecutiveTest, ContinuousModeGivesJobsTheWholeCappedFrame) {
   StartupInProgress = 1;  // frames run continuously
   // Every callback run takes 1/512 s of the 20 ms frame, whose slice ends
   // 0.1 ms early: 10.19 runs' worth, so the 11th starts and ends it.
-  g_pfnCallbackProcess = [](int) {
+  g_SceneryServices.CallbackProcess = [](int) {
     calls().push_back({"callbacks", 0, 0});
     InjectedClock::advance(1.0 / 512);
   };
@@ -460,9 +460,9 @@ class ExecInitTest : public ExecTest {
       return S_OK;
     };
     g_pTimeInfo = &rec().time;
-    g_pfnUpdateLightValues = [] { rec().steps.push_back("lights"); };
-    g_pfnTimeDateSeasonFlightLoad = [](void* f) { rec().flightLoaded = f; };
-    g_pfnTimeDateSeasonFlightSave = [](void* f) { rec().flightSaved = f; };
+    g_VisualFxServices.UpdateLightValues = [] { rec().steps.push_back("lights"); };
+    g_VisualFxServices.TimeDateSeasonFlightLoad = [](void* f) { rec().flightLoaded = f; };
+    g_VisualFxServices.TimeDateSeasonFlightSave = [](void* f) { rec().flightSaved = f; };
     menu_reset_for_tests();
     g_AcademyServices.LogbookSystemInit = [] { rec().steps.push_back("logbook"); };
     g_AcademyServices.RewardSystemInit = [] { rec().steps.push_back("rewards"); };
@@ -472,9 +472,9 @@ class ExecInitTest : public ExecTest {
   void TearDown() override {
     g_ControlsServices.IControlsActionsNew = nullptr;
     g_pTimeInfo = nullptr;
-    g_pfnUpdateLightValues = nullptr;
-    g_pfnTimeDateSeasonFlightLoad = nullptr;
-    g_pfnTimeDateSeasonFlightSave = nullptr;
+    g_VisualFxServices.UpdateLightValues = nullptr;
+    g_VisualFxServices.TimeDateSeasonFlightLoad = nullptr;
+    g_VisualFxServices.TimeDateSeasonFlightSave = nullptr;
     menu_reset_for_tests();
     g_AcademyServices.LogbookSystemInit = g_AcademyServices.RewardSystemInit = g_AcademyServices.LogbookSystemDeinit =
         g_AcademyServices.RewardSystemDeinit = nullptr;

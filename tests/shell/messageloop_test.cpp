@@ -456,9 +456,9 @@ TEST_F(MessageLoop, DeinitSystemsRunsOnlyAfterInitSystems) {
   // The first and the last module shutdowns, on either side of the map.
   g_ContainersServices.ModuleDeinitAContain = [] { order.push_back("before"); };
   g_AcademyServices.AnalyticsProviderDestroy = [] { order.push_back("after"); };
-  g_pfnMapWaterBuffersFree = [] { order.push_back("map water"); };
+  g_SymmapServices.MapWaterBuffersFree = [] { order.push_back("map water"); };
   // The scheduler ends right after the simulation module.
-  g_pfnModuleDeinitSim1 = [] { order.push_back("sim1"); };
+  g_Sim1Services.ModuleDeinitSim1 = [] { order.push_back("sim1"); };
   TScopedServices<SimSchedulerServices> scheduler(g_SimSchedulerServices);
   scheduler->ModuleDeinit = [] { order.push_back("simscheduler"); };
   STARTUP_STATE& state = startup_state();
@@ -471,8 +471,8 @@ TEST_F(MessageLoop, DeinitSystemsRunsOnlyAfterInitSystems) {
   EXPECT_EQ(state.systemsCreated, 0);
   g_ContainersServices.ModuleDeinitAContain = nullptr;
   g_AcademyServices.AnalyticsProviderDestroy = nullptr;
-  g_pfnMapWaterBuffersFree = nullptr;
-  g_pfnModuleDeinitSim1 = nullptr;
+  g_SymmapServices.MapWaterBuffersFree = nullptr;
+  g_Sim1Services.ModuleDeinitSim1 = nullptr;
 }
 
 }  // namespace

@@ -46,14 +46,14 @@ class SettingsFileTest : public ozv_test::SettingsFixture {
   void SetUp() override {
     ozv_test::SettingsFixture::SetUp();
     g_sim = &sim;
-    g_pfnUserSimGet = [] { return static_cast<ModuleSim*>(g_sim); };
+    g_Sim1Services.UserSimGet = [] { return static_cast<ModuleSim*>(g_sim); };
     g_soundSets.clear();
-    g_pfnSoundSettingsSet = [](const SOUND_SETTINGS* s) { g_soundSets.push_back(*s); };
+    g_SoundServices.SoundSettingsSet = [](const SOUND_SETTINGS* s) { g_soundSets.push_back(*s); };
     g_pAtcServerOptions = &atc;
   }
   void TearDown() override {
-    g_pfnUserSimGet = nullptr;
-    g_pfnSoundSettingsSet = nullptr;
+    g_Sim1Services.UserSimGet = nullptr;
+    g_SoundServices.SoundSettingsSet = nullptr;
     g_pAtcServerOptions = nullptr;
     ozv_test::SettingsFixture::TearDown();
   }

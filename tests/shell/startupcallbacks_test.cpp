@@ -79,18 +79,18 @@ class StartupCallbacksTest : public win_test::WinTest {
     application_main_window_set(m_main);
     chain_insert(CHAIN_MESSAGE, &message_listener);
 
-    g_pfnSoundStartup = [] { note("sound start"); };
-    g_pfnSoundShutdown = [] { note("sound stop"); };
+    g_SoundServices.SoundStartup = [] { note("sound start"); };
+    g_SoundServices.SoundShutdown = [] { note("sound stop"); };
     g_ControlsServices.ControlsStartup = [] { note("controls start"); };
     g_ControlsServices.ControlsShutdown = [] { note("controls stop"); };
     g_DialogsServices.GameShellRun = [] { note("game shell"); };
-    g_pfnWriteLibraryObjectList = [] { note("object list"); };
-    g_pfnWindowListSetUiFlag = [](int on) { note("ui flag " + std::to_string(on)); };
+    g_SceneryServices.WriteLibraryObjectList = [] { note("object list"); };
+    g_WindowServices.WindowListSetUiFlag = [](int on) { note("ui flag " + std::to_string(on)); };
     g_FlightServices.FlightLoadInternal = [](FlightFileInfo*, int, int) {
       note("flight load");
       return -1;
     };
-    g_pfnWindowGetMainView = [] { return &g_view; };
+    g_WindowServices.WindowGetMainView = [] { return &g_view; };
     g_ContainersServices.AircraftCreateUserObjId = [](const char* path, DWORD) {
       note(std::string("user object ") + path);
     };
@@ -98,20 +98,20 @@ class StartupCallbacksTest : public win_test::WinTest {
     g_AcademyServices.TrainingSchemeDestroy = [](TrainingScheme*) { note("training destroyed"); };
     g_AuiServices.UIManagerCreate = [] { return true; };
     g_AuiServices.UIManagerDestroy = [] { note("ui manager destroyed"); };
-    g_pfnMultiplayerCoreCreate = [] { return reinterpret_cast<MultiplayerCore*>(&g_fakeObject); };
-    g_pfnMultiplayerCoreDestroy = [](MultiplayerCore*) { note("multiplayer core destroyed"); };
-    g_pfnGeoDataCacheCreate = [] { return reinterpret_cast<GeoDataCache*>(&g_fakeObject); };
-    g_pfnGeoDataCacheDestroy = [](GeoDataCache*) { note("geo cache destroyed"); };
-    g_pfnFeProcessAllRequests = [](DWORD wait, int) { note("fe " + std::to_string(wait)); };
-    g_pfnWindowListGet = [](AWIND** out, int capacity) {
+    g_MultiplayerServices.MultiplayerCoreCreate = [] { return reinterpret_cast<MultiplayerCore*>(&g_fakeObject); };
+    g_MultiplayerServices.MultiplayerCoreDestroy = [](MultiplayerCore*) { note("multiplayer core destroyed"); };
+    g_SoundServices.GeoDataCacheCreate = [] { return reinterpret_cast<GeoDataCache*>(&g_fakeObject); };
+    g_SoundServices.GeoDataCacheDestroy = [](GeoDataCache*) { note("geo cache destroyed"); };
+    g_SceneryServices.FeProcessAllRequests = [](DWORD wait, int) { note("fe " + std::to_string(wait)); };
+    g_WindowServices.WindowListGet = [](AWIND** out, int capacity) {
       int n = 0;
       for (AWIND* w : g_windows)
         if (w && n < capacity) out[n++] = w;
       note("window list");
       return n;
     };
-    g_pfnViewWindowCloseAll = [] { note("close all"); };
-    g_pfnWindowDestroy = [](AWIND** w) {
+    g_WindowServices.ViewWindowCloseAll = [] { note("close all"); };
+    g_WindowServices.WindowDestroy = [](AWIND** w) {
       note(std::string("destroy ") + (*w)->title);
       delete *w;
       *w = nullptr;
@@ -119,7 +119,7 @@ class StartupCallbacksTest : public win_test::WinTest {
     };
     g_FlightServices.FlightDeleteTemporaryFiles = [] { note("temporary files"); };
     g_ContainersServices.UserContainerGet = [] { return reinterpret_cast<CAircraftContainer*>(&g_fakeObject); };
-    g_pfnWorldRemoveObject = [](CAircraftContainer*) { note("user removed"); };
+    g_SceneryServices.WorldRemoveObject = [](CAircraftContainer*) { note("user removed"); };
   }
 
   void TearDown() override {
@@ -129,31 +129,31 @@ class StartupCallbacksTest : public win_test::WinTest {
     chain_delete(CHAIN_MESSAGE, &event_chain_message_handler);
     chain_delete(CHAIN_MESSAGE, &realism_chain_message_handler);
     chain_delete(CHAIN_MESSAGE, &zvk_chain_message_handler);
-    g_pfnSoundStartup = nullptr;
-    g_pfnSoundShutdown = nullptr;
+    g_SoundServices.SoundStartup = nullptr;
+    g_SoundServices.SoundShutdown = nullptr;
     g_ControlsServices.ControlsStartup = nullptr;
     g_ControlsServices.ControlsShutdown = nullptr;
     g_DialogsServices.GameShellRun = nullptr;
-    g_pfnWriteLibraryObjectList = nullptr;
-    g_pfnWindowListSetUiFlag = nullptr;
+    g_SceneryServices.WriteLibraryObjectList = nullptr;
+    g_WindowServices.WindowListSetUiFlag = nullptr;
     g_FlightServices.FlightLoadInternal = nullptr;
-    g_pfnWindowGetMainView = nullptr;
+    g_WindowServices.WindowGetMainView = nullptr;
     g_ContainersServices.AircraftCreateUserObjId = nullptr;
     g_AcademyServices.TrainingSchemeCreate = nullptr;
     g_AcademyServices.TrainingSchemeDestroy = nullptr;
     g_AuiServices.UIManagerCreate = nullptr;
     g_AuiServices.UIManagerDestroy = nullptr;
-    g_pfnMultiplayerCoreCreate = nullptr;
-    g_pfnMultiplayerCoreDestroy = nullptr;
-    g_pfnGeoDataCacheCreate = nullptr;
-    g_pfnGeoDataCacheDestroy = nullptr;
-    g_pfnFeProcessAllRequests = nullptr;
-    g_pfnWindowListGet = nullptr;
-    g_pfnViewWindowCloseAll = nullptr;
-    g_pfnWindowDestroy = nullptr;
+    g_MultiplayerServices.MultiplayerCoreCreate = nullptr;
+    g_MultiplayerServices.MultiplayerCoreDestroy = nullptr;
+    g_SoundServices.GeoDataCacheCreate = nullptr;
+    g_SoundServices.GeoDataCacheDestroy = nullptr;
+    g_SceneryServices.FeProcessAllRequests = nullptr;
+    g_WindowServices.WindowListGet = nullptr;
+    g_WindowServices.ViewWindowCloseAll = nullptr;
+    g_WindowServices.WindowDestroy = nullptr;
     g_FlightServices.FlightDeleteTemporaryFiles = nullptr;
     g_ContainersServices.UserContainerGet = nullptr;
-    g_pfnWorldRemoveObject = nullptr;
+    g_SceneryServices.WorldRemoveObject = nullptr;
     g_pInfoWindowTop = nullptr;
     g_pInfoWindowBot = nullptr;
     startup_callbacks_reset_for_tests();

@@ -76,7 +76,7 @@ class StartupFlightTest : public ::testing::Test {
       g_rec->alerts.push_back({text, kind});
       return 1;
     };
-    g_pfnTimeSetLocalFromSystemClock = [] { ++g_rec->clockSets; };
+    g_VisualFxServices.TimeSetLocalFromSystemClock = [] { ++g_rec->clockSets; };
     command_line({});
   }
   void TearDown() override {
@@ -85,7 +85,7 @@ class StartupFlightTest : public ::testing::Test {
     g_FlightServices.FlightDeleteTemporaryFiles = nullptr;
     g_FlightServices.FlightSaveByName = nullptr;
     g_DialogsServices.VeVovoZuduv = nullptr;
-    g_pfnTimeSetLocalFromSystemClock = nullptr;
+    g_VisualFxServices.TimeSetLocalFromSystemClock = nullptr;
     VFS::GetFileSourceStack().RemoveSource(m_source);
     delete m_source;
     if (m_savedHome.empty())

@@ -89,11 +89,11 @@ class ViewerModesTest : public ::testing::Test {
       calls().push_back("preview distance " + std::to_string(static_cast<int>(camera->distance)));
       return &g_preview;
     };
-    g_pfnAddTextureDirectory = [](const char* path, int) -> std::uint32_t {
+    g_SceneryServices.AddTextureDirectory = [](const char* path, int) -> std::uint32_t {
       calls().push_back("folder " + std::string(path));
       return 7;
     };
-    g_pfnFeReleaseTextureDirectory = [](std::uint32_t) { return true; };
+    g_SceneryServices.FeReleaseTextureDirectory = [](std::uint32_t) { return true; };
     g_pfnParamEditCreate = [](const char* title, int) -> IParamEdit* {
       editors().emplace_back();
       editors().back().title = title;
@@ -103,8 +103,8 @@ class ViewerModesTest : public ::testing::Test {
   void TearDown() override {
     zvk_reset_for_tests();
     g_AuiServices.ACAnimatorCreate = nullptr;
-    g_pfnAddTextureDirectory = nullptr;
-    g_pfnFeReleaseTextureDirectory = nullptr;
+    g_SceneryServices.AddTextureDirectory = nullptr;
+    g_SceneryServices.FeReleaseTextureDirectory = nullptr;
     g_pfnParamEditCreate = nullptr;
     g_G2dServices.ReleaseModelViewerShim = nullptr;
     g_G2dServices.ModelViewerShimCreate = nullptr;

@@ -7,4 +7,7 @@
 struct SymbolInfo;
 
 using ConditionalNameListCallback = int (*)(const SymbolInfo* info, void* listControl);
-inline ConditionalNameListCallback g_pfnConditionalNameListCallback = nullptr;
+struct VorrinServices {
+  int (*ConditionalNameListCallback)(const SymbolInfo* info, void* listControl) = nullptr;
+};
+inline VorrinServices g_VorrinServices;

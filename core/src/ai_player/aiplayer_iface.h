@@ -5,5 +5,8 @@
 
 #include "core/src/platform/sys/wintypes.h"
 
-// ChainMessageHandlerAIP, for CHAIN_MESSAGE (16).
-inline void (*g_pfnChainMessageHandlerAIP)(DWORD code, void* data) = nullptr;
+struct AiPlayerServices {
+  // ChainMessageHandlerAIP, for CHAIN_MESSAGE (16).
+  void (*ChainMessageHandlerAIP)(DWORD code, void* data) = nullptr;
+};
+inline AiPlayerServices g_AiPlayerServices;

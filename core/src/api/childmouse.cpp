@@ -71,9 +71,9 @@ void fade_on_hit(AWIND* w, MOUSE_MSG* mm) {
   const double now = clock_seconds_get();
   w->fade_in_start = now;
   w->fade_out_start = 0;
-  if (!g_pfnWindowListGet) return;
+  if (!g_WindowServices.WindowListGet) return;
   AWIND* list[MAX_WINDOWS];
-  const int n = g_pfnWindowListGet(list, MAX_WINDOWS);
+  const int n = g_WindowServices.WindowListGet(list, MAX_WINDOWS);
   for (int i = 0; i < n; ++i) {
     AWIND* other = list[i];
     if (!other || other == w || other->fade_in_start == 0) continue;

@@ -16,7 +16,7 @@
 #include "core/src/platform/win/window.h"
 #include "core/src/shell/appstate_iface.h"
 #include "core/src/shell/mainwindow_iface.h"
-#include "core/src/window/cutscene_iface.h"
+#include "core/src/window/window_services.h"
 
 OZV_DBG_OBJ(0);
 
@@ -58,7 +58,7 @@ void run_frame() {
   if (g_pfnRunSim) g_pfnRunSim();
 }
 
-bool cut_scene() { return g_pfnWindowCutSceneActive && g_pfnWindowCutSceneActive(); }
+bool cut_scene() { return g_WindowServices.WindowCutSceneActive && g_WindowServices.WindowCutSceneActive(); }
 
 D3D10DisplayDevice* device_of(HWND hwnd) {
   D3D10DisplayDeviceManager* m = d3d10_display_device_manager();

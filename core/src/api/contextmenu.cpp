@@ -7,8 +7,8 @@
 #include "core/src/api/resstring.h"
 #include "core/src/controls/mouseyoke_iface.h"
 #include "core/src/shell/mainwindow_iface.h"
-#include "core/src/window/cutscene_iface.h"
 #include "core/src/window/viewmodule_iface.h"
+#include "core/src/window/window_services.h"
 #include "core/src/window/windowlist_iface.h"
 
 namespace {
@@ -49,7 +49,7 @@ struct Builder {
 #define CTX_SUB(b, N, submenu, id) (b).sub<N>((submenu), (id), #id)
 
 bool windowed() { return !(g_pMainWindow && g_pMainWindow->IsFullScreen()); }
-bool cut_scene() { return g_pfnWindowCutSceneActive && g_pfnWindowCutSceneActive(); }
+bool cut_scene() { return g_WindowServices.WindowCutSceneActive && g_WindowServices.WindowCutSceneActive(); }
 
 bool opacity_allowed(const AWIND* w) {
   return !(w->window_flags & (WF_DEFAULT_3D | WF_TRANSPARENT | WF_UNDOCKED));
@@ -95,9 +95,9 @@ void build_other(Builder& b) {
 }
 
 int view_count() {
-  if (!g_pfnWindowListGet) return 0;
+  if (!g_WindowServices.WindowListGet) return 0;
   AWIND* list[MAX_WINDOWS];
-  const int n = g_pfnWindowListGet(list, MAX_WINDOWS);
+  const int n = g_WindowServices.WindowListGet(list, MAX_WINDOWS);
   int views = 0;
   for (int i = 0; i < n; ++i)
     if (list[i] && list[i]->type == WINDOW_TYPE_VIEW) ++views;
@@ -109,24 +109,24 @@ void build_view(Builder& b) {
   AWIND* w = b.window;
   const bool cut = cut_scene();
   if (!cut) {
-    if (g_pfnCameraContextMenuAdd) g_pfnCameraContextMenuAdd(w, b.menu);
+    if (g_WindowServices.CameraContextMenuAdd) g_WindowServices.CameraContextMenuAdd(w, b.menu);
     b.separator(b.menu);
   }
   if (windowed()) dock_item<N>(b);
   CTX_ITEM(b, N, b.menu, IDM_CONTEXT_CLOSE, IDS_CONTEXT_CLOSE);
   if (opacity_allowed(w) && !(w->open_flags & WOPEN_MAY_SEND_TO_BACK)) opacity_submenu<N>(b);
-  AWIND* main = g_pfnWindowGetMainView ? g_pfnWindowGetMainView() : nullptr;
-  if (main && w != main && g_pfnViewsShareCamera && g_pfnViewsShareCamera(w, main)) {
-    const bool linked = g_pfnViewsLinkedGet && g_pfnViewsLinkedGet();
+  AWIND* main = g_WindowServices.WindowGetMainView ? g_WindowServices.WindowGetMainView() : nullptr;
+  if (main && w != main && g_WindowServices.ViewsShareCamera && g_WindowServices.ViewsShareCamera(w, main)) {
+    const bool linked = g_WindowServices.ViewsLinkedGet && g_WindowServices.ViewsLinkedGet();
     CTX_ITEM_F(b, N, b.menu, IDM_CONTEXT_LINK_VIEWS, IDS_CONTEXT_LINK_VIEWS, linked ? MF_CHECKED : 0);
   }
   b.separator(b.menu);
   if (view_count() < 2 || cut) b.enable(IDM_CONTEXT_CLOSE, false);
 
-  const bool titles = g_pfnWindowTitlesShownGet && g_pfnWindowTitlesShownGet();
+  const bool titles = g_WindowServices.WindowTitlesShownGet && g_WindowServices.WindowTitlesShownGet();
   CTX_ITEM_F(b, N, b.menu, IDM_WINDOW_TITLES, IDS_MENU_WINDOW_TITLES, titles ? MF_CHECKED : 0);
 
-  const int axis = g_pfnAxisIndicatorGet ? g_pfnAxisIndicatorGet() : 0;
+  const int axis = g_WindowServices.AxisIndicatorGet ? g_WindowServices.AxisIndicatorGet() : 0;
   HXUIOBJ axisMenu = xui_menu_create(w);
   CTX_ITEM_F(b, N, axisMenu, IDM_AXIS_OFF, IDS_MENU_AXIS_OFF, axis == 0 ? MF_CHECKED : 0);
   b.separator(axisMenu);
@@ -135,7 +135,7 @@ void build_view(Builder& b) {
   CTX_ITEM_F(b, N, axisMenu, IDM_AXIS_LARGEV, IDS_MENU_AXIS_LARGEV, axis == 3 ? MF_CHECKED : 0);
   CTX_SUB(b, N, axisMenu, IDS_MENU_AXIS_INDICATOR);
 
-  const int map = g_pfnMapOrientationGet ? g_pfnMapOrientationGet() : 0;
+  const int map = g_WindowServices.MapOrientationGet ? g_WindowServices.MapOrientationGet() : 0;
   HXUIOBJ mapMenu = xui_menu_create(w);
   CTX_ITEM_F(b, N, mapMenu, IDM_MAP_ORIENTATION_AC, IDS_MENU_MAP_ORIENTATION_AC, map == 1 ? MF_CHECKED : 0);
   CTX_ITEM_F(b, N, mapMenu, IDM_MAP_ORIENTATION_NORTH, IDS_MENU_MAP_ORIENTATION_NORTH, map == 0 ? MF_CHECKED : 0);

@@ -903,9 +903,9 @@ int menu_bar_key_filter(MSG* msg) {
 }
 
 void menu_bar_restack_windows() {
-  if (!g_pfnWindowListGet) return;
+  if (!g_WindowServices.WindowListGet) return;
   AWIND* windows[MAX_WINDOWS] = {};
-  const int count = g_pfnWindowListGet(windows, MAX_WINDOWS);
+  const int count = g_WindowServices.WindowListGet(windows, MAX_WINDOWS);
   const int height = xui_menu_bar_height(false);
   for (int i = 0; i < count && i < MAX_WINDOWS; ++i) {
     AWIND* window = windows[i];

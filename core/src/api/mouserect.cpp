@@ -297,8 +297,8 @@ bool event_id_in_range(std::uint32_t id) {
 }
 
 AWIND* menu_target(AWIND* window) {
-  if (window && (window->window_flags & WF_CHILD_3D) && g_pfnWindowGetMainView) {
-    if (AWIND* view = g_pfnWindowGetMainView()) return view;
+  if (window && (window->window_flags & WF_CHILD_3D) && g_WindowServices.WindowGetMainView) {
+    if (AWIND* view = g_WindowServices.WindowGetMainView()) return view;
   }
   return window;
 }

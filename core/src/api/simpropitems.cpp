@@ -14,7 +14,7 @@
 #include "core/src/api/latlonalt.h"
 #include "core/src/propsys/proptypes.h"
 #include "core/src/propsys/simpropitems_iface.h"
-#include "core/src/scenery/loaderror.h"
+#include "core/src/scenery/scenery_services.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ void report_load_error(ISimPropertySet* set, const char* format, ...) __attribut
 void report_load_error(ISimPropertySet* set, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  if (g_pfnReportLoadError) {
-    g_pfnReportLoadError(set, format, args);
+  if (g_SceneryServices.ReportLoadError) {
+    g_SceneryServices.ReportLoadError(set, format, args);
   } else {
     // Without the world registry the message still reaches the log.
     char text[1024];

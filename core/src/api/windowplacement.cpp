@@ -28,7 +28,7 @@ struct WindowList {
   int count = 0;
 
   WindowList() {
-    if (g_pfnWindowListGet) count = g_pfnWindowListGet(items, MAX_WINDOWS);
+    if (g_WindowServices.WindowListGet) count = g_WindowServices.WindowListGet(items, MAX_WINDOWS);
     if (count < 0) count = 0;
     // A full copy may have left windows out.
     OZV_ASSERT(count < MAX_WINDOWS);

@@ -4,11 +4,7 @@
 // slot is null no session starts and there is no driver.
 #pragma once
 
-// The session object's command-line operation: the NET text (or null) with
-// the [MULTIPLAYER] settings; true when a session runs.
-inline bool (*g_pfnMultiCommandLine)(const char* netText) = nullptr;
+#include "core/src/multiplayer/multiplayer_services.h"
 
 // MultiplayerCore, the front-end driver (panel UI only).
 class MultiplayerCore;
-inline MultiplayerCore* (*g_pfnMultiplayerCoreCreate)() = nullptr;
-inline void (*g_pfnMultiplayerCoreDestroy)(MultiplayerCore* core) = nullptr;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
+#include "core/src/multiplayer/multiplayer_services.h"
+
 // Bit 5: clients may use the map and go-to commands.
 constexpr std::uint32_t SESSION_FLAG_CLIENT_MAP = 0x20;
-
-inline std::uint32_t (*g_pfnMultiSessionDescFlagsGet)() = nullptr;

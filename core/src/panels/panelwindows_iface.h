@@ -5,12 +5,6 @@
 
 #include <cstdint>
 
-struct AWIND;
+#include "core/src/panels/panels_services.h"
 
-// panel_window_close_pawind: closes the panel window that owns the window.
-inline void (*g_pfnPanelWindowClosePawind)(AWIND* window) = nullptr;
-// panel_window_toggle_menu_id: toggles the panel window with that menu
-// command id (513 the main panel).
-inline void (*g_pfnPanelWindowToggleMenuId)(std::uint32_t commandId) = nullptr;
-// panel_windows_update_menu_checks: refreshes each panel window's menu check.
-inline void (*g_pfnPanelWindowsUpdateMenuChecks)() = nullptr;
+struct AWIND;

@@ -10,7 +10,7 @@
 #include "core/src/propsys/simpropstr.h"
 #include "core/src/propsys/symbolmanager.h"
 #include "core/src/propsys/symbolparse.h"
-#include "core/src/scenery/loaderror.h"
+#include "core/src/scenery/scenery_services.h"
 
 bool ReadGuidAttribute(CXmlElement* element, const char* name, _SIMID* id) {
   *id = SPID_UNDEFINED;
@@ -28,10 +28,10 @@ HRESULT ReadAnsiAttribute(CXmlElement* element, const char* name, char** text) {
 }
 
 void SimPropReportLoadError(void* object, const char* format, ...) {
-  if (!g_pfnReportLoadError) return;
+  if (!g_SceneryServices.ReportLoadError) return;
   va_list args;
   va_start(args, format);
-  g_pfnReportLoadError(object, format, args);
+  g_SceneryServices.ReportLoadError(object, format, args);
   va_end(args);
 }
 

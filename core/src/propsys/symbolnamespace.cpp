@@ -237,7 +237,7 @@ HRESULT ListNamespaceProperties(void* listControl) {
   CSymbolManager* manager = CSymbolManager::Current();
   CSymbolNamespace* ns = manager ? manager->FindNamespaceById(&kListedNamespace) : nullptr;
   if (!ns) return E_FAIL;
-  if (!g_pfnConditionalNameListCallback) return S_OK;
-  const SymbolEnumHandler handler{g_pfnConditionalNameListCallback, listControl};
+  if (!g_VorrinServices.ConditionalNameListCallback) return S_OK;
+  const SymbolEnumHandler handler{g_VorrinServices.ConditionalNameListCallback, listControl};
   return ns->EnumSymbols(SYMBOL_PROPERTY, &handler);
 }

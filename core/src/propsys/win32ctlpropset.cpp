@@ -244,10 +244,10 @@ int UIPropSets_RegisterCreators(CPropertySetFactoryTable* table) {
 
 HRESULT SimPropertySet_NotifyPropertyChange(ISimPropertySet* set, const _SIMID* spid) {
   if (!set) return E_POINTER;
-  if (!g_pfnSimPropertyChangeListener) return 1;
+  if (!g_PropsysServices.SimPropertyChangeListener) return 1;
   SimProperty* property = nullptr;
   if (FAILED(set->FindProperty(spid, nullptr, &property)) || !property) return SIMERR_PROPERTYNOTFOUND;
-  return g_pfnSimPropertyChangeListener(set, property, 1, 0, g_pSimPropertyChangeListenerData);
+  return g_PropsysServices.SimPropertyChangeListener(set, property, 1, 0, g_pSimPropertyChangeListenerData);
 }
 
 HWND SimUI_CreateWindow(ISimPropertySet* set, HWND parent, int controlId) {

@@ -79,7 +79,11 @@ inline constexpr int UI_PROPSET_CREATOR_COUNT = 31;
 // listener's answer to (set, record, 1, 0, its data).
 using SimPropertyChangeListener = HRESULT (*)(ISimPropertySet* set, SimProperty* property, int reason, int reserved,
                                               void* data);
-inline SimPropertyChangeListener g_pfnSimPropertyChangeListener = nullptr;
+struct PropsysServices {
+  HRESULT (*SimPropertyChangeListener)
+  (ISimPropertySet* set, SimProperty* property, int reason, int reserved, void* data) = nullptr;
+};
+inline PropsysServices g_PropsysServices;
 inline void* g_pSimPropertyChangeListenerData = nullptr;
 HRESULT SimPropertySet_NotifyPropertyChange(ISimPropertySet* set, const _SIMID* spid);
 

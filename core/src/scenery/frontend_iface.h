@@ -7,14 +7,8 @@
 
 #include <cstdint>
 
-// WriteLibraryObjectList: "ObjectList.txt".
-inline void (*g_pfnWriteLibraryObjectList)() = nullptr;
-// add_texture_directory (path, default slot): the row id, 0 when none.
-inline std::uint32_t (*g_pfnAddTextureDirectory)(const char* path, int slot) = nullptr;
-// fe_release_texture_directory (id): false for an id of no row.
-inline bool (*g_pfnFeReleaseTextureDirectory)(std::uint32_t id) = nullptr;
+#include "core/src/scenery/scenery_services.h"
 
 // WorldImpl::RemoveObject: removes a world object (here the user's
 // container) and fires the object-removed event.
 class CAircraftContainer;
-inline void (*g_pfnWorldRemoveObject)(CAircraftContainer* object) = nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/src/platform/com/comtypes.h"
+#include "core/src/scenery/scenery_services.h"
 
 class IWorldCallback {
  public:
@@ -13,8 +14,3 @@ class IWorldCallback {
  protected:
   ~IWorldCallback() = default;
 };
-
-// WorldImpl::AddObjectListener and its removal twin: queue the change on
-// both of the world's object-notification lists.
-inline void (*g_pfnWorldAddObjectListener)(IWorldCallback* listener) = nullptr;
-inline void (*g_pfnWorldRemoveObjectListener)(IWorldCallback* listener) = nullptr;

@@ -17,8 +17,8 @@
 #include "core/src/platform/win/window.h"
 #include "core/src/shell/mainwindow.h"
 #include "core/src/shell/startupstate.h"
-#include "core/src/window/cutscene_iface.h"
 #include "core/src/window/viewmodule_iface.h"
+#include "core/src/window/window_services.h"
 #include "core/src/window/windowlist_iface.h"
 #include "xuipc/tools/xui_mainmenu_iface.h"
 
@@ -87,7 +87,7 @@ void redraw_with_children(HWND parent) {
 }
 
 bool cut_scene_holds(const AWIND* w) {
-  return g_pfnWindowCutSceneActive && g_pfnWindowCutSceneActive() &&
+  return g_WindowServices.WindowCutSceneActive && g_WindowServices.WindowCutSceneActive() &&
          (w->type == WINDOW_TYPE_VIEW || w->type == WINDOW_TYPE_KIND_6);
 }
 
@@ -261,7 +261,8 @@ LRESULT ChildWindow::On_L_Set(UINT message, WPARAM wParam, LPARAM lParam) {
     } else if (w->window_flags & WF_FULLSCREEN) {
       win::MoveWindow(m_hWnd, area.left, area.top, areaWidth, areaHeight, TRUE);
     } else if ((w->window_flags & WF_CHILD_3D) && (w->pixel.size_x == 0 || w->pixel.size_y == 0)) {
-      if (AWIND* view = g_pfnWindowGetMainView ? g_pfnWindowGetMainView() : nullptr) FitToParent(view);
+      if (AWIND* view = g_WindowServices.WindowGetMainView ? g_WindowServices.WindowGetMainView() : nullptr)
+        FitToParent(view);
     } else if (w->offscreen_num == NO_SHARED_BUFFER && !(w->window_flags & WF_FLOAT_WHEN_TOO_LARGE)) {
       win::MoveWindow(m_hWnd, area.left + w->pixel.x, area.top + w->pixel.y, w->pixel.size_x, w->pixel.size_y, TRUE);
     } else {

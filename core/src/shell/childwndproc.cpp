@@ -338,7 +338,7 @@ LRESULT ChildWindow::On_L_D3DCreate(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT ChildWindow::On_L_Resize(WPARAM, LPARAM) {
-  AWIND* view = g_pfnWindowGetMainView ? g_pfnWindowGetMainView() : nullptr;
+  AWIND* view = g_WindowServices.WindowGetMainView ? g_WindowServices.WindowGetMainView() : nullptr;
   if (!view) return 0;
   const AWIND* w = m_pAWind;
   const bool sized = w->pixel.size_x != 0 && w->pixel.size_y != 0;

@@ -71,8 +71,9 @@ int time_of_day(const TIME_INFO_FIELDS& t) {
   TIME_OF_DAY_DATE date = {t.localYear, t.localMonth, t.localDayOfMonth,
                            t.localHour, t.localMinute, static_cast<std::int32_t>(t.localSeconds)};
   int dusk = 0;
-  const int result = g_pfnTimeOfDayFromDateAndTime ? g_pfnTimeOfDayFromDateAndTime(&date, &dusk)
-                                                   : TIME_OF_DAY_UNKNOWN;
+  const int result = g_VisualFxServices.TimeOfDayFromDateAndTime
+                         ? g_VisualFxServices.TimeOfDayFromDateAndTime(&date, &dusk)
+                         : TIME_OF_DAY_UNKNOWN;
   if (result == TIME_OF_DAY_DAY) return 1;
   if (result == TIME_OF_DAY_NIGHT) return 3;
   return dusk ? 2 : 0;
@@ -104,7 +105,7 @@ int environment_var_lookup(const char* name) {
 int environment_var_get(int id, int unit, double* out) {
   if (id < 1 || id > ENVIRONMENT_VAR_COUNT) return -1;
   TIME_INFO_FIELDS t = {};
-  if (g_pfnTimeInfoFieldsGet && !g_pfnTimeInfoFieldsGet(&t)) t = TIME_INFO_FIELDS{};
+  if (g_VisualFxServices.TimeInfoFieldsGet && !g_VisualFxServices.TimeInfoFieldsGet(&t)) t = TIME_INFO_FIELDS{};
   double value = 0.0;
   int native = UNITS_NUMBER;
   switch (id) {

@@ -30,7 +30,7 @@
 #include "core/src/shell/settingsfile.h"
 #include "core/src/shell/startupstate.h"
 #include "core/src/sim1/common/modulesim_iface.h"
-#include "core/src/sim1/common/sim1_iface.h"
+#include "core/src/sim1/common/sim1_services.h"
 #include "core/src/simscheduler/simscheduler.h"
 #include "core/src/sound/sound_iface.h"
 #include "core/src/window/windowlist_iface.h"
@@ -120,8 +120,8 @@ struct WindowList {
 
 void window_list_collect(WindowList* list) {
   list->count = 0;
-  if (!g_pfnWindowListGet) return;
-  const int n = g_pfnWindowListGet(list->windows, MAX_WINDOWS);
+  if (!g_WindowServices.WindowListGet) return;
+  const int n = g_WindowServices.WindowListGet(list->windows, MAX_WINDOWS);
   list->count = n < 0 ? 0 : (n > MAX_WINDOWS ? MAX_WINDOWS : n);
 }
 
@@ -136,10 +136,12 @@ AWIND* listed_window(UINT_PTR data) {
   return nullptr;
 }
 
-std::uint32_t window_menu_id(const AWIND* window) { return g_pfnWindowMenuId ? g_pfnWindowMenuId(window) : 0; }
+std::uint32_t window_menu_id(const AWIND* window) {
+  return g_WindowServices.WindowMenuId ? g_WindowServices.WindowMenuId(window) : 0;
+}
 
 void window_show(AWIND* window) {
-  if (window && g_pfnWindowShow) g_pfnWindowShow(window);
+  if (window && g_WindowServices.WindowShow) g_WindowServices.WindowShow(window);
 }
 
 const char* window_type_name(const AWIND* window) {
@@ -154,10 +156,10 @@ void window_close_event(AWIND* window) {
             window && window->title ? window->title : "[Unknown]", window ? window_type_name(window) : "[Unknown]");
   if (!window) return;
   if (window->type == WINDOW_TYPE_VIEW) {
-    if (!(g_pfnViewLockHeld && g_pfnViewLockHeld()) && g_pfnViewWindowCloseInternal)
-      g_pfnViewWindowCloseInternal(window, 0);
+    if (!(g_WindowServices.ViewLockHeld && g_WindowServices.ViewLockHeld()) && g_WindowServices.ViewWindowCloseInternal)
+      g_WindowServices.ViewWindowCloseInternal(window, 0);
   } else if (window->type == WINDOW_TYPE_PANEL) {
-    if (g_pfnPanelWindowClosePawind) g_pfnPanelWindowClosePawind(window);
+    if (g_PanelsServices.PanelWindowClosePawind) g_PanelsServices.PanelWindowClosePawind(window);
   } else {
     window->window_flags &= ~WF_VISIBLE;
     app_window_title_set(window);
@@ -288,7 +290,7 @@ bool command(DWORD code, UINT_PTR data, DWORD source, KEY_EVENT_RECORD* record, 
     return true;
   }
   if (code >= 0x0201 && code <= 0x0301) {
-    if (g_pfnPanelWindowToggleMenuId) g_pfnPanelWindowToggleMenuId(code);
+    if (g_PanelsServices.PanelWindowToggleMenuId) g_PanelsServices.PanelWindowToggleMenuId(code);
     return true;
   }
   if (code >= RATE_FIRST && code < RATE_FIRST + RATE_COMMANDS) {
@@ -383,8 +385,9 @@ bool command(DWORD code, UINT_PTR data, DWORD source, KEY_EVENT_RECORD* record, 
     case EVENT_USER_OBJECT:
       if (data) {
         if (g_ContainersServices.AircraftCreateUserObjId)
-          g_ContainersServices.AircraftCreateUserObjId(reinterpret_cast<const char*>(data),
-                                                       g_pfnUserObjectIdGet ? g_pfnUserObjectIdGet() : 0);
+          g_ContainersServices.AircraftCreateUserObjId(
+              reinterpret_cast<const char*>(data),
+              g_Sim1Services.UserObjectIdGet ? g_Sim1Services.UserObjectIdGet() : 0);
         flight_save_temporary();
       }
       return true;
@@ -467,17 +470,18 @@ void update_menus() {
     if (all.windows[i]->type == WINDOW_TYPE_VIEW) views[viewCount++] = all.windows[i];
   menu_set(0x1508, viewCount >= 2 ? MENU_ENABLED : MENU_GREYED);
 
-  menu_set(0x1509, g_pfnWindowTitlesShownGet && g_pfnWindowTitlesShownGet() ? MENU_CHECKED : MENU_ENABLED);
+  menu_set(0x1509, g_WindowServices.WindowTitlesShownGet && g_WindowServices.WindowTitlesShownGet() ? MENU_CHECKED
+                                                                                                    : MENU_ENABLED);
   menu_set(0x150A, MENU_ENABLED);
   for (DWORD id = 0x1558; id <= 0x155B; ++id) menu_set(id, MENU_ENABLED);
-  const int axis = g_pfnAxisIndicatorGet ? g_pfnAxisIndicatorGet() : 0;
+  const int axis = g_WindowServices.AxisIndicatorGet ? g_WindowServices.AxisIndicatorGet() : 0;
   if (axis >= 0 && axis <= 3)
     menu_set(0x1558 + static_cast<DWORD>(axis), MENU_CHECKED);
   else
     OZV_ASSERT_MSG(false, "Unknown Axis Indicator ENUM value");
   for (DWORD id = 0x150B; id <= 0x150E; ++id) menu_set(id, MENU_ENABLED);
   static constexpr DWORD MAP_ITEMS[] = {0x150D, 0x150C, 0x150E};
-  const int map = g_pfnMapOrientationGet ? g_pfnMapOrientationGet() : 0;
+  const int map = g_WindowServices.MapOrientationGet ? g_WindowServices.MapOrientationGet() : 0;
   if (map >= 0 && map <= 2)
     menu_set(MAP_ITEMS[map], MENU_CHECKED);
   else
@@ -488,7 +492,7 @@ void update_menus() {
 
   menu_set(IDM_FULLSCREEN, g_pMainWindow && g_pMainWindow->IsFullScreen() ? MENU_CHECKED : MENU_ENABLED);
 
-  AWIND* active = g_pfnActiveWindowGet ? g_pfnActiveWindowGet() : nullptr;
+  AWIND* active = g_WindowServices.ActiveWindowGet ? g_WindowServices.ActiveWindowGet() : nullptr;
   if (active) {
     menu_set(IDM_WINDOW_UNDOCK, (active->window_flags & WF_UNDOCKED) ? MENU_CHECKED : MENU_ENABLED);
   } else {
@@ -524,7 +528,7 @@ void update_menus() {
       sim_var_nonzero(sim, SIMVAR_PARTIAL_PANEL_NAV, 1))
     menu_set(0x1202, MENU_GREYED);
 
-  if (g_pfnPanelWindowsUpdateMenuChecks) g_pfnPanelWindowsUpdateMenuChecks();
+  if (g_PanelsServices.PanelWindowsUpdateMenuChecks) g_PanelsServices.PanelWindowsUpdateMenuChecks();
   for (int i = 0; i < viewCount; ++i)
     if (const std::uint32_t id = window_menu_id(views[i])) menu_set(id, MENU_ENABLED);
   if (active)
@@ -540,7 +544,8 @@ void update_menus() {
     for (DWORD id = RATE_FIRST; id < RATE_FIRST + RATE_COMMANDS; ++id) menu_set(id, MENU_GREYED);
     const UINT c = can_user_control() ? MENU_ENABLED : MENU_GREYED;
     for (DWORD id : {0x1401u, 0x1202u, 0x140Cu}) menu_set(id, c);
-    const bool map = (g_pfnMultiSessionDescFlagsGet && (g_pfnMultiSessionDescFlagsGet() & SESSION_FLAG_CLIENT_MAP)) ||
+    const bool map = (g_MultiplayerServices.MultiSessionDescFlagsGet &&
+                      (g_MultiplayerServices.MultiSessionDescFlagsGet() & SESSION_FLAG_CLIENT_MAP)) ||
                      g_pMulti->IsHost();
     for (DWORD id : {0x1304u, 0x1303u}) menu_set(id, map ? c : MENU_GREYED);
   }
@@ -550,11 +555,11 @@ void event_chain_message_handler(DWORD code, void* /*data*/) {
   switch (code) {
     case MSG_FLIGHT_LOADED: menu_lock_lift(); break;
     case MSG_WORLD_BEGIN:
-      if (g_pfnWorldAddObjectListener) g_pfnWorldAddObjectListener(&s_worldCallbacks);
+      if (g_SceneryServices.WorldAddObjectListener) g_SceneryServices.WorldAddObjectListener(&s_worldCallbacks);
       menu_lock_lift();
       break;
     case MSG_WORLD_END:
-      if (g_pfnWorldRemoveObjectListener) g_pfnWorldRemoveObjectListener(&s_worldCallbacks);
+      if (g_SceneryServices.WorldRemoveObjectListener) g_SceneryServices.WorldRemoveObjectListener(&s_worldCallbacks);
       break;
     case MSG_MENUS_REFRESH:
     case MSG_MENUS_REFRESH_2: update_menus(); break;

@@ -121,7 +121,7 @@ void FormatSimStateText(char* buffer, int size) {
   plat::sys::GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, date, sizeof date);
   plat::sys::GetTimeFormatA(LOCALE_USER_DEFAULT, TIME_NOSECONDS, nullptr, nullptr, time, sizeof time);
   SIM_ZULU_TIME zulu{};
-  if (auto get = g_pfnSimZuluTimeGet; get && get(&zulu)) {
+  if (auto get = g_VisualFxServices.SimZuluTimeGet; get && get(&zulu)) {
     const int minutes = static_cast<int>(zulu.secondsOfDay / 60.0);
     std::snprintf(buffer, static_cast<size_t>(size), "System Time: %s %s\r\nSim Zulu: %d/%d/%d %d:%02d", date,
                   time, zulu.month, zulu.day, zulu.year, (minutes / 60) % 24, minutes % 60);

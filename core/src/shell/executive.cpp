@@ -105,14 +105,14 @@ void run_fiber_jobs() {
 
 // The light values follow the simulated time once a second.
 void light_update(DWORD, void*) {
-  if (g_pfnUpdateLightValues) g_pfnUpdateLightValues();
+  if (g_VisualFxServices.UpdateLightValues) g_VisualFxServices.UpdateLightValues();
 }
 
 void exec_messages(DWORD code, void* data) {
   if (code == MSG_FLIGHT_READ) {
-    if (g_pfnTimeDateSeasonFlightLoad) g_pfnTimeDateSeasonFlightLoad(data);
+    if (g_VisualFxServices.TimeDateSeasonFlightLoad) g_VisualFxServices.TimeDateSeasonFlightLoad(data);
   } else if (code == MSG_FLIGHT_WRITE) {
-    if (g_pfnTimeDateSeasonFlightSave) g_pfnTimeDateSeasonFlightSave(data);
+    if (g_VisualFxServices.TimeDateSeasonFlightSave) g_VisualFxServices.TimeDateSeasonFlightSave(data);
   }
 }
 
@@ -161,7 +161,7 @@ const CONTROLS_ACTION kActions[] = {
 };
 
 void lighting_window_open() {
-  if (g_pfnLightingDebugWindowOpen) g_pfnLightingDebugWindowOpen();
+  if (g_VisualFxServices.LightingDebugWindowOpen) g_VisualFxServices.LightingDebugWindowOpen();
 }
 
 // Slewing silences the sound unless [MAIN] SOUND_WITH_SLEW says otherwise.
@@ -243,7 +243,7 @@ void exec_sim_frame(int renderFlag) {
   if (s.renderFlag == 0) s.renderFlag = 1;
   windows_render(renderFlag);
   sound_frame();
-  if (g_pfnXAudioManagerUpdate) g_pfnXAudioManagerUpdate();
+  if (g_SoundServices.XAudioManagerUpdate) g_SoundServices.XAudioManagerUpdate();
   run_fiber_jobs();
   chain_broadcast(EXEC_CHAIN_END_FRAME, 0, nullptr);
 }

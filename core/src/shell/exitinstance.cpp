@@ -25,8 +25,8 @@
 #include "core/src/dialogs/dialogs_services.h"
 #include "core/src/facilities/facilities_iface.h"
 #include "core/src/gps/gps_iface.h"
-#include "core/src/multiplayer/multiplayer_iface.h"
-#include "core/src/panels/panels_iface.h"
+#include "core/src/multiplayer/multiplayer_services.h"
+#include "core/src/panels/panels_services.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
 #include "core/src/propsys/simpropsys.h"
@@ -35,11 +35,11 @@
 #include "core/src/shell/mainwindow.h"
 #include "core/src/shell/messageloop.h"
 #include "core/src/shell/startupstate.h"
-#include "core/src/sim1/common/sim1_iface.h"
+#include "core/src/sim1/common/sim1_services.h"
 #include "core/src/simscheduler/simscheduler_iface.h"
 #include "core/src/sound/xaudiomanager_iface.h"
 #include "core/src/symmap/mapwater_iface.h"
-#include "core/src/traffic/livingworld_iface.h"
+#include "core/src/traffic/traffic_services.h"
 #include "core/src/visualfx/visualfx_iface.h"
 #include "core/src/window/viewmodule_iface.h"
 #include "xuipc/tools/xui_shutdown_iface.h"
@@ -184,8 +184,8 @@ void DeinitSystems() {
   STARTUP_STATE& state = startup_state();
   if (!state.systemsCreated) return;
   CallSlot(g_ContainersServices.ModuleDeinitAContain);
-  if (g_pfnChainMessageHandlerAIP) {
-    const int removed = chain_delete(CHAIN_MESSAGE, g_pfnChainMessageHandlerAIP);
+  if (g_AiPlayerServices.ChainMessageHandlerAIP) {
+    const int removed = chain_delete(CHAIN_MESSAGE, g_AiPlayerServices.ChainMessageHandlerAIP);
     OZV_ASSERT(removed == 0);
   }
   if (g_AtcServices.AirportKeyPressHandler) chain_delete(9, g_AtcServices.AirportKeyPressHandler);
@@ -193,22 +193,22 @@ void DeinitSystems() {
   CallSlot(g_ControlsServices.ModuleDeinitControls);
   CallSlot(g_FacilitiesServices.FacilitiesDeinit);
   CallSlot(g_GpsServices.GpsEngineDeinit);
-  CallSlot(g_pfnLivingWorldDeinit);
+  CallSlot(g_TrafficServices.LivingWorldDeinit);
   exec_deinit();
-  CallSlot(g_pfnModuleDeinitMultiplayer);
-  CallSlot(g_pfnModuleDeinitPanels);
-  CallSlot(g_pfnModuleDeinitSim1);
+  CallSlot(g_MultiplayerServices.ModuleDeinitMultiplayer);
+  CallSlot(g_PanelsServices.ModuleDeinitPanels);
+  CallSlot(g_Sim1Services.ModuleDeinitSim1);
   CallSlot(g_SimSchedulerServices.ModuleDeinit);
-  CallSlot(g_pfnMapWaterBuffersFree);
-  CallSlot(g_pfnTrafficDeinit);
-  CallSlot(g_pfnModuleDeinitVisualFx);
-  CallSlot(g_pfnModuleDeinitWindow);
-  CallSlot(g_pfnGenericMessageDeinit);
+  CallSlot(g_SymmapServices.MapWaterBuffersFree);
+  CallSlot(g_TrafficServices.TrafficDeinit);
+  CallSlot(g_VisualFxServices.ModuleDeinitVisualFx);
+  CallSlot(g_WindowServices.ModuleDeinitWindow);
+  CallSlot(g_WindowServices.GenericMessageDeinit);
   module_deinit_UTIL();
   CallSlot(g_DialogsServices.GsqzDeinit);
   CallSlot(g_DialogsServices.ImgControlsUnregister);
   CallSlot(g_DialogsServices.ImgControlsRelease);
-  CallSlot(g_pfnXAudioManagerShutdown);
+  CallSlot(g_SoundServices.XAudioManagerShutdown);
   CallSlot(g_AcademyServices.AnalyticsProviderDestroy);
   state.systemsCreated = 0;
 }

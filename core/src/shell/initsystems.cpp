@@ -14,18 +14,18 @@
 #include "core/src/g2d/g2d_services.h"
 #include "core/src/g3d/g3d_iface.h"
 #include "core/src/gps/gps_iface.h"
-#include "core/src/multiplayer/multiplayer_iface.h"
-#include "core/src/panels/panels_iface.h"
+#include "core/src/multiplayer/multiplayer_services.h"
+#include "core/src/panels/panels_services.h"
 #include "core/src/shell/application.h"
 #include "core/src/shell/executive.h"
 #include "core/src/shell/startuplinks_iface.h"
 #include "core/src/shell/startupstate.h"
-#include "core/src/sim1/common/sim1_iface.h"
+#include "core/src/sim1/common/sim1_services.h"
 #include "core/src/simscheduler/simscheduler_iface.h"
 #include "core/src/sound/xaudiomanager_iface.h"
-#include "core/src/traffic/livingworld_iface.h"
+#include "core/src/traffic/traffic_services.h"
 #include "core/src/visualfx/visualfx_iface.h"
-#include "core/src/weather/weatherstartup_iface.h"
+#include "core/src/weather/weather_services.h"
 #include "core/src/window/viewmodule_iface.h"
 
 OZV_DBG_OBJ(3);
@@ -53,7 +53,7 @@ void InitSystems() {
   run(g_AcademyServices.AnalyticsProviderCreate, "analytics_provider_create");
 
   static const AUDIO_VOICE_FORMAT voice{1, 2, 44100, 176400, 4, 16};
-  if (!g_pfnXAudioManagerCreateAndStart || !g_pfnXAudioManagerCreateAndStart(&voice))
+  if (!g_SoundServices.XAudioManagerCreateAndStart || !g_SoundServices.XAudioManagerCreateAndStart(&voice))
     OZV_REPORT(DEBUGR_LEVEL_ASSERT, "Audio API failed to load");
 
   run(g_DialogsServices.ImgControlsInit, "img_controls_init");
@@ -61,7 +61,7 @@ void InitSystems() {
   module_init_UTIL();
   run(g_G2dServices.DisplayDevicesLateStart, "DisplayDeviceManager::LateStartDevices");
   absent("module_init_FE");
-  run(g_pfnModuleInitWindow, "module_init_WINDOW");
+  run(g_WindowServices.ModuleInitWindow, "module_init_WINDOW");
   run(g_G3dServices.ModuleInitG3D, "module_init_G3D");
 
   // The unit-test manager's reduced start (no simulation modules) is not
@@ -69,7 +69,7 @@ void InitSystems() {
   GetUnitTestManager();
 
   run(g_ContainersServices.ModuleInitAContain, "module_init_ACONTAIN");
-  insert(CHAIN_MESSAGE, g_pfnChainMessageHandlerAIP, "ChainMessageHandlerAIP");
+  insert(CHAIN_MESSAGE, g_AiPlayerServices.ChainMessageHandlerAIP, "ChainMessageHandlerAIP");
   run(g_AtcServices.SingleplayerATCCreate, "ATC_Server::SingleplayerATCCreate");
   insert(9, g_AtcServices.AirportKeyPressHandler, "CAirport::KeyPressHandler");
   run(g_ControlsServices.ModuleInitControls, "module_init_CONTROLS");
@@ -81,18 +81,18 @@ void InitSystems() {
   absent("AdventureGlobalState::StaticMessageHandlerChain");
   absent("ScenarioEnum_Init");
   run(g_GpsServices.ModuleInitGps, "module_init_GPS");
-  run(g_pfnLivingWorldInit, "living_world_init");
+  run(g_TrafficServices.LivingWorldInit, "living_world_init");
   exec_init();
-  run(g_pfnModuleInitMultiplayer, "module_init_MULTIPLAYER");
-  run(g_pfnModuleInitPanels, "module_init_PANELS");
-  run(g_pfnModuleInitSim1, "module_init_SIM1");
+  run(g_MultiplayerServices.ModuleInitMultiplayer, "module_init_MULTIPLAYER");
+  run(g_PanelsServices.ModuleInitPanels, "module_init_PANELS");
+  run(g_Sim1Services.ModuleInitSim1, "module_init_SIM1");
   run(g_SimSchedulerServices.ModuleInit, "module_init_SIMSCHEDULER");
   absent("terrain_create_instance");
   absent("Terrain Engine debug menu entry");
-  run(g_pfnTrafficManagerCreate, "CTrafficManager");
-  run(g_pfnTrafficInit, "traffic_init");
-  run(g_pfnModuleInitVisualFx, "module_init_VISUALFX");
-  run(g_pfnWeatherInit, "weather_init");
+  run(g_TrafficServices.TrafficManagerCreate, "CTrafficManager");
+  run(g_TrafficServices.TrafficInit, "traffic_init");
+  run(g_VisualFxServices.ModuleInitVisualFx, "module_init_VISUALFX");
+  run(g_WeatherServices.WeatherInit, "weather_init");
 
   startup_state().systemsCreated = 1;
 }

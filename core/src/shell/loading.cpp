@@ -116,7 +116,7 @@ double user_sim_var(int id) {
 }
 
 void window_ui_flag(int on) {
-  if (g_pfnWindowListSetUiFlag) g_pfnWindowListSetUiFlag(on);
+  if (g_WindowServices.WindowListSetUiFlag) g_WindowServices.WindowListSetUiFlag(on);
 }
 
 // The previous request's progress bar starts over.
@@ -318,8 +318,8 @@ void CLoadingDialog::DoWork() {
       fe_process_all_requests(kFrontEndWaitMs, 1);
       OZV_ASSERT_MSG(g_pWorldLoading, "pWorld");
       if (g_pWorldLoading) g_pWorldLoading->UpdateViewCenters();
-      if (g_pfnBoatManagerProcessOutstandingCells) g_pfnBoatManagerProcessOutstandingCells();
-      if (g_pfnFreewayTrafficManagerForceLoad) g_pfnFreewayTrafficManagerForceLoad();
+      if (g_TrafficServices.BoatManagerProcessOutstandingCells) g_TrafficServices.BoatManagerProcessOutstandingCells();
+      if (g_TrafficServices.FreewayTrafficManagerForceLoad) g_TrafficServices.FreewayTrafficManagerForceLoad();
       m_workRemaining = g_pWorldLoading ? g_pWorldLoading->GetPendingLoadCount() : 0;
       break;
     case MAIN_LOADING_STATE_MULTIPLAYER_START:

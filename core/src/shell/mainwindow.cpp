@@ -23,7 +23,7 @@
 #include "core/src/shell/appstate_iface.h"
 #include "core/src/shell/mainwindowpos.h"
 #include "core/src/shell/startupstate.h"
-#include "core/src/sim1/common/sim1_iface.h"
+#include "core/src/sim1/common/sim1_services.h"
 #include "core/src/window/awind.h"
 #include "core/src/window/viewmodule_iface.h"
 
@@ -293,7 +293,7 @@ void MainWindow::BeginUI() {
   ++m_iModal;
   if (m_iModal == 1) {
     m_hSavedFocus = win::GetFocus();
-    if (auto set = g_pfnWindowListSetUiFlag) set(1);
+    if (auto set = g_WindowServices.WindowListSetUiFlag) set(1);
     win::EnumThreadWindows(plat::sys::GetCurrentThreadId(), floating_hide, 0);
     SetMDAMode(MDA_DIALOG, true);
     SafeEventProc(APP_EVENT_BEGIN_UI, 0);
@@ -420,7 +420,7 @@ void MainWindow::FullScreenOn() {
   XuiMainMenu_Show(false);
   m_bIsFullScreen = true;
 
-  if (auto mainView = g_pfnWindowGetMainView) {
+  if (auto mainView = g_WindowServices.WindowGetMainView) {
     if (AWIND* view = mainView()) view->window_flags |= WF_FULLSCREEN;
   }
   // Display device 0's full-screen mode; without devices, the monitor the
@@ -471,7 +471,7 @@ void MainWindow::FullScreenOff() {
 
   ++m_iSwitchingScreenMode;
   m_bIsFullScreen = false;
-  if (auto mainView = g_pfnWindowGetMainView) {
+  if (auto mainView = g_WindowServices.WindowGetMainView) {
     if (AWIND* view = mainView()) view->window_flags &= ~WF_FULLSCREEN;
   }
   SetMultiMonitorCockpit(false);
@@ -560,7 +560,7 @@ void MainWindow::HandleAppEvent(const HANDOVER_RECORD* record) {
   } else if (record->event == APP_EVENT_VIEW_MODEL) {
     if (record->parameter == 1) {
       if (auto create = g_ContainersServices.AircraftCreateUserObjId)
-        create(record->first, g_pfnUserObjectIdGet ? g_pfnUserObjectIdGet() : 0);
+        create(record->first, g_Sim1Services.UserObjectIdGet ? g_Sim1Services.UserObjectIdGet() : 0);
     } else if (auto load = g_G3dServices.ModelViewerLoad) {
       load(record->first, record->second);
     }

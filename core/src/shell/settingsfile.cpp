@@ -147,7 +147,7 @@ void display_group_apply(const DISPLAY_GROUP& g) {
   if (opacity > 1.0f) opacity = 1.0f;
   if (opacity != d.panelOpacity) {
     d.panelOpacity = opacity;
-    if (g_pfnPanelOpacitySet) g_pfnPanelOpacitySet(opacity);
+    if (g_WindowServices.PanelOpacitySet) g_WindowServices.PanelOpacitySet(opacity);
   }
   d.displayPresetIndex = g.indexTest;
 }
@@ -200,13 +200,13 @@ void single_keys_read() {
 
 void sound_read() {
   SettingsState& s = state();
-  if (g_pfnSoundSettingsGet) g_pfnSoundSettingsGet(&s.sound);
+  if (g_SoundServices.SoundSettingsGet) g_SoundServices.SoundSettingsGet(&s.sound);
   // The file's SOUND_QUALITY is never read back: start-up always asks for
   // the best quality.
   s.sound.quality = 3;
   read_i32("SOUND", "SOUND_LOD", &g_UserSettings.soundLod);
   s.sound.lod = g_UserSettings.soundLod;
-  if (g_pfnSoundSettingsSet) g_pfnSoundSettingsSet(&s.sound);
+  if (g_SoundServices.SoundSettingsSet) g_SoundServices.SoundSettingsSet(&s.sound);
 }
 
 void atc_read() {

@@ -31,13 +31,12 @@
 #include "core/src/shell/startupstate.h"
 #include "core/src/shell/viewermodes.h"
 #include "core/src/sound/soundstartup_iface.h"
-#include "core/src/visualfx/timehandlers_iface.h"
 #include "core/src/visualfx/timeofday_iface.h"
+#include "core/src/visualfx/visualfx_services.h"
 #include "core/src/window/viewmodule_iface.h"
 #include "core/src/window/windowlist_iface.h"
 #include "core/src/window/windowshutdown_iface.h"
 #include "core/src/window/windowsrender_iface.h"
-
 
 namespace reg = plat::registry;
 
@@ -83,7 +82,7 @@ void close_info_window(AWIND*& window) {
   // here as well would free it twice.
   AWIND* record = window;
   window = nullptr;
-  if (g_pfnWindowDestroy) g_pfnWindowDestroy(&record);
+  if (g_WindowServices.WindowDestroy) g_WindowServices.WindowDestroy(&record);
 }
 
 }  // namespace
@@ -95,14 +94,15 @@ void qz_startup(int startMode) {
   zvk_settings_read();
   menu_create(panel_ui() ? menu_definition_reduced() : menu_definition_full());
   VerifyInstallation();
-  if (g_pfnSoundStartup) g_pfnSoundStartup();
-  if (g_UserSettings.sysClock && g_pfnTimeSetLocalFromSystemClock) g_pfnTimeSetLocalFromSystemClock();
+  if (g_SoundServices.SoundStartup) g_SoundServices.SoundStartup();
+  if (g_UserSettings.sysClock && g_VisualFxServices.TimeSetLocalFromSystemClock)
+    g_VisualFxServices.TimeSetLocalFromSystemClock();
 
   chain_insert(CHAIN_MESSAGE, &zvk_chain_message_handler);
   chain_insert(CHAIN_MESSAGE, &event_chain_message_handler);
   chain_insert(CHAIN_MESSAGE, &realism_chain_message_handler);
-  insert_if(kChain18Hz, g_pfnSimClockAdvanceHandler);
-  insert_if(CHAIN_1HZ_SYNC, g_pfnTimeZoneHandler);
+  insert_if(kChain18Hz, g_VisualFxServices.SimClockAdvanceHandler);
+  insert_if(CHAIN_1HZ_SYNC, g_VisualFxServices.TimeZoneHandler);
   chain_insert(kChain7, &startup_chain7_handler);
 
   if (g_ControlsServices.ControlsStartup) g_ControlsServices.ControlsStartup();
@@ -118,14 +118,15 @@ void qz_startup(int startMode) {
   if (g_CommandLineArgs[CL_MV].present || zvkMode != 0) frontEndAllowed = 0;
 
   startup_apply_net_option();
-  if (g_pfnLaunchInit) g_pfnLaunchInit();
+  if (g_VavuzeServerServices.LaunchInit) g_VavuzeServerServices.LaunchInit();
 
   if (panel_ui()) {
     if (!s.trainingScheme && g_AcademyServices.TrainingSchemeCreate)
       s.trainingScheme = g_AcademyServices.TrainingSchemeCreate();
     if (!s.uiManager && g_AuiServices.UIManagerCreate) s.uiManager = g_AuiServices.UIManagerCreate();
-    if (!s.multiplayerCore && g_pfnMultiplayerCoreCreate) s.multiplayerCore = g_pfnMultiplayerCoreCreate();
-    if (!s.geoDataCache && g_pfnGeoDataCacheCreate) s.geoDataCache = g_pfnGeoDataCacheCreate();
+    if (!s.multiplayerCore && g_MultiplayerServices.MultiplayerCoreCreate)
+      s.multiplayerCore = g_MultiplayerServices.MultiplayerCoreCreate();
+    if (!s.geoDataCache && g_SoundServices.GeoDataCacheCreate) s.geoDataCache = g_SoundServices.GeoDataCacheCreate();
   }
 
   GetUnitTestManager();
@@ -146,13 +147,14 @@ void qz_startup(int startMode) {
     return;
   }
 
-  if (g_pfnWindowListSetUiFlag) g_pfnWindowListSetUiFlag(panel_ui() || zvkMode != 0 ? 0 : 1);
+  if (g_WindowServices.WindowListSetUiFlag) g_WindowServices.WindowListSetUiFlag(panel_ui() || zvkMode != 0 ? 0 : 1);
 
   g_bStartupComplete = 1;
   application_post_command(CLIENT_SERVICE_COMMAND, 0);
 
   if (flightLoaded == 0) {
-    if (g_CommandLineArgs[CL_OBJECTLIST].present && g_pfnWriteLibraryObjectList) g_pfnWriteLibraryObjectList();
+    if (g_CommandLineArgs[CL_OBJECTLIST].present && g_SceneryServices.WriteLibraryObjectList)
+      g_SceneryServices.WriteLibraryObjectList();
     if (openingAllowed && g_UserSettings.showOpeningScreen && frontEndAllowed && !panel_ui() &&
         g_DialogsServices.GameShellRun) {
       g_DialogsServices.GameShellRun();
@@ -168,9 +170,10 @@ void qz_shutdown() {
   window_list_set_no_update();
   fe_process_all_requests(500, 0);
 
-  if (s.geoDataCache && g_pfnGeoDataCacheDestroy) g_pfnGeoDataCacheDestroy(s.geoDataCache);
+  if (s.geoDataCache && g_SoundServices.GeoDataCacheDestroy) g_SoundServices.GeoDataCacheDestroy(s.geoDataCache);
   s.geoDataCache = nullptr;
-  if (s.multiplayerCore && g_pfnMultiplayerCoreDestroy) g_pfnMultiplayerCoreDestroy(s.multiplayerCore);
+  if (s.multiplayerCore && g_MultiplayerServices.MultiplayerCoreDestroy)
+    g_MultiplayerServices.MultiplayerCoreDestroy(s.multiplayerCore);
   s.multiplayerCore = nullptr;
   if (s.uiManager && g_AuiServices.UIManagerDestroy) g_AuiServices.UIManagerDestroy();
   s.uiManager = false;
@@ -182,22 +185,22 @@ void qz_shutdown() {
   fe_process_all_requests(500, 0);
 
   chain_delete(kChain7, &startup_chain7_handler);
-  delete_if(CHAIN_1HZ_SYNC, g_pfnTimeZoneHandler);
-  delete_if(kChain18Hz, g_pfnSimClockAdvanceHandler);
+  delete_if(CHAIN_1HZ_SYNC, g_VisualFxServices.TimeZoneHandler);
+  delete_if(kChain18Hz, g_VisualFxServices.SimClockAdvanceHandler);
   chain_delete(CHAIN_MESSAGE, &event_chain_message_handler);
   chain_delete(CHAIN_MESSAGE, &realism_chain_message_handler);
   chain_delete(CHAIN_MESSAGE, &zvk_chain_message_handler);
 
   if (CAircraftContainer* user = UserContainerGet()) {
-    if (g_pfnWorldRemoveObject) g_pfnWorldRemoveObject(user);
+    if (g_SceneryServices.WorldRemoveObject) g_SceneryServices.WorldRemoveObject(user);
   }
-  if (g_pfnViewWindowCloseAll) g_pfnViewWindowCloseAll();
+  if (g_WindowServices.ViewWindowCloseAll) g_WindowServices.ViewWindowCloseAll();
   close_info_window(g_pInfoWindowTop);
   close_info_window(g_pInfoWindowBot);
 
   if (g_ControlsServices.ControlsShutdown) g_ControlsServices.ControlsShutdown();
   menu_destroy();
-  if (g_pfnSoundShutdown) g_pfnSoundShutdown();
+  if (g_SoundServices.SoundShutdown) g_SoundServices.SoundShutdown();
   ini_write();
   zvk_settings_write();
   flight_delete_temporary_files();
@@ -237,7 +240,7 @@ int startup_apply_net_option() {
   if (!net.present || !net.hasValue || net.type != CL_TYPE_TEXT) return 0;
   char text[kPathChars];
   string_copy_n(text, net.value.text, sizeof text);
-  return g_pfnMultiCommandLine && g_pfnMultiCommandLine(text) ? 1 : 0;
+  return g_MultiplayerServices.MultiCommandLine && g_MultiplayerServices.MultiCommandLine(text) ? 1 : 0;
 }
 
 void menu_bar_disable() {
@@ -247,9 +250,9 @@ void menu_bar_disable() {
 }
 
 void window_list_set_no_update() {
-  if (!g_pfnWindowListGet) return;
+  if (!g_WindowServices.WindowListGet) return;
   AWIND* windows[MAX_WINDOWS] = {};
-  const int count = g_pfnWindowListGet(windows, MAX_WINDOWS);
+  const int count = g_WindowServices.WindowListGet(windows, MAX_WINDOWS);
   OZV_ASSERT(count < MAX_WINDOWS);
   for (int i = 0; i < count && i < MAX_WINDOWS; ++i) {
     if (windows[i]) windows[i]->window_flags |= WF_NOUPDATE;

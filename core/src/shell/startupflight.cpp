@@ -153,7 +153,8 @@ int startup_flight_load(int fromCommandLine) {
     if (result >= 0) return result;
   }
   if (!last_flight()) default_flight();
-  if (g_UserSettings.sysClock && g_pfnTimeSetLocalFromSystemClock) g_pfnTimeSetLocalFromSystemClock();
+  if (g_UserSettings.sysClock && g_VisualFxServices.TimeSetLocalFromSystemClock)
+    g_VisualFxServices.TimeSetLocalFromSystemClock();
   return 0;
 }
 

@@ -28,7 +28,7 @@
 #include "core/src/shell/loading.h"
 #include "core/src/shell/splash.h"
 #include "core/src/shell/startupcallbacks.h"
-#include "core/src/sim1/common/sim1_iface.h"
+#include "core/src/sim1/common/sim1_services.h"
 #include "core/src/window/viewcamera_iface.h"
 #include "core/src/window/viewmodule_iface.h"
 
@@ -300,10 +300,11 @@ int zvk_mode_from_option() {
 
 void startup_model_viewer() {
   const int mode = GetModelViewerMode();
-  const DWORD userId = g_pfnUserObjectIdGet ? g_pfnUserObjectIdGet() : 0;
-  if (AWIND* view = g_pfnWindowGetMainView ? g_pfnWindowGetMainView() : nullptr) {
+  const DWORD userId = g_Sim1Services.UserObjectIdGet ? g_Sim1Services.UserObjectIdGet() : 0;
+  if (AWIND* view = g_WindowServices.WindowGetMainView ? g_WindowServices.WindowGetMainView() : nullptr) {
     if (mode == MV_MODE_AIRCRAFT) {
-      if (g_pfnViewCameraDefinitionSet) g_pfnViewCameraDefinitionSet(view, MV_CAMERA_DEFINITION);
+      if (g_WindowServices.ViewCameraDefinitionSet)
+        g_WindowServices.ViewCameraDefinitionSet(view, MV_CAMERA_DEFINITION);
     } else if (g_ContainersServices.AircraftCreateUserObjId) {
       g_ContainersServices.AircraftCreateUserObjId("Viewer", userId);
     }
@@ -489,16 +490,16 @@ void ZvkOwner::AddModelTextureDir() {
 
 void ZvkOwner::RegisterTextureDirs() {
   clearTextureDirHandles();
-  if (!g_pfnAddTextureDirectory) return;
+  if (!g_SceneryServices.AddTextureDirectory) return;
   for (const std::string& folder : m_textureDirs) {
-    const std::uint32_t id = g_pfnAddTextureDirectory(folder.c_str(), -1);
+    const std::uint32_t id = g_SceneryServices.AddTextureDirectory(folder.c_str(), -1);
     if (id) m_textureDirHandles.push_back(id);
   }
 }
 
 void ZvkOwner::clearTextureDirHandles() {
   for (std::uint32_t id : m_textureDirHandles) {
-    if (g_pfnFeReleaseTextureDirectory) g_pfnFeReleaseTextureDirectory(id);
+    if (g_SceneryServices.FeReleaseTextureDirectory) g_SceneryServices.FeReleaseTextureDirectory(id);
   }
   m_textureDirHandles.clear();
   OZV_ASSERT(m_textureDirHandles.empty());

@@ -4,14 +4,9 @@
 // (the master switch reads as off).
 #pragma once
 
-// sound_frame: master on/off transitions, listener, object sounds.
-inline void (*g_pfnSoundFrame)() = nullptr;
-// sound_master_switch: the global on/off state of sound.
-inline int (*g_pfnSoundMasterSwitch)() = nullptr;
-// XAudioManager::Update; set only while the audio manager is active.
-inline void (*g_pfnXAudioManagerUpdate)() = nullptr;
+#include "core/src/sound/sound_services.h"
 
 inline void sound_frame() {
-  if (g_pfnSoundFrame) g_pfnSoundFrame();
+  if (g_SoundServices.SoundFrame) g_SoundServices.SoundFrame();
 }
-inline int sound_master_switch() { return g_pfnSoundMasterSwitch ? g_pfnSoundMasterSwitch() : 0; }
+inline int sound_master_switch() { return g_SoundServices.SoundMasterSwitch ? g_SoundServices.SoundMasterSwitch() : 0; }

@@ -4,12 +4,8 @@
 // a slot is null there is nothing to start or create.
 #pragma once
 
-// sound_startup: chain handlers and sound sets; sound_shutdown stops them.
-inline void (*g_pfnSoundStartup)() = nullptr;
-inline void (*g_pfnSoundShutdown)() = nullptr;
+#include "core/src/sound/sound_services.h"
 
 // GeoDataCache: created with the panel UI, destroyed with its inner cache.
 // Create gives null when it cannot be made.
 class GeoDataCache;
-inline GeoDataCache* (*g_pfnGeoDataCacheCreate)() = nullptr;
-inline void (*g_pfnGeoDataCacheDestroy)(GeoDataCache* cache) = nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/src/platform/sys/wintypes.h"
+#include "core/src/sound/sound_services.h"
 
 // The default voice format InitSystems gives the audio manager.
 struct AUDIO_VOICE_FORMAT {
@@ -14,9 +15,3 @@ struct AUDIO_VOICE_FORMAT {
   WORD blockAlign;
   WORD bitsPerSample;
 };
-
-// XAudioManager::Create, with its default voice format set, then started:
-// true when the manager exists and started.
-inline bool (*g_pfnXAudioManagerCreateAndStart)(const AUDIO_VOICE_FORMAT* format) = nullptr;
-// XAudioManager::Shutdown.
-inline void (*g_pfnXAudioManagerShutdown)() = nullptr;

@@ -2,5 +2,8 @@
 // starts; empty until then.
 #pragma once
 
-// map_water_buffers_free: frees the map display's water-area buffers.
-inline void (*g_pfnMapWaterBuffersFree)() = nullptr;
+struct SymmapServices {
+  // map_water_buffers_free: frees the map display's water-area buffers.
+  void (*MapWaterBuffersFree)() = nullptr;
+};
+inline SymmapServices g_SymmapServices;

@@ -7,21 +7,24 @@
 #include "core/src/api/debugr.h"
 #include "core/src/platform/sys/wintypes.h"
 
-// terrain_query_work_remaining: in loading state 2 every terrain view's
-// pending work, in state 3 the engine's data queue, otherwise 0.
-inline DWORD (*g_pfnTerrainQueryWorkRemaining)() = nullptr;
-// TerrainEngine::CancelAllWork.
-inline void (*g_pfnTerrainCancelAllWork)() = nullptr;
+struct TerrainServices {
+  // terrain_query_work_remaining: in loading state 2 every terrain view's
+  // pending work, in state 3 the engine's data queue, otherwise 0.
+  DWORD (*TerrainQueryWorkRemaining)() = nullptr;
+  // TerrainEngine::CancelAllWork.
+  void (*TerrainCancelAllWork)() = nullptr;
+};
+inline TerrainServices g_TerrainServices;
 
 inline DWORD terrain_query_work_remaining() {
-  if (g_pfnTerrainQueryWorkRemaining) return g_pfnTerrainQueryWorkRemaining();
+  if (g_TerrainServices.TerrainQueryWorkRemaining) return g_TerrainServices.TerrainQueryWorkRemaining();
   OZV_ASSERT_MSG(false, "g_pTerrainEngine");
   return 0;
 }
 
 inline void terrain_cancel_all_work() {
-  if (g_pfnTerrainCancelAllWork) {
-    g_pfnTerrainCancelAllWork();
+  if (g_TerrainServices.TerrainCancelAllWork) {
+    g_TerrainServices.TerrainCancelAllWork();
     return;
   }
   OZV_ASSERT_MSG(false, "g_pTerrainEngine != NULL");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/src/platform/sys/wintypes.h"
+#include "core/src/traffic/traffic_services.h"
 
 class TrafficLoading {
  public:
@@ -19,7 +20,3 @@ class TrafficLoading {
 
 // The traffic manager; null when there is none.
 inline TrafficLoading* g_pTrafficLoading = nullptr;
-
-// BoatManager::ProcessOutstandingCells and FreewayTrafficManager::ForceLoad.
-inline void (*g_pfnBoatManagerProcessOutstandingCells)() = nullptr;
-inline void (*g_pfnFreewayTrafficManagerForceLoad)() = nullptr;

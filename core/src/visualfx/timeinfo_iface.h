@@ -5,6 +5,8 @@
 // the slots at its start-up; while one is empty the shell skips that step.
 #pragma once
 
+#include "core/src/visualfx/visualfx_services.h"
+
 // CTimeInfo: the global simulation date and time.
 class CTimeInfo {
  public:
@@ -27,19 +29,7 @@ class CTimeInfo {
 
 inline CTimeInfo* g_pTimeInfo = nullptr;
 
-// UpdateLightValues: recomputes the light values for the user position and
-// the zulu time, and with them the night-lighting flag.
-inline void (*g_pfnUpdateLightValues)() = nullptr;
-
 // The night-lighting flag as the light-value update computes it, and its
 // copy that the executive takes once per frame for the renderers.
 inline int g_bNightLighting = 0;
 inline int g_bNightLightingFrame = 0;
-
-// timedateseason_flight_load and its writing twin: the "DateTimeSeason"
-// section of the flight file that CHAIN_MESSAGE 36 and 38 carry.
-inline void (*g_pfnTimeDateSeasonFlightLoad)(void* flight) = nullptr;
-inline void (*g_pfnTimeDateSeasonFlightSave)(void* flight) = nullptr;
-
-// lighting_debug_window_open: the "Lighting Debug Window" menu entry.
-inline void (*g_pfnLightingDebugWindowOpen)() = nullptr;

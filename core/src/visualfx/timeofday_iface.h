@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "core/src/visualfx/visualfx_services.h"
+
 struct TIME_INFO_FIELDS {
   std::int32_t zuluYear;
   std::int32_t zuluMonth;
@@ -26,9 +28,6 @@ struct TIME_INFO_FIELDS {
   std::int32_t timeZoneOffsetMinutes;
 };
 
-// The global CTimeInfo's fields; false when there is no simulation time.
-inline bool (*g_pfnTimeInfoFieldsGet)(TIME_INFO_FIELDS* out) = nullptr;
-
 // The date and time TimeOfDayFromDateAndTime takes.
 struct TIME_OF_DAY_DATE {
   std::int32_t year;
@@ -42,8 +41,3 @@ constexpr int TIME_OF_DAY_DAY = 1;
 constexpr int TIME_OF_DAY_DAWN_DUSK = 2;
 constexpr int TIME_OF_DAY_NIGHT = 4;
 constexpr int TIME_OF_DAY_UNKNOWN = 0xFFFF;
-// 1 day, 2 dawn or dusk (*dusk set to 1 at dusk), 4 night.
-inline int (*g_pfnTimeOfDayFromDateAndTime)(const TIME_OF_DAY_DATE* date, int* dusk) = nullptr;
-
-// CTimeInfo::SetLocalFromSystemClock of the global time.
-inline void (*g_pfnTimeSetLocalFromSystemClock)() = nullptr;

@@ -5,10 +5,7 @@
 // slot is null the shell takes its no-effects path.
 #pragma once
 
-// module_init_VISUALFX: creates the visual effects system (AnimationSystem).
-inline void (*g_pfnModuleInitVisualFx)() = nullptr;
-// module_deinit_VISUALFX: deletes it.
-inline void (*g_pfnModuleDeinitVisualFx)() = nullptr;
+#include "core/src/visualfx/visualfx_services.h"
 
 // CTimeInfo of the simulation: its zulu date and time of day.
 struct SIM_ZULU_TIME {
@@ -17,5 +14,3 @@ struct SIM_ZULU_TIME {
   int year;
   double secondsOfDay;
 };
-// False while the simulation has no time.
-inline bool (*g_pfnSimZuluTimeGet)(SIM_ZULU_TIME* out) = nullptr;

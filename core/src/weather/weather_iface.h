@@ -2,9 +2,8 @@
 // at start-up; while it is empty there is nothing to refresh.
 #pragma once
 
-// Weather_RefreshVisuals: re-seeds the sky after a weather change.
-inline void (*g_pfnWeatherRefreshVisuals)() = nullptr;
+#include "core/src/weather/weather_services.h"
 
 inline void Weather_RefreshVisuals() {
-  if (g_pfnWeatherRefreshVisuals) g_pfnWeatherRefreshVisuals();
+  if (g_WeatherServices.WeatherRefreshVisuals) g_WeatherServices.WeatherRefreshVisuals();
 }

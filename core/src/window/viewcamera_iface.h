@@ -3,8 +3,6 @@
 // keeps its camera.
 #pragma once
 
-struct AWIND;
+#include "core/src/window/window_services.h"
 
-// Gives the view's camera system the camera definition named by its GUID
-// text ("{XXXXXXXX-...}").
-inline void (*g_pfnViewCameraDefinitionSet)(AWIND* view, const char* definitionGuid) = nullptr;
+struct AWIND;

@@ -4,13 +4,10 @@
 // program; while a slot is null there are no windows to close.
 #pragma once
 
+#include "core/src/window/window_services.h"
+
 struct AWIND;
 
-// view_window_close_all: closes every window on the window list.
-inline void (*g_pfnViewWindowCloseAll)() = nullptr;
-// window_destroy: CHAIN_MESSAGE 336 with the window, removes it from the
-// list and frees the record; -1 when it is not on the list.
-inline int (*g_pfnWindowDestroy)(AWIND** window) = nullptr;
 // The info-text windows at the top and the bottom of the screen; either may
 // be absent.
 inline AWIND* g_pInfoWindowTop = nullptr;

@@ -3,11 +3,8 @@
 // while it is empty nothing is drawn.
 #pragma once
 
-// Draws while a loading is under way, else only when the main window can
-// render and frames run continuously: camera update, chain 21, every window
-// layer (each handed the flag), chain 22.
-inline void (*g_pfnWindowsRender)(int renderFlag) = nullptr;
+#include "core/src/window/window_services.h"
 
 inline void windows_render(int renderFlag) {
-  if (g_pfnWindowsRender) g_pfnWindowsRender(renderFlag);
+  if (g_WindowServices.WindowsRender) g_WindowServices.WindowsRender(renderFlag);
 }

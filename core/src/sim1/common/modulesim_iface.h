@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/src/platform/com/comtypes.h"
+#include "core/src/sim1/common/sim1_services.h"
 
 // Simulation variables the shell reads or sets.
 constexpr int SIMVAR_PARTIAL_PANEL_ADF = 445;
@@ -33,10 +34,7 @@ class ModuleSim {
   ~ModuleSim() = default;
 };
 
-// UserSimGet: the simulation of the world's user container while it is
-// alive, else null.
-inline ModuleSim* (*g_pfnUserSimGet)() = nullptr;
-inline ModuleSim* UserSimGet() { return g_pfnUserSimGet ? g_pfnUserSimGet() : nullptr; }
+inline ModuleSim* UserSimGet() { return g_Sim1Services.UserSimGet ? g_Sim1Services.UserSimGet() : nullptr; }
 
 // The world-object interface of objects in the world.
 // {F33D07CA-04D7-4EF7-B047-B1A5F4F2D17F}

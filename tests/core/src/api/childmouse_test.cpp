@@ -45,7 +45,7 @@ class ChildMouseTest : public WindowLayerTest {
     cb.EventProc = &event_proc;
     application_callbacks_set(&cb);
     g_list.clear();
-    g_pfnWindowListGet = &list_get;
+    g_WindowServices.WindowListGet = &list_get;
   }
   void TearDown() override {
     // A menu opened on a window without WF_DEFAULT_3D made a drag shadow.
@@ -54,7 +54,7 @@ class ChildMouseTest : public WindowLayerTest {
     if (XuiMainMenu_GetHostWindow()) XuiMenu_DestroyHostWindow(XuiMainMenu_GetHostWindow());
     menu_bar_reset_for_tests();
     WindowLayerTest::TearDown();
-    g_pfnWindowListGet = nullptr;
+    g_WindowServices.WindowListGet = nullptr;
     g_pfnMouseRectsWindowClosed = nullptr;
     application_callbacks_set(nullptr);
     mouse_rects_reset_for_test();

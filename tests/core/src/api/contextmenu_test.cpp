@@ -54,17 +54,17 @@ class ContextMenuTest : public WindowLayerTest {
     host = new CXuiMenuWindow(MENU_HOST_MAIN, nullptr, hostWindow, main.hwnd, root);
     XuiMainMenu_HostSet(host);
     g_list.clear();
-    g_pfnWindowListGet = &list_get;
-    g_pfnAxisIndicatorGet = [] { return g_axis; };
-    g_pfnMapOrientationGet = [] { return g_map; };
+    g_WindowServices.WindowListGet = &list_get;
+    g_WindowServices.AxisIndicatorGet = [] { return g_axis; };
+    g_WindowServices.MapOrientationGet = [] { return g_map; };
   }
   void TearDown() override {
     for (auto& w : windows) w->popup_menu = nullptr;
     if (XuiMainMenu_GetHostWindow()) XuiMenu_DestroyHostWindow(XuiMainMenu_GetHostWindow());
     menu_bar_reset_for_tests();
-    g_pfnWindowListGet = nullptr;
-    g_pfnAxisIndicatorGet = nullptr;
-    g_pfnMapOrientationGet = nullptr;
+    g_WindowServices.WindowListGet = nullptr;
+    g_WindowServices.AxisIndicatorGet = nullptr;
+    g_WindowServices.MapOrientationGet = nullptr;
     resource_string_table_remove(&kModule);
     WindowLayerTest::TearDown();
   }

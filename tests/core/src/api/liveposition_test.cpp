@@ -51,11 +51,11 @@ class LivePositionTest : public testing::Test {
     live_position_reset_for_test();
     g_sim = nullptr;
     g_provider = &analytics;
-    g_pfnUserSimGet = &user_sim;
+    g_Sim1Services.UserSimGet = &user_sim;
     g_AcademyServices.AnalyticsProviderInstance = &provider;
   }
   void TearDown() override {
-    g_pfnUserSimGet = nullptr;
+    g_Sim1Services.UserSimGet = nullptr;
     g_AcademyServices.AnalyticsProviderInstance = nullptr;
     live_position_reset_for_test();
   }

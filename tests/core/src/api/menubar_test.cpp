@@ -96,7 +96,7 @@ class MenuBarTest : public win_test::WinTest {
     g_pfnMenuBarPreTranslate = nullptr;
     g_pfnXuiMainMenuHostCreate = nullptr;
     g_pfnMenuAttributeSet = nullptr;
-    g_pfnWindowListGet = nullptr;
+    g_WindowServices.WindowListGet = nullptr;
     g_pfnXuiMenuWindowOfHost = nullptr;
     WinTest::TearDown();
   }
@@ -537,7 +537,7 @@ TEST_F(MenuBarTest, ShowingTheBarMovesDockedWindowsBelowItAndHidingMovesThemBack
   g_windows[0] = &docked;
   g_windows[1] = &undocked;
   g_windows[2] = &lower;
-  g_pfnWindowListGet = &WindowList;
+  g_WindowServices.WindowListGet = &WindowList;
   Hidden();
   Key(WM_SYSKEYDOWN, VK_MENU);
   EXPECT_EQ(docked.pixel.y, 20);

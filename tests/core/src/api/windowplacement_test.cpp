@@ -48,10 +48,10 @@ class WindowPlacementTest : public WindowLayerTest {
     ASSERT_TRUE(registered);
     g_list.clear();
     g_seen.clear();
-    g_pfnWindowListGet = &list_get;
+    g_WindowServices.WindowListGet = &list_get;
   }
   void TearDown() override {
-    g_pfnWindowListGet = nullptr;
+    g_WindowServices.WindowListGet = nullptr;
     manager.devices.resize(1);
     WindowLayerTest::TearDown();
     for (HWND h : tops) DestroyWindow(h);

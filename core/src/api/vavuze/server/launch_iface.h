@@ -3,6 +3,9 @@
 // while the slot is null no add-on loads.
 #pragma once
 
-// launch_init: server configuration, the add-on list, the add-ons and the
-// chain handlers.
-inline void (*g_pfnLaunchInit)() = nullptr;
+struct VavuzeServerServices {
+  // launch_init: server configuration, the add-on list, the add-ons and the
+  // chain handlers.
+  void (*LaunchInit)() = nullptr;
+};
+inline VavuzeServerServices g_VavuzeServerServices;

@@ -1,0 +1,27 @@
+// What the rest of the program calls in the panels and their windows. The
+// panels module fills the table at its start-up and empties it at shutdown;
+// while an entry is empty that part is not built or not started, and each
+// caller takes the absent path its own code defines.
+#pragma once
+
+#include <cstdint>
+
+#include "core/src/platform/sys/wintypes.h"
+
+struct PanelsServices {
+  // What the application shell needs of the panels at start-up and shutdown.
+  // Filled when the panels are built into the program; while a slot is null
+  // there are no panels.
+  // module_init_PANELS: [PANELS] IMAGE_QUALITY and HUD_COLOR.
+  void (*ModuleInitPanels)() = nullptr;
+  // module_deinit_PANELS.
+  void (*ModuleDeinitPanels)() = nullptr;
+  // panel_window_close_pawind: closes the panel window that owns the window.
+  void (*PanelWindowClosePawind)(AWIND* window) = nullptr;
+  // panel_window_toggle_menu_id: toggles the panel window with that menu
+  // command id (513 the main panel).
+  void (*PanelWindowToggleMenuId)(std::uint32_t commandId) = nullptr;
+  // panel_windows_update_menu_checks: refreshes each panel window's menu check.
+  void (*PanelWindowsUpdateMenuChecks)() = nullptr;
+};
+inline PanelsServices g_PanelsServices;

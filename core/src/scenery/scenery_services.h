@@ -1,0 +1,45 @@
+// What the rest of the program calls in the scenery front end and the world:
+// requests, texture folders, objects, listeners and load errors. The scenery
+// front end fills the table at its start-up and empties it at shutdown; while
+// an entry is empty that part is not built or not started, and each caller
+// takes the absent path its own code defines.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+
+#include "core/src/platform/com/comtypes.h"
+#include "core/src/platform/sys/wintypes.h"
+
+// The world registry's load-error reporter as the property system calls it:
+// a message about an object (or none) that failed to load, logged to
+// "LoadErrors.log" or shown, as the world registry's settings say. The
+// registry fills its entry when it starts; until then callers only keep
+// their own reports. (object or none, format, arguments); the message is at
+// most 1023 characters.
+using ReportLoadErrorProc = void (*)(void* object, const char* format, va_list args);
+
+class CAircraftContainer;
+class IWorldCallback;
+
+struct SceneryServices {
+  // callback_process: runs the queued completion callbacks, waiting for the
+  // queue event first when asked.
+  void (*CallbackProcess)(int wait) = nullptr;
+  // fe_process_all_requests: waits on the front-end event and runs the
+  // callbacks of finished requests until none are left.
+  void (*FeProcessAllRequests)(DWORD waitMilliseconds, int flag) = nullptr;
+  // WriteLibraryObjectList: "ObjectList.txt".
+  void (*WriteLibraryObjectList)() = nullptr;
+  // add_texture_directory (path, default slot): the row id, 0 when none.
+  std::uint32_t (*AddTextureDirectory)(const char* path, int slot) = nullptr;
+  // fe_release_texture_directory (id): false for an id of no row.
+  bool (*FeReleaseTextureDirectory)(std::uint32_t id) = nullptr;
+  void (*WorldRemoveObject)(CAircraftContainer* object) = nullptr;
+  ReportLoadErrorProc ReportLoadError = nullptr;
+  // WorldImpl::AddObjectListener and its removal twin: queue the change on
+  // both of the world's object-notification lists.
+  void (*WorldAddObjectListener)(IWorldCallback* listener) = nullptr;
+  void (*WorldRemoveObjectListener)(IWorldCallback* listener) = nullptr;
+};
+inline SceneryServices g_SceneryServices;

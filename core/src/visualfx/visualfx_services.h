@@ -1,0 +1,46 @@
+// What the rest of the program calls in the visual effects: time of day, light
+// values and the sim clock. The visual-effects module fills the table at its
+// start-up and empties it at shutdown; while an entry is empty that part is
+// not built or not started, and each caller takes the absent path its own code
+// defines.
+#pragma once
+
+#include <cstdint>
+
+#include "core/src/platform/sys/wintypes.h"
+
+struct TIME_INFO_FIELDS;
+struct TIME_OF_DAY_DATE;
+struct SIM_ZULU_TIME;
+
+struct VisualFxServices {
+  // The time module's handlers that the application shell's start-up puts on
+  // the chains (the clock start is in timeofday_iface.h). Filled when the sky and time subsystem is
+  // built into the program; while a slot is null that step is skipped.
+  // sim_clock_advance_handler (chain 2, 18 Hz) and time_zone_handler
+  // (CHAIN_1HZ_SYNC).
+  void (*SimClockAdvanceHandler)(DWORD code, void* data) = nullptr;
+  void (*TimeZoneHandler)(DWORD code, void* data) = nullptr;
+  // UpdateLightValues: recomputes the light values for the user position and
+  // the zulu time, and with them the night-lighting flag.
+  void (*UpdateLightValues)() = nullptr;
+  // timedateseason_flight_load and its writing twin: the "DateTimeSeason"
+  // section of the flight file that CHAIN_MESSAGE 36 and 38 carry.
+  void (*TimeDateSeasonFlightLoad)(void* flight) = nullptr;
+  void (*TimeDateSeasonFlightSave)(void* flight) = nullptr;
+  // lighting_debug_window_open: the "Lighting Debug Window" menu entry.
+  void (*LightingDebugWindowOpen)() = nullptr;
+  // The global CTimeInfo's fields; false when there is no simulation time.
+  bool (*TimeInfoFieldsGet)(TIME_INFO_FIELDS* out) = nullptr;
+  // 1 day, 2 dawn or dusk (*dusk set to 1 at dusk), 4 night.
+  int (*TimeOfDayFromDateAndTime)(const TIME_OF_DAY_DATE* date, int* dusk) = nullptr;
+  // CTimeInfo::SetLocalFromSystemClock of the global time.
+  void (*TimeSetLocalFromSystemClock)() = nullptr;
+  // module_init_VISUALFX: creates the visual effects system (AnimationSystem).
+  void (*ModuleInitVisualFx)() = nullptr;
+  // module_deinit_VISUALFX: deletes it.
+  void (*ModuleDeinitVisualFx)() = nullptr;
+  // False while the simulation has no time.
+  bool (*SimZuluTimeGet)(SIM_ZULU_TIME* out) = nullptr;
+};
+inline VisualFxServices g_VisualFxServices;
