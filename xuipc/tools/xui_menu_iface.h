@@ -59,10 +59,6 @@ struct XUIMessageMenuItemClick {
 };
 static_assert(sizeof(XUIMessageMenuItemClick) == 16, "the runtime checks this size");
 
-// XuiSendMessage (object, message): to the object's class handlers, most
-// derived first, until one marks the message handled.
-inline HRESULT (*g_pfnXuiSendMessage)(HXUIOBJ object, XUIMessage* message) = nullptr;
-
 // ---- classes --------------------------------------------------------------
 // Create allocates the instance and stores the object's handle in its first
 // field; destroy frees it; the handler gets every message of the class.
@@ -73,38 +69,12 @@ struct XUIClass {
   HRESULT (*pfnDestroy)(void* instance);
   HRESULT (*pfnMessage)(void* instance, XUIMessage* message);
 };
-inline HRESULT (*g_pfnXuiRegisterClass)(const XUIClass* description, HXUICLASS* out) = nullptr;
-inline HRESULT (*g_pfnXuiUnregisterClass)(const char16_t* className) = nullptr;
-inline HXUICLASS (*g_pfnXuiFindClass)(const char16_t* className) = nullptr;
-// XuiDynamicCast: the part of the object that belongs to the class, 0 when
-// the object is no instance of it.
-inline HXUIOBJ (*g_pfnXuiDynamicCast)(HXUIOBJ object, HXUICLASS cls) = nullptr;
-// XuiGetClassObject: the instance data of that class inside the object.
-inline void* (*g_pfnXuiGetClassObject)(HXUIOBJ object, HXUICLASS cls) = nullptr;
-inline HRESULT (*g_pfnXuiDestroyObject)(HXUIOBJ object) = nullptr;
 
-// ---- elements and focus ---------------------------------------------------
-inline HRESULT (*g_pfnXuiElementAddChild)(HXUIOBJ parent, HXUIOBJ child) = nullptr;
-inline HRESULT (*g_pfnXuiElementSetBounds)(HXUIOBJ element, float width, float height) = nullptr;
-inline HXUIOBJ (*g_pfnXuiElementGetFirstChild)(HXUIOBJ element) = nullptr;
-inline HXUIOBJ (*g_pfnXuiElementGetNext)(HXUIOBJ element) = nullptr;
 // XuiElementSetFocus (element or 0, user 0-3 or 255 for all users).
 constexpr BYTE XUSER_INDEX_ANY = 255;
-inline HRESULT (*g_pfnXuiElementSetFocus)(HXUIOBJ element, BYTE user) = nullptr;
-// True when any user's focus lies in the element's tree.
-inline BOOL (*g_pfnXuiElementTreeHasFocus)(HXUIOBJ element) = nullptr;
-// The element under a point of the root (client pixels) and its hit code;
-// 0 when none is hit.
-inline HXUIOBJ (*g_pfnXuiElementHitTest)(HXUIOBJ root, POINT point, LRESULT* hitCode) = nullptr;
-// The element with the global focus, 0 for none.
-inline HXUIOBJ (*g_pfnXuiElementGetFocus)() = nullptr;
-inline BOOL (*g_pfnXuiElementIsDescendant)(HXUIOBJ element, HXUIOBJ ancestor) = nullptr;
 // The focus-change callback (old focus, new focus); installing returns the
 // one it replaces.
 using XUI_FOCUS_CALLBACK = void (*)(HXUIOBJ oldFocus, HXUIOBJ newFocus);
-inline XUI_FOCUS_CALLBACK (*g_pfnXuiSetFocusChangeCallback)(XUI_FOCUS_CALLBACK callback) = nullptr;
-inline HRESULT (*g_pfnXuiControlSetSourceText)(HXUIOBJ control, const char16_t* text) = nullptr;
-inline HRESULT (*g_pfnXuiControlSetEnable)(HXUIOBJ control, BOOL enable) = nullptr;
 
 // ---- dynamic menus --------------------------------------------------------
 // The creation data a menu element's class receives at initialisation.
@@ -113,44 +83,125 @@ struct XUI_MENU_CREATE_DATA {
   void* pHost;     // the menu host window
   AWIND* pTarget;  // the window record served; null for the main bar
 };
-// XuiDynamicMenuCreate (visual or null, is-menu-bar, class or null,
-// creation data, out menu).
-inline HRESULT (*g_pfnXuiDynamicMenuCreate)(const char16_t* visual, BOOL menuBar, const char16_t* className,
-                                            const XUI_MENU_CREATE_DATA* data, HXUIOBJ* out) = nullptr;
-// _XuiDynamicMenuInsertItem (menu, visual or null, position or -1 for the
-// end, separator, text, command id, item data, sub-menu).
-inline HRESULT (*g_pfnXuiDynamicMenuInsertItem)(HXUIOBJ menu, const char16_t* visual, int position, BOOL separator,
-                                                const char16_t* text, UINT commandId, void* data,
-                                                HXUIOBJ subMenu) = nullptr;
-inline HRESULT (*g_pfnXuiDynamicMenuRemoveItem)(HXUIOBJ menu, int position) = nullptr;
-// XuiDynamicMenuSetChildMenu.
-inline HRESULT (*g_pfnXuiDynamicMenuAttachChild)(HXUIOBJ menu, int position, HXUIOBJ subMenu) = nullptr;
-inline HRESULT (*g_pfnXuiDynamicMenuDestroy)(HXUIOBJ menu) = nullptr;
-inline HRESULT (*g_pfnXuiDynamicMenuLayout)(HXUIOBJ menu) = nullptr;
-// Position -1 is the last item.
-inline HRESULT (*g_pfnXuiMenuItemSetCheck)(HXUIOBJ menu, int position, BOOL checked) = nullptr;
-inline HRESULT (*g_pfnXuiMenuItemSetData)(HXUIOBJ menu, int position, void* data) = nullptr;
-// The item's control, 0 when none.
-inline HXUIOBJ (*g_pfnXuiDynamicMenuGetItem)(HXUIOBJ menu, int position) = nullptr;
-inline void* (*g_pfnXuiMenuItemGetData)(HXUIOBJ item) = nullptr;
-// Finds an item by command id below a menu (or a root element): its own
-// menu and position.
-inline HRESULT (*g_pfnXuiDynamicMenuFindItem)(HXUIOBJ menuOrRoot, UINT commandId, HXUIOBJ* menu,
-                                              int* position) = nullptr;
 
-// ---- open popups ----------------------------------------------------------
-// gs_MenuStack: the number of open popups and the innermost one.
-inline int (*g_pfnXuiMenuStackSize)() = nullptr;
-inline HXUIOBJ (*g_pfnXuiMenuStackTop)() = nullptr;
-// XuiMenuCloseAll.
-inline void (*g_pfnXuiMenuStackCloseAll)() = nullptr;
-// Closes the innermost open popup.
-inline void (*g_pfnXuiMenuPop)() = nullptr;
-// XuiMenuHandleKey (menu, virtual key): 0 when an item took the key.
-inline int (*g_pfnXuiMenuHandleKey)(HXUIOBJ menu, UINT key) = nullptr;
 // The popup callback gets the menu events (5000, 5020) of a tracked popup.
 using XUI_MENU_CALLBACK = void (*)(void* data, XUIMessage* message);
-// XuiMenuTrackPopup (menu, point, callback, data): closes open popups and
-// opens the menu at the point.
-inline HRESULT (*g_pfnXuiMenuTrackPopup)(HXUIOBJ menu, POINT point, XUI_MENU_CALLBACK callback,
-                                         void* data) = nullptr;
+
+struct MENU_ITEM_DEF;
+class CXuiObjectData;
+
+struct XuiServices {
+  // XuiSendMessage (object, message): to the object's class handlers, most
+  // derived first, until one marks the message handled.
+  HRESULT (*XuiSendMessage)(HXUIOBJ object, XUIMessage* message) = nullptr;
+  HRESULT (*XuiRegisterClass)(const XUIClass* description, HXUICLASS* out) = nullptr;
+  HRESULT (*XuiUnregisterClass)(const char16_t* className) = nullptr;
+  HXUICLASS (*XuiFindClass)(const char16_t* className) = nullptr;
+  // XuiDynamicCast: the part of the object that belongs to the class, 0 when
+  // the object is no instance of it.
+  HXUIOBJ (*XuiDynamicCast)(HXUIOBJ object, HXUICLASS cls) = nullptr;
+  // XuiGetClassObject: the instance data of that class inside the object.
+  void* (*XuiGetClassObject)(HXUIOBJ object, HXUICLASS cls) = nullptr;
+  HRESULT (*XuiDestroyObject)(HXUIOBJ object) = nullptr;
+  // ---- elements and focus ---------------------------------------------------
+  HRESULT (*XuiElementAddChild)(HXUIOBJ parent, HXUIOBJ child) = nullptr;
+  HRESULT (*XuiElementSetBounds)(HXUIOBJ element, float width, float height) = nullptr;
+  HXUIOBJ (*XuiElementGetFirstChild)(HXUIOBJ element) = nullptr;
+  HXUIOBJ (*XuiElementGetNext)(HXUIOBJ element) = nullptr;
+  HRESULT (*XuiElementSetFocus)(HXUIOBJ element, BYTE user) = nullptr;
+  // True when any user's focus lies in the element's tree.
+  BOOL (*XuiElementTreeHasFocus)(HXUIOBJ element) = nullptr;
+  // The element under a point of the root (client pixels) and its hit code;
+  // 0 when none is hit.
+  HXUIOBJ (*XuiElementHitTest)(HXUIOBJ root, POINT point, LRESULT* hitCode) = nullptr;
+  // The element with the global focus, 0 for none.
+  HXUIOBJ (*XuiElementGetFocus)() = nullptr;
+  BOOL (*XuiElementIsDescendant)(HXUIOBJ element, HXUIOBJ ancestor) = nullptr;
+  XUI_FOCUS_CALLBACK (*XuiSetFocusChangeCallback)(XUI_FOCUS_CALLBACK callback) = nullptr;
+  HRESULT (*XuiControlSetSourceText)(HXUIOBJ control, const char16_t* text) = nullptr;
+  HRESULT (*XuiControlSetEnable)(HXUIOBJ control, BOOL enable) = nullptr;
+  // XuiDynamicMenuCreate (visual or null, is-menu-bar, class or null,
+  // creation data, out menu).
+  HRESULT(*XuiDynamicMenuCreate)
+  (const char16_t* visual, BOOL menuBar, const char16_t* className, const XUI_MENU_CREATE_DATA* data,
+   HXUIOBJ* out) = nullptr;
+  // _XuiDynamicMenuInsertItem (menu, visual or null, position or -1 for the
+  // end, separator, text, command id, item data, sub-menu).
+  HRESULT(*XuiDynamicMenuInsertItem)
+  (HXUIOBJ menu, const char16_t* visual, int position, BOOL separator, const char16_t* text, UINT commandId, void* data,
+   HXUIOBJ subMenu) = nullptr;
+  HRESULT (*XuiDynamicMenuRemoveItem)(HXUIOBJ menu, int position) = nullptr;
+  // XuiDynamicMenuSetChildMenu.
+  HRESULT (*XuiDynamicMenuAttachChild)(HXUIOBJ menu, int position, HXUIOBJ subMenu) = nullptr;
+  HRESULT (*XuiDynamicMenuDestroy)(HXUIOBJ menu) = nullptr;
+  HRESULT (*XuiDynamicMenuLayout)(HXUIOBJ menu) = nullptr;
+  // Position -1 is the last item.
+  HRESULT (*XuiMenuItemSetCheck)(HXUIOBJ menu, int position, BOOL checked) = nullptr;
+  HRESULT (*XuiMenuItemSetData)(HXUIOBJ menu, int position, void* data) = nullptr;
+  // The item's control, 0 when none.
+  HXUIOBJ (*XuiDynamicMenuGetItem)(HXUIOBJ menu, int position) = nullptr;
+  void* (*XuiMenuItemGetData)(HXUIOBJ item) = nullptr;
+  // Finds an item by command id below a menu (or a root element): its own
+  // menu and position.
+  HRESULT (*XuiDynamicMenuFindItem)(HXUIOBJ menuOrRoot, UINT commandId, HXUIOBJ* menu, int* position) = nullptr;
+  // ---- open popups ----------------------------------------------------------
+  // gs_MenuStack: the number of open popups and the innermost one.
+  int (*XuiMenuStackSize)() = nullptr;
+  HXUIOBJ (*XuiMenuStackTop)() = nullptr;
+  // XuiMenuCloseAll.
+  void (*XuiMenuStackCloseAll)() = nullptr;
+  // Closes the innermost open popup.
+  void (*XuiMenuPop)() = nullptr;
+  // XuiMenuHandleKey (menu, virtual key): 0 when an item took the key.
+  int (*XuiMenuHandleKey)(HXUIOBJ menu, UINT key) = nullptr;
+  // XuiMenuTrackPopup (menu, point, callback, data): closes open popups and
+  // opens the menu at the point.
+  HRESULT (*XuiMenuTrackPopup)(HXUIOBJ menu, POINT point, XUI_MENU_CALLBACK callback, void* data) = nullptr;
+  // Registers the menu bar's XUI classes.
+  void (*XuiMainMenuRegisterClasses)() = nullptr;
+  // The main menu host window, or null when none exists.
+  void* (*XuiMainMenuGetHostWindow)() = nullptr;
+  // Puts the menu bar's state machine into its visible or not-visible state.
+  void (*XuiMainMenuInitialStateSet)(bool visible) = nullptr;
+  // Closes the main menu host window.
+  void (*XuiMainMenuCloseHost)() = nullptr;
+  // Closes every open menu.
+  void (*XuiMenuCloseAll)() = nullptr;
+  // Destroys one live menu.
+  void (*XuiMenuDestroy)(void* menu) = nullptr;
+  // Builds the live menu bar and every live menu below the root, storing the
+  // handles in the records.
+  void (*XuiMenuBuildAll)(MENU_ITEM_DEF* root) = nullptr;
+  // A new empty live menu (bar level when barLevel), or null.
+  void* (*XuiMenuCreate)(bool barLevel) = nullptr;
+  // Creates the live item for a record at a position of a live menu.
+  void (*XuiMenuInsertItem)(void* menu, std::uint32_t index, const MENU_ITEM_DEF* item) = nullptr;
+  // Attaches a live sub-menu to the item at a position.
+  void (*XuiDynamicMenuSetChildMenu)(void* menu, std::uint32_t index, void* child) = nullptr;
+  // Enable (0x401 grayed / 0x400) and check (0x408 checked / 0x400) state by
+  // position.
+  void (*XuiMenuEnableItem)(void* menu, std::uint32_t index, std::uint32_t flags) = nullptr;
+  void (*XuiMenuCheckItem)(void* menu, std::uint32_t index, std::uint32_t flags) = nullptr;
+  // Deletes the live item by position (0x400).
+  void (*XuiMenuDeleteItem)(void* menu, std::uint32_t index, std::uint32_t flags) = nullptr;
+  // Sets the text of the live item by position; false when refused.
+  bool (*XuiMenuSetItemText)(void* menu, std::uint32_t index, const char16_t* text) = nullptr;
+  // What the application shell calls of the XUI runtime once per frame: its
+  // timers and its animations. The runtime fills the slots when it starts;
+  // while they are empty there is nothing to run.
+  // xui_timers_tick: runs the due XUI timers and frees deleted ones.
+  void (*XuiTimersTick)() = nullptr;
+  // xui_animation_step (milliseconds, not negative): advances every timeline.
+  void (*XuiAnimationStep)(float milliseconds) = nullptr;
+  // XuiVisualRegistryAt (index): the registered visual's object data, null
+  // past the end.
+  CXuiObjectData* (*XuiVisualRegistryAt)(int index) = nullptr;
+  // CXuiObjectData::Release.
+  void (*XuiObjectDataRelease)(CXuiObjectData* data) = nullptr;
+  // XuiVisualRegistryFree.
+  void (*XuiVisualRegistryFree)() = nullptr;
+  // xui_shutdown: unregisters the message-box button class, uninitialises
+  // the runtime, releases its font renderer and device objects.
+  void (*XuiShutdown)() = nullptr;
+};
+inline XuiServices g_XuiServices;

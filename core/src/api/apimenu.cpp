@@ -104,7 +104,7 @@ MENU_ITEM_DEF* DeepCopy(const MENU_ITEM_DEF* src, std::uint16_t parentId) {
 }
 
 void DestroyLive(MENU_ITEM_DEF* item) {
-  if (item->hMenu && g_pfnXuiMenuDestroy) g_pfnXuiMenuDestroy(item->hMenu);
+  if (item->hMenu && g_XuiServices.XuiMenuDestroy) g_XuiServices.XuiMenuDestroy(item->hMenu);
   item->hMenu = nullptr;
   for (MENU_ITEM_DEF* p = item->prgSubItems; p && p->MenuID != IDM_DUMMY; ++p) DestroyLive(p);
 }
@@ -166,14 +166,14 @@ std::uint32_t AddMenuItems(MENU_ITEM_DEF* parent, std::uint32_t count, const MEN
 }
 
 void CreateLiveItems(MENU_ITEM_DEF* parent, bool barLevel) {
-  if (!g_pfnXuiMenuCreate || !g_pfnXuiMenuInsertItem) return;
+  if (!g_XuiServices.XuiMenuCreate || !g_XuiServices.XuiMenuInsertItem) return;
   for (MENU_ITEM_DEF* p = parent->prgSubItems; p && p->MenuID != IDM_DUMMY; ++p)
     if (p->prgSubItems && !p->hMenu) CreateLiveItems(p, false);
-  void* menu = g_pfnXuiMenuCreate(barLevel);
+  void* menu = g_XuiServices.XuiMenuCreate(barLevel);
   if (!menu) return;
   std::uint32_t i = 0;
   for (MENU_ITEM_DEF* p = parent->prgSubItems; p && p->MenuID != IDM_DUMMY; ++p, ++i)
-    g_pfnXuiMenuInsertItem(menu, i, p);
+    g_XuiServices.XuiMenuInsertItem(menu, i, p);
   parent->hMenu = menu;
 }
 
@@ -181,12 +181,13 @@ void menu_item_create_live(MENU_ITEM_DEF* grandparent, std::uint32_t parentIndex
                            std::uint32_t index) {
   if (s_state != MENU_STATE_LIVE) return;
   if (parent->hMenu) {
-    if (g_pfnXuiMenuInsertItem) g_pfnXuiMenuInsertItem(parent->hMenu, index, &parent->prgSubItems[index]);
+    if (g_XuiServices.XuiMenuInsertItem)
+      g_XuiServices.XuiMenuInsertItem(parent->hMenu, index, &parent->prgSubItems[index]);
     return;
   }
   CreateLiveItems(parent, parent == &menuMain[0]);
-  if (parent->hMenu && grandparent && grandparent->hMenu && g_pfnXuiDynamicMenuSetChildMenu)
-    g_pfnXuiDynamicMenuSetChildMenu(grandparent->hMenu, parentIndex, parent->hMenu);
+  if (parent->hMenu && grandparent && grandparent->hMenu && g_XuiServices.XuiDynamicMenuSetChildMenu)
+    g_XuiServices.XuiDynamicMenuSetChildMenu(grandparent->hMenu, parentIndex, parent->hMenu);
 }
 
 // Inserts records under the parent with that id and keeps the live menus in
@@ -223,12 +224,12 @@ void menu_item_remove_at(MENU_ITEM_DEF* record, MENU_ITEM_DEF* parent, std::uint
   FreeItems(old);
   parent->prgSubItems = items;
   if (s_state == MENU_STATE_LIVE) {
-    if (parent->hMenu && g_pfnXuiMenuDeleteItem) g_pfnXuiMenuDeleteItem(parent->hMenu, index, 0x400);
+    if (parent->hMenu && g_XuiServices.XuiMenuDeleteItem) g_XuiServices.XuiMenuDeleteItem(parent->hMenu, index, 0x400);
   } else {
     menu_rebuild(0);
   }
   if (!items) {
-    if (parent->hMenu && g_pfnXuiMenuDestroy) g_pfnXuiMenuDestroy(parent->hMenu);
+    if (parent->hMenu && g_XuiServices.XuiMenuDestroy) g_XuiServices.XuiMenuDestroy(parent->hMenu);
     parent->hMenu = nullptr;
   }
   menu_dump(menuMain);
@@ -374,19 +375,19 @@ std::uint32_t menu_parked_count(UINT debugMenuId) {
 
 void menu_rebuild(int force) {
   if (!force && (s_state == MENU_STATE_BUILT || s_state == MENU_STATE_LIVE)) return;
-  if (g_pfnXuiMenuCloseAll) g_pfnXuiMenuCloseAll();
+  if (g_XuiServices.XuiMenuCloseAll) g_XuiServices.XuiMenuCloseAll();
   DestroyLive(&menuMain[0]);
-  if (force && g_pfnXuiMenuBuildAll) g_pfnXuiMenuBuildAll(&menuMain[0]);
+  if (force && g_XuiServices.XuiMenuBuildAll) g_XuiServices.XuiMenuBuildAll(&menuMain[0]);
   if (s_state != MENU_STATE_LIVE) s_state = MENU_STATE_BUILT;
 }
 
 std::uint32_t menu_create(const MENU_ITEM_DEF* definition) {
   if (s_treeExists) return MENU_FAIL;
-  if (g_pfnXuiMainMenuRegisterClasses) g_pfnXuiMainMenuRegisterClasses();
+  if (g_XuiServices.XuiMainMenuRegisterClasses) g_XuiServices.XuiMainMenuRegisterClasses();
   // Without the XUI windows there is no host to expect: the records alone
   // are kept.
   if (g_DialogsServices.SimXUIWindowCreate)
-    OZV_ASSERT(g_pfnXuiMainMenuGetHostWindow && g_pfnXuiMainMenuGetHostWindow() != nullptr);
+    OZV_ASSERT(g_XuiServices.XuiMainMenuGetHostWindow && g_XuiServices.XuiMainMenuGetHostWindow() != nullptr);
   s_treeExists = true;
   if (definition && definition[0].MenuID != IDM_DUMMY)
     AddMenuItems(&menuMain[0], CountMenuItems(definition) - 1, definition, IDM_DUMMY);
@@ -409,7 +410,8 @@ std::uint32_t menu_create(const MENU_ITEM_DEF* definition) {
       *count = 0;
     }
   }
-  if (g_pfnXuiMainMenuInitialStateSet) g_pfnXuiMainMenuInitialStateSet(menu_bar_initially_visible(s_barStart));
+  if (g_XuiServices.XuiMainMenuInitialStateSet)
+    g_XuiServices.XuiMainMenuInitialStateSet(menu_bar_initially_visible(s_barStart));
   menu_dump(menuMain);
   return 0;
 }
@@ -426,7 +428,7 @@ std::uint32_t menu_destroy() {
   DestroyLive(&menuMain[0]);
   FreeSubTree(menuMain[0].prgSubItems);
   menuMain[0].prgSubItems = nullptr;
-  if (g_pfnXuiMainMenuCloseHost) g_pfnXuiMainMenuCloseHost();
+  if (g_XuiServices.XuiMainMenuCloseHost) g_XuiServices.XuiMainMenuCloseHost();
   s_dynamicIds.Clear();
   s_treeExists = false;
   return 0;
@@ -549,10 +551,10 @@ std::uint32_t menu_attribute_set(UINT id, DWORD flags) {
   item->Flags = (item->Flags & ~(MENU_FLAG_GRAYED | MENU_FLAG_CHECKED)) |
                 (flags & (MENU_FLAG_GRAYED | MENU_FLAG_CHECKED));
   if (parent->hMenu) {
-    if (g_pfnXuiMenuEnableItem)
-      g_pfnXuiMenuEnableItem(parent->hMenu, menuindex, (flags & MENU_FLAG_GRAYED) ? 0x401 : 0x400);
-    if (g_pfnXuiMenuCheckItem)
-      g_pfnXuiMenuCheckItem(parent->hMenu, menuindex, (flags & MENU_FLAG_CHECKED) ? 0x408 : 0x400);
+    if (g_XuiServices.XuiMenuEnableItem)
+      g_XuiServices.XuiMenuEnableItem(parent->hMenu, menuindex, (flags & MENU_FLAG_GRAYED) ? 0x401 : 0x400);
+    if (g_XuiServices.XuiMenuCheckItem)
+      g_XuiServices.XuiMenuCheckItem(parent->hMenu, menuindex, (flags & MENU_FLAG_CHECKED) ? 0x408 : 0x400);
   }
   if (s_state == MENU_STATE_UNBUILT && (parent == &menuMain[0] || parent->ParentID == 0)) menu_rebuild(0);
   menu_dump(parent);
@@ -629,8 +631,8 @@ std::uint32_t menu_replace_text(UINT id, const char* text) {
   }
   char16_t wide[MENU_TEXT_MAX] = {};
   menu_item_text(item, wide);
-  if (!parent->hMenu || !g_pfnXuiMenuSetItemText) return MENU_FAIL;
-  return g_pfnXuiMenuSetItemText(parent->hMenu, index, wide) ? 0 : MENU_FAIL;
+  if (!parent->hMenu || !g_XuiServices.XuiMenuSetItemText) return MENU_FAIL;
+  return g_XuiServices.XuiMenuSetItemText(parent->hMenu, index, wide) ? 0 : MENU_FAIL;
 }
 
 int menu_item_text(const MENU_ITEM_DEF* item, char16_t (&text)[MENU_TEXT_MAX]) {

@@ -185,7 +185,7 @@ ChildWindow::~ChildWindow() {
   OZV_TRACE(4, "ChildWindow::~ChildWindow: Destructor m_hWnd = 0x%08x m_pAWind = 0x%08x m_pWndData = 0x%08x\n",
             hex_of(m_hWnd), hex_of(m_pAWind), hex_of(m_pWndData));
   if (m_pAWind && m_pAWind->popup_menu) {
-    if (g_pfnXuiMenuDestroy) g_pfnXuiMenuDestroy(m_pAWind->popup_menu);
+    if (g_XuiServices.XuiMenuDestroy) g_XuiServices.XuiMenuDestroy(m_pAWind->popup_menu);
     m_pAWind->popup_menu = nullptr;
   }
   memory_free_ptr(m_pszTitle);

@@ -101,15 +101,15 @@ void ChoiceText(const char16_t* prefix, const char16_t* text) {
 }
 
 const char16_t* ItemText(HXUIOBJ item) {
-  if (!item || !g_pfnXuiSendMessage) return nullptr;
+  if (!item || !g_XuiServices.XuiSendMessage) return nullptr;
   XUIMessageGetText data = {nullptr};
   XUIMessage message = {sizeof(XUIMessage), XM_GET_TEXT, FALSE, sizeof data, &data};
-  return SUCCEEDED(g_pfnXuiSendMessage(item, &message)) ? data.szText : nullptr;
+  return SUCCEEDED(g_XuiServices.XuiSendMessage(item, &message)) ? data.szText : nullptr;
 }
 
 void SendChoice() { chain_broadcast(MENU_CHOICE_CHAIN, MENU_CHOICE_CODE, s_choiceText); }
 
-bool PopupOpen() { return g_pfnXuiMenuStackSize && g_pfnXuiMenuStackSize() > 0; }
+bool PopupOpen() { return g_XuiServices.XuiMenuStackSize && g_XuiServices.XuiMenuStackSize() > 0; }
 
 HXUIOBJ MainBar() {
   HXUIOBJ bar = 0;
@@ -118,13 +118,15 @@ HXUIOBJ MainBar() {
 }
 
 // 0 when a mnemonic of the menu took the key.
-bool MnemonicTakes(HXUIOBJ menu, UINT key) { return menu && g_pfnXuiMenuHandleKey && g_pfnXuiMenuHandleKey(menu, key) == 0; }
+bool MnemonicTakes(HXUIOBJ menu, UINT key) {
+  return menu && g_XuiServices.XuiMenuHandleKey && g_XuiServices.XuiMenuHandleKey(menu, key) == 0;
+}
 
 void BarShowState(HXUIOBJ bar, bool show) {
-  if (!bar || !g_pfnXuiSendMessage) return;
+  if (!bar || !g_XuiServices.XuiSendMessage) return;
   XUIMessageShowstate data = {show ? TRUE : FALSE};
   XUIMessage message = {sizeof(XUIMessage), XM_SHOW_STATE, FALSE, sizeof data, &data};
-  g_pfnXuiSendMessage(bar, &message);
+  g_XuiServices.XuiSendMessage(bar, &message);
 }
 
 // ---- the keyboard states ----------------------------------------------------
@@ -193,16 +195,16 @@ int VisibleGainingFocus_OnKeyDown(CXuiMenuWindow* host, const MSG* msg) {
 int VisibleGainingFocus_OnKeyUp(CXuiMenuWindow*, const MSG* msg) {
   const bool tabHeld = KeyHeld(VK_TAB);
   if (msg->wParam == VK_MENU && !tabHeld) {
-    const HXUIOBJ top = g_pfnXuiMenuStackTop ? g_pfnXuiMenuStackTop() : 0;
+    const HXUIOBJ top = g_XuiServices.XuiMenuStackTop ? g_XuiServices.XuiMenuStackTop() : 0;
     OZV_ASSERT(top == 0);
     const HXUIOBJ bar = MainBar();
     OZV_ASSERT(bar != 0);
-    if (bar && g_pfnXuiSendMessage) {
+    if (bar && g_XuiServices.XuiSendMessage) {
       XUIMessageSetCurSel data = {0};
       XUIMessage message = {sizeof(XUIMessage), XM_SET_CURSEL, FALSE, sizeof data, &data};
-      g_pfnXuiSendMessage(bar, &message);
+      g_XuiServices.XuiSendMessage(bar, &message);
     }
-    if (bar && g_pfnXuiElementSetFocus) g_pfnXuiElementSetFocus(bar, XUSER_INDEX_ANY);
+    if (bar && g_XuiServices.XuiElementSetFocus) g_XuiServices.XuiElementSetFocus(bar, XUSER_INDEX_ANY);
     s_state = MENUBARSTATE_VISIBLE_WITH_FOCUS;
     return 1;
   }
@@ -226,7 +228,7 @@ int VisibleWithFocus_OnKeyDown(CXuiMenuWindow* host, const MSG* msg) {
   if (IsNavigationKey(key)) return 0;
   if (key != static_cast<UINT>(VK_MENU) && key != static_cast<UINT>(VK_ESCAPE) && MnemonicTakes(MainBar(), key))
     return 1;
-  if (g_pfnXuiElementSetFocus) g_pfnXuiElementSetFocus(0, XUSER_INDEX_ANY);
+  if (g_XuiServices.XuiElementSetFocus) g_XuiServices.XuiElementSetFocus(0, XUSER_INDEX_ANY);
   if (host && host->GetParentHWND()) win::SetFocus(host->GetParentHWND());
   s_state = MENUBARSTATE_VISIBLE_NO_FOCUS;
   return 1;
@@ -236,16 +238,16 @@ int PopupVisibleWithFocus_OnKeyDown(CXuiMenuWindow*, const MSG* msg) {
   const UINT key = static_cast<UINT>(msg->wParam);
   if (IsRepeat(msg)) return 0;
   if (key == static_cast<UINT>(VK_MENU)) {
-    if (g_pfnXuiMenuStackCloseAll) g_pfnXuiMenuStackCloseAll();
+    if (g_XuiServices.XuiMenuStackCloseAll) g_XuiServices.XuiMenuStackCloseAll();
     s_state = MENUBARSTATE_VISIBLE_NO_FOCUS;
     return 1;
   }
   if (key == static_cast<UINT>(VK_ESCAPE)) {
-    if (g_pfnXuiMenuPop) g_pfnXuiMenuPop();
+    if (g_XuiServices.XuiMenuPop) g_XuiServices.XuiMenuPop();
     return 1;
   }
   if (IsNavigationKey(key)) return 0;
-  MnemonicStep(g_pfnXuiMenuStackTop ? g_pfnXuiMenuStackTop() : 0, key);
+  MnemonicStep(g_XuiServices.XuiMenuStackTop ? g_XuiServices.XuiMenuStackTop() : 0, key);
   return 1;
 }
 
@@ -268,7 +270,8 @@ int RecomputeState() {
   const HXUIOBJ bar = MainBar();
   if (menu_bar_disabled() || !bar || !s_barShown) return MENUBARSTATE_NOT_VISIBLE;
   if (PopupOpen()) return MENUBARSTATE_POPUP_VISIBLE_WITH_FOCUS;
-  if (g_pfnXuiElementTreeHasFocus && g_pfnXuiElementTreeHasFocus(bar)) return MENUBARSTATE_VISIBLE_WITH_FOCUS;
+  if (g_XuiServices.XuiElementTreeHasFocus && g_XuiServices.XuiElementTreeHasFocus(bar))
+    return MENUBARSTATE_VISIBLE_WITH_FOCUS;
   if (s_state == MENUBARSTATE_GAINING_VISIBLE_AND_FOCUS || s_state == MENUBARSTATE_VISIBLE_GAINING_FOCUS)
     return s_state;
   return MENUBARSTATE_VISIBLE_NO_FOCUS;
@@ -304,7 +307,7 @@ void OnMenuItemClick(ReZOvuvUru* self, XUIMessage* message) {
   if (click && click->hItem) {
     ChoiceText(u"M:", ItemText(click->hItem));
     const UINT id = click->dwCommandId;
-    void* data = g_pfnXuiMenuItemGetData ? g_pfnXuiMenuItemGetData(click->hItem) : nullptr;
+    void* data = g_XuiServices.XuiMenuItemGetData ? g_XuiServices.XuiMenuItemGetData(click->hItem) : nullptr;
     if (id >= IDM_DYNAMIC_FIRST && id <= IDM_DYNAMIC_END) {
       if (data) reinterpret_cast<MENU_DYNAMIC_CALLBACK>(data)(id);
     } else if (id >= IDM_CALLBACK_FIRST && id <= 0x7FFF) {
@@ -375,7 +378,7 @@ void SlotCloseHost() {
 }
 
 void SlotCloseAll() {
-  if (g_pfnXuiMenuStackCloseAll) g_pfnXuiMenuStackCloseAll();
+  if (g_XuiServices.XuiMenuStackCloseAll) g_XuiServices.XuiMenuStackCloseAll();
 }
 
 void SlotDestroy(void* menu) {
@@ -390,30 +393,32 @@ void* SlotCreate(bool barLevel) {
 }
 
 void SlotInsertItem(void* menu, std::uint32_t index, const MENU_ITEM_DEF* item) {
-  if (!menu || !item || !g_pfnXuiDynamicMenuInsertItem) return;
+  if (!menu || !item || !g_XuiServices.XuiDynamicMenuInsertItem) return;
   const HXUIOBJ handle = MenuHandle(menu);
   const char16_t* visual = handle == s_barMenu ? kBarItemVisual : nullptr;
   const int position = static_cast<int>(index);
   HRESULT hr;
   if (item->MenuID == IDM_SEPARATOR) {
-    hr = g_pfnXuiDynamicMenuInsertItem(handle, visual, position, TRUE, nullptr, 0, nullptr, 0);
+    hr = g_XuiServices.XuiDynamicMenuInsertItem(handle, visual, position, TRUE, nullptr, 0, nullptr, 0);
   } else {
     char16_t text[MENU_TEXT_MAX];
     menu_item_text(item, text);
     void* data = item->prgSubItems ? nullptr : reinterpret_cast<void*>(item->pfnCallback);
-    hr = g_pfnXuiDynamicMenuInsertItem(handle, visual, position, FALSE, text, item->MenuID, data,
-                                       MenuHandle(item->hMenu));
+    hr = g_XuiServices.XuiDynamicMenuInsertItem(handle, visual, position, FALSE, text, item->MenuID, data,
+                                                MenuHandle(item->hMenu));
   }
   if (!SUCCEEDED(hr)) return;
-  if ((item->Flags & MENU_FLAG_GRAYED) && g_pfnXuiControlSetEnable && g_pfnXuiDynamicMenuGetItem)
-    g_pfnXuiControlSetEnable(g_pfnXuiDynamicMenuGetItem(handle, position), FALSE);
-  if ((item->Flags & MENU_FLAG_CHECKED) && g_pfnXuiMenuItemSetCheck) g_pfnXuiMenuItemSetCheck(handle, position, TRUE);
-  if (menu_state_get() == MENU_STATE_LIVE && g_pfnXuiDynamicMenuLayout) g_pfnXuiDynamicMenuLayout(handle);
+  if ((item->Flags & MENU_FLAG_GRAYED) && g_XuiServices.XuiControlSetEnable && g_XuiServices.XuiDynamicMenuGetItem)
+    g_XuiServices.XuiControlSetEnable(g_XuiServices.XuiDynamicMenuGetItem(handle, position), FALSE);
+  if ((item->Flags & MENU_FLAG_CHECKED) && g_XuiServices.XuiMenuItemSetCheck)
+    g_XuiServices.XuiMenuItemSetCheck(handle, position, TRUE);
+  if (menu_state_get() == MENU_STATE_LIVE && g_XuiServices.XuiDynamicMenuLayout)
+    g_XuiServices.XuiDynamicMenuLayout(handle);
 }
 
 void SlotSetChildMenu(void* menu, std::uint32_t index, void* child) {
-  if (g_pfnXuiDynamicMenuAttachChild)
-    g_pfnXuiDynamicMenuAttachChild(MenuHandle(menu), static_cast<int>(index), MenuHandle(child));
+  if (g_XuiServices.XuiDynamicMenuAttachChild)
+    g_XuiServices.XuiDynamicMenuAttachChild(MenuHandle(menu), static_cast<int>(index), MenuHandle(child));
 }
 
 void SlotEnable(void* menu, std::uint32_t index, std::uint32_t flags) {
@@ -469,10 +474,10 @@ HRESULT CXuiMenuWindow::Locate(HXUIOBJ menu, UINT item, UINT flags, HXUIOBJ* own
     *position = static_cast<int>(item);
     return S_OK;
   }
-  if (!g_pfnXuiDynamicMenuFindItem) return E_FAIL;
+  if (!g_XuiServices.XuiDynamicMenuFindItem) return E_FAIL;
   HXUIOBJ found = 0;
   int at = -1;
-  const HRESULT hr = g_pfnXuiDynamicMenuFindItem(menu ? menu : m_hRoot, item, &found, &at);
+  const HRESULT hr = g_XuiServices.XuiDynamicMenuFindItem(menu ? menu : m_hRoot, item, &found, &at);
   if (!SUCCEEDED(hr) || !found) return E_FAIL;
   *own = found;
   *position = at;
@@ -481,52 +486,53 @@ HRESULT CXuiMenuWindow::Locate(HXUIOBJ menu, UINT item, UINT flags, HXUIOBJ* own
 
 HRESULT CXuiMenuWindow::CreateMenu(HXUIOBJ* menu) {
   if (menu) *menu = 0;
-  if (!m_hRoot || !menu || !g_pfnXuiDynamicMenuCreate) return E_FAIL;
+  if (!m_hRoot || !menu || !g_XuiServices.XuiDynamicMenuCreate) return E_FAIL;
   const XUI_MENU_CREATE_DATA data = {this, nullptr};
   HXUIOBJ created = 0;
-  HRESULT hr = g_pfnXuiDynamicMenuCreate(nullptr, FALSE, nullptr, &data, &created);
+  HRESULT hr = g_XuiServices.XuiDynamicMenuCreate(nullptr, FALSE, nullptr, &data, &created);
   if (!SUCCEEDED(hr) || !created) return E_FAIL;
-  hr = g_pfnXuiElementAddChild ? g_pfnXuiElementAddChild(m_hRoot, created) : E_FAIL;
+  hr = g_XuiServices.XuiElementAddChild ? g_XuiServices.XuiElementAddChild(m_hRoot, created) : E_FAIL;
   OZV_ASSERT(SUCCEEDED(hr));
   *menu = created;
   return S_OK;
 }
 
 HRESULT CXuiMenuWindow::DestroyMenu(HXUIOBJ menu) {
-  if (!menu || !g_pfnXuiDynamicMenuDestroy) return E_FAIL;
-  return g_pfnXuiDynamicMenuDestroy(menu);
+  if (!menu || !g_XuiServices.XuiDynamicMenuDestroy) return E_FAIL;
+  return g_XuiServices.XuiDynamicMenuDestroy(menu);
 }
 
 HRESULT CXuiMenuWindow::DeleteMenu(HXUIOBJ menu, UINT item, UINT flags) {
   HXUIOBJ own = 0;
   int at = 0;
-  if (!SUCCEEDED(Locate(menu, item, flags, &own, &at)) || !g_pfnXuiDynamicMenuRemoveItem) return E_FAIL;
-  return g_pfnXuiDynamicMenuRemoveItem(own, at);
+  if (!SUCCEEDED(Locate(menu, item, flags, &own, &at)) || !g_XuiServices.XuiDynamicMenuRemoveItem) return E_FAIL;
+  return g_XuiServices.XuiDynamicMenuRemoveItem(own, at);
 }
 
 HRESULT CXuiMenuWindow::CheckMenuItem(HXUIOBJ menu, UINT item, UINT flags) {
   HXUIOBJ own = 0;
   int at = 0;
-  if (!SUCCEEDED(Locate(menu, item, flags, &own, &at)) || !g_pfnXuiMenuItemSetCheck) return E_FAIL;
-  return g_pfnXuiMenuItemSetCheck(own, at, (flags & MF_CHECKED) ? TRUE : FALSE);
+  if (!SUCCEEDED(Locate(menu, item, flags, &own, &at)) || !g_XuiServices.XuiMenuItemSetCheck) return E_FAIL;
+  return g_XuiServices.XuiMenuItemSetCheck(own, at, (flags & MF_CHECKED) ? TRUE : FALSE);
 }
 
 HRESULT CXuiMenuWindow::EnableMenuItem(HXUIOBJ menu, UINT item, UINT flags) {
   HXUIOBJ own = 0;
   int at = 0;
-  if (!SUCCEEDED(Locate(menu, item, flags, &own, &at)) || !g_pfnXuiDynamicMenuGetItem || !g_pfnXuiControlSetEnable)
+  if (!SUCCEEDED(Locate(menu, item, flags, &own, &at)) || !g_XuiServices.XuiDynamicMenuGetItem ||
+      !g_XuiServices.XuiControlSetEnable)
     return E_FAIL;
-  const HXUIOBJ control = g_pfnXuiDynamicMenuGetItem(own, at);
+  const HXUIOBJ control = g_XuiServices.XuiDynamicMenuGetItem(own, at);
   if (!control) return E_FAIL;
-  return g_pfnXuiControlSetEnable(control, (flags & MF_GRAYED) ? FALSE : TRUE);
+  return g_XuiServices.XuiControlSetEnable(control, (flags & MF_GRAYED) ? FALSE : TRUE);
 }
 
 HRESULT CXuiMenuWindow::SetMenuItemData(HXUIOBJ menu, UINT item, BOOL byPosition, void* data) {
   HXUIOBJ own = 0;
   int at = 0;
-  if (!SUCCEEDED(Locate(menu, item, byPosition ? MF_BYPOSITION : 0, &own, &at)) || !g_pfnXuiMenuItemSetData)
+  if (!SUCCEEDED(Locate(menu, item, byPosition ? MF_BYPOSITION : 0, &own, &at)) || !g_XuiServices.XuiMenuItemSetData)
     return E_FAIL;
-  return g_pfnXuiMenuItemSetData(own, at, data);
+  return g_XuiServices.XuiMenuItemSetData(own, at, data);
 }
 
 HRESULT CXuiMenuWindow::SetMenuItemText(HXUIOBJ menu, UINT item, BOOL byPosition, const char* text) {
@@ -537,59 +543,59 @@ HRESULT CXuiMenuWindow::SetMenuItemText(HXUIOBJ menu, UINT item, BOOL byPosition
 HRESULT CXuiMenuWindow::SetMenuItemText(HXUIOBJ menu, UINT item, BOOL byPosition, const WCHAR* text) {
   HXUIOBJ own = 0;
   int at = 0;
-  if (!SUCCEEDED(Locate(menu, item, byPosition ? MF_BYPOSITION : 0, &own, &at)) || !g_pfnXuiDynamicMenuGetItem ||
-      !g_pfnXuiControlSetSourceText)
+  if (!SUCCEEDED(Locate(menu, item, byPosition ? MF_BYPOSITION : 0, &own, &at)) ||
+      !g_XuiServices.XuiDynamicMenuGetItem || !g_XuiServices.XuiControlSetSourceText)
     return E_FAIL;
-  const HXUIOBJ control = g_pfnXuiDynamicMenuGetItem(own, at);
+  const HXUIOBJ control = g_XuiServices.XuiDynamicMenuGetItem(own, at);
   if (!control) return E_FAIL;
-  return g_pfnXuiControlSetSourceText(control, text ? text : u"");
+  return g_XuiServices.XuiControlSetSourceText(control, text ? text : u"");
 }
 
 HRESULT CXuiMenuWindow::AppendMenu(HXUIOBJ menu, UINT flags, UINT_PTR idOrSubMenu, const char* text) {
-  if (!menu || !g_pfnXuiDynamicMenuInsertItem) return E_FAIL;
+  if (!menu || !g_XuiServices.XuiDynamicMenuInsertItem) return E_FAIL;
   HRESULT hr;
   if (flags & MF_SEPARATOR) {
-    hr = g_pfnXuiDynamicMenuInsertItem(menu, nullptr, -1, TRUE, nullptr, 0, nullptr, 0);
+    hr = g_XuiServices.XuiDynamicMenuInsertItem(menu, nullptr, -1, TRUE, nullptr, 0, nullptr, 0);
   } else {
     const std::u16string wide = Widen(text, kMaxItemText);
     const bool popup = (flags & MF_POPUP) != 0;
     const HXUIOBJ sub = popup ? static_cast<HXUIOBJ>(idOrSubMenu) : 0;
     const UINT id = popup ? 0 : static_cast<UINT>(idOrSubMenu);
-    hr = g_pfnXuiDynamicMenuInsertItem(menu, nullptr, -1, FALSE, wide.c_str(), id, nullptr, sub);
+    hr = g_XuiServices.XuiDynamicMenuInsertItem(menu, nullptr, -1, FALSE, wide.c_str(), id, nullptr, sub);
   }
   if (!SUCCEEDED(hr)) return hr;
-  if ((flags & (MF_GRAYED | MF_DISABLED)) && g_pfnXuiDynamicMenuGetItem && g_pfnXuiControlSetEnable)
-    g_pfnXuiControlSetEnable(g_pfnXuiDynamicMenuGetItem(menu, -1), FALSE);
-  if ((flags & MF_CHECKED) && g_pfnXuiMenuItemSetCheck) g_pfnXuiMenuItemSetCheck(menu, -1, TRUE);
+  if ((flags & (MF_GRAYED | MF_DISABLED)) && g_XuiServices.XuiDynamicMenuGetItem && g_XuiServices.XuiControlSetEnable)
+    g_XuiServices.XuiControlSetEnable(g_XuiServices.XuiDynamicMenuGetItem(menu, -1), FALSE);
+  if ((flags & MF_CHECKED) && g_XuiServices.XuiMenuItemSetCheck) g_XuiServices.XuiMenuItemSetCheck(menu, -1, TRUE);
   return hr;
 }
 
 HRESULT CXuiMenuWindow::TrackPopupMenu(HXUIOBJ menu, AWIND* target, int x, int y) {
-  if (!menu || !g_pfnXuiMenuTrackPopup) return E_FAIL;
+  if (!menu || !g_XuiServices.XuiMenuTrackPopup) return E_FAIL;
   POINT point = {x, y};
   if (target && !(target->window_flags & WF_UNDOCKED)) {
     point.x += target->pixel.x;
     point.y += target->pixel.y;
   }
   auto* data = new POPUP_CALLBACK_DATA{this, target};
-  const HRESULT hr = g_pfnXuiMenuTrackPopup(menu, point, &CXuiMenuWindow::XuiMenuEventCB, data);
+  const HRESULT hr = g_XuiServices.XuiMenuTrackPopup(menu, point, &CXuiMenuWindow::XuiMenuEventCB, data);
   if (!SUCCEEDED(hr)) delete data;
   return hr;
 }
 
 HRESULT CXuiMenuWindow::CloseMenus() {
-  if (PopupOpen() && g_pfnXuiMenuStackCloseAll) g_pfnXuiMenuStackCloseAll();
+  if (PopupOpen() && g_XuiServices.XuiMenuStackCloseAll) g_XuiServices.XuiMenuStackCloseAll();
   return S_OK;
 }
 
 HRESULT CXuiMenuWindow::GetMenuBar(HXUIOBJ* bar) {
   if (bar) *bar = 0;
-  if (m_kind != MENU_HOST_MAIN || !bar || !m_hRoot || !s_hClass || !g_pfnXuiElementGetFirstChild ||
-      !g_pfnXuiDynamicCast)
+  if (m_kind != MENU_HOST_MAIN || !bar || !m_hRoot || !s_hClass || !g_XuiServices.XuiElementGetFirstChild ||
+      !g_XuiServices.XuiDynamicCast)
     return E_FAIL;
-  for (HXUIOBJ child = g_pfnXuiElementGetFirstChild(m_hRoot); child;
-       child = g_pfnXuiElementGetNext ? g_pfnXuiElementGetNext(child) : 0) {
-    if (g_pfnXuiDynamicCast(child, s_hClass)) {
+  for (HXUIOBJ child = g_XuiServices.XuiElementGetFirstChild(m_hRoot); child;
+       child = g_XuiServices.XuiElementGetNext ? g_XuiServices.XuiElementGetNext(child) : 0) {
+    if (g_XuiServices.XuiDynamicCast(child, s_hClass)) {
       *bar = child;
       return S_OK;
     }
@@ -602,9 +608,9 @@ bool CXuiMenuWindow::SubclassWndProc(HWND hwnd, UINT message, WPARAM wParam, LPA
   switch (message) {
     case WM_SIZE:
       if (LOWORD(static_cast<std::uintptr_t>(lParam)) && HIWORD(static_cast<std::uintptr_t>(lParam)) && m_hRoot &&
-          g_pfnXuiElementSetBounds)
-        g_pfnXuiElementSetBounds(m_hRoot, LOWORD(static_cast<std::uintptr_t>(lParam)),
-                                 HIWORD(static_cast<std::uintptr_t>(lParam)));
+          g_XuiServices.XuiElementSetBounds)
+        g_XuiServices.XuiElementSetBounds(m_hRoot, LOWORD(static_cast<std::uintptr_t>(lParam)),
+                                          HIWORD(static_cast<std::uintptr_t>(lParam)));
       return false;
     case WM_KILLFOCUS:
       CloseMenus();
@@ -623,7 +629,8 @@ bool CXuiMenuWindow::SubclassWndProc(HWND hwnd, UINT message, WPARAM wParam, LPA
       if (point.x < rect.left || point.x >= rect.right || point.y < rect.top || point.y >= rect.bottom) return false;
       win::ScreenToClient(hwnd, &point);
       LRESULT code = HTTRANSPARENT;
-      const HXUIOBJ hit = m_hRoot && g_pfnXuiElementHitTest ? g_pfnXuiElementHitTest(m_hRoot, point, &code) : 0;
+      const HXUIOBJ hit =
+          m_hRoot && g_XuiServices.XuiElementHitTest ? g_XuiServices.XuiElementHitTest(m_hRoot, point, &code) : 0;
       *result = hit ? code : HTTRANSPARENT;
       return true;
     }
@@ -660,10 +667,12 @@ bool CXuiMenuWindow::SubclassWndProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     return true;
   if (buttonDown) {
     CloseMenus();
-    if (g_pfnXuiElementGetFocus && g_pfnXuiFindClass && g_pfnXuiDynamicCast && g_pfnXuiElementSetFocus) {
-      const HXUIOBJ focus = g_pfnXuiElementGetFocus();
-      const HXUICLASS itemClass = g_pfnXuiFindClass(u"XuiMenuItem");
-      if (focus && itemClass && g_pfnXuiDynamicCast(focus, itemClass)) g_pfnXuiElementSetFocus(0, XUSER_INDEX_ANY);
+    if (g_XuiServices.XuiElementGetFocus && g_XuiServices.XuiFindClass && g_XuiServices.XuiDynamicCast &&
+        g_XuiServices.XuiElementSetFocus) {
+      const HXUIOBJ focus = g_XuiServices.XuiElementGetFocus();
+      const HXUICLASS itemClass = g_XuiServices.XuiFindClass(u"XuiMenuItem");
+      if (focus && itemClass && g_XuiServices.XuiDynamicCast(focus, itemClass))
+        g_XuiServices.XuiElementSetFocus(0, XUSER_INDEX_ANY);
     }
     // The click was meant for the window beneath the menus.
     POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -684,10 +693,10 @@ int CXuiMenuWindow::PreTranslateMessage(const MSG* msg) {
   const UINT key = static_cast<UINT>(msg->wParam);
   if (PopupOpen()) {
     if (key == static_cast<UINT>(VK_ESCAPE)) {
-      if (g_pfnXuiMenuStackCloseAll) g_pfnXuiMenuStackCloseAll();
+      if (g_XuiServices.XuiMenuStackCloseAll) g_XuiServices.XuiMenuStackCloseAll();
       return 1;
     }
-    return MnemonicTakes(g_pfnXuiMenuStackTop ? g_pfnXuiMenuStackTop() : 0, key) ? 1 : 0;
+    return MnemonicTakes(g_XuiServices.XuiMenuStackTop ? g_XuiServices.XuiMenuStackTop() : 0, key) ? 1 : 0;
   }
   HXUIOBJ bar = 0;
   GetMenuBar(&bar);
@@ -743,7 +752,7 @@ void CXuiMenuWindow::XuiMenuEventCB(void* data, XUIMessage* message) {
     if (message->cbData != sizeof(XUIMessageMenuItemClick) || !click) return;
     if (click->hItem) {
       ChoiceText(u"C:", ItemText(click->hItem));
-      void* itemData = g_pfnXuiMenuItemGetData ? g_pfnXuiMenuItemGetData(click->hItem) : nullptr;
+      void* itemData = g_XuiServices.XuiMenuItemGetData ? g_XuiServices.XuiMenuItemGetData(click->hItem) : nullptr;
       win::PostMessageA(WindowOfRecord(record->target), WM_COMMAND, click->dwCommandId,
                         reinterpret_cast<LPARAM>(itemData));
     } else {
@@ -778,7 +787,7 @@ CXuiMenuWindow* XuiMenu_CreateHostWindow(MENU_HOST_KIND kind, HWND hwndParent) {
   auto* host = new CXuiMenuWindow(kind, base, hwndThis, hwndParent ? hwndParent : MainWindow(),
                                   base->GetRootElement());
   chain_insert_with_data(CHAIN_MESSAGE, &HostChainMessage, host, 0);
-  if (g_pfnXuiSetFocusChangeCallback) g_pfnXuiSetFocusChangeCallback(&XuiMenu_FocusChanged);
+  if (g_XuiServices.XuiSetFocusChangeCallback) g_XuiServices.XuiSetFocusChangeCallback(&XuiMenu_FocusChanged);
   return host;
 }
 
@@ -788,12 +797,15 @@ namespace {
 bool in_main_host(HXUIOBJ element) {
   const HXUIOBJ root = s_mainHost ? s_mainHost->GetRoot() : 0;
   return root && element &&
-         (element == root || (g_pfnXuiElementIsDescendant && g_pfnXuiElementIsDescendant(element, root)));
+         (element == root ||
+          (g_XuiServices.XuiElementIsDescendant && g_XuiServices.XuiElementIsDescendant(element, root)));
 }
 
 }  // namespace
 
-bool XuiMainMenu_HasFocus() { return g_pfnXuiElementGetFocus && in_main_host(g_pfnXuiElementGetFocus()); }
+bool XuiMainMenu_HasFocus() {
+  return g_XuiServices.XuiElementGetFocus && in_main_host(g_XuiServices.XuiElementGetFocus());
+}
 
 void XuiMenu_FocusChanged(HXUIOBJ oldFocus, HXUIOBJ newFocus) {
   if (!s_mainHost || !s_mainHost->GetRoot()) return;
@@ -848,13 +860,13 @@ CXuiMenuWindow* XuiMenu_HostWindowFromHWND(HWND hwnd) {
 void XuiMenu_DestroyHostWindow(CXuiMenuWindow* host) {
   if (!host) return;
   chain_delete_with_data(CHAIN_MESSAGE, &HostChainMessage, host, 0);
-  if (host->GetRoot() && g_pfnXuiDestroyObject) g_pfnXuiDestroyObject(host->GetRoot());
+  if (host->GetRoot() && g_XuiServices.XuiDestroyObject) g_XuiServices.XuiDestroyObject(host->GetRoot());
   const HWND root = host->GetHWND() ? win::GetAncestor(host->GetHWND(), GA_ROOT) : nullptr;
   if (root && win::GetPropA(root, kHostProperty) == host) win::RemovePropA(root, kHostProperty);
   if (host == s_mainHost) {
     s_mainHost = nullptr;
     s_barMenu = 0;
-    if (g_pfnXuiUnregisterClass) g_pfnXuiUnregisterClass(kBarClass);
+    if (g_XuiServices.XuiUnregisterClass) g_XuiServices.XuiUnregisterClass(kBarClass);
     s_hClass = nullptr;
   }
   host->ReleaseBase();
@@ -862,10 +874,10 @@ void XuiMenu_DestroyHostWindow(CXuiMenuWindow* host) {
 }
 
 void XuiMainMenu_RegisterClasses() {
-  if (!g_pfnXuiRegisterClass) return;
+  if (!g_XuiServices.XuiRegisterClass) return;
   static const XUIClass description = {kBarClass, kBarBaseClass, &BarCreate, &BarDestroy, &BarMessage};
-  g_pfnXuiRegisterClass(&description, &s_hClass);
-  if (g_pfnXuiFindClass) s_hClass = g_pfnXuiFindClass(kBarClass);
+  g_XuiServices.XuiRegisterClass(&description, &s_hClass);
+  if (g_XuiServices.XuiFindClass) s_hClass = g_XuiServices.XuiFindClass(kBarClass);
   OZV_ASSERT(s_hClass != nullptr);
 }
 
@@ -992,10 +1004,10 @@ int xui_menu_track_popup(AWIND* window, HXUIOBJ menu, int x, int y) {
 
 int xui_menu_bar_height(bool shownOnly) {
   const HXUIOBJ bar = MainBar();
-  if (!bar || (shownOnly && !s_barShown) || !g_pfnXuiSendMessage) return 0;
+  if (!bar || (shownOnly && !s_barShown) || !g_XuiServices.XuiSendMessage) return 0;
   XUIMessageGetBounds bounds = {0.0f, 0.0f};
   XUIMessage message = {sizeof(XUIMessage), XM_GET_BOUNDS, FALSE, sizeof bounds, &bounds};
-  if (!SUCCEEDED(g_pfnXuiSendMessage(bar, &message))) return 0;
+  if (!SUCCEEDED(g_XuiServices.XuiSendMessage(bar, &message))) return 0;
   return static_cast<int>(bounds.fHeight);
 }
 
@@ -1010,17 +1022,19 @@ bool menu_level_create_live(MENU_ITEM_DEF* level, bool isBar, int create) {
   HXUIOBJ menu = 0;
   if (isBar) {
     const HXUIOBJ root = s_mainHost->GetRoot();
-    if (!root || !g_pfnXuiDynamicMenuCreate) return false;
+    if (!root || !g_XuiServices.XuiDynamicMenuCreate) return false;
     const XUI_MENU_CREATE_DATA data = {s_mainHost, nullptr};
-    if (!SUCCEEDED(g_pfnXuiDynamicMenuCreate(kBarVisual, TRUE, kBarClass, &data, &menu)) || !menu) return false;
+    if (!SUCCEEDED(g_XuiServices.XuiDynamicMenuCreate(kBarVisual, TRUE, kBarClass, &data, &menu)) || !menu)
+      return false;
     float width = 0.0f;
-    if (g_pfnXuiSendMessage) {
+    if (g_XuiServices.XuiSendMessage) {
       XUIMessageGetBounds bounds = {0.0f, 0.0f};
       XUIMessage message = {sizeof(XUIMessage), XM_GET_BOUNDS, FALSE, sizeof bounds, &bounds};
-      if (SUCCEEDED(g_pfnXuiSendMessage(root, &message))) width = bounds.fWidth;
+      if (SUCCEEDED(g_XuiServices.XuiSendMessage(root, &message))) width = bounds.fWidth;
     }
-    if (g_pfnXuiElementSetBounds) g_pfnXuiElementSetBounds(menu, width, static_cast<float>(MENU_BAR_HEIGHT));
-    if (g_pfnXuiElementAddChild) g_pfnXuiElementAddChild(root, menu);
+    if (g_XuiServices.XuiElementSetBounds)
+      g_XuiServices.XuiElementSetBounds(menu, width, static_cast<float>(MENU_BAR_HEIGHT));
+    if (g_XuiServices.XuiElementAddChild) g_XuiServices.XuiElementAddChild(root, menu);
     s_barMenu = menu;
   } else {
     s_mainHost->CreateMenu(&menu);
@@ -1032,20 +1046,20 @@ bool menu_level_create_live(MENU_ITEM_DEF* level, bool isBar, int create) {
 const WCHAR* menu_bar_choice_text() { return s_choiceText; }
 
 void menu_bar_module_init() {
-  g_pfnXuiMainMenuRegisterClasses = &XuiMainMenu_RegisterClasses;
-  g_pfnXuiMainMenuGetHostWindow = &SlotMainHost;
-  g_pfnXuiMainMenuInitialStateSet = &SlotInitialState;
-  g_pfnXuiMainMenuCloseHost = &SlotCloseHost;
-  g_pfnXuiMenuCloseAll = &SlotCloseAll;
-  g_pfnXuiMenuDestroy = &SlotDestroy;
-  g_pfnXuiMenuBuildAll = &SlotBuildAll;
-  g_pfnXuiMenuCreate = &SlotCreate;
-  g_pfnXuiMenuInsertItem = &SlotInsertItem;
-  g_pfnXuiDynamicMenuSetChildMenu = &SlotSetChildMenu;
-  g_pfnXuiMenuEnableItem = &SlotEnable;
-  g_pfnXuiMenuCheckItem = &SlotCheck;
-  g_pfnXuiMenuDeleteItem = &SlotDelete;
-  g_pfnXuiMenuSetItemText = &SlotSetText;
+  g_XuiServices.XuiMainMenuRegisterClasses = &XuiMainMenu_RegisterClasses;
+  g_XuiServices.XuiMainMenuGetHostWindow = &SlotMainHost;
+  g_XuiServices.XuiMainMenuInitialStateSet = &SlotInitialState;
+  g_XuiServices.XuiMainMenuCloseHost = &SlotCloseHost;
+  g_XuiServices.XuiMenuCloseAll = &SlotCloseAll;
+  g_XuiServices.XuiMenuDestroy = &SlotDestroy;
+  g_XuiServices.XuiMenuBuildAll = &SlotBuildAll;
+  g_XuiServices.XuiMenuCreate = &SlotCreate;
+  g_XuiServices.XuiMenuInsertItem = &SlotInsertItem;
+  g_XuiServices.XuiDynamicMenuSetChildMenu = &SlotSetChildMenu;
+  g_XuiServices.XuiMenuEnableItem = &SlotEnable;
+  g_XuiServices.XuiMenuCheckItem = &SlotCheck;
+  g_XuiServices.XuiMenuDeleteItem = &SlotDelete;
+  g_XuiServices.XuiMenuSetItemText = &SlotSetText;
   g_pfnMenuBarPreTranslate = &KeyFilterSlot;
   g_pfnXuiMainMenuHostCreate = &HostCreateSlot;
   g_pfnMenuAttributeSet = &AttributeSetSlot;

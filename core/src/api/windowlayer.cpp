@@ -15,7 +15,7 @@
 #include "core/src/platform/gdi/gdi.h"
 #include "core/src/platform/win/window.h"
 #include "core/src/shell/mainwindow_iface.h"
-#include "xuipc/tools/xui_runtime_iface.h"
+#include "xuipc/tools/xui_menu_iface.h"
 
 OZV_DBG_OBJ(0);
 
@@ -469,9 +469,9 @@ void app_window_enumerate_layers(APP_WINDOW_ENUM_CALLBACK callback, std::int32_t
   D3D10DisplayDeviceManager* manager = d3d10_display_device_manager();
   if (!manager) return;
 
-  if (g_pfnXuiTimersTick) g_pfnXuiTimersTick();
-  if (g_pfnXuiAnimationStep)
-    g_pfnXuiAnimationStep(std::max(0.0f, static_cast<float>(clock_global().GetFrameStep() * 1000.0)));
+  if (g_XuiServices.XuiTimersTick) g_XuiServices.XuiTimersTick();
+  if (g_XuiServices.XuiAnimationStep)
+    g_XuiServices.XuiAnimationStep(std::max(0.0f, static_cast<float>(clock_global().GetFrameStep() * 1000.0)));
   if (g_DialogsServices.FontManagerUpdate) g_DialogsServices.FontManagerUpdate();
 
   if (g_pMainWindow && (g_pMainWindow->IsSwitchingScreenMode() || g_pMainWindow->UserSizeMove())) return;

@@ -71,7 +71,7 @@ void frame_size(HWND frame, int width, int height, bool withMenu, std::int32_t* 
 
 void detach_menu(AWIND* w) {
   if (!w->popup_menu) return;
-  if (g_pfnXuiMenuDestroy) g_pfnXuiMenuDestroy(w->popup_menu);
+  if (g_XuiServices.XuiMenuDestroy) g_XuiServices.XuiMenuDestroy(w->popup_menu);
   w->popup_menu = nullptr;
 }
 

@@ -69,15 +69,15 @@ void DisplayDeviceManagerDestroy() { CallSlot(g_pfnDisplayDeviceManagerDestroy);
 
 void XuiRelease() {
   if (!g_bXuiVisualsRegistered) return;
-  if (g_pfnXuiVisualRegistryAt && g_pfnXuiObjectDataRelease) {
+  if (g_XuiServices.XuiVisualRegistryAt && g_XuiServices.XuiObjectDataRelease) {
     for (int i = 0;; ++i) {
-      CXuiObjectData* data = g_pfnXuiVisualRegistryAt(i);
+      CXuiObjectData* data = g_XuiServices.XuiVisualRegistryAt(i);
       if (!data) break;
-      g_pfnXuiObjectDataRelease(data);
+      g_XuiServices.XuiObjectDataRelease(data);
     }
   }
-  CallSlot(g_pfnXuiVisualRegistryFree);
-  CallSlot(g_pfnXuiShutdown);
+  CallSlot(g_XuiServices.XuiVisualRegistryFree);
+  CallSlot(g_XuiServices.XuiShutdown);
   g_bXuiVisualsRegistered = 0;
 }
 

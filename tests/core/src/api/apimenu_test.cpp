@@ -30,17 +30,17 @@ class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
     menu_reset_for_tests();
-    g_pfnXuiMainMenuGetHostWindow = &FakeHost;
+    g_XuiServices.XuiMainMenuGetHostWindow = &FakeHost;
     g_liveMenus = 0;
     g_deletedAt.clear();
   }
   void TearDown() override {
     menu_reset_for_tests();
-    g_pfnXuiMainMenuGetHostWindow = nullptr;
-    g_pfnXuiMenuCreate = nullptr;
-    g_pfnXuiMenuInsertItem = nullptr;
-    g_pfnXuiMenuDestroy = nullptr;
-    g_pfnXuiMenuDeleteItem = nullptr;
+    g_XuiServices.XuiMainMenuGetHostWindow = nullptr;
+    g_XuiServices.XuiMenuCreate = nullptr;
+    g_XuiServices.XuiMenuInsertItem = nullptr;
+    g_XuiServices.XuiMenuDestroy = nullptr;
+    g_XuiServices.XuiMenuDeleteItem = nullptr;
   }
   static std::vector<std::string> Texts(UINT parentId) {
     std::vector<std::string> out;
@@ -306,10 +306,10 @@ TEST_F(MenuTest, TextsAreCopiedSoTheCallersBuffersMayGoAway) {
 }
 
 TEST_F(MenuTest, LastItemDeletedInLiveStateDropsTheSubMenuAndANewItemMakesANewOne) {
-  g_pfnXuiMenuCreate = &FakeCreate;
-  g_pfnXuiMenuInsertItem = &FakeInsert;
-  g_pfnXuiMenuDestroy = &FakeDestroy;
-  g_pfnXuiMenuDeleteItem = &FakeDelete;
+  g_XuiServices.XuiMenuCreate = &FakeCreate;
+  g_XuiServices.XuiMenuInsertItem = &FakeInsert;
+  g_XuiServices.XuiMenuDestroy = &FakeDestroy;
+  g_XuiServices.XuiMenuDeleteItem = &FakeDelete;
   ASSERT_EQ(menu_create(menu_definition_full()), 0u);
   menu_state_set(MENU_STATE_LIVE);
   const UINT top = Api_Menu_Append(0, 0, "Top", nullptr);
@@ -375,8 +375,8 @@ TEST_F(MenuTest, WithDebugUiCallbackItemsAlsoBecomeButtonsOfTheDebugWindow) {
 TEST_F(MenuTest, ItemsAppendedTogetherToALiveMenuEachAppearOnce) {
   static int inserts = 0;
   inserts = 0;
-  g_pfnXuiMenuCreate = &FakeCreate;
-  g_pfnXuiMenuInsertItem = [](void*, std::uint32_t, const MENU_ITEM_DEF*) { ++inserts; };
+  g_XuiServices.XuiMenuCreate = &FakeCreate;
+  g_XuiServices.XuiMenuInsertItem = [](void*, std::uint32_t, const MENU_ITEM_DEF*) { ++inserts; };
   ASSERT_EQ(menu_create(menu_definition_reduced()), 0u);
   menu_state_set(MENU_STATE_LIVE);
   const UINT top = Api_Menu_Append(0, 0x6100, "Top", nullptr);
@@ -423,7 +423,7 @@ TEST_F(MenuTest, TheBarStartsVisibleByTheWindowModeAndTheHideSettings) {
       {{true, 0, 1, 0}, false},  {{true, 0, 0, 1}, false},  {{true, 1, 0, 0}, true},
   };
   static int shown = -1;
-  g_pfnXuiMainMenuInitialStateSet = [](bool visible) { shown = visible ? 1 : 0; };
+  g_XuiServices.XuiMainMenuInitialStateSet = [](bool visible) { shown = visible ? 1 : 0; };
   for (const Case& c : cases) {
     menu_reset_for_tests();
     shown = -1;
@@ -431,7 +431,7 @@ TEST_F(MenuTest, TheBarStartsVisibleByTheWindowModeAndTheHideSettings) {
     ASSERT_EQ(menu_create(menu_definition_reduced()), 0u);
     EXPECT_EQ(shown, c.visible ? 1 : 0);
   }
-  g_pfnXuiMainMenuInitialStateSet = nullptr;
+  g_XuiServices.XuiMainMenuInitialStateSet = nullptr;
 }
 
 }  // namespace

@@ -65,76 +65,76 @@ class Xui {
   }
 
   void Install() {
-    g_pfnXuiSendMessage = &SendMessage;
-    g_pfnXuiRegisterClass = [](const XUIClass* c, HXUICLASS* out) -> HRESULT {
+    g_XuiServices.XuiSendMessage = &SendMessage;
+    g_XuiServices.XuiRegisterClass = [](const XUIClass* c, HXUICLASS* out) -> HRESULT {
       X().cls = *c;
       X().classRegistered = true;
       if (out) *out = &X().cls;
       X().Log("RegisterClass");
       return S_OK;
     };
-    g_pfnXuiUnregisterClass = [](const char16_t*) -> HRESULT {
+    g_XuiServices.XuiUnregisterClass = [](const char16_t*) -> HRESULT {
       X().classRegistered = false;
       X().Log("UnregisterClass");
       return S_OK;
     };
-    g_pfnXuiFindClass = [](const char16_t*) -> HXUICLASS { return X().classRegistered ? &X().cls : nullptr; };
-    g_pfnXuiDynamicCast = [](HXUIOBJ object, HXUICLASS cls) -> HXUIOBJ {
+    g_XuiServices.XuiFindClass = [](const char16_t*) -> HXUICLASS { return X().classRegistered ? &X().cls : nullptr; };
+    g_XuiServices.XuiDynamicCast = [](HXUIOBJ object, HXUICLASS cls) -> HXUIOBJ {
       auto it = X().elements.find(object);
       return it != X().elements.end() && cls == &X().cls && it->second.instance ? object : 0;
     };
-    g_pfnXuiDestroyObject = [](HXUIOBJ object) -> HRESULT {
+    g_XuiServices.XuiDestroyObject = [](HXUIOBJ object) -> HRESULT {
       X().Log("DestroyObject " + std::to_string(object));
       return S_OK;
     };
-    g_pfnXuiElementAddChild = [](HXUIOBJ parent, HXUIOBJ child) -> HRESULT {
+    g_XuiServices.XuiElementAddChild = [](HXUIOBJ parent, HXUIOBJ child) -> HRESULT {
       X().elements[parent].children.push_back(child);
       return S_OK;
     };
-    g_pfnXuiElementSetBounds = [](HXUIOBJ element, float w, float h) -> HRESULT {
+    g_XuiServices.XuiElementSetBounds = [](HXUIOBJ element, float w, float h) -> HRESULT {
       X().elements[element].width = w;
       X().elements[element].height = h;
       return S_OK;
     };
-    g_pfnXuiElementGetFirstChild = [](HXUIOBJ element) -> HXUIOBJ {
+    g_XuiServices.XuiElementGetFirstChild = [](HXUIOBJ element) -> HXUIOBJ {
       auto& c = X().elements[element].children;
       return c.empty() ? 0 : c.front();
     };
-    g_pfnXuiElementGetNext = [](HXUIOBJ element) -> HXUIOBJ {
+    g_XuiServices.XuiElementGetNext = [](HXUIOBJ element) -> HXUIOBJ {
       for (auto& [h, e] : X().elements)
         for (std::size_t i = 0; i < e.children.size(); ++i)
           if (e.children[i] == element) return i + 1 < e.children.size() ? e.children[i + 1] : 0;
       return 0;
     };
-    g_pfnXuiElementSetFocus = [](HXUIOBJ element, BYTE) -> HRESULT {
+    g_XuiServices.XuiElementSetFocus = [](HXUIOBJ element, BYTE) -> HRESULT {
       X().focus = element;
       X().Log("SetFocus " + std::to_string(element));
       return S_OK;
     };
-    g_pfnXuiElementTreeHasFocus = [](HXUIOBJ element) -> BOOL { return X().focus && X().focus == element; };
-    g_pfnXuiElementHitTest = [](HXUIOBJ, POINT point, LRESULT* code) -> HXUIOBJ {
+    g_XuiServices.XuiElementTreeHasFocus = [](HXUIOBJ element) -> BOOL { return X().focus && X().focus == element; };
+    g_XuiServices.XuiElementHitTest = [](HXUIOBJ, POINT point, LRESULT* code) -> HXUIOBJ {
       X().hitPoint = point;
       *code = X().hitCode;
       return X().hitElement;
     };
-    g_pfnXuiElementGetFocus = []() -> HXUIOBJ { return X().focus; };
-    g_pfnXuiElementIsDescendant = [](HXUIOBJ element, HXUIOBJ ancestor) -> BOOL {
+    g_XuiServices.XuiElementGetFocus = []() -> HXUIOBJ { return X().focus; };
+    g_XuiServices.XuiElementIsDescendant = [](HXUIOBJ element, HXUIOBJ ancestor) -> BOOL {
       return X().Below(ancestor, element);
     };
-    g_pfnXuiControlSetSourceText = [](HXUIOBJ control, const char16_t* text) -> HRESULT {
+    g_XuiServices.XuiControlSetSourceText = [](HXUIOBJ control, const char16_t* text) -> HRESULT {
       Item* item = X().ItemOf(control);
       if (!item) return E_FAIL;
       item->text = text;
       return S_OK;
     };
-    g_pfnXuiControlSetEnable = [](HXUIOBJ control, BOOL enable) -> HRESULT {
+    g_XuiServices.XuiControlSetEnable = [](HXUIOBJ control, BOOL enable) -> HRESULT {
       Item* item = X().ItemOf(control);
       if (!item) return E_FAIL;
       item->enabled = enable != FALSE;
       return S_OK;
     };
-    g_pfnXuiDynamicMenuCreate = [](const char16_t* visual, BOOL bar, const char16_t* className,
-                                   const XUI_MENU_CREATE_DATA* data, HXUIOBJ* out) -> HRESULT {
+    g_XuiServices.XuiDynamicMenuCreate = [](const char16_t* visual, BOOL bar, const char16_t* className,
+                                            const XUI_MENU_CREATE_DATA* data, HXUIOBJ* out) -> HRESULT {
       Xui& x = X();
       if (x.failCreate) return E_FAIL;
       const HXUIOBJ h = x.next++;
@@ -153,8 +153,8 @@ class Xui {
       *out = h;
       return S_OK;
     };
-    g_pfnXuiDynamicMenuInsertItem = [](HXUIOBJ menu, const char16_t* visual, int position, BOOL separator,
-                                       const char16_t* text, UINT id, void* data, HXUIOBJ sub) -> HRESULT {
+    g_XuiServices.XuiDynamicMenuInsertItem = [](HXUIOBJ menu, const char16_t* visual, int position, BOOL separator,
+                                                const char16_t* text, UINT id, void* data, HXUIOBJ sub) -> HRESULT {
       Xui& x = X();
       auto it = x.elements.find(menu);
       if (it == x.elements.end() || !it->second.menu) return E_FAIL;
@@ -165,66 +165,66 @@ class Xui {
       items.insert(items.begin() + position, item);
       return S_OK;
     };
-    g_pfnXuiDynamicMenuRemoveItem = [](HXUIOBJ menu, int position) -> HRESULT {
+    g_XuiServices.XuiDynamicMenuRemoveItem = [](HXUIOBJ menu, int position) -> HRESULT {
       auto& items = X().elements[menu].items;
       if (position < 0 || position >= static_cast<int>(items.size())) return E_FAIL;
       items.erase(items.begin() + position);
       return S_OK;
     };
-    g_pfnXuiDynamicMenuAttachChild = [](HXUIOBJ menu, int position, HXUIOBJ sub) -> HRESULT {
+    g_XuiServices.XuiDynamicMenuAttachChild = [](HXUIOBJ menu, int position, HXUIOBJ sub) -> HRESULT {
       Item* item = X().At(menu, position);
       if (!item) return E_FAIL;
       item->sub = sub;
       return S_OK;
     };
-    g_pfnXuiDynamicMenuDestroy = [](HXUIOBJ menu) -> HRESULT {
+    g_XuiServices.XuiDynamicMenuDestroy = [](HXUIOBJ menu) -> HRESULT {
       X().destroyed.push_back(menu);
       return S_OK;
     };
-    g_pfnXuiDynamicMenuLayout = [](HXUIOBJ menu) -> HRESULT {
+    g_XuiServices.XuiDynamicMenuLayout = [](HXUIOBJ menu) -> HRESULT {
       X().Log("Layout " + std::to_string(menu));
       return S_OK;
     };
-    g_pfnXuiMenuItemSetCheck = [](HXUIOBJ menu, int position, BOOL checked) -> HRESULT {
+    g_XuiServices.XuiMenuItemSetCheck = [](HXUIOBJ menu, int position, BOOL checked) -> HRESULT {
       Item* item = X().At(menu, position);
       if (!item) return E_FAIL;
       item->checked = checked != FALSE;
       return S_OK;
     };
-    g_pfnXuiMenuItemSetData = [](HXUIOBJ menu, int position, void* data) -> HRESULT {
+    g_XuiServices.XuiMenuItemSetData = [](HXUIOBJ menu, int position, void* data) -> HRESULT {
       Item* item = X().At(menu, position);
       if (!item) return E_FAIL;
       item->data = data;
       return S_OK;
     };
-    g_pfnXuiDynamicMenuGetItem = [](HXUIOBJ menu, int position) -> HXUIOBJ {
+    g_XuiServices.XuiDynamicMenuGetItem = [](HXUIOBJ menu, int position) -> HXUIOBJ {
       Item* item = X().At(menu, position);
       return item ? item->control : 0;
     };
-    g_pfnXuiMenuItemGetData = [](HXUIOBJ control) -> void* {
+    g_XuiServices.XuiMenuItemGetData = [](HXUIOBJ control) -> void* {
       Item* item = X().ItemOf(control);
       return item ? item->data : nullptr;
     };
-    g_pfnXuiDynamicMenuFindItem = [](HXUIOBJ root, UINT id, HXUIOBJ* menu, int* position) -> HRESULT {
+    g_XuiServices.XuiDynamicMenuFindItem = [](HXUIOBJ root, UINT id, HXUIOBJ* menu, int* position) -> HRESULT {
       return X().Find(root, id, menu, position) ? S_OK : E_FAIL;
     };
-    g_pfnXuiMenuStackSize = []() { return static_cast<int>(X().stack.size()); };
-    g_pfnXuiMenuStackTop = []() -> HXUIOBJ { return X().stack.empty() ? 0 : X().stack.back(); };
-    g_pfnXuiMenuStackCloseAll = []() {
+    g_XuiServices.XuiMenuStackSize = []() { return static_cast<int>(X().stack.size()); };
+    g_XuiServices.XuiMenuStackTop = []() -> HXUIOBJ { return X().stack.empty() ? 0 : X().stack.back(); };
+    g_XuiServices.XuiMenuStackCloseAll = []() {
       X().Log("CloseAll");
       X().stack.clear();
     };
-    g_pfnXuiMenuPop = []() {
+    g_XuiServices.XuiMenuPop = []() {
       X().Log("Pop");
       if (!X().stack.empty()) X().stack.pop_back();
     };
-    g_pfnXuiMenuHandleKey = [](HXUIOBJ menu, UINT key) -> int {
+    g_XuiServices.XuiMenuHandleKey = [](HXUIOBJ menu, UINT key) -> int {
       char line[64];
       std::snprintf(line, sizeof line, "Key %u to %u", key, menu);
       X().Log(line);
       return X().elements[menu].mnemonics.count(key) ? 0 : 1;
     };
-    g_pfnXuiMenuTrackPopup = [](HXUIOBJ menu, POINT point, XUI_MENU_CALLBACK callback, void* data) -> HRESULT {
+    g_XuiServices.XuiMenuTrackPopup = [](HXUIOBJ menu, POINT point, XUI_MENU_CALLBACK callback, void* data) -> HRESULT {
       Xui& x = X();
       if (x.failTrack) return E_FAIL;
       x.trackedPoint = point;
@@ -236,40 +236,40 @@ class Xui {
   }
 
   static void Uninstall() {
-    g_pfnXuiSendMessage = nullptr;
-    g_pfnXuiRegisterClass = nullptr;
-    g_pfnXuiUnregisterClass = nullptr;
-    g_pfnXuiFindClass = nullptr;
-    g_pfnXuiDynamicCast = nullptr;
-    g_pfnXuiDestroyObject = nullptr;
-    g_pfnXuiElementAddChild = nullptr;
-    g_pfnXuiElementSetBounds = nullptr;
-    g_pfnXuiElementGetFirstChild = nullptr;
-    g_pfnXuiElementGetNext = nullptr;
-    g_pfnXuiElementSetFocus = nullptr;
-    g_pfnXuiElementTreeHasFocus = nullptr;
-    g_pfnXuiControlSetSourceText = nullptr;
-    g_pfnXuiControlSetEnable = nullptr;
-    g_pfnXuiElementHitTest = nullptr;
-    g_pfnXuiElementGetFocus = nullptr;
-    g_pfnXuiElementIsDescendant = nullptr;
-    g_pfnXuiDynamicMenuCreate = nullptr;
-    g_pfnXuiDynamicMenuInsertItem = nullptr;
-    g_pfnXuiDynamicMenuRemoveItem = nullptr;
-    g_pfnXuiDynamicMenuAttachChild = nullptr;
-    g_pfnXuiDynamicMenuDestroy = nullptr;
-    g_pfnXuiDynamicMenuLayout = nullptr;
-    g_pfnXuiMenuItemSetCheck = nullptr;
-    g_pfnXuiMenuItemSetData = nullptr;
-    g_pfnXuiDynamicMenuGetItem = nullptr;
-    g_pfnXuiMenuItemGetData = nullptr;
-    g_pfnXuiDynamicMenuFindItem = nullptr;
-    g_pfnXuiMenuStackSize = nullptr;
-    g_pfnXuiMenuStackTop = nullptr;
-    g_pfnXuiMenuStackCloseAll = nullptr;
-    g_pfnXuiMenuPop = nullptr;
-    g_pfnXuiMenuHandleKey = nullptr;
-    g_pfnXuiMenuTrackPopup = nullptr;
+    g_XuiServices.XuiSendMessage = nullptr;
+    g_XuiServices.XuiRegisterClass = nullptr;
+    g_XuiServices.XuiUnregisterClass = nullptr;
+    g_XuiServices.XuiFindClass = nullptr;
+    g_XuiServices.XuiDynamicCast = nullptr;
+    g_XuiServices.XuiDestroyObject = nullptr;
+    g_XuiServices.XuiElementAddChild = nullptr;
+    g_XuiServices.XuiElementSetBounds = nullptr;
+    g_XuiServices.XuiElementGetFirstChild = nullptr;
+    g_XuiServices.XuiElementGetNext = nullptr;
+    g_XuiServices.XuiElementSetFocus = nullptr;
+    g_XuiServices.XuiElementTreeHasFocus = nullptr;
+    g_XuiServices.XuiControlSetSourceText = nullptr;
+    g_XuiServices.XuiControlSetEnable = nullptr;
+    g_XuiServices.XuiElementHitTest = nullptr;
+    g_XuiServices.XuiElementGetFocus = nullptr;
+    g_XuiServices.XuiElementIsDescendant = nullptr;
+    g_XuiServices.XuiDynamicMenuCreate = nullptr;
+    g_XuiServices.XuiDynamicMenuInsertItem = nullptr;
+    g_XuiServices.XuiDynamicMenuRemoveItem = nullptr;
+    g_XuiServices.XuiDynamicMenuAttachChild = nullptr;
+    g_XuiServices.XuiDynamicMenuDestroy = nullptr;
+    g_XuiServices.XuiDynamicMenuLayout = nullptr;
+    g_XuiServices.XuiMenuItemSetCheck = nullptr;
+    g_XuiServices.XuiMenuItemSetData = nullptr;
+    g_XuiServices.XuiDynamicMenuGetItem = nullptr;
+    g_XuiServices.XuiMenuItemGetData = nullptr;
+    g_XuiServices.XuiDynamicMenuFindItem = nullptr;
+    g_XuiServices.XuiMenuStackSize = nullptr;
+    g_XuiServices.XuiMenuStackTop = nullptr;
+    g_XuiServices.XuiMenuStackCloseAll = nullptr;
+    g_XuiServices.XuiMenuPop = nullptr;
+    g_XuiServices.XuiMenuHandleKey = nullptr;
+    g_XuiServices.XuiMenuTrackPopup = nullptr;
   }
 
   // Sends a message to a class instance the way the runtime dispatches.
