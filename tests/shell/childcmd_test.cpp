@@ -58,8 +58,8 @@ class ChildCmdTest : public ChildWndTest {
     application_callbacks_set(&callbacks);
     g_ControlsServices.MouseYokeState = yoke_state;
     g_ControlsServices.MouseYokeDevice = yoke_device;
-    g_pfnChildWindowOnMouseMessage = dispatch;
-    g_pfnMainWindowGameRectGet = game_rect;
+    g_AppWindowServices.ChildWindowOnMouseMessage = dispatch;
+    g_AppWindowServices.MainWindowGameRectGet = game_rect;
     m_state = startup_state();
     panel = open("Panel", XYWH{100, 100, 200, 150});
   }
@@ -67,7 +67,7 @@ class ChildCmdTest : public ChildWndTest {
     startup_state() = m_state;
     g_ControlsServices.MouseYokeState = nullptr;
     g_ControlsServices.MouseYokeDevice = nullptr;
-    g_pfnChildWindowOnMouseMessage = nullptr;
+    g_AppWindowServices.ChildWindowOnMouseMessage = nullptr;
     menu_bar_reset_for_tests();
     static const APPLICATION_CALLBACKS none{};
     application_callbacks_set(&none);

@@ -64,7 +64,8 @@ void window_data_free(AWIND* window) {
 void report_create_failure(AWIND* window) {
   OZV_REPORT_F(DEBUGR_LEVEL_ERROR, "Window \"%s\" could not be created (error %u)",
                window->title ? window->title : "", APP_WINDOW_ERROR_CREATE);
-  if (g_pfnAppErrorCallback) g_pfnAppErrorCallback(APP_WINDOW_ERROR_CREATE, "", "", 0, 101);
+  if (g_AppWindowServices.AppErrorCallback)
+    g_AppWindowServices.AppErrorCallback(APP_WINDOW_ERROR_CREATE, "", "", 0, 101);
 }
 
 std::int32_t narrow32(long long v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
@@ -79,7 +80,7 @@ BOOL assign_frame_window_cb(HWND hwnd, LPARAM) {
   AWIND* window = app_window_from_hwnd(hwnd);
   if (!window || !(window->window_flags & WF_UNDOCKED)) return TRUE;
   AssignWindowToADevice(hwnd);
-  AWIND* menu = g_pfnXuiMenuWindowOfHost ? g_pfnXuiMenuWindowOfHost(hwnd) : nullptr;
+  AWIND* menu = g_AppWindowServices.XuiMenuWindowOfHost ? g_AppWindowServices.XuiMenuWindowOfHost(hwnd) : nullptr;
   if (menu && menu->pWndData && menu->pWndData->child) AssignWindowToADevice(menu->pWndData->child);
   return TRUE;
 }
@@ -192,7 +193,7 @@ int app_window_close(AWIND* window) {
   OZV_ASSERT(window);
   if (!window) return -1;
   if (window->type == WINDOW_KIND_3D_VIEW) --g_appWindow.viewCount;
-  if (g_pfnMouseRectsWindowClosed) g_pfnMouseRectsWindowClosed(window);
+  if (g_AppWindowServices.MouseRectsWindowClosed) g_AppWindowServices.MouseRectsWindowClosed(window);
   app_window_layer_remove(window);
   if (API_WINDOW_DATA* data = window->pWndData) {
     HWND child = data->child;

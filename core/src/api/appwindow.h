@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/src/api/appwindow_services.h"
 #include "core/src/api/table.h"
 #include "core/src/platform/sys/wintypes.h"
 #include "core/src/platform/win/winuser.h"
@@ -72,17 +73,6 @@ struct APP_WINDOW_FIND {
   WNDENUMPROC callback;
   LPARAM data;
 };
-
-// ---- slots other parts of the shell fill ---------------------------------
-// The application's error callback (message id, text, caption, style, icon);
-// set by start-up. Without it the error is only reported.
-using APP_ERROR_CALLBACK = int (*)(UINT id, const char* text, const char* caption, UINT style, UINT icon);
-inline APP_ERROR_CALLBACK g_pfnAppErrorCallback = nullptr;
-// The mouse-rectangle layer forgets a window that closes, if it is its
-// current one.
-inline void (*g_pfnMouseRectsWindowClosed)(AWIND* window) = nullptr;
-// The XUI menu window hosted by a child or frame window, or null.
-inline AWIND* (*g_pfnXuiMenuWindowOfHost)(HWND host) = nullptr;
 
 // ---- unipix ---------------------------------------------------------------
 // Pixels per unipix in 16.16 for a device of `pixels` across `units` unipix.

@@ -281,18 +281,19 @@ void ChildWindow::DisplayPopupMenu(const MOUSE_MSG* msg, int source, int help) {
 }
 
 void child_window_mouse_links_install() {
-  g_pfnMouseRectsWindowClosed = &mouse_rects_window_closed;
-  g_pfnChildShadowDrawOutline = &child_shadow_draw_outline;
+  g_AppWindowServices.MouseRectsWindowClosed = &mouse_rects_window_closed;
+  g_AppWindowServices.ChildShadowDrawOutline = &child_shadow_draw_outline;
   g_pfnChildShadowCreate = &ChildShadowWindow::CreateChildShadowWindow;
   g_pfnMouseRepeatStep = &mouse_tick;
   g_pfnMouseSetCursorForHitTest = [](int hitTest) { return mouse_cursor_set(nullptr, hitTest) != 0; };
   g_pfnChildCursorRule = [](ChildWindow* child, WPARAM wParam, LPARAM lParam) {
     return child ? child->OnSetCursor(wParam, lParam) : FALSE;
   };
-  g_pfnChildWindowOnMouseMessage = [](ChildWindow* child, UINT message, WPARAM wParam, LPARAM lParam, POINT pt) {
+  g_AppWindowServices.ChildWindowOnMouseMessage = [](ChildWindow* child, UINT message, WPARAM wParam, LPARAM lParam,
+                                                     POINT pt) {
     return child->OnMouseMessage(message, wParam, lParam, pt);
   };
-  g_pfnChildWindowHandlePostedPopupMenu = [](ChildWindow* child, LPARAM record) {
+  g_AppWindowServices.ChildWindowHandlePostedPopupMenu = [](ChildWindow* child, LPARAM record) {
     child->HandlePostedPopupMenu(reinterpret_cast<CHILD_POPUP_POST*>(record));
   };
 }

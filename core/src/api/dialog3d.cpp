@@ -38,7 +38,8 @@ void refresh_devices() {
 }
 
 LRESULT mouse_message(Dlg3DWindow* self, UINT message, WPARAM wParam, LPARAM lParam, POINT point) {
-  if (g_pfnChildWindowOnMouseMessage) return g_pfnChildWindowOnMouseMessage(self, message, wParam, lParam, point);
+  if (g_AppWindowServices.ChildWindowOnMouseMessage)
+    return g_AppWindowServices.ChildWindowOnMouseMessage(self, message, wParam, lParam, point);
   return DefWindowProcA(self->m_hWnd, message, wParam, lParam);
 }
 
@@ -137,9 +138,9 @@ LRESULT dispatch(Dlg3DWindow* pThis, HWND hWnd, UINT message, WPARAM wParam, LPA
       // own, so there is nothing to take away from the control.
       break;
     case WM_PAINT:
-      return borrowed(g_pfnChildWindowOnPaint, pThis, message, wParam, lParam);
+      return borrowed(g_AppWindowServices.ChildWindowOnPaint, pThis, message, wParam, lParam);
     case WM_SETCURSOR:
-      return borrowed(g_pfnChildWindowOnSetCursor, pThis, message, wParam, lParam);
+      return borrowed(g_AppWindowServices.ChildWindowOnSetCursor, pThis, message, wParam, lParam);
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONUP:
     case WM_NCLBUTTONDBLCLK:
@@ -171,7 +172,7 @@ LRESULT dispatch(Dlg3DWindow* pThis, HWND hWnd, UINT message, WPARAM wParam, LPA
       cursor_countdown_reset();
       [[fallthrough]];
     case WM_L_MOUSEHELP:
-      return borrowed(g_pfnChildWindowOnClientMouse, pThis, message, wParam, lParam);
+      return borrowed(g_AppWindowServices.ChildWindowOnClientMouse, pThis, message, wParam, lParam);
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
       cursor_countdown_reset();
@@ -188,12 +189,13 @@ LRESULT dispatch(Dlg3DWindow* pThis, HWND hWnd, UINT message, WPARAM wParam, LPA
     case WM_L_UPDATE:
       return on_update(pThis, hWnd, message, wParam, lParam);
     case MSG_D3D_CREATE:
-      return borrowed(g_pfnChildWindowOnD3DCreate, pThis, message, wParam, lParam);
+      return borrowed(g_AppWindowServices.ChildWindowOnD3DCreate, pThis, message, wParam, lParam);
     case WM_L_CLOSE:
       unbind(pThis, hWnd);
       break;
     case WM_L_CONTEXT:
-      if (g_pfnChildWindowHandlePostedPopupMenu) g_pfnChildWindowHandlePostedPopupMenu(pThis, lParam);
+      if (g_AppWindowServices.ChildWindowHandlePostedPopupMenu)
+        g_AppWindowServices.ChildWindowHandlePostedPopupMenu(pThis, lParam);
       return 0;
     case WM_NCDESTROY:
       // A dialog that goes without closing the binding first would leave

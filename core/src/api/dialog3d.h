@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/src/api/appwindow.h"
+#include "core/src/api/appwindow_services.h"
 #include "core/src/api/childwindow.h"
 #include "core/src/platform/win/winuser.h"
 
@@ -21,10 +22,3 @@ class Dlg3DWindow : public ChildWindow {
 // For the image-skinned dialogs before they translate a message: a mouse
 // wheel over a dialog 3-D control goes to that control. 1 when consumed.
 int dlg3d_forward_mouse_wheel(const MSG* message);
-
-// ChildWindow's mouse dispatch and posted popup menus, as the dialog 3-D
-// procedure calls them; filled by the child window mouse module. While a
-// slot is empty the message is left to the default procedure.
-inline LRESULT (*g_pfnChildWindowOnMouseMessage)(ChildWindow* self, UINT message, WPARAM wParam, LPARAM lParam,
-                                                 POINT point) = nullptr;
-inline void (*g_pfnChildWindowHandlePostedPopupMenu)(ChildWindow* self, LPARAM record) = nullptr;

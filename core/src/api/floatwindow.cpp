@@ -41,7 +41,7 @@ HWND hosted_child(HWND hwndFloat, const AWIND* window) {
 }
 
 AWIND* hosted_menu(HWND hwndFloat) {
-  AWIND* menu = g_pfnXuiMenuWindowOfHost ? g_pfnXuiMenuWindowOfHost(hwndFloat) : nullptr;
+  AWIND* menu = g_AppWindowServices.XuiMenuWindowOfHost ? g_AppWindowServices.XuiMenuWindowOfHost(hwndFloat) : nullptr;
   return hosted_child(hwndFloat, menu) ? menu : nullptr;
 }
 

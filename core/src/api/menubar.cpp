@@ -1063,7 +1063,7 @@ void menu_bar_module_init() {
   g_pfnMenuBarPreTranslate = &KeyFilterSlot;
   g_pfnXuiMainMenuHostCreate = &HostCreateSlot;
   g_pfnMenuAttributeSet = &AttributeSetSlot;
-  g_pfnXuiMenuWindowOfHost = &XuiMenu_WindowOfHost;
+  g_AppWindowServices.XuiMenuWindowOfHost = &XuiMenu_WindowOfHost;
 }
 
 void menu_bar_reset_for_tests() {

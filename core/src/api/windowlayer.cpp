@@ -542,8 +542,8 @@ void app_window_enumerate_layers(APP_WINDOW_ENUM_CALLBACK callback, std::int32_t
       if (!(window->window_flags & WF_UNDOCKED) || !(window->window_flags & WF_VISIBLE) ||
           (window->open_flags & WOPEN_PREPASS))
         return;
-      AWIND* menu = g_pfnXuiMenuWindowOfHost && window->pWndData
-                        ? g_pfnXuiMenuWindowOfHost(window->pWndData->child)
+      AWIND* menu = g_AppWindowServices.XuiMenuWindowOfHost && window->pWndData
+                        ? g_AppWindowServices.XuiMenuWindowOfHost(window->pWndData->child)
                         : nullptr;
       if (menu) {
         std::int32_t noUpdate = 0;
@@ -584,7 +584,7 @@ void app_window_enumerate_layers(APP_WINDOW_ENUM_CALLBACK callback, std::int32_t
       const std::uint32_t layer = g_layers.groups[gi].layer;
       if (layer == LAYER_XUI) {
         haveXuiLayer = true;
-        if (g_pfnChildShadowDrawOutline) g_pfnChildShadowDrawOutline(pDevice);
+        if (g_AppWindowServices.ChildShadowDrawOutline) g_AppWindowServices.ChildShadowDrawOutline(pDevice);
       }
       for (int i = g_layers.groups[gi].count - 1; i >= 0; --i) {
         if (gi >= g_layers.count || i >= g_layers.groups[gi].count) continue;
@@ -598,7 +598,8 @@ void app_window_enumerate_layers(APP_WINDOW_ENUM_CALLBACK callback, std::int32_t
       }
     }
     if (IG2D* g = pDevice->GetIG2D()) g->SubmitSprites(pDevice);
-    if (!haveXuiLayer && g_pfnChildShadowDrawOutline) g_pfnChildShadowDrawOutline(pDevice);
+    if (!haveXuiLayer && g_AppWindowServices.ChildShadowDrawOutline)
+      g_AppWindowServices.ChildShadowDrawOutline(pDevice);
   }
 
   end_scenes(manager, begun);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/src/api/appwindow_services.h"
 #include "core/src/platform/sys/wintypes.h"
 #include "core/src/window/awind.h"
 
@@ -18,10 +19,6 @@ constexpr std::uint32_t LAYER_XUI = 0x6000;
 // The render step's window drawing function: (window, pointer to the
 // update-on-screen flag).
 using APP_WINDOW_ENUM_CALLBACK = void (*)(AWIND* window, std::int32_t* arg);
-
-// The child shadow window's drag outline on a display device (drawn in
-// the composition pass); null while there is none.
-inline void (*g_pfnChildShadowDrawOutline)(class D3D10DisplayDevice* device) = nullptr;
 
 void app_window_layer_insert(AWIND* window);
 void app_window_layer_remove(AWIND* window);

@@ -5,25 +5,13 @@
 // game rectangle is empty and the message goes to the default procedure.
 #pragma once
 
+#include "core/src/api/appwindow_services.h"
 #include "core/src/platform/sys/wintypes.h"
 
 class ChildWindow;
 
-// The main window's game rectangle in its client coordinates.
-inline void (*g_pfnMainWindowGameRectGet)(RECT* rect) = nullptr;
-
-// Handlers of the child window procedure, each (object, message, word
-// parameter, long parameter) -> message result: painting (through
-// ChildWindow::WindowPaint), the cursor, the client mouse messages and the
-// display device's creation.
-using CHILD_WINDOW_HANDLER = LRESULT (*)(ChildWindow* self, UINT message, WPARAM wParam, LPARAM lParam);
-inline CHILD_WINDOW_HANDLER g_pfnChildWindowOnPaint = nullptr;
-inline CHILD_WINDOW_HANDLER g_pfnChildWindowOnSetCursor = nullptr;
-inline CHILD_WINDOW_HANDLER g_pfnChildWindowOnClientMouse = nullptr;
-inline CHILD_WINDOW_HANDLER g_pfnChildWindowOnD3DCreate = nullptr;
-
 inline RECT main_window_game_rect() {
   RECT rect{};
-  if (g_pfnMainWindowGameRectGet) g_pfnMainWindowGameRectGet(&rect);
+  if (g_AppWindowServices.MainWindowGameRectGet) g_AppWindowServices.MainWindowGameRectGet(&rect);
   return rect;
 }

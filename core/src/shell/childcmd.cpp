@@ -128,7 +128,8 @@ void yoke_buttons(MOUSE_YOKE_STATE* state, UINT message, WPARAM wParam) {
 }
 
 LRESULT dispatch(ChildWindow* child, UINT message, WPARAM wParam, LPARAM lParam, POINT pt) {
-  if (g_pfnChildWindowOnMouseMessage) return g_pfnChildWindowOnMouseMessage(child, message, wParam, lParam, pt);
+  if (g_AppWindowServices.ChildWindowOnMouseMessage)
+    return g_AppWindowServices.ChildWindowOnMouseMessage(child, message, wParam, lParam, pt);
   return win::DefWindowProcA(child->m_hWnd, message, wParam, lParam);
 }
 

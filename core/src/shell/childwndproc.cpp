@@ -95,11 +95,11 @@ void main_game_rect(RECT* rect) {
 int child_window_view_count() { return s.viewCount; }
 
 void window_procedures_link() {
-  g_pfnChildWindowOnPaint = borrowed_paint;
-  g_pfnChildWindowOnSetCursor = borrowed_set_cursor;
-  g_pfnChildWindowOnClientMouse = borrowed_client_mouse;
-  g_pfnChildWindowOnD3DCreate = borrowed_d3d_create;
-  g_pfnMainWindowGameRectGet = main_game_rect;
+  g_AppWindowServices.ChildWindowOnPaint = borrowed_paint;
+  g_AppWindowServices.ChildWindowOnSetCursor = borrowed_set_cursor;
+  g_AppWindowServices.ChildWindowOnClientMouse = borrowed_client_mouse;
+  g_AppWindowServices.ChildWindowOnD3DCreate = borrowed_d3d_create;
+  g_AppWindowServices.MainWindowGameRectGet = main_game_rect;
 }
 
 LRESULT application_process_key_message(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -216,8 +216,8 @@ LRESULT ChildWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
       countdown_restart();
-      if (g_pfnChildWindowOnMouseMessage)
-        return g_pfnChildWindowOnMouseMessage(this, message, wParam, lParam, lparam_point(lParam));
+      if (g_AppWindowServices.ChildWindowOnMouseMessage)
+        return g_AppWindowServices.ChildWindowOnMouseMessage(this, message, wParam, lParam, lparam_point(lParam));
       break;
     case WM_MOUSEWHEEL: countdown_restart(); return OnNcMouse(message, wParam, lParam);
     case WM_EXITSIZEMOVE:
@@ -232,7 +232,8 @@ LRESULT ChildWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_L_DOCKITSELF:
     case WM_L_UNDOCKITSELF: return On_L_DockProc(message, wParam, lParam);
     case WM_L_CONTEXT:
-      if (g_pfnChildWindowHandlePostedPopupMenu) g_pfnChildWindowHandlePostedPopupMenu(this, lParam);
+      if (g_AppWindowServices.ChildWindowHandlePostedPopupMenu)
+        g_AppWindowServices.ChildWindowHandlePostedPopupMenu(this, lParam);
       return 0;
     case WM_L_RESIZE:
       if (m_pAWind->window_flags & WF_CHILD_3D) return On_L_Resize(wParam, lParam);

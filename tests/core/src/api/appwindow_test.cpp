@@ -86,7 +86,7 @@ TEST_F(AppWindowTest, RequestedAdapterPastTheDevicesOpensOnTheMainWindow) {
 
 TEST_F(AppWindowTest, WindowThatCannotBeCreatedIsReportedAndStaysUnopened) {
   static UINT seen = 0;
-  g_pfnAppErrorCallback = [](UINT id, const char*, const char*, UINT, UINT) {
+  g_AppWindowServices.AppErrorCallback = [](UINT id, const char*, const char*, UINT, UINT) {
     seen = id;
     return 0;
   };
@@ -99,7 +99,7 @@ TEST_F(AppWindowTest, WindowThatCannotBeCreatedIsReportedAndStaysUnopened) {
   EXPECT_EQ(w->pWndData, nullptr);
   EXPECT_EQ(app_window_view_count(), 0);
   EXPECT_EQ(app_window_layer_group_count(), 0);
-  g_pfnAppErrorCallback = nullptr;
+  g_AppWindowServices.AppErrorCallback = nullptr;
 }
 
 TEST_F(AppWindowTest, LockRefusesNestingAndUnlockRefusesAnUnlockedWindow) {

@@ -39,7 +39,7 @@ class ChildMouseTest : public WindowLayerTest {
   void SetUp() override {
     WindowLayerTest::SetUp();
     mouse_rects_reset_for_test();
-    g_pfnMouseRectsWindowClosed = &mouse_rects_window_closed;
+    g_AppWindowServices.MouseRectsWindowClosed = &mouse_rects_window_closed;
     g_events.clear();
     APPLICATION_CALLBACKS cb{};
     cb.EventProc = &event_proc;
@@ -55,7 +55,7 @@ class ChildMouseTest : public WindowLayerTest {
     menu_bar_reset_for_tests();
     WindowLayerTest::TearDown();
     g_WindowServices.WindowListGet = nullptr;
-    g_pfnMouseRectsWindowClosed = nullptr;
+    g_AppWindowServices.MouseRectsWindowClosed = nullptr;
     application_callbacks_set(nullptr);
     mouse_rects_reset_for_test();
     cursor_hide_countdown = 0;
@@ -100,17 +100,17 @@ TEST_F(ChildMouseTest, DockedResizableWindowHasFrameZonesAndIsDraggedAnywhere) {
 }
 
 TEST_F(ChildMouseTest, CaptionZonesGiveCaptionAndCloseByTheGameWidth) {
-  g_pfnMainWindowGameRectGet = [](RECT* r) { *r = RECT{0, 0, 1280, 720}; };
+  g_AppWindowServices.MainWindowGameRectGet = [](RECT* r) { *r = RECT{0, 0, 1280, 720}; };
   AWIND* w = resizable(XYWH{100, 100, 300, 200}, WF_VISIBLE | WF_CAPTION_ZONES);
   // Shrunk edges: top 104, right 396.
   EXPECT_EQ(hit(w, 386, 109), HTCLOSE);
   EXPECT_EQ(hit(w, 300, 109), HTCAPTION);
   EXPECT_EQ(hit(w, 386, 130), HTCAPTION);  // below the zones: dragged anywhere
-  g_pfnMainWindowGameRectGet = [](RECT* r) { *r = RECT{0, 0, 1024, 720}; };
+  g_AppWindowServices.MainWindowGameRectGet = [](RECT* r) { *r = RECT{0, 0, 1024, 720}; };
   EXPECT_EQ(hit(w, 386, 109), HTCLOSE);
-  g_pfnMainWindowGameRectGet = [](RECT* r) { *r = RECT{0, 0, 1023, 720}; };
+  g_AppWindowServices.MainWindowGameRectGet = [](RECT* r) { *r = RECT{0, 0, 1023, 720}; };
   EXPECT_EQ(hit(w, 380, 109), HTCAPTION);  // 16 left of the edge: beyond the narrow zone
-  g_pfnMainWindowGameRectGet = nullptr;
+  g_AppWindowServices.MainWindowGameRectGet = nullptr;
 }
 
 TEST_F(ChildMouseTest, MouseRectanglesAndTheWindowServiceDecideTheHit) {

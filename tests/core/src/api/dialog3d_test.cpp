@@ -69,21 +69,21 @@ class Dlg3DTest : public WindowLayerTest {
     g_mouse.clear();
     g_borrowed.clear();
     g_posted.clear();
-    g_pfnChildWindowOnMouseMessage = &record_mouse;
-    g_pfnChildWindowHandlePostedPopupMenu = &record_posted;
-    g_pfnChildWindowOnPaint = g_pfnChildWindowOnSetCursor = g_pfnChildWindowOnClientMouse =
-        g_pfnChildWindowOnD3DCreate = &record_borrowed;
-    g_pfnMainWindowGameRectGet = &game_rect;
+    g_AppWindowServices.ChildWindowOnMouseMessage = &record_mouse;
+    g_AppWindowServices.ChildWindowHandlePostedPopupMenu = &record_posted;
+    g_AppWindowServices.ChildWindowOnPaint = g_AppWindowServices.ChildWindowOnSetCursor =
+        g_AppWindowServices.ChildWindowOnClientMouse = g_AppWindowServices.ChildWindowOnD3DCreate = &record_borrowed;
+    g_AppWindowServices.MainWindowGameRectGet = &game_rect;
     cursor_hide_countdown = 0;
   }
   void TearDown() override {
     for (AWIND* w : bound)
       if (w->pWndData) app_window_dialog_close(w);
-    g_pfnChildWindowOnMouseMessage = nullptr;
-    g_pfnChildWindowHandlePostedPopupMenu = nullptr;
-    g_pfnChildWindowOnPaint = g_pfnChildWindowOnSetCursor = g_pfnChildWindowOnClientMouse =
-        g_pfnChildWindowOnD3DCreate = nullptr;
-    g_pfnMainWindowGameRectGet = nullptr;
+    g_AppWindowServices.ChildWindowOnMouseMessage = nullptr;
+    g_AppWindowServices.ChildWindowHandlePostedPopupMenu = nullptr;
+    g_AppWindowServices.ChildWindowOnPaint = g_AppWindowServices.ChildWindowOnSetCursor =
+        g_AppWindowServices.ChildWindowOnClientMouse = g_AppWindowServices.ChildWindowOnD3DCreate = nullptr;
+    g_AppWindowServices.MainWindowGameRectGet = nullptr;
     g_ControlsServices.MouseYokeState = nullptr;
     g_ControlsServices.MouseYokeDevice = nullptr;
     DestroyWindow(dialog);

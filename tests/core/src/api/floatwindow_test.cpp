@@ -78,11 +78,11 @@ class FloatWindowTest : public WindowLayerTest {
     g_events.clear();
     APPLICATION_CALLBACKS callbacks{nullptr, nullptr, nullptr, &record_event};
     application_callbacks_set(&callbacks);
-    g_pfnMainWindowGameRectGet = &game_rect;
+    g_AppWindowServices.MainWindowGameRectGet = &game_rect;
   }
   void TearDown() override {
     application_callbacks_stop();
-    g_pfnMainWindowGameRectGet = nullptr;
+    g_AppWindowServices.MainWindowGameRectGet = nullptr;
     SetPaintDcProvider(nullptr);
     if (g_paint.dc) gdi::DeleteDC(g_paint.dc);
     if (g_paint.bitmap) gdi::DeleteObject(g_paint.bitmap);

@@ -97,7 +97,7 @@ class MenuBarTest : public win_test::WinTest {
     g_pfnXuiMainMenuHostCreate = nullptr;
     g_pfnMenuAttributeSet = nullptr;
     g_WindowServices.WindowListGet = nullptr;
-    g_pfnXuiMenuWindowOfHost = nullptr;
+    g_AppWindowServices.XuiMenuWindowOfHost = nullptr;
     WinTest::TearDown();
   }
 

@@ -56,7 +56,7 @@ class MouseRectTest : public WindowLayerTest {
   void SetUp() override {
     WindowLayerTest::SetUp();
     mouse_rects_reset_for_test();
-    g_pfnMouseRectsWindowClosed = &mouse_rects_window_closed;
+    g_AppWindowServices.MouseRectsWindowClosed = &mouse_rects_window_closed;
     KeyStateResetForTest();
     g_calls.clear();
     g_events.clear();
@@ -67,7 +67,7 @@ class MouseRectTest : public WindowLayerTest {
   }
   void TearDown() override {
     WindowLayerTest::TearDown();
-    g_pfnMouseRectsWindowClosed = nullptr;
+    g_AppWindowServices.MouseRectsWindowClosed = nullptr;
     application_callbacks_set(nullptr);
     KeyStateResetForTest();
     mouse_swap_query_set_for_test(nullptr);

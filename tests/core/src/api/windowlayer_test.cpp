@@ -156,9 +156,9 @@ TEST_F(CompositionTest, PrePassAndUndockedWindowsComeBeforeDockedOnes) {
   static AWIND* menu = nullptr;
   AWIND menuWindow{};
   menu = &menuWindow;
-  g_pfnXuiMenuWindowOfHost = [](HWND) -> AWIND* { return menu; };
+  g_AppWindowServices.XuiMenuWindowOfHost = [](HWND) -> AWIND* { return menu; };
   app_window_enumerate_layers(&fill_callback, &update);
-  g_pfnXuiMenuWindowOfHost = nullptr;
+  g_AppWindowServices.XuiMenuWindowOfHost = nullptr;
   EXPECT_EQ(g_drawn, (std::vector<AWIND*>{pre, undocked, &menuWindow, docked}));
   // The menu host is drawn without updating itself, the menu with the caller's flag.
   EXPECT_EQ(g_args, (std::vector<std::int32_t>{1, 0, 1, 1}));
