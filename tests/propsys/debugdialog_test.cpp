@@ -55,17 +55,17 @@ class DebugDialog : public testing::Test {
     ozv_test::use_headless_video();
     ASSERT_TRUE(plat::win::ctl::InitCommonControls());
     s_calls = {};
-    g_pfnMainWindowBeginUI = [] { ++s_calls.beginUI; };
-    g_pfnMainWindowEndUI = [] { ++s_calls.endUI; };
-    g_pfnDialogShowModeless = [](HWND hwnd, int show) {
+    g_ShellServices.MainWindowBeginUI = [] { ++s_calls.beginUI; };
+    g_ShellServices.MainWindowEndUI = [] { ++s_calls.endUI; };
+    g_ShellServices.DialogShowModeless = [](HWND hwnd, int show) {
       s_calls.shown.push_back(show);
       win::ShowWindow(hwnd, show ? SW_SHOW : SW_HIDE);
     };
   }
   void TearDown() override {
-    g_pfnMainWindowBeginUI = nullptr;
-    g_pfnMainWindowEndUI = nullptr;
-    g_pfnDialogShowModeless = nullptr;
+    g_ShellServices.MainWindowBeginUI = nullptr;
+    g_ShellServices.MainWindowEndUI = nullptr;
+    g_ShellServices.DialogShowModeless = nullptr;
     EXPECT_EQ(CDebugDialog::FirstOpen(), nullptr);
   }
   HINSTANCE Module() const { return win::DialogModuleHandle(&kModule); }

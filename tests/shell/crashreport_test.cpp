@@ -13,12 +13,12 @@
 
 #include "core/src/api/config.h"
 #include "core/src/api/filefolders.h"
+#include "core/src/api/liveposition.h"
 #include "core/src/api/resstring.h"
 #include "core/src/platform/registry/registry.h"
 #include "core/src/platform/sys/sync.h"
-#include "core/src/shell/crashhandler_iface.h"
 #include "core/src/shell/exceptionguard.h"
-#include "core/src/api/liveposition.h"
+#include "core/src/shell/shell_services.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/report_capture.h"
 

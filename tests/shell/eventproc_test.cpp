@@ -14,8 +14,8 @@
 #include "core/src/flight/flight_iface.h"
 #include "core/src/platform/win/clipboard.h"
 #include "core/src/shell/executive.h"
-#include "core/src/shell/menustate_iface.h"
 #include "core/src/shell/settingsfile.h"
+#include "core/src/shell/shell_services.h"
 #include "core/src/sim1/common/modulesim_iface.h"
 #include "core/src/window/windowlist_iface.h"
 #include "core/src/simscheduler/simscheduler.h"
@@ -70,7 +70,7 @@ class EventProcTest : public win_test::WinTest {
     m_rate = {g_SimScheduler.m_nSimSpeed, g_SimScheduler.m_nSimSpeedLimit};
     m_exec = exec_state();
     m_user = g_UserSettings;
-    g_pfnMenuAttributeSet = [](UINT id, UINT flags) {
+    g_ShellServices.MenuAttributeSet = [](UINT id, UINT flags) {
       ++g_rec->menuCalls;
       g_rec->menu[id] = flags;
       return 0;
@@ -110,7 +110,7 @@ class EventProcTest : public win_test::WinTest {
   void TearDown() override {
     chain_delete(8, chain8);
     chain_delete(CHAIN_MESSAGE, chain16);
-    g_pfnMenuAttributeSet = nullptr;
+    g_ShellServices.MenuAttributeSet = nullptr;
     g_ControlsServices.ControlsEventProc = nullptr;
     g_DialogsServices.VeVovoZuduv = nullptr;
     g_Sim1Services.UserSimGet = nullptr;

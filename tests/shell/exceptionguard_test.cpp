@@ -12,9 +12,9 @@
 
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
-#include "core/src/shell/crashhandler_iface.h"
 #include "core/src/shell/divtrap.h"
 #include "core/src/shell/mainwindow_iface.h"
+#include "core/src/shell/shell_services.h"
 #include "core/src/visualfx/visualfx_iface.h"
 #include "tests/support/headless_video.h"
 #include "tests/support/report_capture.h"
@@ -99,8 +99,8 @@ class ExceptionGuard : public testing::Test {
     crash_report_switch_set(1);
   }
   void TearDown() override {
-    g_pfnOuterExceptionFilter = nullptr;
-    g_pfnWriteMiniDump = nullptr;
+    g_ShellServices.OuterExceptionFilter = nullptr;
+    g_ShellServices.WriteMiniDump = nullptr;
     crash_report_switch_set(1);
     divtrap_log_clear();
   }
@@ -131,7 +131,7 @@ LONG unhandled_skips_divq(DWORD code, EXCEPTION_POINTERS* pointers) {
 
 TEST_F(ExceptionGuard, SixtyFourBitDivideIsNotSkippedAndReachesTheCrashHandler) {
   g_unhandledCalls = 0;
-  g_pfnOuterExceptionFilter = crash_handler_takes_it;
+  g_ShellServices.OuterExceptionFilter = crash_handler_takes_it;
   const plat::sys::FAULT_FILTER previous = plat::sys::SetUnhandledExceptionFilter(unhandled_skips_divq);
   const INT_PTR result = run_guarded(guarded_divide64);
   plat::sys::SetUnhandledExceptionFilter(previous);
@@ -170,8 +170,8 @@ TEST_F(ExceptionGuard, FloatFaultResumesOnceWithADefaultResultAndIsReported) {
 
 TEST_F(ExceptionGuard, WithReportErrorsOffAnAccessViolationIsPassedOnWithoutADump) {
   crash_report_switch_set(0);
-  g_pfnWriteMiniDump = record_dump;
-  g_pfnOuterExceptionFilter = crash_handler_takes_it;
+  g_ShellServices.WriteMiniDump = record_dump;
+  g_ShellServices.OuterExceptionFilter = crash_handler_takes_it;
   INT_PTR result = -1;
   EXPECT_FALSE(run_inside_outer(guarded_null_write, &result));
   EXPECT_EQ(g_dumps.calls, 0);
@@ -179,8 +179,8 @@ TEST_F(ExceptionGuard, WithReportErrorsOffAnAccessViolationIsPassedOnWithoutADum
 }
 
 TEST_F(ExceptionGuard, WithReportErrorsOnAFaultIsDumpedWithCommentAndBuildNumber) {
-  g_pfnWriteMiniDump = record_dump;
-  g_pfnOuterExceptionFilter = crash_handler_takes_it;
+  g_ShellServices.WriteMiniDump = record_dump;
+  g_ShellServices.OuterExceptionFilter = crash_handler_takes_it;
   EXPECT_EQ(run_guarded(guarded_null_write), 0);
   EXPECT_EQ(g_dumps.calls, 1);
   EXPECT_EQ(g_dumps.code, EXCEPTION_ACCESS_VIOLATION);

@@ -113,11 +113,11 @@ class RecordingParamEdit : public IParamEdit {
 TEST_F(FrameLimiterTest, DebugWindowEditsTheSimulationLimiter) {
   static RecordingParamEdit edit;
   edit.rows.clear();
-  g_pfnParamEditCreate = [](const char* title, int) -> IParamEdit* {
+  g_ShellServices.ParamEditCreate = [](const char* title, int) -> IParamEdit* {
     return std::string(title) == "Frame Rate Limiter" ? &edit : nullptr;
   };
   exec_limiter_window_open();
-  g_pfnParamEditCreate = nullptr;
+  g_ShellServices.ParamEditCreate = nullptr;
 
   std::vector<std::string> labels;
   for (const auto& row : edit.rows) labels.push_back(row.label);

@@ -67,8 +67,8 @@ class MainWndProcTest : public testing::Test {
     g_shutdowns = 0;
     static const APPLICATION_CALLBACKS callbacks{nullptr, record_shutdown, nullptr, record_event};
     application_callbacks_set(&callbacks);
-    g_pfnShellProcessEnd = record_exit;
-    g_pfnApplicationErrorMessage = record_error_message;
+    g_ShellServices.ShellProcessEnd = record_exit;
+    g_ShellServices.ApplicationErrorMessage = record_error_message;
     WNDCLASSA wc{};
     wc.lpfnWndProc = MainWindowProc;
     wc.lpszClassName = "OzvMainWndProcTest";
@@ -91,8 +91,8 @@ class MainWndProcTest : public testing::Test {
     StartupInProgress = 0;
     g_bStartUpCallbackRan = 0;
     g_pDisplayDeviceManager = nullptr;
-    g_pfnShellProcessEnd = nullptr;
-    g_pfnApplicationErrorMessage = nullptr;
+    g_ShellServices.ShellProcessEnd = nullptr;
+    g_ShellServices.ApplicationErrorMessage = nullptr;
     win::UnregisterClassA("OzvMainWndProcTest", nullptr);
     static const APPLICATION_CALLBACKS none{};
     application_callbacks_set(&none);

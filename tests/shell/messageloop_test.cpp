@@ -20,7 +20,7 @@
 #include "core/src/shell/exitinstance.h"
 #include "core/src/shell/mainwindow.h"
 #include "core/src/shell/mainwindow_iface.h"
-#include "core/src/shell/menubar_iface.h"
+#include "core/src/shell/shell_services.h"
 #include "core/src/shell/startupstate.h"
 #include "core/src/sim1/common/sim1_iface.h"
 #include "core/src/simscheduler/simscheduler_iface.h"
@@ -161,11 +161,11 @@ class MessageLoop : public testing::Test {
     }
     g_pUIManager = nullptr;
     g_AuiServices.UIManagerPreTranslateMessage = nullptr;
-    g_pfnMenuBarPreTranslate = nullptr;
+    g_ShellServices.MenuBarPreTranslate = nullptr;
     g_DialogsServices.XuiPreTranslateMessage = nullptr;
     g_DialogsServices.ImeFilterMessage = nullptr;
-    g_pfnMainWindowIdleUpdate = nullptr;
-    g_pfnMouseRectRepeatActive = nullptr;
+    g_ShellServices.MainWindowIdleUpdate = nullptr;
+    g_ShellServices.MouseRectRepeatActive = nullptr;
     cursor_hide_countdown = 0;
     g_bCursorAutoHide = 0;
     ExitInProgress = 0;
@@ -249,7 +249,7 @@ TEST_F(MessageLoop, PreTranslatorsSeeEachMessageFirstInOrder) {
   g_AuiServices.UIManagerPreTranslateMessage = [](HWND, UINT m, WPARAM, LPARAM) {
     return m == WM_TEST_PING ? Taker(0) : 0;
   };
-  g_pfnMenuBarPreTranslate = [](MSG* m) { return m->message == WM_TEST_PING ? Taker(1) : 0; };
+  g_ShellServices.MenuBarPreTranslate = [](MSG* m) { return m->message == WM_TEST_PING ? Taker(1) : 0; };
   g_DialogsServices.XuiPreTranslateMessage = [](MSG* m) { return m->message == WM_TEST_PING ? Taker(2) : 0; };
   g_DialogsServices.ImeFilterMessage = [](MSG* m) { return m->message == WM_TEST_PING ? Taker(3) : 0; };
   m_window->shown = true;
@@ -299,7 +299,7 @@ TEST_F(MessageLoop, ExitInProgressWithAnEmptyQueuePostsTheQuit) {
 TEST_F(MessageLoop, IdleUpdateRunsOnceEvery31InactivePasses) {
   static int updates = 0;
   updates = 0;
-  g_pfnMainWindowIdleUpdate = [] { ++updates; };
+  g_ShellServices.MainWindowIdleUpdate = [] { ++updates; };
   g_quitAfterSleeps = 62;
   EXPECT_EQ(application_message_loop(), 0);
   EXPECT_EQ(updates, 2);
@@ -336,7 +336,7 @@ TEST_F(MessageLoop, TimerTickCountsDownToZeroAndKeepsAHiddenCursorHidden) {
 }
 
 TEST_F(MessageLoop, TimerTickPostsMouseRepeatOnlyWithoutADialog) {
-  g_pfnMouseRectRepeatActive = [] { return true; };
+  g_ShellServices.MouseRectRepeatActive = [] { return true; };
   struct Case {
     int mda;
     bool posted;

@@ -94,7 +94,7 @@ class ViewerModesTest : public ::testing::Test {
       return 7;
     };
     g_SceneryServices.FeReleaseTextureDirectory = [](std::uint32_t) { return true; };
-    g_pfnParamEditCreate = [](const char* title, int) -> IParamEdit* {
+    g_ShellServices.ParamEditCreate = [](const char* title, int) -> IParamEdit* {
       editors().emplace_back();
       editors().back().title = title;
       return &editors().back();
@@ -105,7 +105,7 @@ class ViewerModesTest : public ::testing::Test {
     g_AuiServices.ACAnimatorCreate = nullptr;
     g_SceneryServices.AddTextureDirectory = nullptr;
     g_SceneryServices.FeReleaseTextureDirectory = nullptr;
-    g_pfnParamEditCreate = nullptr;
+    g_ShellServices.ParamEditCreate = nullptr;
     g_G2dServices.ReleaseModelViewerShim = nullptr;
     g_G2dServices.ModelViewerShimCreate = nullptr;
     g_G2dServices.ModelViewerShimCreateObject = nullptr;

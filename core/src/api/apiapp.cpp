@@ -171,7 +171,7 @@ void application_exception_filter_set(APPLICATION_EXCEPTION_FILTER filter) { g_p
 
 int application_initialize_early() {
   debugr_options_read();
-  if (g_pfnPreSplashInit && !g_pfnPreSplashInit()) return 0;
+  if (g_ShellServices.PreSplashInit && !g_ShellServices.PreSplashInit()) return 0;
   if (!g_pRunnableWorker) g_pRunnableWorker = new RunnableWorker;
   if (g_DialogsServices.FontManagerCreate) {
     g_pFontManager = g_DialogsServices.FontManagerCreate();

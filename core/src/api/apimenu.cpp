@@ -251,7 +251,7 @@ void ParamButton(void* userData, int, void*) {
 void AddDebugButton(const MENU_ITEM_DEF& item) {
   // A button without a callback would have nothing to call.
   if (!item.pfnCallback) return;
-  if (!s_debugWindow && g_pfnParamEditCreate) s_debugWindow = g_pfnParamEditCreate("Debug", 2);
+  if (!s_debugWindow && g_ShellServices.ParamEditCreate) s_debugWindow = g_ShellServices.ParamEditCreate("Debug", 2);
   if (!s_debugWindow) return;
   s_debugWindow->AddParam(PARAM_KIND_BUTTON, item.pString ? item.pString : "",
                           reinterpret_cast<void*>(&ParamButton), 0, 0, 0, 0, 0,

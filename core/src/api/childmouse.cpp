@@ -283,10 +283,10 @@ void ChildWindow::DisplayPopupMenu(const MOUSE_MSG* msg, int source, int help) {
 void child_window_mouse_links_install() {
   g_AppWindowServices.MouseRectsWindowClosed = &mouse_rects_window_closed;
   g_AppWindowServices.ChildShadowDrawOutline = &child_shadow_draw_outline;
-  g_pfnChildShadowCreate = &ChildShadowWindow::CreateChildShadowWindow;
-  g_pfnMouseRepeatStep = &mouse_tick;
-  g_pfnMouseSetCursorForHitTest = [](int hitTest) { return mouse_cursor_set(nullptr, hitTest) != 0; };
-  g_pfnChildCursorRule = [](ChildWindow* child, WPARAM wParam, LPARAM lParam) {
+  g_ShellServices.ChildShadowCreate = &ChildShadowWindow::CreateChildShadowWindow;
+  g_ShellServices.MouseRepeatStep = &mouse_tick;
+  g_ShellServices.MouseSetCursorForHitTest = [](int hitTest) { return mouse_cursor_set(nullptr, hitTest) != 0; };
+  g_ShellServices.ChildCursorRule = [](ChildWindow* child, WPARAM wParam, LPARAM lParam) {
     return child ? child->OnSetCursor(wParam, lParam) : FALSE;
   };
   g_AppWindowServices.ChildWindowOnMouseMessage = [](ChildWindow* child, UINT message, WPARAM wParam, LPARAM lParam,

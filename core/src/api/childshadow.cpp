@@ -55,7 +55,7 @@ bool is_bottom_mode(int m) { return m == HTBOTTOM || m == HTBOTTOMLEFT || m == H
 
 void run_frame() {
   cursor_hide_countdown = 100;
-  if (g_pfnRunSim) g_pfnRunSim();
+  if (g_ShellServices.RunSim) g_ShellServices.RunSim();
 }
 
 bool cut_scene() { return g_WindowServices.WindowCutSceneActive && g_WindowServices.WindowCutSceneActive(); }

@@ -246,7 +246,7 @@ bool next_log_index(const char* ini, int* index) {
 // The shell provides its state text only once it is up, later than the
 // options are read.
 void shell_state_text(char* buffer, int capacity) {
-  if (auto fn = g_pfnFormatSimStateText) fn(buffer, capacity);
+  if (auto fn = g_ShellServices.FormatSimStateText) fn(buffer, capacity);
 }
 
 }  // namespace

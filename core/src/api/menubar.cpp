@@ -14,9 +14,8 @@
 #include "core/src/platform/win/keystate.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
-#include "core/src/shell/menubar_iface.h"
-#include "core/src/shell/menustate_iface.h"
 #include "core/src/shell/appstate_iface.h"
+#include "core/src/shell/shell_services.h"
 #include "core/src/shell/startuplinks_iface.h"
 #include "core/src/window/awind.h"
 #include "core/src/window/windowlist_iface.h"
@@ -1060,9 +1059,9 @@ void menu_bar_module_init() {
   g_XuiServices.XuiMenuCheckItem = &SlotCheck;
   g_XuiServices.XuiMenuDeleteItem = &SlotDelete;
   g_XuiServices.XuiMenuSetItemText = &SlotSetText;
-  g_pfnMenuBarPreTranslate = &KeyFilterSlot;
-  g_pfnXuiMainMenuHostCreate = &HostCreateSlot;
-  g_pfnMenuAttributeSet = &AttributeSetSlot;
+  g_ShellServices.MenuBarPreTranslate = &KeyFilterSlot;
+  g_ShellServices.XuiMainMenuHostCreate = &HostCreateSlot;
+  g_ShellServices.MenuAttributeSet = &AttributeSetSlot;
   g_AppWindowServices.XuiMenuWindowOfHost = &XuiMenu_WindowOfHost;
 }
 

@@ -31,8 +31,8 @@ CDebugDialog* FindByWindow(HWND hwnd) {
 // Show or hide through the application's modeless table when the shell is
 // there, else directly.
 void ShowModeless(HWND hwnd, int show) {
-  if (g_pfnDialogShowModeless) {
-    g_pfnDialogShowModeless(hwnd, show);
+  if (g_ShellServices.DialogShowModeless) {
+    g_ShellServices.DialogShowModeless(hwnd, show);
     return;
   }
   win::ShowWindow(hwnd, show ? SW_SHOW : SW_HIDE);
@@ -65,13 +65,13 @@ void CDebugDialog::Unlink() {
 }
 
 INT_PTR CDebugDialog::DoModal(HINSTANCE instance, HWND parent) {
-  if (g_pfnMainWindowBeginUI) g_pfnMainWindowBeginUI();
+  if (g_ShellServices.MainWindowBeginUI) g_ShellServices.MainWindowBeginUI();
   m_bModal = 1;
   m_hInstance = instance;
   const INT_PTR result =
       win::DialogBoxParamA(instance, m_lpTemplateName, parent, &s_DialogProc, reinterpret_cast<LPARAM>(this));
   m_hInstance = nullptr;
-  if (g_pfnMainWindowEndUI) g_pfnMainWindowEndUI();
+  if (g_ShellServices.MainWindowEndUI) g_ShellServices.MainWindowEndUI();
   return result;
 }
 

@@ -133,16 +133,16 @@ int ApplicationInit(HMONITOR splashMonitor) {
   menu_bar_module_init();
   // Subsystems built into the program fill their service tables.
   simscheduler_services_install();
-  g_pfnMainWindowBeginUI = [] {
+  g_ShellServices.MainWindowBeginUI = [] {
     if (MainWindow* window = main_window()) window->BeginUI();
   };
-  g_pfnMainWindowEndUI = [] {
+  g_ShellServices.MainWindowEndUI = [] {
     if (MainWindow* window = main_window()) window->EndUI();
   };
-  g_pfnDialogShowModeless = &dialog_show_modeless;
-  g_pfnPerformanceBucketGet = [](int stored) { return static_cast<int>(performance_bucket_get(stored)); };
-  g_pfnMouseRectRepeatActive = &mouse_repeat_active;
-  g_pfnRunSim = &RunSim;
+  g_ShellServices.DialogShowModeless = &dialog_show_modeless;
+  g_ShellServices.PerformanceBucketGet = [](int stored) { return static_cast<int>(performance_bucket_get(stored)); };
+  g_ShellServices.MouseRectRepeatActive = &mouse_repeat_active;
+  g_ShellServices.RunSim = &RunSim;
   if (!register_classes()) return 0;
 
   crash_report_switch_set(static_cast<DWORD>(read_int("ReportErrors", plat::sys::IsDebuggerPresent() ? 0 : 1)));
@@ -192,7 +192,7 @@ int ApplicationInit(HMONITOR splashMonitor) {
   // Session notifications have no counterpart here: the display server
   // reports no console session changes.
   plat::win::ctl::InitCommonControls();
-  g_pfnParamEditCreate = &ParamEdit_SlotCreate;
+  g_ShellServices.ParamEditCreate = &ParamEdit_SlotCreate;
   g_hKeyboardHook =
       win::SetWindowsHookExA(WH_KEYBOARD, KeyboardHook, nullptr, plat::sys::GetCurrentThreadId());
   return 1;

@@ -207,7 +207,7 @@ int Application::InitInstance(HINSTANCE instance, int showCommand, int runFlag,
   exception_guard_init();
   crash_report_install();
   application_exception_filter_set(application_exception_filter);
-  g_pfnPreSplashInit = [] { return static_cast<BOOL>(PreSplashInit()); };
+  g_ShellServices.PreSplashInit = [] { return static_cast<BOOL>(PreSplashInit()); };
   application_instance_set(instance);
   OZV_TRACE(3, "Application::InitInstance: uShowCmd == %d\n", showCommand);
 
@@ -424,7 +424,7 @@ int _InitInstance() {
   StartupInProgress = 1;
   OZV_TRACE(3, "ZeZ: EzidevuZuRevovedu = TRUE\n");
   GetUnitTestManager()->SetState("ThreadPool_PreInitialization");
-  if (auto host = g_pfnXuiMainMenuHostCreate)
+  if (auto host = g_ShellServices.XuiMainMenuHostCreate)
     host();
   else
     OZV_TRACE(3, "_InitInstance: no XUI main menu\n");

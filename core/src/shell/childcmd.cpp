@@ -220,7 +220,7 @@ LRESULT ChildWindow::OnNcMouse(UINT message, WPARAM wParam, LPARAM lParam) {
       raise(EVENT_WINDOW_CLOSE, reinterpret_cast<UINT_PTR>(m_pAWind));
       return 0;
     }
-    if (g_pfnChildShadowCreate) g_pfnChildShadowCreate(m_hWnd, pt, static_cast<int>(wParam));
+    if (g_ShellServices.ChildShadowCreate) g_ShellServices.ChildShadowCreate(m_hWnd, pt, static_cast<int>(wParam));
   }
   LRESULT result = dispatch(this, message, wParam, lParam, pt);
   // While the mouse flies the yoke the frame offers no sizing, moving or

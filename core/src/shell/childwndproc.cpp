@@ -74,7 +74,7 @@ void remove_device_tooltip(AWIND* window) {
 // The handlers that floating frames and dialog 3-D windows borrow.
 LRESULT borrowed_paint(ChildWindow* self, UINT, WPARAM wParam, LPARAM lParam) { return self->OnPaint(wParam, lParam); }
 LRESULT borrowed_set_cursor(ChildWindow* self, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (g_pfnChildCursorRule && g_pfnChildCursorRule(self, wParam, lParam)) return 1;
+  if (g_ShellServices.ChildCursorRule && g_ShellServices.ChildCursorRule(self, wParam, lParam)) return 1;
   return win::DefWindowProcA(self->m_hWnd, message, wParam, lParam);
 }
 LRESULT borrowed_client_mouse(ChildWindow* self, UINT message, WPARAM wParam, LPARAM lParam) {

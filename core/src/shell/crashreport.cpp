@@ -22,7 +22,7 @@
 #include "core/src/platform/sys/sync.h"
 #include "core/src/platform/sys/systime.h"
 #include "core/src/platform/sys/textconv.h"
-#include "core/src/shell/crashhandler_iface.h"
+#include "core/src/shell/shell_services.h"
 
 namespace reg = plat::registry;
 using plat::sys::WAIT_ABANDONED;
@@ -365,6 +365,6 @@ bool crash_report_path_join(char* out, const char* folder, const char* name) {
   return n >= 0 && n < kPathChars;
 }
 
-void crash_report_install() { g_pfnOuterExceptionFilter = &outer_filter_slot; }
+void crash_report_install() { g_ShellServices.OuterExceptionFilter = &outer_filter_slot; }
 
 void crash_report_reset_for_tests() { s_fatal = FatalTextCache{}; }

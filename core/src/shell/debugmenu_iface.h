@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/src/platform/sys/wintypes.h"
+#include "core/src/shell/shell_services.h"
 
 // ParamEdit rows: kinds in the low 24 bits, flags above.
 constexpr DWORD PARAM_KIND_UINT = 3;
@@ -26,7 +27,3 @@ class IParamEdit {
  protected:
   ~IParamEdit() = default;
 };
-
-// ParamEdit (title, window style value): a new window, owned by the window
-// module; null when none can be made.
-inline IParamEdit* (*g_pfnParamEditCreate)(const char* title, int style) = nullptr;

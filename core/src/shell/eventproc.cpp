@@ -26,8 +26,8 @@
 #include "core/src/scenery/worldlisteners_iface.h"
 #include "core/src/shell/executive.h"
 #include "core/src/shell/mainwindow_iface.h"
-#include "core/src/shell/menustate_iface.h"
 #include "core/src/shell/settingsfile.h"
+#include "core/src/shell/shell_services.h"
 #include "core/src/shell/startupstate.h"
 #include "core/src/sim1/common/modulesim_iface.h"
 #include "core/src/sim1/common/sim1_services.h"
@@ -210,7 +210,9 @@ int alert_event(ALERT_RECORD* record) {
 
 // ---- menus ---------------------------------------------------------------
 
-int menu_set(DWORD id, UINT flags) { return g_pfnMenuAttributeSet ? g_pfnMenuAttributeSet(id, flags) : -1; }
+int menu_set(DWORD id, UINT flags) {
+  return g_ShellServices.MenuAttributeSet ? g_ShellServices.MenuAttributeSet(id, flags) : -1;
+}
 
 void menus_top_level_enable() {
   for (DWORD id = 0x1002; id <= 0x1005; ++id) menu_set(id, MENU_ENABLED);
@@ -445,7 +447,7 @@ void update_menus() {
     OZV_ASSERT_MSG(false, "Bad pSim");
     return;
   }
-  if (!g_pfnMenuAttributeSet) return;
+  if (!g_ShellServices.MenuAttributeSet) return;
   const int flightType = flight_get_type();
   const bool inSession = g_pMulti->InSession();
 

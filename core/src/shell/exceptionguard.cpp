@@ -10,9 +10,9 @@
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
 #include "core/src/shell/appversion.h"
-#include "core/src/shell/crashhandler_iface.h"
 #include "core/src/shell/divtrap.h"
 #include "core/src/shell/mainwindow_iface.h"
+#include "core/src/shell/shell_services.h"
 #include "core/src/visualfx/visualfx_iface.h"
 
 OZV_DBG_OBJ(0);
@@ -94,7 +94,7 @@ LONG application_exception_filter(DWORD code, EXCEPTION_POINTERS* pointers) {
   tell_main_window();
   if (s.reportErrors == 0) return EXCEPTION_CONTINUE_SEARCH;
   write_minidump(code, pointers);
-  if (auto outer = g_pfnOuterExceptionFilter) return outer(pointers);
+  if (auto outer = g_ShellServices.OuterExceptionFilter) return outer(pointers);
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
@@ -103,7 +103,7 @@ void write_minidump(DWORD code, EXCEPTION_POINTERS* pointers) {
   plat::sys::GetExecutablePath(path, sizeof path);
   char comment[MAX_PATH + 16];
   std::snprintf(comment, sizeof comment, "Minidump: %s\r\n", path);
-  if (auto writer = g_pfnWriteMiniDump) {
+  if (auto writer = g_ShellServices.WriteMiniDump) {
     writer(comment, code, pointers, app_build_number());
     return;
   }
@@ -131,4 +131,4 @@ void FormatSimStateText(char* buffer, int size) {
   }
 }
 
-void exception_guard_init() { g_pfnFormatSimStateText = FormatSimStateText; }
+void exception_guard_init() { g_ShellServices.FormatSimStateText = FormatSimStateText; }

@@ -62,10 +62,10 @@ void CallSlot(void (*slot)()) {
 void RemoveCabinetIdleRelease() { application_cab_idle_release_remove(); }
 void RunRemainingJobs() { chain_execute_jobs(kFinalJobBudget); }
 void StopSchedulers() { StopJobScheduler(); }
-void AddonLaunchShutdown() { CallSlot(g_pfnAddonLaunchShutdown); }
+void AddonLaunchShutdown() { CallSlot(g_ShellServices.AddonLaunchShutdown); }
 void RemoveLivePositionReport() { chain_delete(6, &live_position_tick); }
-void SceneryObjectsRelease() { CallSlot(g_pfnSceneryObjectsRelease); }
-void DisplayDeviceManagerDestroy() { CallSlot(g_pfnDisplayDeviceManagerDestroy); }
+void SceneryObjectsRelease() { CallSlot(g_ShellServices.SceneryObjectsRelease); }
+void DisplayDeviceManagerDestroy() { CallSlot(g_ShellServices.DisplayDeviceManagerDestroy); }
 
 void XuiRelease() {
   if (!g_bXuiVisualsRegistered) return;
@@ -81,7 +81,7 @@ void XuiRelease() {
   g_bXuiVisualsRegistered = 0;
 }
 
-void ComUninitialize() { CallSlot(g_pfnComUninitialize); }
+void ComUninitialize() { CallSlot(g_ShellServices.ComUninitialize); }
 void FreeRuntimeTables() {
   dialog_modeless_table_free();
   resource_string_table_free();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/src/platform/sys/wintypes.h"
+#include "core/src/shell/shell_services.h"
 
 // Always 0.
 int _ExitInstance();
@@ -43,9 +44,3 @@ struct EXIT_INSTANCE_SERVICES {
 };
 // Null restores the program's own.
 void exit_instance_services_set(const EXIT_INSTANCE_SERVICES* services);
-
-// Slots of modules that fill them at their start; empty until then.
-inline void (*g_pfnAddonLaunchShutdown)() = nullptr;
-inline void (*g_pfnSceneryObjectsRelease)() = nullptr;
-inline void (*g_pfnDisplayDeviceManagerDestroy)() = nullptr;
-inline void (*g_pfnComUninitialize)() = nullptr;

@@ -60,8 +60,8 @@ void update_button(void*, int, void*) {
 }  // namespace
 
 void exec_limiter_window_open() {
-  if (!g_pfnParamEditCreate) return;
-  IParamEdit* edit = g_pfnParamEditCreate("Frame Rate Limiter", 1);
+  if (!g_ShellServices.ParamEditCreate) return;
+  IParamEdit* edit = g_ShellServices.ParamEditCreate("Frame Rate Limiter", 1);
   if (!edit) return;
   FrameRateLimiter& sim = exec_sim_limiter();
   const auto callback = reinterpret_cast<void*>(&milliseconds_row);

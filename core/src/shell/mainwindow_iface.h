@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/src/platform/sys/wintypes.h"
+#include "core/src/shell/shell_services.h"
 
 // The main window's window class.
 inline constexpr char MAIN_WINDOW_CLASS[] = "VADORIZ";
@@ -56,15 +57,3 @@ class IMainWindow {
 inline IMainWindow* g_pMainWindow = nullptr;
 // The main window object's window, or null while there is none.
 inline HWND main_window_hwnd() { return g_pMainWindow ? g_pMainWindow->GetHWnd() : nullptr; }
-
-// The application's state text that assertion boxes show (written by the
-// shell's exception guard); null until the shell provides it.
-inline void (*g_pfnFormatSimStateText)(char* buffer, int capacity) = nullptr;
-
-// Modal UI on the main window and the application's table of modeless
-// dialogs, for dialogs built below the shell. Empty until the shell fills
-// them: modal UI then begins and ends unannounced, and a modeless dialog is
-// shown and hidden without being listed.
-inline void (*g_pfnMainWindowBeginUI)() = nullptr;
-inline void (*g_pfnMainWindowEndUI)() = nullptr;
-inline void (*g_pfnDialogShowModeless)(HWND dialog, int show) = nullptr;

@@ -129,7 +129,7 @@ void main_window_hard_exit(UINT exitCode) {
   // Settings the run changed would be lost with the process: write them
   // out before it ends.
   if (configuration_main_file_get()) config_flush(nullptr);
-  if (auto end = g_pfnShellProcessEnd) {
+  if (auto end = g_ShellServices.ShellProcessEnd) {
     end(exitCode);
     return;
   }
@@ -201,7 +201,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bo
     case WM_DWMSENDICONICTHUMBNAIL: return 0;
     case WM_DWMSENDICONICLIVEPREVIEWBITMAP: return OnLivePreviewBitmap(wParam, lParam);
     case WM_L_MOUSEREPEAT:
-      if (auto step = g_pfnMouseRepeatStep) step();
+      if (auto step = g_ShellServices.MouseRepeatStep) step();
       return Default(message, wParam, lParam);
     case WM_L_VIDEODONE:
       floating_windows_set();
@@ -252,8 +252,8 @@ LRESULT MainWindow::OnClose(WPARAM wParam, LPARAM lParam) {
     main_window_hard_exit(0);
     return 0;
   }
-  if (auto unregister = g_pfnDeviceNotificationUnregister) unregister();
-  if (auto unregister = g_pfnSessionNotificationUnregister) unregister();
+  if (auto unregister = g_ShellServices.DeviceNotificationUnregister) unregister();
+  if (auto unregister = g_ShellServices.SessionNotificationUnregister) unregister();
   application_timer_stop();
   application_callbacks_stop();
   if (!ExitInProgress) {
@@ -551,7 +551,9 @@ LRESULT MainWindow::OnSetCursor(WPARAM wParam, LPARAM lParam) {
     s.lastCursorKnown = true;
   }
   if (application_wait_cursor_shown()) {
-    HCURSOR mono = (m_bIsFullScreen && m_bAppActive && g_pfnMouseMonoWaitCursor) ? g_pfnMouseMonoWaitCursor() : nullptr;
+    HCURSOR mono = (m_bIsFullScreen && m_bAppActive && g_ShellServices.MouseMonoWaitCursor)
+                       ? g_ShellServices.MouseMonoWaitCursor()
+                       : nullptr;
     win::SetCursor(mono ? mono : win::LoadCursorA(nullptr, IDC_WAIT));
     return 1;
   }
@@ -566,7 +568,7 @@ LRESULT MainWindow::OnSetCursor(WPARAM wParam, LPARAM lParam) {
       return 1;
     }
   }
-  if (auto set = g_pfnMouseSetCursorForHitTest) {
+  if (auto set = g_ShellServices.MouseSetCursorForHitTest) {
     if (set(static_cast<SHORT>(LOWORD(lParam)))) return 1;
   }
   return Default(WM_SETCURSOR, wParam, lParam);
@@ -626,7 +628,8 @@ LRESULT MainWindow::OnSessionChange(WPARAM wParam, LPARAM lParam) {
   if (wParam != WTS_CONSOLE_CONNECT && wParam != WTS_REMOTE_CONNECT)
     return Default(WM_WTSSESSION_CHANGE, wParam, lParam);
   win::ShowWindow(m_hWnd, SW_MINIMIZE);
-  if (auto message = g_pfnApplicationErrorMessage) message(static_cast<int>(MSG_REMOTE_SESSION), MSG_KIND_REMOTE_SESSION);
+  if (auto message = g_ShellServices.ApplicationErrorMessage)
+    message(static_cast<int>(MSG_REMOTE_SESSION), MSG_KIND_REMOTE_SESSION);
   main_window_hard_exit(0);
   return 0;
 }

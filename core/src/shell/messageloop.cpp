@@ -17,7 +17,7 @@
 #include "core/src/shell/appstate_iface.h"
 #include "core/src/shell/mainwindow.h"
 #include "core/src/shell/mainwindow_iface.h"
-#include "core/src/shell/menubar_iface.h"
+#include "core/src/shell/shell_services.h"
 #include "core/src/shell/startupstate.h"
 
 OZV_DBG_OBJ(0);
@@ -117,7 +117,7 @@ void HandleMessage(MSG* msg) {
       return;
     }
   }
-  if (g_pfnMenuBarPreTranslate && g_pfnMenuBarPreTranslate(msg)) return;
+  if (g_ShellServices.MenuBarPreTranslate && g_ShellServices.MenuBarPreTranslate(msg)) return;
   if (g_DialogsServices.XuiPreTranslateMessage && g_DialogsServices.XuiPreTranslateMessage(msg)) return;
   if (g_DialogsServices.ImeFilterMessage && g_DialogsServices.ImeFilterMessage(msg)) return;
   plat::win::TranslateMessage(msg);
@@ -175,7 +175,7 @@ int application_message_loop() {
     if (g_pMainWindow && !active) {
       if (++g_idlePasses > kIdleUpdatePasses) {
         g_idlePasses = 0;
-        if (g_pfnMainWindowIdleUpdate) g_pfnMainWindowIdleUpdate();
+        if (g_ShellServices.MainWindowIdleUpdate) g_ShellServices.MainWindowIdleUpdate();
       }
     }
   }
@@ -218,8 +218,8 @@ LRESULT KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 void application_timer_tick() {
-  if (g_pMainWindow && g_pMainWindow->GetMDAMode() <= 1 && g_pfnMouseRectRepeatActive &&
-      g_pfnMouseRectRepeatActive()) {
+  if (g_pMainWindow && g_pMainWindow->GetMDAMode() <= 1 && g_ShellServices.MouseRectRepeatActive &&
+      g_ShellServices.MouseRectRepeatActive()) {
     plat::win::PostMessageA(MainWindowHandle(), WM_L_MOUSEREPEAT, 0, 0);
   }
   if (!application_wait_cursor_shown()) {

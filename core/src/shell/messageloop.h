@@ -7,6 +7,7 @@
 
 #include "core/src/platform/win/winuser.h"
 #include "core/src/shell/application_iface.h"
+#include "core/src/shell/shell_services.h"
 
 // Runs until the quit message; returns 0.
 int application_message_loop();
@@ -33,12 +34,6 @@ constexpr LONG CURSOR_HIDE_TICKS = 100;
 inline volatile LONG g_bChildSysCommand = 0;
 // The keyboard hook's handle (ApplicationInit installs it).
 inline HHOOK g_hKeyboardHook = nullptr;
-
-// What the loop reads of the main window object and of the mouse
-// rectangles that has no home yet. Empty slots: no idle update, no drag.
-inline void (*g_pfnMainWindowIdleUpdate)() = nullptr;
-// True while a mouse-rectangle drag holds the capture or an auto-repeat runs.
-inline bool (*g_pfnMouseRectRepeatActive)() = nullptr;
 
 // The loop's clock and sleep; tests put their own in. Null restores the
 // system's.

@@ -331,7 +331,7 @@ void realism_toggle_auto_coordination() {
 }
 
 int ini_read() {
-  const int performanceClass = g_pfnPerformanceBucketGet ? g_pfnPerformanceBucketGet(1) : 0;
+  const int performanceClass = g_ShellServices.PerformanceBucketGet ? g_ShellServices.PerformanceBucketGet(1) : 0;
   if (g_pSettingsGroups) g_pSettingsGroups->HardwareLoad(performanceClass);
   settings_groups_read(performanceClass);
   single_keys_read();

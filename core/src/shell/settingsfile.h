@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/src/platform/sys/wintypes.h"
+#include "core/src/shell/shell_services.h"
 
 // STRUCT REALISM VARS (simulation variable 683). GyroDrift precedes
 // ManualLights here although [REALISM] lists ManualLights first.
@@ -92,11 +93,6 @@ struct USER_DISPLAY_SETTINGS {
   std::int32_t displayPresetIndex;
 };
 inline USER_DISPLAY_SETTINGS g_DisplaySettings = {{0, 0, 0, 0, 0, 0, 100, 0}, 1, 0, 0, false, 0, 0, 1.0f, 0};
-
-// ---- slots other parts of the shell fill ---------------------------------
-// performance_bucket_get (use stored speed): the machine's class 1 to 5, 0
-// when not classified. Empty: class 0, the values in use.
-inline int (*g_pfnPerformanceBucketGet)(int useStoredSpeed) = nullptr;
 
 // ---- the operations ------------------------------------------------------
 int ini_read();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/src/platform/sys/wintypes.h"
+#include "core/src/shell/shell_services.h"
 
 // The live-position record's header.
 struct LIVE_POSITION_HEADER {
@@ -14,6 +15,3 @@ struct LIVE_POSITION_HEADER {
   DWORD buildNumber;
   DWORD reserved2;
 };
-
-// Creates the XUI main menu's host window.
-inline void (*g_pfnXuiMainMenuHostCreate)() = nullptr;

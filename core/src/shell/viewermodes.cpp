@@ -134,7 +134,7 @@ void texture_browse(void* userData, int, void*) {
 void texture_reset(void* userData, int, void*) { texture_setting(userData)->clear(); }
 
 IParamEdit* open_sub_window(const char* title) {
-  return g_pfnParamEditCreate ? g_pfnParamEditCreate(title, kStyleCloseBox) : nullptr;
+  return g_ShellServices.ParamEditCreate ? g_ShellServices.ParamEditCreate(title, kStyleCloseBox) : nullptr;
 }
 
 void add_colour_rows(IParamEdit* edit, int* colour) {
@@ -513,7 +513,8 @@ void zvk_owner_start() {
 
 void zvk_debug_tools_window() {
   OZV_ASSERT(g_pZvkPED == NULL);
-  IParamEdit* e = g_pfnParamEditCreate ? g_pfnParamEditCreate("Zvk Tools Window", kStyleNoClose) : nullptr;
+  IParamEdit* e =
+      g_ShellServices.ParamEditCreate ? g_ShellServices.ParamEditCreate("Zvk Tools Window", kStyleNoClose) : nullptr;
   z.vars.resetAnimations = 1;
   g_pZvkPED = e;
   if (!e) return;

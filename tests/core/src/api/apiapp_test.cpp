@@ -234,10 +234,10 @@ TEST_F(ApplicationApi, EarlyStartMakesTheTaskWorkerAndFontManagerAndLateShutdown
   g_DialogsServices.FontManagerLoadFontsRef = nullptr;
   g_DialogsServices.FontManagerDestroy = nullptr;
 
-  g_pfnPreSplashInit = presplash_fails;
+  g_ShellServices.PreSplashInit = presplash_fails;
   EXPECT_EQ(application_initialize_early(), 0);
   EXPECT_EQ(g_pRunnableWorker, nullptr);
-  g_pfnPreSplashInit = nullptr;
+  g_ShellServices.PreSplashInit = nullptr;
 }
 
 }  // namespace

@@ -358,7 +358,7 @@ void Pressed() { ++g_pressed; }
 TEST_F(MenuTest, WithDebugUiCallbackItemsAlsoBecomeButtonsOfTheDebugWindow) {
   const char* args[] = {"ozv", "/DEBUG_UI"};
   ASSERT_EQ(CrackArgument(2, args), 0);
-  g_pfnParamEditCreate = &FakeParamEditCreate;
+  g_ShellServices.ParamEditCreate = &FakeParamEditCreate;
   menu_append_text(IDM_DEBUG1, IDM_CALLBACK_FIRST, "Parked", &Pressed);
   menu_append_text(IDM_DEBUG1, 0x2222, "Fixed", &Pressed);  // not a callback id: no button
   ASSERT_EQ(menu_create(menu_definition_full()), 0u);
@@ -368,7 +368,7 @@ TEST_F(MenuTest, WithDebugUiCallbackItemsAlsoBecomeButtonsOfTheDebugWindow) {
   EXPECT_EQ(g_paramEdit.labels, (std::vector<std::string>{"Parked", "Later"}));
   EXPECT_EQ(g_paramEdit.kinds, (std::vector<DWORD>{PARAM_KIND_BUTTON, PARAM_KIND_BUTTON}));
   EXPECT_EQ(g_pressed, 2);
-  g_pfnParamEditCreate = nullptr;
+  g_ShellServices.ParamEditCreate = nullptr;
   CrackArgument(1, args);
 }
 

@@ -12,9 +12,8 @@
 #include "core/src/api/chain/chain.h"
 #include "core/src/api/childwindow.h"
 #include "core/src/platform/win/keystate.h"
-#include "core/src/shell/menubar_iface.h"
-#include "core/src/shell/menustate_iface.h"
 #include "core/src/shell/appstate_iface.h"
+#include "core/src/shell/shell_services.h"
 #include "core/src/shell/startuplinks_iface.h"
 #include "core/src/window/windowlist_iface.h"
 #include "tests/core/src/api/xui_menu_double.h"
@@ -93,9 +92,9 @@ class MenuBarTest : public win_test::WinTest {
     g_XuiServices.XuiMenuCheckItem = nullptr;
     g_XuiServices.XuiMenuDeleteItem = nullptr;
     g_XuiServices.XuiMenuSetItemText = nullptr;
-    g_pfnMenuBarPreTranslate = nullptr;
-    g_pfnXuiMainMenuHostCreate = nullptr;
-    g_pfnMenuAttributeSet = nullptr;
+    g_ShellServices.MenuBarPreTranslate = nullptr;
+    g_ShellServices.XuiMainMenuHostCreate = nullptr;
+    g_ShellServices.MenuAttributeSet = nullptr;
     g_WindowServices.WindowListGet = nullptr;
     g_AppWindowServices.XuiMenuWindowOfHost = nullptr;
     WinTest::TearDown();
@@ -555,11 +554,11 @@ TEST_F(MenuBarTest, TheSlotsReachTheBar) {
   msg.message = WM_SYSKEYDOWN;
   msg.wParam = VK_MENU;
   Hidden();
-  ASSERT_NE(g_pfnMenuBarPreTranslate, nullptr);
-  EXPECT_EQ(g_pfnMenuBarPreTranslate(&msg), 1);
+  ASSERT_NE(g_ShellServices.MenuBarPreTranslate, nullptr);
+  EXPECT_EQ(g_ShellServices.MenuBarPreTranslate(&msg), 1);
   EXPECT_TRUE(XuiMainMenu_IsShown());
-  ASSERT_NE(g_pfnMenuAttributeSet, nullptr);
-  EXPECT_EQ(g_pfnMenuAttributeSet(0x1501, MENU_FLAG_CHECKED), 0);
+  ASSERT_NE(g_ShellServices.MenuAttributeSet, nullptr);
+  EXPECT_EQ(g_ShellServices.MenuAttributeSet(0x1501, MENU_FLAG_CHECKED), 0);
   EXPECT_EQ(g_XuiServices.XuiMainMenuGetHostWindow(), host);
   g_XuiServices.XuiMainMenuInitialStateSet(false);
   EXPECT_FALSE(XuiMainMenu_IsShown());
