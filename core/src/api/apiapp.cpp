@@ -23,7 +23,7 @@ int g_bInputEnabled = 1;
 int show_wait_count = 0;
 bool g_bWaitCursorShown = false;
 APPLICATION_CALLBACKS g_callbacks = {};
-APPLICATION_EXCEPTION_FILTER g_pfnExceptionFilter = nullptr;
+APPLICATION_EXCEPTION_FILTER g_exceptionFilter = nullptr;
 FontManager* g_pFontManager = nullptr;
 
 IMainWindow* GetMainWindow() { return g_pMainWindow; }
@@ -166,8 +166,8 @@ int local_time_get(LOCAL_TIME* time) {
   return 0;
 }
 
-APPLICATION_EXCEPTION_FILTER application_exception_filter_get() { return g_pfnExceptionFilter; }
-void application_exception_filter_set(APPLICATION_EXCEPTION_FILTER filter) { g_pfnExceptionFilter = filter; }
+APPLICATION_EXCEPTION_FILTER application_exception_filter_get() { return g_exceptionFilter; }
+void application_exception_filter_set(APPLICATION_EXCEPTION_FILTER filter) { g_exceptionFilter = filter; }
 
 int application_initialize_early() {
   debugr_options_read();

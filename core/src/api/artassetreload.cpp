@@ -26,7 +26,7 @@ void menu_append(WORD parentId, WORD menuId, const char* text, void (*callback)(
 
 }  // namespace
 
-ART_ASSET_MENU_APPEND g_pfnArtAssetMenuAppend = menu_append;
+ART_ASSET_MENU_APPEND g_artAssetMenuAppend = menu_append;
 
 void ArtAssetReloadList::Add(const RIRes& registration) {
   if (m_list.size() >= m_list.max_size()) {
@@ -53,9 +53,9 @@ void ArtAssetReloadList::ReloadAll() {
 ArtAssetReloadList* art_asset_reload_list_get() {
   ReloadState& s = state();
   if (!s.list) {
-    if (!s.menuAdded && g_pfnArtAssetMenuAppend) {
+    if (!s.menuAdded && g_artAssetMenuAppend) {
       s.menuAdded = true;
-      g_pfnArtAssetMenuAppend(ART_ASSET_MENU_PARENT, ART_ASSET_MENU_CALLBACK, "Reload Art Assets", reload_command);
+      g_artAssetMenuAppend(ART_ASSET_MENU_PARENT, ART_ASSET_MENU_CALLBACK, "Reload Art Assets", reload_command);
     }
     s.list = new ArtAssetReloadList;
   }

@@ -44,7 +44,7 @@ class ArtAssetReloadList {
 // text, command callback), once per process: the menu API's append, which
 // parks the item until the menus exist. Tests put a recorder in.
 using ART_ASSET_MENU_APPEND = void (*)(WORD parentId, WORD menuId, const char* text, void (*callback)());
-extern ART_ASSET_MENU_APPEND g_pfnArtAssetMenuAppend;
+extern ART_ASSET_MENU_APPEND g_artAssetMenuAppend;
 constexpr WORD ART_ASSET_MENU_PARENT = 0x100F;   // "&Debug1"
 constexpr WORD ART_ASSET_MENU_CALLBACK = 0x7F00;  // the next callback id
 

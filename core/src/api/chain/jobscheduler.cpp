@@ -60,7 +60,7 @@ void processor_qpc(void*, LONGLONG* count, LONGLONG* frequency) {
 
 const JOB_SCHEDULER_CLOCK kProcessorClock = {processor_tsc, processor_qpc, nullptr};
 JOB_SCHEDULER_CLOCK g_clock = kProcessorClock;
-ULONGLONG (*g_pfnUsableMask)() = nullptr;
+ULONGLONG (*g_usableMaskSource)() = nullptr;
 
 LONGLONG read_tsc() { return g_clock.timeStampCounter(g_clock.context); }
 
@@ -700,7 +700,7 @@ int InitializeJobScheduler() {
   for (const char* name : g_aszTimerNames)
     OZV_ASSERT_MSG(name && *name, "You need to update g_aszTimerNames in chain\\Jobscheduler.cpp!");
   g_dwTLSIndex = 0;
-  ULONGLONG mask = g_pfnUsableMask ? g_pfnUsableMask() : GetUsableProcessorMask();
+  ULONGLONG mask = g_usableMaskSource ? g_usableMaskSource() : GetUsableProcessorMask();
   if (mask == 0) {
     OZV_REPORT(DEBUGR_LEVEL_ERROR, "No usable processors? Falling to back to using only processor 0");
     mask = 1;
@@ -850,4 +850,4 @@ void chain_set_mode(int startupMode) {
 
 void chain_clock_set(const JOB_SCHEDULER_CLOCK* clock) { g_clock = clock ? *clock : kProcessorClock; }
 
-void chain_processor_mask_source_set(ULONGLONG (*source)()) { g_pfnUsableMask = source; }
+void chain_processor_mask_source_set(ULONGLONG (*source)()) { g_usableMaskSource = source; }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/src/include/tservicetable.h"
 #include "core/src/terrain/terrainengine.h"
 #include "tests/support/report_capture.h"
 
@@ -88,16 +89,17 @@ std::vector<MenuCall> g_menu;
 
 TEST(ArtAssetReloadMenuTest, TheFirstUseAddsTheDebugMenuItemOnce) {
   g_menu.clear();
-  const ART_ASSET_MENU_APPEND program = g_pfnArtAssetMenuAppend;
-  g_pfnArtAssetMenuAppend = [](WORD parent, WORD id, const char* text, void (*callback)()) {
-    g_menu.push_back({parent, id, text, callback});
-  };
-  art_asset_reload_list_free();
-  ArtAssetReloadList* list = art_asset_reload_list_get();
-  EXPECT_EQ(art_asset_reload_list_get(), list);
-  art_asset_reload_list_free();
-  art_asset_reload_list_get();
-  g_pfnArtAssetMenuAppend = program;
+  {
+    TScopedServices<ART_ASSET_MENU_APPEND> append(g_artAssetMenuAppend);
+    *append = [](WORD parent, WORD id, const char* text, void (*callback)()) {
+      g_menu.push_back({parent, id, text, callback});
+    };
+    art_asset_reload_list_free();
+    ArtAssetReloadList* list = art_asset_reload_list_get();
+    EXPECT_EQ(art_asset_reload_list_get(), list);
+    art_asset_reload_list_free();
+    art_asset_reload_list_get();
+  }
   ASSERT_EQ(g_menu.size(), 1u);
   EXPECT_EQ(g_menu[0].parent, 0x100F);
   EXPECT_EQ(g_menu[0].id, 0x7F00);
