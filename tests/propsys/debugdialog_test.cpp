@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/src/include/tservicetable.h"
 #include "core/src/platform/win/ctl/button.h"
 #include "core/src/platform/win/ctl/commctrl.h"
 #include "core/src/platform/win/message.h"
@@ -50,6 +51,8 @@ class TestDialog : public CDebugDialog {
 };
 
 class DebugDialog : public testing::Test {
+  TScopedServices<ShellServices> m_shellServices{g_ShellServices, {}};
+
  protected:
   void SetUp() override {
     ozv_test::use_headless_video();
@@ -62,12 +65,7 @@ class DebugDialog : public testing::Test {
       win::ShowWindow(hwnd, show ? SW_SHOW : SW_HIDE);
     };
   }
-  void TearDown() override {
-    g_ShellServices.MainWindowBeginUI = nullptr;
-    g_ShellServices.MainWindowEndUI = nullptr;
-    g_ShellServices.DialogShowModeless = nullptr;
-    EXPECT_EQ(CDebugDialog::FirstOpen(), nullptr);
-  }
+  void TearDown() override { EXPECT_EQ(CDebugDialog::FirstOpen(), nullptr); }
   HINSTANCE Module() const { return win::DialogModuleHandle(&kModule); }
 };
 

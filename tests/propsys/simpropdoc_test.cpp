@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/src/include/tservicetable.h"
 #include "core/src/propsys/proptypes.h"
 #include "core/src/propsys/simpropaccess.h"
 #include "core/src/propsys/simpropbinary.h"
@@ -27,6 +28,8 @@ using namespace ozv_propsys_test;
 std::vector<std::string>* g_errors = nullptr;
 
 class DocTest : public ::testing::Test {
+  TScopedServices<SceneryServices> m_sceneryServices{g_SceneryServices, {}};
+
  protected:
   void SetUp() override {
     ASSERT_EQ(defs.Load("base.xml"), S_OK);
@@ -39,7 +42,6 @@ class DocTest : public ::testing::Test {
     };
   }
   void TearDown() override {
-    g_SceneryServices.ReportLoadError = nullptr;
     g_errors = nullptr;
     CPropertySetFactoryTable::Destroy();
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/src/include/tservicetable.h"
 #include "core/src/propsys/proptypes.h"
 #include "core/src/propsys/simpropaccess.h"
 #include "core/src/propsys/simpropfactory.h"
@@ -23,6 +24,8 @@ std::vector<std::string>* g_loadErrors = nullptr;
 
 // Records the world registry's load errors while a test runs.
 class LoadErrors {
+  TScopedServices<SceneryServices> m_sceneryServices{g_SceneryServices, {}};
+
  public:
   LoadErrors() {
     g_loadErrors = &texts;
@@ -32,10 +35,7 @@ class LoadErrors {
       g_loadErrors->push_back(text);
     };
   }
-  ~LoadErrors() {
-    g_SceneryServices.ReportLoadError = nullptr;
-    g_loadErrors = nullptr;
-  }
+  ~LoadErrors() { g_loadErrors = nullptr; }
   std::vector<std::string> texts;
 };
 

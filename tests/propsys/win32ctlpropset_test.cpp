@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/src/Vorrin/placementtool_iface.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/platform/sys/file.h"
 #include "core/src/platform/win/ctl/button.h"
 #include "core/src/platform/win/ctl/commctrl.h"
@@ -116,6 +117,7 @@ TEST_F(Win32CtlPropSet, TheCustomControlTakesItsClassFromItsProperty) {
 }
 
 TEST_F(Win32CtlPropSet, AListenerHearsOfEachDefaultThatWasSet) {
+  TScopedServices<PropsysServices> propsys(g_PropsysServices);
   static std::vector<std::string> heard;
   heard.clear();
   g_PropsysServices.SimPropertyChangeListener = [](ISimPropertySet*, SimProperty* p, int reason, int,

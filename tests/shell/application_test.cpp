@@ -4,14 +4,13 @@
 #include "core/src/shell/application.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,6 +27,7 @@
 #include "core/src/api/filefolders.h"
 #include "core/src/api/languagestrings.h"
 #include "core/src/controls/controlsevent_iface.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/platform/shell/curdir.h"
 #include "core/src/platform/sys/debug.h"
 #include "core/src/platform/sys/mmtimer.h"
@@ -449,6 +449,7 @@ std::vector<DWORD> g_chainMessages;
 void record_chain_message(DWORD code, void*) { g_chainMessages.push_back(code); }
 
 TEST_F(Startup, ClosingTheMainWindowRunsTheShutdownAndEndsTheLoop) {
+  TScopedServices<ControlsServices> controls(g_ControlsServices);
   full_tree();
   ASSERT_EQ(start(), 1);
   HWND hwnd = Application::Instance()->GetMainWindow(0);
@@ -463,7 +464,6 @@ TEST_F(Startup, ClosingTheMainWindowRunsTheShutdownAndEndsTheLoop) {
   win::PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE);
   ASSERT_TRUE(win::detail::video_push_window_for_test(hwnd, win::detail::TestEvent::Close, 0, 0));
   EXPECT_EQ(application_message_loop(), 0);
-  g_ControlsServices.ControlsEventProc = nullptr;
   EXPECT_EQ(g_keyEvents, std::vector<DWORD>{0x100C4});
   // The shutdown callback's first message.
   EXPECT_NE(std::find(g_chainMessages.begin(), g_chainMessages.end(), 55u), g_chainMessages.end());

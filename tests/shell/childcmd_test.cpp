@@ -9,6 +9,7 @@
 #include "core/src/api/menubar.h"
 #include "core/src/api/windowshell_links.h"
 #include "core/src/controls/mouseyoke_iface.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/platform/win/cursor.h"
 #include "core/src/shell/startupstate.h"
 #include "core/src/shell/wndprocs_iface.h"
@@ -45,6 +46,9 @@ LRESULT dispatch(ChildWindow*, UINT message, WPARAM, LPARAM, POINT) {
 void game_rect(RECT* rect) { *rect = RECT{0, 0, 800, 600}; }
 
 class ChildCmdTest : public ChildWndTest {
+  TScopedServices<AppWindowServices> m_appWindowServices{g_AppWindowServices, {}};
+  TScopedServices<ControlsServices> m_controlsServices{g_ControlsServices, {}};
+
  protected:
   void SetUp() override {
     ChildWndTest::SetUp();
@@ -65,9 +69,6 @@ class ChildCmdTest : public ChildWndTest {
   }
   void TearDown() override {
     startup_state() = m_state;
-    g_ControlsServices.MouseYokeState = nullptr;
-    g_ControlsServices.MouseYokeDevice = nullptr;
-    g_AppWindowServices.ChildWindowOnMouseMessage = nullptr;
     menu_bar_reset_for_tests();
     static const APPLICATION_CALLBACKS none{};
     application_callbacks_set(&none);

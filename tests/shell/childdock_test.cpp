@@ -4,6 +4,7 @@
 // not change the record.
 #include <gtest/gtest.h>
 
+#include "core/src/include/tservicetable.h"
 #include "core/src/shell/mainwindow.h"
 #include "core/src/window/window_services.h"
 #include "core/src/window/windowlist_iface.h"
@@ -180,13 +181,13 @@ TEST_F(ChildWndTest, SizeServiceTellsWhetherTheMainWindowIsInItsSizeLoop) {
 bool cut_scene() { return true; }
 
 TEST_F(ChildWndTest, DuringACutSceneViewWindowsKeepTheirSizeAndPlace) {
+  TScopedServices<WindowServices> window(g_WindowServices);
   AWIND* view = open("View", XYWH{30, 40, 120, 90}, DOCKED, 0x2, WINDOW_TYPE_VIEW);
   AWIND* panel = open("Panel", XYWH{30, 40, 120, 90});
   g_WindowServices.WindowCutSceneActive = cut_scene;
   EXPECT_EQ(send(view, WM_SIZE, SIZE_RESTORED, 0), 1);
   EXPECT_EQ(send(view, WM_MOVE), 1);
   EXPECT_EQ(send(panel, WM_MOVE), 0);
-  g_WindowServices.WindowCutSceneActive = nullptr;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "core/src/api/chain/chain.h"
 #include "core/src/g2d/displaydevicewin_iface.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/platform/win/ctl/tooltip.h"
 #include "core/src/window/viewmodule_iface.h"
 #include "core/src/window/windowlist_iface.h"
@@ -127,6 +128,7 @@ LRESULT tip_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST_F(ChildWndTest, InFullScreenTheDisplayDeviceDrawsTheTooltip) {
+  TScopedServices<G2dServices> g2d(g_G2dServices);
   WNDCLASSA wc{};
   wc.lpfnWndProc = tip_proc;
   wc.lpszClassName = "OzvChildWndTip";
@@ -146,7 +148,6 @@ TEST_F(ChildWndTest, InFullScreenTheDisplayDeviceDrawsTheTooltip) {
   main.fullScreen = false;
   send(w, WM_NOTIFY, 7, reinterpret_cast<LPARAM>(&pop));  // windowed: the control's own tip
   EXPECT_EQ(g_tips, (std::vector<std::string>{"Flaps", "(removed)", "(removed)"}));
-  g_G2dServices.DisplayDeviceTooltip = nullptr;
   win::DestroyWindow(tip);
   win::UnregisterClassA("OzvChildWndTip", nullptr);
 }
@@ -155,6 +156,7 @@ AWIND* g_mainView = nullptr;
 AWIND* main_view() { return g_mainView; }
 
 TEST_F(ChildWndTest, ViewRelativeChildrenReFitOnlyWhenTheViewChangedByMoreThanTwoPixels) {
+  TScopedServices<WindowServices> window(g_WindowServices);
   AWIND view{};
   view.offscreen.dim = IPOINT{402, 300};
   g_mainView = &view;
@@ -172,7 +174,6 @@ TEST_F(ChildWndTest, ViewRelativeChildrenReFitOnlyWhenTheViewChangedByMoreThanTw
   view.offscreen.dim = IPOINT{500, 300};
   EXPECT_EQ(send(w, WM_L_RESIZE), 0);
   EXPECT_EQ(w->parent_size.x, 403);
-  g_WindowServices.WindowGetMainView = nullptr;
   g_mainView = nullptr;
 }
 

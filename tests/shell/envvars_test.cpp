@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/src/api/units.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/shell/globalsettings_iface.h"
 #include "core/src/shell/settingsfile.h"
 #include "core/src/sim1/common/modulesim_iface.h"
@@ -24,6 +25,8 @@ int g_dusk = 0;
 TIME_OF_DAY_DATE g_askedDate{};
 
 class EnvVarsTest : public ::testing::Test {
+  TScopedServices<VisualFxServices> m_visualFxServices{g_VisualFxServices, {}};
+
  protected:
   void SetUp() override {
     g_time = {};
@@ -41,8 +44,6 @@ class EnvVarsTest : public ::testing::Test {
     m_measure = GlobalSettings.MEASURE;
   }
   void TearDown() override {
-    g_VisualFxServices.TimeInfoFieldsGet = nullptr;
-    g_VisualFxServices.TimeOfDayFromDateAndTime = nullptr;
     g_SimScheduler.m_nSimSpeed = m_rate.first;
     g_SimScheduler.m_nSimSpeedLimit = m_rate.second;
     g_UserSettings.tooltipUnits = m_units;

@@ -12,6 +12,7 @@
 #include "core/src/controls/controlsevent_iface.h"
 #include "core/src/dialogs/alert_iface.h"
 #include "core/src/flight/flight_iface.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/platform/win/clipboard.h"
 #include "core/src/shell/executive.h"
 #include "core/src/shell/settingsfile.h"
@@ -62,6 +63,13 @@ void chain8(DWORD code, void*) { g_rec->messages.push_back({8, code}); }
 void chain16(DWORD code, void*) { g_rec->messages.push_back({CHAIN_MESSAGE, code}); }
 
 class EventProcTest : public win_test::WinTest {
+  TScopedServices<ControlsServices> m_controlsServices{g_ControlsServices, {}};
+  TScopedServices<DialogsServices> m_dialogsServices{g_DialogsServices, {}};
+  TScopedServices<FlightServices> m_flightServices{g_FlightServices, {}};
+  TScopedServices<ShellServices> m_shellServices{g_ShellServices, {}};
+  TScopedServices<Sim1Services> m_sim1Services{g_Sim1Services, {}};
+  TScopedServices<WindowServices> m_windowServices{g_WindowServices, {}};
+
  protected:
   void SetUp() override {
     WinTest::SetUp();
@@ -110,19 +118,6 @@ class EventProcTest : public win_test::WinTest {
   void TearDown() override {
     chain_delete(8, chain8);
     chain_delete(CHAIN_MESSAGE, chain16);
-    g_ShellServices.MenuAttributeSet = nullptr;
-    g_ControlsServices.ControlsEventProc = nullptr;
-    g_DialogsServices.VeVovoZuduv = nullptr;
-    g_Sim1Services.UserSimGet = nullptr;
-    g_WindowServices.WindowListGet = nullptr;
-    g_WindowServices.WindowMenuId = nullptr;
-    g_WindowServices.WindowShow = nullptr;
-    g_WindowServices.ViewWindowCloseInternal = nullptr;
-    g_WindowServices.ActiveWindowGet = nullptr;
-    g_WindowServices.AxisIndicatorGet = nullptr;
-    g_WindowServices.MapOrientationGet = nullptr;
-    g_WindowServices.WindowTitlesShownGet = nullptr;
-    g_FlightServices.FlightGetType = nullptr;
     g_SimScheduler.m_nSimSpeed = m_rate.first;
     g_SimScheduler.m_nSimSpeedLimit = m_rate.second;
     exec_state() = m_exec;
@@ -419,7 +414,6 @@ TEST_F(EventProcTest, LoadFlightEventLoadsAndClearsTheTemporaryFlight) {
   g_FlightServices.FlightLoadInternal = nullptr;
   event_proc(EVENT_LOAD_FLIGHT, reinterpret_cast<UINT_PTR>("Flights\\b.flt"), 0);
   EXPECT_EQ(deleted, 1);
-  g_FlightServices.FlightDeleteTemporaryFiles = nullptr;
 }
 
 TEST_F(EventProcTest, WindowPauseRequestIsStored) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/src/include/tservicetable.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
 #include "core/src/shell/divtrap.h"
@@ -91,6 +92,8 @@ LONG crash_handler_takes_it(EXCEPTION_POINTERS*) {
 }
 
 class ExceptionGuard : public testing::Test {
+  TScopedServices<ShellServices> m_shellServices{g_ShellServices, {}};
+
  protected:
   void SetUp() override {
     divtrap_log_clear();
@@ -99,8 +102,6 @@ class ExceptionGuard : public testing::Test {
     crash_report_switch_set(1);
   }
   void TearDown() override {
-    g_ShellServices.OuterExceptionFilter = nullptr;
-    g_ShellServices.WriteMiniDump = nullptr;
     crash_report_switch_set(1);
     divtrap_log_clear();
   }
@@ -300,15 +301,14 @@ bool zulu_fourth_of_july(SIM_ZULU_TIME* out) {
 }
 
 TEST(SimStateText, ShowsSystemTimeAndTheSimulationsZuluTime) {
+  TScopedServices<VisualFxServices> visualFx(g_VisualFxServices, {});
   char text[256];
   FormatSimStateText(nullptr, 10);  // nothing happens
-  g_VisualFxServices.SimZuluTimeGet = nullptr;
   FormatSimStateText(text, sizeof text);
   EXPECT_EQ(std::string(text).rfind("System Time: ", 0), 0u);
   EXPECT_EQ(std::string(text).find("Sim Zulu"), std::string::npos);
   g_VisualFxServices.SimZuluTimeGet = zulu_fourth_of_july;
   FormatSimStateText(text, sizeof text);
-  g_VisualFxServices.SimZuluTimeGet = nullptr;
   EXPECT_NE(std::string(text).find("\r\nSim Zulu: 7/4/2024 13:05"), std::string::npos) << text;
   // A small buffer is filled as far as it goes and stays terminated.
   char small[8];

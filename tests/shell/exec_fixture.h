@@ -13,6 +13,7 @@
 #include "core/src/api/chain/jobscheduler.h"
 #include "core/src/api/clock.h"
 #include "core/src/aui/uimanager_frame_iface.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/scenery/fecallbacks_iface.h"
 #include "core/src/shell/executive.h"
 #include "core/src/shell/loading.h"
@@ -96,6 +97,11 @@ inline FakeUserSim& user_sim() {
 inline const int kChains[] = {1, 2, CHAIN_1HZ_SYNC, 4, 5, 6, 10, 14, CHAIN_MESSAGE, CHAIN_PRE_FRAME, 33, 35, 36, 40};
 
 class ExecTest : public ::testing::Test {
+  TScopedServices<SceneryServices> m_sceneryServices{g_SceneryServices, {}};
+  TScopedServices<Sim1Services> m_sim1Services{g_Sim1Services, {}};
+  TScopedServices<SoundServices> m_soundServices{g_SoundServices, {}};
+  TScopedServices<WindowServices> m_windowServices{g_WindowServices, {}};
+
  protected:
   void SetUp() override {
     InjectedClock::counter = 1000 * kFrequency;
@@ -119,11 +125,6 @@ class ExecTest : public ::testing::Test {
 
   void TearDown() override {
     for (int chain : kChains) chain_delete_with_data(chain, &chain_listener, nullptr, static_cast<ULONGLONG>(chain));
-    g_WindowServices.WindowsRender = nullptr;
-    g_SoundServices.SoundFrame = nullptr;
-    g_SceneryServices.CallbackProcess = nullptr;
-    g_SoundServices.SoundMasterSwitch = nullptr;
-    g_Sim1Services.UserSimGet = nullptr;
     g_pUIManagerFrame = nullptr;
     // A loading left running keeps the wait cursor and the schedulers'
     // start-up mode; other tests must not inherit them.

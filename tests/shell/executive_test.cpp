@@ -10,17 +10,18 @@
 #include "core/src/api/apiapp.h"
 #include "core/src/api/apimenu.h"
 #include "core/src/api/config.h"
-#include "core/src/controls/controlsactions_iface.h"
 #include "core/src/api/util.h"
+#include "core/src/controls/controlsactions_iface.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/multiplayer/multi.h"
 #include "core/src/shell/appstate_iface.h"
 #include "core/src/shell/debugmenu_iface.h"
 #include "core/src/shell/eventproc.h"
 #include "core/src/shell/execstate_iface.h"
-#include "core/src/shell/settingsfile.h"
-#include "core/src/visualfx/timeinfo_iface.h"
 #include "core/src/shell/framelimiter.h"
+#include "core/src/shell/settingsfile.h"
 #include "core/src/simscheduler/simscheduler.h"
+#include "core/src/visualfx/timeinfo_iface.h"
 #include "tests/core/temp_folder.h"
 #include "tests/shell/exec_fixture.h"
 #include "tests/support/report_capture.h"
@@ -449,6 +450,10 @@ InitRecord& rec() {
 }
 
 class ExecInitTest : public ExecTest {
+  TScopedServices<AcademyServices> m_academyServices{g_AcademyServices, {}};
+  TScopedServices<ControlsServices> m_controlsServices{g_ControlsServices, {}};
+  TScopedServices<VisualFxServices> m_visualFxServices{g_VisualFxServices, {}};
+
  protected:
   void SetUp() override {
     ExecTest::SetUp();
@@ -470,14 +475,8 @@ class ExecInitTest : public ExecTest {
     g_AcademyServices.RewardSystemDeinit = [] { rec().steps.push_back("~rewards"); };
   }
   void TearDown() override {
-    g_ControlsServices.IControlsActionsNew = nullptr;
     g_pTimeInfo = nullptr;
-    g_VisualFxServices.UpdateLightValues = nullptr;
-    g_VisualFxServices.TimeDateSeasonFlightLoad = nullptr;
-    g_VisualFxServices.TimeDateSeasonFlightSave = nullptr;
     menu_reset_for_tests();
-    g_AcademyServices.LogbookSystemInit = g_AcademyServices.RewardSystemInit = g_AcademyServices.LogbookSystemDeinit =
-        g_AcademyServices.RewardSystemDeinit = nullptr;
     g_GlobalRealism = REALISM_DEFAULTS;
     const APPLICATION_CALLBACKS none = {};
     application_callbacks_set(&none);

@@ -7,6 +7,7 @@
 
 #include "core/src/api/apimenu.h"
 #include "core/src/api/config.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/shell/debugmenu_iface.h"
 #include "core/src/shell/executive.h"
 #include "tests/core/temp_folder.h"
@@ -111,13 +112,13 @@ class RecordingParamEdit : public IParamEdit {
 };
 
 TEST_F(FrameLimiterTest, DebugWindowEditsTheSimulationLimiter) {
+  TScopedServices<ShellServices> shell(g_ShellServices);
   static RecordingParamEdit edit;
   edit.rows.clear();
   g_ShellServices.ParamEditCreate = [](const char* title, int) -> IParamEdit* {
     return std::string(title) == "Frame Rate Limiter" ? &edit : nullptr;
   };
   exec_limiter_window_open();
-  g_ShellServices.ParamEditCreate = nullptr;
 
   std::vector<std::string> labels;
   for (const auto& row : edit.rows) labels.push_back(row.label);

@@ -8,6 +8,7 @@
 #include "core/src/api/apiapp.h"
 #include "core/src/aui/flightsetup_iface.h"
 #include "core/src/dialogs/alert_iface.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/multiplayer/multi.h"
 #include "core/src/shell/eventproc.h"
 #include "core/src/shell/execstate_iface.h"
@@ -65,6 +66,8 @@ class RecordingSetup : public FlightSetup {
 };
 
 class LoadingTest : public ExecTest {
+  TScopedServices<DialogsServices> m_dialogsServices{g_DialogsServices, {}};
+
  protected:
   void SetUp() override {
     ExecTest::SetUp();
@@ -76,8 +79,6 @@ class LoadingTest : public ExecTest {
     startup_state().uiManagerFlag = 0;
   }
   void TearDown() override {
-    g_DialogsServices.ReVirezCreateModeless = nullptr;
-    g_DialogsServices.VeVovoZuduv = nullptr;
     g_pUIManagerPanels = nullptr;
     startup_state().uiManagerFlag = 0;
     ExecTest::TearDown();

@@ -16,6 +16,7 @@
 #include "core/src/api/config.h"
 #include "core/src/containers/containers_services.h"
 #include "core/src/g3d/g3d_iface.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
 #include "core/src/shell/mainwindowpos.h"
@@ -288,6 +289,8 @@ void take_model(const char* model, const char* texture) {
 }
 
 TEST_F(MainWindowTest, ModelViewHandOverGoesToTheAircraftOrTheModelViewer) {
+  TScopedServices<ContainersServices> containers(g_ContainersServices);
+  TScopedServices<G3dServices> g3d(g_G3dServices);
   g_ContainersServices.AircraftCreateUserObjId = take_aircraft;
   g_G3dServices.ModelViewerLoad = take_model;
   HANDOVER_RECORD record{};
@@ -298,8 +301,6 @@ TEST_F(MainWindowTest, ModelViewHandOverGoesToTheAircraftOrTheModelViewer) {
   record.parameter = 2;
   std::snprintf(record.second, sizeof record.second, "texture.1");
   copy_data(m_hwnd, &record, sizeof record);
-  g_ContainersServices.AircraftCreateUserObjId = nullptr;
-  g_G3dServices.ModelViewerLoad = nullptr;
   EXPECT_EQ(g_aircraft, "SimObjects\\Airplanes\\c172");
   EXPECT_EQ(g_model, "SimObjects\\Airplanes\\c172");
   EXPECT_EQ(g_texture, "texture.1");

@@ -17,6 +17,7 @@
 #include "core/src/api/windowlayer.h"
 #include "core/src/dialogs/dialogs_services.h"
 #include "core/src/dialogs/simxuiwindow_iface.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/platform/win/cursor.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
@@ -53,6 +54,8 @@ void record_error_message(int message, int kind) {
 }
 
 class MainWndProcTest : public testing::Test {
+  TScopedServices<ShellServices> m_shellServices{g_ShellServices, {}};
+
  protected:
   void SetUp() override {
     ozv_test::use_headless_video();
@@ -91,8 +94,6 @@ class MainWndProcTest : public testing::Test {
     StartupInProgress = 0;
     g_bStartUpCallbackRan = 0;
     g_pDisplayDeviceManager = nullptr;
-    g_ShellServices.ShellProcessEnd = nullptr;
-    g_ShellServices.ApplicationErrorMessage = nullptr;
     win::UnregisterClassA("OzvMainWndProcTest", nullptr);
     static const APPLICATION_CALLBACKS none{};
     application_callbacks_set(&none);

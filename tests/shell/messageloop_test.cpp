@@ -14,6 +14,7 @@
 #include "core/src/aui/uimanager_iface.h"
 #include "core/src/containers/containers_services.h"
 #include "core/src/dialogs/dialogs_services.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
 #include "core/src/shell/appstate_iface.h"
@@ -115,6 +116,10 @@ class TestUIManager final : public UIManagerImpl {
 };
 
 class MessageLoop : public testing::Test {
+  TScopedServices<AuiServices> m_auiServices{g_AuiServices, {}};
+  TScopedServices<DialogsServices> m_dialogsServices{g_DialogsServices, {}};
+  TScopedServices<ShellServices> m_shellServices{g_ShellServices, {}};
+
  protected:
   void SetUp() override {
     ozv_test::use_headless_video();
@@ -160,12 +165,6 @@ class MessageLoop : public testing::Test {
     while (plat::win::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
     g_pUIManager = nullptr;
-    g_AuiServices.UIManagerPreTranslateMessage = nullptr;
-    g_ShellServices.MenuBarPreTranslate = nullptr;
-    g_DialogsServices.XuiPreTranslateMessage = nullptr;
-    g_DialogsServices.ImeFilterMessage = nullptr;
-    g_ShellServices.MainWindowIdleUpdate = nullptr;
-    g_ShellServices.MouseRectRepeatActive = nullptr;
     cursor_hide_countdown = 0;
     g_bCursorAutoHide = 0;
     ExitInProgress = 0;
@@ -451,6 +450,10 @@ TEST_F(MessageLoop, ExitCommandEndsTheLoopAndShutdownRunsInOrder) {
 #undef STEP
 
 TEST_F(MessageLoop, DeinitSystemsRunsOnlyAfterInitSystems) {
+  TScopedServices<AcademyServices> academy(g_AcademyServices);
+  TScopedServices<ContainersServices> containers(g_ContainersServices);
+  TScopedServices<SymmapServices> symmap(g_SymmapServices);
+  TScopedServices<Sim1Services> sim1(g_Sim1Services);
   static std::vector<std::string> order;
   order.clear();
   // The first and the last module shutdowns, on either side of the map.
@@ -469,10 +472,6 @@ TEST_F(MessageLoop, DeinitSystemsRunsOnlyAfterInitSystems) {
   DeinitSystems();
   EXPECT_EQ(order, (std::vector<std::string>{"before", "sim1", "simscheduler", "map water", "after"}));
   EXPECT_EQ(state.systemsCreated, 0);
-  g_ContainersServices.ModuleDeinitAContain = nullptr;
-  g_AcademyServices.AnalyticsProviderDestroy = nullptr;
-  g_SymmapServices.MapWaterBuffersFree = nullptr;
-  g_Sim1Services.ModuleDeinitSim1 = nullptr;
 }
 
 }  // namespace

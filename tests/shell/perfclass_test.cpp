@@ -12,6 +12,7 @@
 
 #include "core/src/api/config.h"
 #include "core/src/g2d/g2d_services.h"
+#include "core/src/include/tservicetable.h"
 
 namespace {
 
@@ -105,6 +106,8 @@ DWORD g_maxClass = 6;
 DWORD MaxClass() { return g_maxClass; }
 
 class PerformanceBucket : public testing::Test {
+  TScopedServices<G2dServices> m_g2dServices{g_G2dServices, {}};
+
  protected:
   void SetUp() override {
     static const PERFORMANCE_SOURCES kSources = {Assessment, Registry, TwoGiB};
@@ -122,8 +125,6 @@ class PerformanceBucket : public testing::Test {
   void TearDown() override {
     performance_sources_set(nullptr);
     performance_estimate_reset();
-    g_G2dServices.DisplayVideoMemory = nullptr;
-    g_G2dServices.DisplayMaxPerformanceClass = nullptr;
     configuration_main_file_set(nullptr);
     std::error_code ec;
     fs::remove_all(m_dir, ec);

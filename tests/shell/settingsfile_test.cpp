@@ -9,6 +9,7 @@
 #include "core/src/api/config.h"
 #include "core/src/atc/atcoptions_iface.h"
 #include "core/src/containers/labelsettings_iface.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/shell/envvars.h"
 #include "core/src/shell/globalsettings_iface.h"
 #include "core/src/sim1/common/modulesim_iface.h"
@@ -42,6 +43,9 @@ RecordingSim* g_sim = nullptr;
 std::vector<SOUND_SETTINGS> g_soundSets;
 
 class SettingsFileTest : public ozv_test::SettingsFixture {
+  TScopedServices<Sim1Services> m_sim1Services{g_Sim1Services, {}};
+  TScopedServices<SoundServices> m_soundServices{g_SoundServices, {}};
+
  protected:
   void SetUp() override {
     ozv_test::SettingsFixture::SetUp();
@@ -52,8 +56,6 @@ class SettingsFileTest : public ozv_test::SettingsFixture {
     g_pAtcServerOptions = &atc;
   }
   void TearDown() override {
-    g_Sim1Services.UserSimGet = nullptr;
-    g_SoundServices.SoundSettingsSet = nullptr;
     g_pAtcServerOptions = nullptr;
     ozv_test::SettingsFixture::TearDown();
   }

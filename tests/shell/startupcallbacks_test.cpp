@@ -18,6 +18,7 @@
 #include "core/src/controls/controls_services.h"
 #include "core/src/dialogs/dialogs_services.h"
 #include "core/src/flight/flight_iface.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/multiplayer/multiplayerstartup_iface.h"
 #include "core/src/platform/registry/registry.h"
 #include "core/src/scenery/fecallbacks_iface.h"
@@ -64,6 +65,17 @@ AWIND* g_windows[2] = {};
 int g_fakeObject = 0;
 
 class StartupCallbacksTest : public win_test::WinTest {
+  TScopedServices<AcademyServices> m_academyServices{g_AcademyServices, {}};
+  TScopedServices<AuiServices> m_auiServices{g_AuiServices, {}};
+  TScopedServices<ContainersServices> m_containersServices{g_ContainersServices, {}};
+  TScopedServices<ControlsServices> m_controlsServices{g_ControlsServices, {}};
+  TScopedServices<DialogsServices> m_dialogsServices{g_DialogsServices, {}};
+  TScopedServices<FlightServices> m_flightServices{g_FlightServices, {}};
+  TScopedServices<MultiplayerServices> m_multiplayerServices{g_MultiplayerServices, {}};
+  TScopedServices<SceneryServices> m_sceneryServices{g_SceneryServices, {}};
+  TScopedServices<SoundServices> m_soundServices{g_SoundServices, {}};
+  TScopedServices<WindowServices> m_windowServices{g_WindowServices, {}};
+
  protected:
   void SetUp() override {
     WinTest::SetUp();
@@ -129,31 +141,6 @@ class StartupCallbacksTest : public win_test::WinTest {
     chain_delete(CHAIN_MESSAGE, &event_chain_message_handler);
     chain_delete(CHAIN_MESSAGE, &realism_chain_message_handler);
     chain_delete(CHAIN_MESSAGE, &zvk_chain_message_handler);
-    g_SoundServices.SoundStartup = nullptr;
-    g_SoundServices.SoundShutdown = nullptr;
-    g_ControlsServices.ControlsStartup = nullptr;
-    g_ControlsServices.ControlsShutdown = nullptr;
-    g_DialogsServices.GameShellRun = nullptr;
-    g_SceneryServices.WriteLibraryObjectList = nullptr;
-    g_WindowServices.WindowListSetUiFlag = nullptr;
-    g_FlightServices.FlightLoadInternal = nullptr;
-    g_WindowServices.WindowGetMainView = nullptr;
-    g_ContainersServices.AircraftCreateUserObjId = nullptr;
-    g_AcademyServices.TrainingSchemeCreate = nullptr;
-    g_AcademyServices.TrainingSchemeDestroy = nullptr;
-    g_AuiServices.UIManagerCreate = nullptr;
-    g_AuiServices.UIManagerDestroy = nullptr;
-    g_MultiplayerServices.MultiplayerCoreCreate = nullptr;
-    g_MultiplayerServices.MultiplayerCoreDestroy = nullptr;
-    g_SoundServices.GeoDataCacheCreate = nullptr;
-    g_SoundServices.GeoDataCacheDestroy = nullptr;
-    g_SceneryServices.FeProcessAllRequests = nullptr;
-    g_WindowServices.WindowListGet = nullptr;
-    g_WindowServices.ViewWindowCloseAll = nullptr;
-    g_WindowServices.WindowDestroy = nullptr;
-    g_FlightServices.FlightDeleteTemporaryFiles = nullptr;
-    g_ContainersServices.UserContainerGet = nullptr;
-    g_SceneryServices.WorldRemoveObject = nullptr;
     g_pInfoWindowTop = nullptr;
     g_pInfoWindowBot = nullptr;
     startup_callbacks_reset_for_tests();

@@ -17,6 +17,7 @@
 #include "core/src/api/vfs.h"
 #include "core/src/dialogs/alert_iface.h"
 #include "core/src/flight/flight_iface.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/shell/settingsfile.h"
 #include "core/src/visualfx/timeofday_iface.h"
 #include "tests/core/temp_folder.h"
@@ -54,6 +55,10 @@ struct Recorded {
 Recorded* g_rec = nullptr;
 
 class StartupFlightTest : public ::testing::Test {
+  TScopedServices<DialogsServices> m_dialogsServices{g_DialogsServices, {}};
+  TScopedServices<FlightServices> m_flightServices{g_FlightServices, {}};
+  TScopedServices<VisualFxServices> m_visualFxServices{g_VisualFxServices, {}};
+
  protected:
   void SetUp() override {
     g_rec = &rec;
@@ -81,11 +86,6 @@ class StartupFlightTest : public ::testing::Test {
   }
   void TearDown() override {
     command_line({});
-    g_FlightServices.FlightLoadInternal = nullptr;
-    g_FlightServices.FlightDeleteTemporaryFiles = nullptr;
-    g_FlightServices.FlightSaveByName = nullptr;
-    g_DialogsServices.VeVovoZuduv = nullptr;
-    g_VisualFxServices.TimeSetLocalFromSystemClock = nullptr;
     VFS::GetFileSourceStack().RemoveSource(m_source);
     delete m_source;
     if (m_savedHome.empty())

@@ -9,6 +9,7 @@
 #include "core/src/dialogs/skybrightness_iface.h"
 #include "core/src/g2d/modelviewer_iface.h"
 #include "core/src/g3d/modeloverrides_iface.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/scenery/frontend_iface.h"
 #include "core/src/shell/debugmenu_iface.h"
 #include "core/src/shell/startupcallbacks.h"
@@ -78,6 +79,11 @@ std::vector<FakeParamEdit>& editors() {
 }
 
 class ViewerModesTest : public ::testing::Test {
+  TScopedServices<AuiServices> m_auiServices{g_AuiServices, {}};
+  TScopedServices<G2dServices> m_g2dServices{g_G2dServices, {}};
+  TScopedServices<SceneryServices> m_sceneryServices{g_SceneryServices, {}};
+  TScopedServices<ShellServices> m_shellServices{g_ShellServices, {}};
+
  protected:
   void SetUp() override {
     calls().clear();
@@ -102,13 +108,6 @@ class ViewerModesTest : public ::testing::Test {
   }
   void TearDown() override {
     zvk_reset_for_tests();
-    g_AuiServices.ACAnimatorCreate = nullptr;
-    g_SceneryServices.AddTextureDirectory = nullptr;
-    g_SceneryServices.FeReleaseTextureDirectory = nullptr;
-    g_ShellServices.ParamEditCreate = nullptr;
-    g_G2dServices.ReleaseModelViewerShim = nullptr;
-    g_G2dServices.ModelViewerShimCreate = nullptr;
-    g_G2dServices.ModelViewerShimCreateObject = nullptr;
     g_ClipPlaneOverride = {false, 0.5f, 500.0f};
     reg::registry_folder_set(nullptr);
     crack({});

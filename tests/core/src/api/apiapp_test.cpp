@@ -7,6 +7,7 @@
 #include "core/src/api/cursorload.h"
 #include "core/src/api/runnableworker.h"
 #include "core/src/dialogs/fontmanager_iface.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/platform/win/cursor.h"
 #include "core/src/shell/appstate_iface.h"
 #include "core/src/shell/mainwindow_iface.h"
@@ -220,24 +221,24 @@ void font_destroy() { g_fontSteps += 'd'; }
 BOOL presplash_fails() { return FALSE; }
 
 TEST_F(ApplicationApi, EarlyStartMakesTheTaskWorkerAndFontManagerAndLateShutdownEndsThem) {
+  TScopedServices<ShellServices> shell(g_ShellServices);
   ASSERT_EQ(g_pRunnableWorker, nullptr);
   g_fontSteps.clear();
-  g_DialogsServices.FontManagerCreate = font_create;
-  g_DialogsServices.FontManagerLoadFontsRef = font_load;
-  g_DialogsServices.FontManagerDestroy = font_destroy;
-  EXPECT_EQ(application_initialize_early(), 1);
-  EXPECT_NE(g_pRunnableWorker, nullptr);
-  EXPECT_EQ(application_deinitialize_late(), 1);
-  EXPECT_EQ(g_pRunnableWorker, nullptr);
-  EXPECT_EQ(g_fontSteps, "cld");
-  g_DialogsServices.FontManagerCreate = nullptr;
-  g_DialogsServices.FontManagerLoadFontsRef = nullptr;
-  g_DialogsServices.FontManagerDestroy = nullptr;
+  {
+    TScopedServices<DialogsServices> fonts(g_DialogsServices);
+    fonts->FontManagerCreate = font_create;
+    fonts->FontManagerLoadFontsRef = font_load;
+    fonts->FontManagerDestroy = font_destroy;
+    EXPECT_EQ(application_initialize_early(), 1);
+    EXPECT_NE(g_pRunnableWorker, nullptr);
+    EXPECT_EQ(application_deinitialize_late(), 1);
+    EXPECT_EQ(g_pRunnableWorker, nullptr);
+    EXPECT_EQ(g_fontSteps, "cld");
+  }
 
   g_ShellServices.PreSplashInit = presplash_fails;
   EXPECT_EQ(application_initialize_early(), 0);
   EXPECT_EQ(g_pRunnableWorker, nullptr);
-  g_ShellServices.PreSplashInit = nullptr;
 }
 
 }  // namespace

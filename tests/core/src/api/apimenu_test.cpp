@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/report_capture.h"
 #include "core/src/api/cmdline.h"
 #include "core/src/api/resstring.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/shell/debugmenu_iface.h"
+#include "tests/support/report_capture.h"
 #include "xuipc/tools/xui_mainmenu_iface.h"
 
 namespace {
@@ -27,6 +28,8 @@ void FakeDelete(void*, std::uint32_t index, std::uint32_t) { g_deletedAt.push_ba
 void NoOp() {}
 
 class MenuTest : public ::testing::Test {
+  TScopedServices<XuiServices> m_xuiServices{g_XuiServices, {}};
+
  protected:
   void SetUp() override {
     menu_reset_for_tests();
@@ -34,14 +37,7 @@ class MenuTest : public ::testing::Test {
     g_liveMenus = 0;
     g_deletedAt.clear();
   }
-  void TearDown() override {
-    menu_reset_for_tests();
-    g_XuiServices.XuiMainMenuGetHostWindow = nullptr;
-    g_XuiServices.XuiMenuCreate = nullptr;
-    g_XuiServices.XuiMenuInsertItem = nullptr;
-    g_XuiServices.XuiMenuDestroy = nullptr;
-    g_XuiServices.XuiMenuDeleteItem = nullptr;
-  }
+  void TearDown() override { menu_reset_for_tests(); }
   static std::vector<std::string> Texts(UINT parentId) {
     std::vector<std::string> out;
     const MENU_ITEM_DEF* menu = menu_tree_find(menu_root(), parentId, nullptr, nullptr);
@@ -356,6 +352,7 @@ int g_pressed = 0;
 void Pressed() { ++g_pressed; }
 
 TEST_F(MenuTest, WithDebugUiCallbackItemsAlsoBecomeButtonsOfTheDebugWindow) {
+  TScopedServices<ShellServices> shell(g_ShellServices);
   const char* args[] = {"ozv", "/DEBUG_UI"};
   ASSERT_EQ(CrackArgument(2, args), 0);
   g_ShellServices.ParamEditCreate = &FakeParamEditCreate;
@@ -368,7 +365,6 @@ TEST_F(MenuTest, WithDebugUiCallbackItemsAlsoBecomeButtonsOfTheDebugWindow) {
   EXPECT_EQ(g_paramEdit.labels, (std::vector<std::string>{"Parked", "Later"}));
   EXPECT_EQ(g_paramEdit.kinds, (std::vector<DWORD>{PARAM_KIND_BUTTON, PARAM_KIND_BUTTON}));
   EXPECT_EQ(g_pressed, 2);
-  g_ShellServices.ParamEditCreate = nullptr;
   CrackArgument(1, args);
 }
 
@@ -431,7 +427,6 @@ TEST_F(MenuTest, TheBarStartsVisibleByTheWindowModeAndTheHideSettings) {
     ASSERT_EQ(menu_create(menu_definition_reduced()), 0u);
     EXPECT_EQ(shown, c.visible ? 1 : 0);
   }
-  g_XuiServices.XuiMainMenuInitialStateSet = nullptr;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/src/include/tservicetable.h"
 #include "core/src/platform/win/window.h"
 #include "tests/core/src/api/window_fixture.h"
 
@@ -85,6 +86,7 @@ TEST_F(AppWindowTest, RequestedAdapterPastTheDevicesOpensOnTheMainWindow) {
 }
 
 TEST_F(AppWindowTest, WindowThatCannotBeCreatedIsReportedAndStaysUnopened) {
+  TScopedServices<AppWindowServices> appWindow(g_AppWindowServices);
   static UINT seen = 0;
   g_AppWindowServices.AppErrorCallback = [](UINT id, const char*, const char*, UINT, UINT) {
     seen = id;
@@ -99,7 +101,6 @@ TEST_F(AppWindowTest, WindowThatCannotBeCreatedIsReportedAndStaysUnopened) {
   EXPECT_EQ(w->pWndData, nullptr);
   EXPECT_EQ(app_window_view_count(), 0);
   EXPECT_EQ(app_window_layer_group_count(), 0);
-  g_AppWindowServices.AppErrorCallback = nullptr;
 }
 
 TEST_F(AppWindowTest, LockRefusesNestingAndUnlockRefusesAnUnlockedWindow) {

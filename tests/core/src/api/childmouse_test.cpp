@@ -10,6 +10,7 @@
 #include "core/src/api/menubar.h"
 #include "core/src/api/mouserect.h"
 #include "core/src/api/windowshell_links.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/platform/win/cursor.h"
 #include "core/src/shell/appstate_iface.h"
 #include "core/src/window/windowlist_iface.h"
@@ -35,6 +36,9 @@ int list_get(AWIND** out, int capacity) {
 }
 
 class ChildMouseTest : public WindowLayerTest {
+  TScopedServices<AppWindowServices> m_appWindowServices{g_AppWindowServices, {}};
+  TScopedServices<WindowServices> m_windowServices{g_WindowServices, {}};
+
  protected:
   void SetUp() override {
     WindowLayerTest::SetUp();
@@ -54,8 +58,6 @@ class ChildMouseTest : public WindowLayerTest {
     if (XuiMainMenu_GetHostWindow()) XuiMenu_DestroyHostWindow(XuiMainMenu_GetHostWindow());
     menu_bar_reset_for_tests();
     WindowLayerTest::TearDown();
-    g_WindowServices.WindowListGet = nullptr;
-    g_AppWindowServices.MouseRectsWindowClosed = nullptr;
     application_callbacks_set(nullptr);
     mouse_rects_reset_for_test();
     cursor_hide_countdown = 0;
@@ -110,7 +112,6 @@ TEST_F(ChildMouseTest, CaptionZonesGiveCaptionAndCloseByTheGameWidth) {
   EXPECT_EQ(hit(w, 386, 109), HTCLOSE);
   g_AppWindowServices.MainWindowGameRectGet = [](RECT* r) { *r = RECT{0, 0, 1023, 720}; };
   EXPECT_EQ(hit(w, 380, 109), HTCAPTION);  // 16 left of the edge: beyond the narrow zone
-  g_AppWindowServices.MainWindowGameRectGet = nullptr;
 }
 
 TEST_F(ChildMouseTest, MouseRectanglesAndTheWindowServiceDecideTheHit) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/src/include/tservicetable.h"
 #include "tests/core/src/api/window_fixture.h"
 
 namespace {
@@ -29,6 +30,8 @@ int lock_surface(AWIND*, IMAGE* s) {
 void unlock_surface(AWIND*) {}
 
 class ChildWindowTest : public WindowLayerTest {
+  TScopedServices<G2dServices> m_g2dServices{g_G2dServices, {}};
+
  protected:
   void SetUp() override {
     WindowLayerTest::SetUp();
@@ -38,11 +41,6 @@ class ChildWindowTest : public WindowLayerTest {
     g_lockFails = false;
     g_G2dServices.LockSurface = &lock_surface;
     g_G2dServices.UnlockSurface = &unlock_surface;
-  }
-  void TearDown() override {
-    g_G2dServices.LockSurface = nullptr;
-    g_G2dServices.UnlockSurface = nullptr;
-    WindowLayerTest::TearDown();
   }
   ChildWindow* object(AWIND* w) { return w->pWndData->child_object; }
 };

@@ -7,6 +7,7 @@
 
 #include "core/src/api/menubar.h"
 #include "core/src/api/resstring.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/window/windowlist_iface.h"
 #include "tests/core/src/api/window_fixture.h"
 #include "tests/core/src/api/xui_menu_double.h"
@@ -42,6 +43,8 @@ int g_axis = 0;
 int g_map = 0;
 
 class ContextMenuTest : public WindowLayerTest {
+  TScopedServices<WindowServices> m_windowServices{g_WindowServices, {}};
+
  protected:
   void SetUp() override {
     WindowLayerTest::SetUp();
@@ -62,9 +65,6 @@ class ContextMenuTest : public WindowLayerTest {
     for (auto& w : windows) w->popup_menu = nullptr;
     if (XuiMainMenu_GetHostWindow()) XuiMenu_DestroyHostWindow(XuiMainMenu_GetHostWindow());
     menu_bar_reset_for_tests();
-    g_WindowServices.WindowListGet = nullptr;
-    g_WindowServices.AxisIndicatorGet = nullptr;
-    g_WindowServices.MapOrientationGet = nullptr;
     resource_string_table_remove(&kModule);
     WindowLayerTest::TearDown();
   }

@@ -6,6 +6,7 @@
 
 #include "core/src/api/windowshell_links.h"
 #include "core/src/controls/mouseyoke_iface.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/platform/win/cursor.h"
 #include "core/src/shell/appstate_iface.h"
 #include "tests/core/src/api/window_fixture.h"
@@ -50,6 +51,9 @@ MOUSE_YOKE_DEVICE* yoke_device(int index) { return index == 0 ? &g_yokeDevice : 
 void game_rect(RECT* r) { *r = RECT{0, 0, 1280, 720}; }
 
 class Dlg3DTest : public WindowLayerTest {
+  TScopedServices<AppWindowServices> m_appWindowServices{g_AppWindowServices, {}};
+  TScopedServices<ControlsServices> m_controlsServices{g_ControlsServices, {}};
+
  protected:
   void SetUp() override {
     WindowLayerTest::SetUp();
@@ -79,13 +83,6 @@ class Dlg3DTest : public WindowLayerTest {
   void TearDown() override {
     for (AWIND* w : bound)
       if (w->pWndData) app_window_dialog_close(w);
-    g_AppWindowServices.ChildWindowOnMouseMessage = nullptr;
-    g_AppWindowServices.ChildWindowHandlePostedPopupMenu = nullptr;
-    g_AppWindowServices.ChildWindowOnPaint = g_AppWindowServices.ChildWindowOnSetCursor =
-        g_AppWindowServices.ChildWindowOnClientMouse = g_AppWindowServices.ChildWindowOnD3DCreate = nullptr;
-    g_AppWindowServices.MainWindowGameRectGet = nullptr;
-    g_ControlsServices.MouseYokeState = nullptr;
-    g_ControlsServices.MouseYokeDevice = nullptr;
     DestroyWindow(dialog);
     WindowLayerTest::TearDown();
   }

@@ -6,6 +6,7 @@
 
 #include "core/src/api/apiapp.h"
 #include "core/src/api/windowshell_links.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/platform/gdi/gdi.h"
 #include "core/src/shell/appstate_iface.h"
 #include "tests/core/src/api/window_fixture.h"
@@ -56,6 +57,8 @@ BOOL erase(void*, HWND, HDC, HBRUSH, const RECT*) { return FALSE; }
 const PaintDcProvider kProvider{nullptr, &acquire, &release, &erase};
 
 class FloatWindowTest : public WindowLayerTest {
+  TScopedServices<AppWindowServices> m_appWindowServices{g_AppWindowServices, {}};
+
  protected:
   void SetUp() override {
     WindowLayerTest::SetUp();
@@ -82,7 +85,6 @@ class FloatWindowTest : public WindowLayerTest {
   }
   void TearDown() override {
     application_callbacks_stop();
-    g_AppWindowServices.MainWindowGameRectGet = nullptr;
     SetPaintDcProvider(nullptr);
     if (g_paint.dc) gdi::DeleteDC(g_paint.dc);
     if (g_paint.bitmap) gdi::DeleteObject(g_paint.bitmap);

@@ -10,6 +10,7 @@
 #include "core/src/api/apistr.h"
 #include "core/src/g2d/displaydevicemanager.h"
 #include "core/src/g2d/displaysettings.h"
+#include "core/src/include/tservicetable.h"
 #include "tests/support/report_capture.h"
 
 namespace {
@@ -64,14 +65,11 @@ void FakeModes(const DISPLAY_SETTINGS* settings, char** modes, std::uint32_t cap
 }
 
 class HwSettings : public testing::Test {
+  TScopedServices<G2dServices> m_g2dServices{g_G2dServices, {}};
+
  protected:
   void SetUp() override { g_calls = Calls(); }
-  void TearDown() override {
-    g_pDisplayDeviceManager = nullptr;
-    g_G2dServices.GetHardwareSettings = nullptr;
-    g_G2dServices.GetHardwareModeList = nullptr;
-    g_G2dServices.DisplayFatalError = nullptr;
-  }
+  void TearDown() override { g_pDisplayDeviceManager = nullptr; }
   void UseDevices(std::vector<FakeDevice> devices) {
     m_manager.devices = std::move(devices);
     g_pDisplayDeviceManager = &m_manager;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/src/academy/analytics_iface.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/sim1/common/modulesim_iface.h"
 #include "tests/core/src/api/file_fixture.h"
 
@@ -46,6 +47,9 @@ FakeProvider* g_provider = nullptr;
 IAnalyticsProvider* provider() { return g_provider; }
 
 class LivePositionTest : public testing::Test {
+  TScopedServices<AcademyServices> m_academyServices{g_AcademyServices, {}};
+  TScopedServices<Sim1Services> m_sim1Services{g_Sim1Services, {}};
+
  protected:
   void SetUp() override {
     live_position_reset_for_test();
@@ -54,11 +58,7 @@ class LivePositionTest : public testing::Test {
     g_Sim1Services.UserSimGet = &user_sim;
     g_AcademyServices.AnalyticsProviderInstance = &provider;
   }
-  void TearDown() override {
-    g_Sim1Services.UserSimGet = nullptr;
-    g_AcademyServices.AnalyticsProviderInstance = nullptr;
-    live_position_reset_for_test();
-  }
+  void TearDown() override { live_position_reset_for_test(); }
   void ticks(int n) {
     for (int i = 0; i < n; ++i) live_position_tick(0, nullptr);
   }

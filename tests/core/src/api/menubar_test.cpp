@@ -11,6 +11,7 @@
 #include "core/src/api/appwindow.h"
 #include "core/src/api/chain/chain.h"
 #include "core/src/api/childwindow.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/platform/win/keystate.h"
 #include "core/src/shell/appstate_iface.h"
 #include "core/src/shell/shell_services.h"
@@ -43,6 +44,11 @@ void PlainCallback() { g_called.push_back(0); }
 constexpr LPARAM kRepeat = 0x40000000;
 
 class MenuBarTest : public win_test::WinTest {
+  TScopedServices<AppWindowServices> m_appWindowServices{g_AppWindowServices, {}};
+  TScopedServices<ShellServices> m_shellServices{g_ShellServices, {}};
+  TScopedServices<WindowServices> m_windowServices{g_WindowServices, {}};
+  TScopedServices<XuiServices> m_xuiServices{g_XuiServices, {}};
+
  protected:
   void SetUp() override {
     WinTest::SetUp();
@@ -78,25 +84,6 @@ class MenuBarTest : public win_test::WinTest {
     application_callbacks_set(nullptr);
     application_main_window_set(nullptr);
     win::KeyStateResetForTest();
-    g_XuiServices.XuiMainMenuRegisterClasses = nullptr;
-    g_XuiServices.XuiMainMenuGetHostWindow = nullptr;
-    g_XuiServices.XuiMainMenuInitialStateSet = nullptr;
-    g_XuiServices.XuiMainMenuCloseHost = nullptr;
-    g_XuiServices.XuiMenuCloseAll = nullptr;
-    g_XuiServices.XuiMenuDestroy = nullptr;
-    g_XuiServices.XuiMenuBuildAll = nullptr;
-    g_XuiServices.XuiMenuCreate = nullptr;
-    g_XuiServices.XuiMenuInsertItem = nullptr;
-    g_XuiServices.XuiDynamicMenuSetChildMenu = nullptr;
-    g_XuiServices.XuiMenuEnableItem = nullptr;
-    g_XuiServices.XuiMenuCheckItem = nullptr;
-    g_XuiServices.XuiMenuDeleteItem = nullptr;
-    g_XuiServices.XuiMenuSetItemText = nullptr;
-    g_ShellServices.MenuBarPreTranslate = nullptr;
-    g_ShellServices.XuiMainMenuHostCreate = nullptr;
-    g_ShellServices.MenuAttributeSet = nullptr;
-    g_WindowServices.WindowListGet = nullptr;
-    g_AppWindowServices.XuiMenuWindowOfHost = nullptr;
     WinTest::TearDown();
   }
 
@@ -585,6 +572,7 @@ FakeBase* g_base = nullptr;
 std::string g_title;
 
 TEST_F(MenuBarTest, HostWindowsAreMadeThroughTheXuiWindowAndFoundFromAnyWindowOfTheirTree) {
+  TScopedServices<DialogsServices> dialogs(g_DialogsServices);
   ozv_test::ReportCapture capture;
   HWND other = top("Tool");
   HWND inner = WinTest::child(other, {0, 0, 10, 10});
@@ -623,7 +611,6 @@ TEST_F(MenuBarTest, HostWindowsAreMadeThroughTheXuiWindowAndFoundFromAnyWindowOf
   EXPECT_EQ(XuiMainMenu_CreateHostWindow(), made);
   XuiMenu_DestroyHostWindow(made);
   XuiMainMenu_HostSet(host);
-  g_DialogsServices.SimXUIWindowCreate = nullptr;
   EXPECT_EQ(capture.assertions(), 0);
 }
 
@@ -632,6 +619,8 @@ TEST_F(MenuBarTest, HostWindowsAreMadeThroughTheXuiWindowAndFoundFromAnyWindowOf
 namespace {
 
 class MenuHostWindowTest : public MenuBarTest {
+  TScopedServices<DialogsServices> m_dialogsServices{g_DialogsServices, {}};
+
  protected:
   void SetUp() override {
     MenuBarTest::SetUp();
@@ -653,7 +642,6 @@ class MenuHostWindowTest : public MenuBarTest {
   }
   void TearDown() override {
     win_test::recorder().answer = nullptr;
-    g_DialogsServices.SimXUIWindowProcessMouse = nullptr;
     delete windowHost;
     MenuBarTest::TearDown();
   }

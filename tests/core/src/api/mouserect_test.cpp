@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/src/api/apiapp.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/platform/win/ctl/tooltip.h"
 #include "core/src/platform/win/keystate.h"
 #include "tests/core/src/api/window_fixture.h"
@@ -52,6 +53,8 @@ MOUSERECT end_parent() { return MOUSERECT{MOUSE_RECT_END_PARENT, {}, 0, 0, 0, 0,
 MOUSERECT eol() { return MOUSERECT{MOUSE_RECT_EOL, {}, 0, 0, 0, 0, nullptr, nullptr}; }
 
 class MouseRectTest : public WindowLayerTest {
+  TScopedServices<AppWindowServices> m_appWindowServices{g_AppWindowServices, {}};
+
  protected:
   void SetUp() override {
     WindowLayerTest::SetUp();
@@ -67,7 +70,6 @@ class MouseRectTest : public WindowLayerTest {
   }
   void TearDown() override {
     WindowLayerTest::TearDown();
-    g_AppWindowServices.MouseRectsWindowClosed = nullptr;
     application_callbacks_set(nullptr);
     KeyStateResetForTest();
     mouse_swap_query_set_for_test(nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/src/api/clock.h"
+#include "core/src/include/tservicetable.h"
 #include "tests/core/src/api/window_fixture.h"
 
 namespace {
@@ -148,6 +149,7 @@ TEST_F(CompositionTest, WindowsAreDrawnLowestLayerFirstAndBackToFront) {
 }
 
 TEST_F(CompositionTest, PrePassAndUndockedWindowsComeBeforeDockedOnes) {
+  TScopedServices<AppWindowServices> appWindow(g_AppWindowServices);
   AWIND* docked = open_window("Docked", LAYER_PANELS, XYWH{0, 0, 10, 10});
   AWIND* undocked = open_window("Undocked", LAYER_PANELS, XYWH{0, 0, 10, 10});
   undocked->window_flags |= WF_UNDOCKED;
@@ -158,7 +160,6 @@ TEST_F(CompositionTest, PrePassAndUndockedWindowsComeBeforeDockedOnes) {
   menu = &menuWindow;
   g_AppWindowServices.XuiMenuWindowOfHost = [](HWND) -> AWIND* { return menu; };
   app_window_enumerate_layers(&fill_callback, &update);
-  g_AppWindowServices.XuiMenuWindowOfHost = nullptr;
   EXPECT_EQ(g_drawn, (std::vector<AWIND*>{pre, undocked, &menuWindow, docked}));
   // The menu host is drawn without updating itself, the menu with the caller's flag.
   EXPECT_EQ(g_args, (std::vector<std::int32_t>{1, 0, 1, 1}));

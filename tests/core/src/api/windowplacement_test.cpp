@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/src/api/childwindow.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/window/windowlist_iface.h"
 #include "tests/core/src/api/window_fixture.h"
 
@@ -36,6 +37,8 @@ int list_get(AWIND** out, int capacity) {
 }
 
 class WindowPlacementTest : public WindowLayerTest {
+  TScopedServices<WindowServices> m_windowServices{g_WindowServices, {}};
+
  protected:
   void SetUp() override {
     WindowLayerTest::SetUp();
@@ -51,7 +54,6 @@ class WindowPlacementTest : public WindowLayerTest {
     g_WindowServices.WindowListGet = &list_get;
   }
   void TearDown() override {
-    g_WindowServices.WindowListGet = nullptr;
     manager.devices.resize(1);
     WindowLayerTest::TearDown();
     for (HWND h : tops) DestroyWindow(h);

@@ -1,7 +1,7 @@
 // A recording stand-in for the XUI runtime's menus, elements, focus and
 // popup stack: enough state to answer the menu bar, and a log of every call
-// the tests can compare. Install() fills the runtime slots; the destructor
-// empties them.
+// the tests can compare. Install() fills the runtime entries; the destructor
+// puts the table back as it was.
 #pragma once
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/src/include/tservicetable.h"
 #include "xuipc/tools/xui_menu_iface.h"
 
 namespace xui_double {
@@ -42,6 +43,10 @@ struct Element {
 };
 
 class Xui {
+  // First member: the table comes back as it was after everything else is
+  // gone.
+  TScopedServices<XuiServices> m_services{g_XuiServices};
+
  public:
   static Xui*& Current() {
     static Xui* current = nullptr;
@@ -52,7 +57,6 @@ class Xui {
   ~Xui() {
     for (auto& [handle, element] : elements)
       if (element.instance && cls.pfnDestroy) cls.pfnDestroy(element.instance);
-    Uninstall();
     Current() = nullptr;
   }
 
@@ -233,43 +237,6 @@ class Xui {
       x.Log("TrackPopup " + std::to_string(menu));
       return S_OK;
     };
-  }
-
-  static void Uninstall() {
-    g_XuiServices.XuiSendMessage = nullptr;
-    g_XuiServices.XuiRegisterClass = nullptr;
-    g_XuiServices.XuiUnregisterClass = nullptr;
-    g_XuiServices.XuiFindClass = nullptr;
-    g_XuiServices.XuiDynamicCast = nullptr;
-    g_XuiServices.XuiDestroyObject = nullptr;
-    g_XuiServices.XuiElementAddChild = nullptr;
-    g_XuiServices.XuiElementSetBounds = nullptr;
-    g_XuiServices.XuiElementGetFirstChild = nullptr;
-    g_XuiServices.XuiElementGetNext = nullptr;
-    g_XuiServices.XuiElementSetFocus = nullptr;
-    g_XuiServices.XuiElementTreeHasFocus = nullptr;
-    g_XuiServices.XuiControlSetSourceText = nullptr;
-    g_XuiServices.XuiControlSetEnable = nullptr;
-    g_XuiServices.XuiElementHitTest = nullptr;
-    g_XuiServices.XuiElementGetFocus = nullptr;
-    g_XuiServices.XuiElementIsDescendant = nullptr;
-    g_XuiServices.XuiDynamicMenuCreate = nullptr;
-    g_XuiServices.XuiDynamicMenuInsertItem = nullptr;
-    g_XuiServices.XuiDynamicMenuRemoveItem = nullptr;
-    g_XuiServices.XuiDynamicMenuAttachChild = nullptr;
-    g_XuiServices.XuiDynamicMenuDestroy = nullptr;
-    g_XuiServices.XuiDynamicMenuLayout = nullptr;
-    g_XuiServices.XuiMenuItemSetCheck = nullptr;
-    g_XuiServices.XuiMenuItemSetData = nullptr;
-    g_XuiServices.XuiDynamicMenuGetItem = nullptr;
-    g_XuiServices.XuiMenuItemGetData = nullptr;
-    g_XuiServices.XuiDynamicMenuFindItem = nullptr;
-    g_XuiServices.XuiMenuStackSize = nullptr;
-    g_XuiServices.XuiMenuStackTop = nullptr;
-    g_XuiServices.XuiMenuStackCloseAll = nullptr;
-    g_XuiServices.XuiMenuPop = nullptr;
-    g_XuiServices.XuiMenuHandleKey = nullptr;
-    g_XuiServices.XuiMenuTrackPopup = nullptr;
   }
 
   // Sends a message to a class instance the way the runtime dispatches.
