@@ -1,6 +1,5 @@
 // The message loop headless, with the test's own clock, sleep, frame
 // callback, main window object and pre-translators.
-#include "core/src/include/tservicetable.h"
 #include "core/src/shell/messageloop.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +22,7 @@
 #include "core/src/shell/mainwindow_iface.h"
 #include "core/src/shell/shell_services.h"
 #include "core/src/shell/startupstate.h"
-#include "core/src/sim1/common/sim1_iface.h"
+#include "core/src/sim1/common/sim1_services.h"
 #include "core/src/simscheduler/simscheduler_iface.h"
 #include "core/src/symmap/mapwater_iface.h"
 #include "tests/support/headless_video.h"

@@ -163,6 +163,9 @@ struct TestUserSim final : ModuleSim {
 TestUserSim g_user;
 
 class Module : public SchedulerTest {
+  TScopedServices<SimSchedulerServices> m_simSchedulerServices{g_SimSchedulerServices, {}};
+  TScopedServices<Sim1Services> m_sim1Services{g_Sim1Services, {}};
+
  protected:
   void SetUp() override {
     SchedulerTest::SetUp();
@@ -176,8 +179,6 @@ class Module : public SchedulerTest {
   }
   void TearDown() override {
     if (g_SimSchedulerServices.ModuleDeinit) g_SimSchedulerServices.ModuleDeinit();
-    g_SimSchedulerServices = {};
-    g_pfnUserSimGet = nullptr;
     clock_global_reset(nullptr);
     SchedulerTest::TearDown();
   }
@@ -207,7 +208,7 @@ TEST_F(Module, FramesStepTheSchedulerOnlyOnceAFlightRunsWithAUserObject) {
   };
   for (const Case& c : cases) {
     g_nMainLoadingState = c.loadingState;
-    g_pfnUserSimGet = c.user ? +[] { return static_cast<ModuleSim*>(&g_user); } : nullptr;
+    g_Sim1Services.UserSimGet = c.user ? +[] { return static_cast<ModuleSim*>(&g_user); } : nullptr;
     frame(0.125);
     EXPECT_DOUBLE_EQ(g_SimScheduler.GetSimTime().GetSeconds(), c.time) << c.loadingState << c.user;
     if (c.time == 0.0) {
@@ -220,7 +221,7 @@ TEST_F(Module, FramesStepTheSchedulerOnlyOnceAFlightRunsWithAUserObject) {
 
 TEST_F(Module, TheEndRemovesBothHandlers) {
   g_SimSchedulerServices.ModuleInit();
-  g_pfnUserSimGet = [] { return static_cast<ModuleSim*>(&g_user); };
+  g_Sim1Services.UserSimGet = [] { return static_cast<ModuleSim*>(&g_user); };
   g_nMainLoadingState = 11;
   g_SimSchedulerServices.ModuleDeinit();
   frame(0.5);
