@@ -3,22 +3,23 @@
 // table and takes the absent path its own code defines when an entry is
 // null (the subsystem is not built into the program, or not started).
 //
-//   struct FlightServices {                       // in flight_iface.h
-//     int (*LoadInternal)(FlightFileInfo*, int, int) = nullptr;
+//   struct FlightServices {                       // in flight_services.h
+//     int (*FlightLoadInternal)(FlightFileInfo*, int, int) = nullptr;
 //   };
 //   inline FlightServices g_FlightServices;
 //
 //   inline int flight_load_internal(FlightFileInfo* f, int kind, int mp) {
-//     auto* fn = g_FlightServices.LoadInternal;
+//     auto* fn = g_FlightServices.FlightLoadInternal;
 //     return fn ? fn(f, kind, mp) : -1;           // the absent answer
 //   }
 //
 // Tests replace entries for one scope and get the table back as it was:
 //
 //   TScopedServices<FlightServices> flight(g_FlightServices);
-//   flight->LoadInternal = fake_load;             // others keep their values
+//   flight->FlightLoadInternal = fake_load;       // others keep their values
 //   TScopedServices<FlightServices> none(g_FlightServices, {});  // all empty
 //
+// docs/DESIGN.md says how a subsystem declares, fills and empties its table.
 // Tables are written on the main thread at start-up and shutdown only, so
 // readers on other threads need no lock.
 #pragma once
