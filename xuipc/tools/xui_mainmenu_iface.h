@@ -1,6 +1,6 @@
 // What the menu records need of the XUI menu bar and its host window: the
 // host, the live menus and their items by position. The menu bar fills the
-// slots when it is built; while a slot is empty no live menu exists and the
+// entries when it is built; while an entry is empty no live menu exists and the
 // records alone are kept.
 #pragma once
 

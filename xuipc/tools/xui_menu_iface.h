@@ -1,7 +1,7 @@
 // What the menu bar and its host windows call of the XUI runtime: object
 // handles and messages, the element tree and its focus, control texts and
 // states, class registration, the dynamic menus and the stack of open
-// popups. The runtime fills the slots when it starts; while they are empty
+// popups. The runtime fills the entries when it starts; while they are empty
 // no XUI menu exists and every caller takes its no-menu path.
 #pragma once
 
@@ -122,12 +122,12 @@ struct XuiServices {
   HRESULT (*XuiControlSetEnable)(HXUIOBJ control, BOOL enable) = nullptr;
   // XuiDynamicMenuCreate (visual or null, is-menu-bar, class or null,
   // creation data, out menu).
-  HRESULT(*XuiDynamicMenuCreate)
+  HRESULT (*XuiDynamicMenuCreate)
   (const char16_t* visual, BOOL menuBar, const char16_t* className, const XUI_MENU_CREATE_DATA* data,
    HXUIOBJ* out) = nullptr;
   // _XuiDynamicMenuInsertItem (menu, visual or null, position or -1 for the
   // end, separator, text, command id, item data, sub-menu).
-  HRESULT(*XuiDynamicMenuInsertItem)
+  HRESULT (*XuiDynamicMenuInsertItem)
   (HXUIOBJ menu, const char16_t* visual, int position, BOOL separator, const char16_t* text, UINT commandId, void* data,
    HXUIOBJ subMenu) = nullptr;
   HRESULT (*XuiDynamicMenuRemoveItem)(HXUIOBJ menu, int position) = nullptr;
@@ -187,7 +187,7 @@ struct XuiServices {
   // Sets the text of the live item by position; false when refused.
   bool (*XuiMenuSetItemText)(void* menu, std::uint32_t index, const char16_t* text) = nullptr;
   // What the application shell calls of the XUI runtime once per frame: its
-  // timers and its animations. The runtime fills the slots when it starts;
+  // timers and its animations. The runtime fills the entries when it starts;
   // while they are empty there is nothing to run.
   // xui_timers_tick: runs the due XUI timers and frees deleted ones.
   void (*XuiTimersTick)() = nullptr;

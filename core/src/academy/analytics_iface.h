@@ -1,6 +1,6 @@
 // What the application shell needs of the pilot records for start-up and
 // shutdown: the usage telemetry provider. Filled when the pilot records are
-// built into the program; while a slot is null there is no provider.
+// built into the program; while an entry is null there is no provider.
 #pragma once
 
 #include "core/src/academy/academy_services.h"

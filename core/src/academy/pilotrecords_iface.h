@@ -1,5 +1,5 @@
 // The pilot records' start and stop as the executive's start-up and
-// shutdown call them. The pilot-records subsystem fills the slots when it
+// shutdown call them. The pilot-records subsystem fills the entries when it
 // is built into the program; while they are empty there are no records.
 #pragma once
 

@@ -1,6 +1,6 @@
 // What the application shell needs of the AI objects: the AI player's
 // message handler. Filled when the AI objects are built into the program;
-// while the slot is null there is no handler to insert.
+// while the entry is null there is no handler to insert.
 #pragma once
 
 #include "core/src/platform/sys/wintypes.h"

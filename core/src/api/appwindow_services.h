@@ -34,7 +34,7 @@ struct AppWindowServices {
   AWIND* (*XuiMenuWindowOfHost)(HWND host) = nullptr;
   // ChildWindow's mouse dispatch and posted popup menus, as the dialog 3-D
   // procedure calls them; filled by the child window mouse module. While a
-  // slot is empty the message is left to the default procedure.
+  // entry is empty the message is left to the default procedure.
   LRESULT (*ChildWindowOnMouseMessage)
   (ChildWindow* self, UINT message, WPARAM wParam, LPARAM lParam, POINT point) = nullptr;
   void (*ChildWindowHandlePostedPopupMenu)(ChildWindow* self, LPARAM record) = nullptr;

@@ -361,7 +361,7 @@ HRESULT BarMessage(void* instance, XUIMessage* message) {
   return S_OK;
 }
 
-// ---- the bridge slots ----------------------------------------------------------
+// ---- the bridge entries ----------------------------------------------------------
 HXUIOBJ MenuHandle(void* menu) { return static_cast<HXUIOBJ>(reinterpret_cast<std::uintptr_t>(menu)); }
 void* MenuPointer(HXUIOBJ menu) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(menu)); }
 

@@ -1,7 +1,7 @@
 // What the dialog 3-D and floating frame procedures borrow from the shell,
 // which is built above the core: the main window's game rectangle and the
 // handlers of the child window procedure that the dialog 3-D procedure
-// reuses. The shell fills the slots when it starts; while one is empty the
+// reuses. The shell fills the entries when it starts; while one is empty the
 // game rectangle is empty and the message goes to the default procedure.
 #pragma once
 

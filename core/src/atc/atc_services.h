@@ -11,7 +11,7 @@ struct AtcServices {
   // facility cache around the user position.
   void (*AtcServerForceLoad)() = nullptr;
   // What the application shell needs of the airports and ATC core at start-up
-  // and shutdown. Filled when they are built into the program; while a slot
+  // and shutdown. Filled when they are built into the program; while an entry
   // is null there is no ATC server.
   // ATC_Server::SingleplayerATCCreate.
   void (*SingleplayerATCCreate)() = nullptr;

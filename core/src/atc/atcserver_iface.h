@@ -1,5 +1,5 @@
 // What the loading screen needs of the ATC server. The server fills the
-// slot while it exists; without it the load reports the missing instance
+// entry while it exists; without it the load reports the missing instance
 // as the server's accessor does.
 #pragma once
 

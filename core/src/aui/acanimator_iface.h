@@ -1,6 +1,6 @@
 // The aircraft-preview window of the front end as the Zvk viewer uses it.
 // Filled when the front-end panels are built into the program; while the
-// slot is null no preview window can be made.
+// entry is null no preview window can be made.
 #pragma once
 
 #include <cstdint>

@@ -23,7 +23,7 @@ struct AuiServices {
   int (*UIManagerPreTranslateMessage)(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
   // What the application shell needs of the UI manager beyond what the window
   // layer uses: the screen-mode notice and the hit test of "VEROZ" windows.
-  // Filled when the UI manager is built into the program; while a slot is
+  // Filled when the UI manager is built into the program; while an entry is
   // null there is no UI manager to tell.
   // UIManagerImpl::notifyWindowChange: the screen mode changes.
   void (*UIManagerNotifyWindowChange)() = nullptr;
@@ -32,7 +32,7 @@ struct AuiServices {
   bool (*UIManagerHitTest)(POINT point) = nullptr;
   // Making and ending the UI manager, as the start-up callback (panel UI) and
   // the shutdown callback do. Filled when the UI manager is built into the
-  // program; while a slot is null there is no UI manager.
+  // program; while an entry is null there is no UI manager.
   // UIManager::create: creates the singleton when absent (flight set-up,
   // panel registry), creates the kit, loads the panels and inserts its chain
   // handlers. False when there is none afterwards.

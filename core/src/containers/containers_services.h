@@ -14,7 +14,7 @@ struct ContainersServices {
   // What the application shell needs of the sim object containers: their
   // start-up and shutdown, and making an aircraft the user's object (a
   // model-view hand-over). Filled when the containers are built into the
-  // program; while a slot is null the shell takes its no-containers path.
+  // program; while an entry is null the shell takes its no-containers path.
   // module_init_ACONTAIN: reads [Main] PanelRequiredForUser and
   // AllObjectsSelectable, inserts its chain 13 handler, adds its debug menu
   // entries.

@@ -1,7 +1,7 @@
 // What the settings file and the event procedure need of the aircraft
 // containers beyond their start-up: the label settings the container labels
 // read, the user's container and its visual-model parameters. The container
-// module fills the slots at its start-up; while they are empty there is no
+// module fills the entries at its start-up; while they are empty there is no
 // user container.
 #pragma once
 

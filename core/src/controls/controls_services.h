@@ -16,7 +16,7 @@ struct MOUSE_YOKE_DEVICE;
 
 struct ControlsServices {
   // What the application shell needs of controls and input at start-up and
-  // shutdown. Filled when they are built into the program; while a slot is
+  // shutdown. Filled when they are built into the program; while an entry is
   // null there are no controls to start.
   // module_init_CONTROLS: event, handler and alias tables; chain 8 handler.
   void (*ModuleInitControls)() = nullptr;
@@ -28,7 +28,7 @@ struct ControlsServices {
   int (*ControlsEventProc)(KEY_EVENT_RECORD* record) = nullptr;
   // Loading and dropping the keyboard maps, as the application shell's
   // start-up and shutdown callbacks call them. Filled when controls are built
-  // into the program; while a slot is null there are no maps.
+  // into the program; while an entry is null there are no maps.
   // controls_startup: loads the main and slew keyboard maps.
   void (*ControlsStartup)() = nullptr;
   // controls_shutdown: stops the head tracker, destroys both keyboard maps.

@@ -1,7 +1,7 @@
 // What other modules need of the controls subsystem's action registry: a
 // module creates a registry and registers {key event id, handler} entries,
 // and mapped key events reach the handlers. The controls subsystem fills
-// the creation slot at its start-up; while it is empty no registry can be
+// the creation entry at its start-up; while it is empty no registry can be
 // made and key events reach no module handler.
 #pragma once
 

@@ -1,5 +1,5 @@
 // What the event procedure hands to the controls: key events as records.
-// The controls fill the slot at their start-up; while it is empty no key
+// The controls fill the entry at their start-up; while it is empty no key
 // event is handled.
 #pragma once
 

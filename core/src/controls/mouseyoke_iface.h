@@ -2,7 +2,7 @@
 // handler and the key-mapping dispatcher that see every key message of the
 // main window, and the mouse-yoke device that the mouse drives while the
 // user flies with the mouse as a yoke. Filled when controls start; while a
-// slot is empty no key is taken and the mouse drives no yoke.
+// entry is empty no key is taken and the mouse drives no yoke.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The alert boxes of the legacy dialogs as the loading screen uses them:
 // the modeless box with a progress bar and the modal box. The dialogs fill
-// the slots when built; while they are empty no box is shown (the modal box
+// the entries when built; while they are empty no box is shown (the modal box
 // answers its first button).
 #pragma once
 

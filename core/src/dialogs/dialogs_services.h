@@ -26,7 +26,7 @@ struct DialogsServices {
   int (*VeVovoZuduv)(const char* message, int kind) = nullptr;
   // What the application shell needs of the image-skinned controls and the
   // legacy dialogs at start-up and shutdown. Filled when they are built into
-  // the program; while a slot is null there are no such controls.
+  // the program; while an entry is null there are no such controls.
   // img_controls_init: the kit's control object and its custom controls.
   void (*ImgControlsInit)() = nullptr;
   // img_controls_unregister, then img_controls_release.
@@ -37,7 +37,7 @@ struct DialogsServices {
   // gsqz_deinit: their release.
   void (*GsqzDeinit)() = nullptr;
   // The common file-open dialog as the Zvk tools ask for it. Filled when the
-  // common dialogs are built into the program; while the slot is null no file
+  // common dialogs are built into the program; while the entry is null no file
   // can be chosen.
   // (title, filter pairs "text\0pattern\0...\0", default extension, start
   // path, chosen path out, its size): true when a file was chosen.
@@ -56,7 +56,7 @@ struct DialogsServices {
   void (*FontManagerDestroy)() = nullptr;
   // The older front end's opening screen (the modal game shell) as the
   // start-up callback runs it. Filled when the legacy dialogs are built into
-  // the program; while the slot is null there is no opening screen.
+  // the program; while the entry is null there is no opening screen.
   // Creates the game shell when absent and runs it: menu entries 0x1002 to
   // 0x1005 enabled, main window hidden, the shell modal, then destroyed.
   void (*GameShellRun)() = nullptr;
@@ -95,7 +95,7 @@ struct DialogsServices {
   // The XUI window objects of the in-game windows as the main window uses
   // them when it passes the keyboard focus on, and the input-method language
   // bar of the skinned controls. Filled when those modules start; while a
-  // slot is empty no XUI window takes the focus and the language bar is left
+  // entry is empty no XUI window takes the focus and the language bar is left
   // alone.
   // ime_language_bar_show (1 shows, 0 hides): the floating input-method
   // language bar and its status window.

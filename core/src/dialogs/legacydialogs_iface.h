@@ -1,7 +1,7 @@
 // What the application shell runs of the legacy dialogs: the settings,
 // aircraft, map and layout dialogs, and the alert kinds of the modal alert
-// box (alert_iface.h). Each dialog module fills its slot when it starts;
-// while a slot is empty that dialog does not exist and the command does
+// box (alert_iface.h). Each dialog module fills its entry when it starts;
+// while an entry is empty that dialog does not exist and the command does
 // nothing.
 #pragma once
 

@@ -2,7 +2,7 @@
 // (the plain XUI window a host wraps: its window, its window record, its XUI
 // root element sized to the client area, and the way to make one) and what
 // the main window needs when it passes the keyboard focus on. The XUI
-// integration fills the slot when it starts; while it is empty no menu host
+// integration fills the entry when it starts; while it is empty no menu host
 // window can be made and the menus have no host.
 #pragma once
 

@@ -1,5 +1,5 @@
 // What the application shell needs of the facilities database at start-up
-// and shutdown. Filled when it is built into the program; while a slot is
+// and shutdown. Filled when it is built into the program; while an entry is
 // null there are no facilities.
 #pragma once
 

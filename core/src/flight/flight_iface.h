@@ -1,7 +1,7 @@
 // What the application shell needs of the flights and the mission runtime:
 // loading and saving flights, the temporary flight, the flight type, the
 // mission's realism overrides and the replay and demo playback flags. The
-// flight module fills the slots at its start-up; while a slot is empty there
+// flight module fills the entries at its start-up; while an entry is empty there
 // is no flight module: loads and saves fail, nothing is deleted and every
 // flag reads as clear.
 #pragma once

@@ -1,6 +1,6 @@
 // The display devices as the core services see them: the ordered list that
 // the graphics back end builds (one device per output), each device with
-// its name, and the graphics start-up failure. The back end fills the slots
+// its name, and the graphics start-up failure. The back end fills the entries
 // at its start-up; while they are empty there is no display device.
 #pragma once
 

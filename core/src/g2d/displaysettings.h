@@ -1,6 +1,6 @@
 // The graphics settings reader as the core services call it: the settings of
 // a display device (its DISPLAY section or built-in defaults) and the list of
-// its display modes. The graphics subsystem fills the slots at its start-up;
+// its display modes. The graphics subsystem fills the entries at its start-up;
 // while they are empty nothing is read and no mode is listed.
 #pragma once
 

@@ -66,7 +66,7 @@ struct G2dServices {
   void (*DisplayDevicesForget)() = nullptr;
   // What the performance class reads of the display device manager: its video
   // memory and the highest performance class its devices allow. The graphics
-  // back end fills the slots; while they are empty there is no device.
+  // back end fills the entries; while they are empty there is no device.
   // The smallest video memory among the display devices, in bytes; 0 when
   // there are none.
   ULONGLONG (*DisplayVideoMemory)() = nullptr;
@@ -77,7 +77,7 @@ struct G2dServices {
   GET_HARDWARE_MODE_LIST GetHardwareModeList = nullptr;
   // What the application shell needs of the graphics device and the Direct3D
   // back end at start-up, in screen-mode switches and at shutdown. Filled when
-  // they are built into the program; while a slot is null the shell takes its
+  // they are built into the program; while an entry is null the shell takes its
   // no-graphics path.
   // graphics_settings_read: [GRAPHICS] before the devices are enumerated; may
   // request exit.

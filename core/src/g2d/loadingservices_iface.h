@@ -1,6 +1,6 @@
 // What the loading screen needs of the graphics subsystems: the texture
 // manager's per-frame update requests and the scenery database loader's
-// work step. They fill the slots at start-up; while a slot is empty the
+// work step. They fill the entries at start-up; while an entry is empty the
 // step is skipped (the scenery database counts as absent).
 #pragma once
 

@@ -2,7 +2,7 @@
 // materials and the Direct3D back end: the model-viewer shim, the HDR
 // day/night override with the device's thresholds, the override clip
 // planes, the global environment textures and the debug windows. Filled
-// when those subsystems are built into the program; while a slot is null
+// when those subsystems are built into the program; while an entry is null
 // the viewer skips that step.
 #pragma once
 

@@ -1,5 +1,5 @@
 // What the application shell needs of the 3D engine core. Filled when the
-// engine is built into the program; while a slot is null the shell takes
+// engine is built into the program; while an entry is null the shell takes
 // its no-3D path.
 #pragma once
 

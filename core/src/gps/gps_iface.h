@@ -1,5 +1,5 @@
 // What the application shell needs of flight plans and the GPS at start-up
-// and shutdown. Filled when they are built into the program; while a slot
+// and shutdown. Filled when they are built into the program; while an entry
 // is null there is no GPS.
 #pragma once
 

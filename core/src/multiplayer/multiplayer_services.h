@@ -14,7 +14,7 @@ class MultiplayerCore;
 struct MultiplayerServices {
   // What the application shell needs of multiplayer at start-up and
   // shutdown. Filled when its module start is built into the program; while a
-  // slot is null there is no handler to insert.
+  // entry is null there is no handler to insert.
   // module_init_MULTIPLAYER: its CHAIN_MESSAGE handler.
   void (*ModuleInitMultiplayer)() = nullptr;
   // module_deinit_MULTIPLAYER.

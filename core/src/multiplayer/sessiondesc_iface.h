@@ -1,5 +1,5 @@
 // The session description's flags word (Multi::GetSessionDesc). The
-// multiplayer module fills the slot while a session exists; while it is
+// multiplayer module fills the entry while a session exists; while it is
 // empty the flags read as 0.
 #pragma once
 

@@ -10,7 +10,7 @@
 
 struct PanelsServices {
   // What the application shell needs of the panels at start-up and shutdown.
-  // Filled when the panels are built into the program; while a slot is null
+  // Filled when the panels are built into the program; while an entry is null
   // there are no panels.
   // module_init_PANELS: [PANELS] IMAGE_QUALITY and HUD_COLOR.
   void (*ModuleInitPanels)() = nullptr;

@@ -1,5 +1,5 @@
 // What the application shell's event procedure needs of the panel windows.
-// The panel module fills the slots at its start-up; while they are empty
+// The panel module fills the entries at its start-up; while they are empty
 // there are no panel windows and the calls do nothing.
 #pragma once
 

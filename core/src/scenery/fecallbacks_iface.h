@@ -1,5 +1,5 @@
 // The scenery front end's completion callbacks as the executive and the
-// loading screen run them on the main thread. The front end fills the slots
+// loading screen run them on the main thread. The front end fills the entries
 // at its start-up; while they are empty no request is pending.
 #pragma once
 

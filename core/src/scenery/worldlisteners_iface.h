@@ -1,6 +1,6 @@
 // The world's object listeners: a listener is told of every object that
 // joins the world and of every object that leaves it. The world fills the
-// slots while it exists; while they are empty no listener is added.
+// entries while it exists; while they are empty no listener is added.
 #pragma once
 
 #include "core/src/platform/com/comtypes.h"

@@ -444,7 +444,7 @@ int _InitInstance() {
   chain_insert(6, file_housekeeping);
 
   // The executive's start-up stored the callbacks; the start-up callback is
-  // absent until the shell's start-up module fills its slot.
+  // absent until the shell's start-up module fills it in.
   // The start-up callback builds the menu bar, whose first state follows
   // the screen mode and the [MAIN] menu settings read above.
   MENU_BAR_START barStart;

@@ -1,5 +1,5 @@
 // What the application C API reads of the application shell's start-up and
-// message loop. The shell fills these as it starts; until then the slots
+// message loop. The shell fills these as it starts; until then the entries
 // stay empty and the core takes the no-shell path.
 #pragma once
 

@@ -1,5 +1,5 @@
 // What the executive needs of the shell's debug windows: the
-// parameter-editor window. The window module fills the slot when it is
+// parameter-editor window. The window module fills the entry when it is
 // built; while it is empty no window opens.
 #pragma once
 

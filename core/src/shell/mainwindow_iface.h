@@ -1,5 +1,5 @@
 // What the core needs of the main window, which the application shell
-// builds. Until the shell creates it the slot stays empty and callers take
+// builds. Until the shell creates it the pointer stays null and callers take
 // their no-window path.
 #pragma once
 

@@ -25,7 +25,7 @@ struct ShellServices {
   int (*RunSim)() = nullptr;
   // What the exception guard hands on to the crash handler and its report
   // writer. Both are filled when those parts are built into the program;
-  // until then each slot is null and the guard leaves the fault to the
+  // until then each entry is null and the guard leaves the fault to the
   // system.
   // The crash handler's outer filter: decides whether a fault that was not
   // skipped is handled (EXCEPTION_EXECUTE_HANDLER) or passed on.
@@ -36,7 +36,7 @@ struct ShellServices {
   // ParamEdit (title, window style value): a new window, owned by the window
   // module; null when none can be made.
   IParamEdit* (*ParamEditCreate)(const char* title, int style) = nullptr;
-  // Slots of modules that fill them at their start; empty until then.
+  // Entries of modules that fill them at their start; empty until then.
   void (*AddonLaunchShutdown)() = nullptr;
   void (*SceneryObjectsRelease)() = nullptr;
   void (*DisplayDeviceManagerDestroy)() = nullptr;
@@ -55,16 +55,16 @@ struct ShellServices {
   // pre-translator. Filled when the menu bar is built; empty until then.
   // Non-zero when the menu bar took the message.
   int (*MenuBarPreTranslate)(MSG* message) = nullptr;
-  // A slot for the menu module's item states (menu_attribute_set: command id,
+  // An entry for the menu module's item states (menu_attribute_set: command id,
   // flags 1 checked, 2 greyed), for callers that take the no-menu path while
   // it is empty.
   int (*MenuAttributeSet)(UINT command, UINT flags) = nullptr;
   // What the loop reads of the main window object and of the mouse
-  // rectangles that has no home yet. Empty slots: no idle update, no drag.
+  // rectangles that has no home yet. Empty entries: no idle update, no drag.
   void (*MainWindowIdleUpdate)() = nullptr;
   // True while a mouse-rectangle drag holds the capture or an auto-repeat runs.
   bool (*MouseRectRepeatActive)() = nullptr;
-  // ---- slots other parts of the shell fill ---------------------------------
+  // ---- entries other parts of the shell fill ---------------------------------
   // performance_bucket_get (use stored speed): the machine's class 1 to 5, 0
   // when not classified. Empty: class 0, the values in use.
   int (*PerformanceBucketGet)(int useStoredSpeed) = nullptr;

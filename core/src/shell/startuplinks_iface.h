@@ -1,6 +1,6 @@
 // What start-up shares with modules that sit elsewhere: the live-position
 // record's header, which start-up fills, and the XUI main menu's host,
-// whose slot the menu bar fills when it starts (while it is null start-up
+// whose entry the menu bar fills when it starts (while it is null start-up
 // traces the step as absent and goes on).
 #pragma once
 

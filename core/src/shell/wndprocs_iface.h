@@ -2,7 +2,7 @@
 // application shell that is built elsewhere: the mouse module, the
 // start-up error messages, the message loop's timer and notifications, the
 // child windows' cursor rule and drag shadow, and the end of the process.
-// Each is filled by its module; while a slot is empty the procedures take
+// Each is filled by its module; while an entry is empty the procedures take
 // the path of a program without it.
 #pragma once
 

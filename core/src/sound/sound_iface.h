@@ -1,6 +1,6 @@
 // What the executive needs of the sound subsystem every frame: the sound
 // frame, the master switch and the audio manager's update. The subsystem
-// fills the slots at its start-up; while they are empty there is no sound
+// fills the entries at its start-up; while they are empty there is no sound
 // (the master switch reads as off).
 #pragma once
 

@@ -1,5 +1,5 @@
 // What the settings file needs of the sound module: its settings record.
-// The sound module fills the slots at its start-up; while they are empty the
+// The sound module fills the entries at its start-up; while they are empty the
 // settings file keeps the record alone.
 #pragma once
 

@@ -1,7 +1,7 @@
 // What the application shell's start-up and shutdown callbacks need of the
 // sound subsystem: starting and stopping it, and the map panel's
 // geographic data cache. Filled when sound is built into the program; while
-// a slot is null there is nothing to start or create.
+// an entry is null there is nothing to start or create.
 #pragma once
 
 #include "core/src/sound/sound_services.h"

@@ -1,6 +1,6 @@
 // What the application shell needs of the sound subsystem at start-up and
 // shutdown: the audio manager. Filled when sound is built into the program;
-// while a slot is null the program runs without sound.
+// while an entry is null the program runs without sound.
 #pragma once
 
 #include "core/src/platform/sys/wintypes.h"

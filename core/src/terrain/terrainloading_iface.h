@@ -1,6 +1,6 @@
 // What the loading screen needs of the terrain engine: the pending work of
 // the loading state and the cancellation of all work. The engine fills the
-// slots when it exists; while they are empty there is no engine and the
+// entries when it exists; while they are empty there is no engine and the
 // calls report it as the engine's own accessors do.
 #pragma once
 

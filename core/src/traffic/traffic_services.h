@@ -9,7 +9,7 @@
 struct TrafficServices {
   // What the application shell needs of the traffic manager and the living
   // world at start-up and shutdown. Filled when they are built into the
-  // program; while a slot is null there is no traffic.
+  // program; while an entry is null there is no traffic.
   // living_world_init.
   void (*LivingWorldInit)() = nullptr;
   // living_world_deinit.

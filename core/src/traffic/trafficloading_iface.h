@@ -1,5 +1,5 @@
 // What the loading screen needs of the traffic manager and the living
-// world. Each fills its slot while it exists.
+// world. Each fills its entry while it exists.
 #pragma once
 
 #include "core/src/platform/sys/wintypes.h"

@@ -2,7 +2,7 @@
 // effects system: the simulation date and time that key events set, the
 // light values with the night-lighting flag, the flight-file section of
 // date, time and season, and the lighting debug window. The subsystem fills
-// the slots at its start-up; while one is empty the shell skips that step.
+// the entries at its start-up; while one is empty the shell skips that step.
 #pragma once
 
 #include "core/src/visualfx/visualfx_services.h"

@@ -1,7 +1,7 @@
 // What the environment variables and the start-up flight read of the
 // simulation's date and time: the fields of the global CTimeInfo, the
 // time-of-day question and the computer-clock start. The time module fills
-// the slots at its start-up; while they are empty the date and time read as
+// the entries at its start-up; while they are empty the date and time read as
 // all zero, the time of day is unknown and the computer clock is not
 // applied.
 #pragma once

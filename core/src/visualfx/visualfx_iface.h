@@ -1,8 +1,8 @@
 // What the application shell needs of the sky, time and visual effects
 // subsystem: the effects system's start-up and shutdown, and the
 // simulation's zulu date and time that the crash-report text shows. The
-// subsystem fills these slots when it is built into the program; while a
-// slot is null the shell takes its no-effects path.
+// subsystem fills these entries when it is built into the program; while a
+// entry is null the shell takes its no-effects path.
 #pragma once
 
 #include "core/src/visualfx/visualfx_services.h"

@@ -16,7 +16,7 @@ struct SIM_ZULU_TIME;
 struct VisualFxServices {
   // The time module's handlers that the application shell's start-up puts on
   // the chains (the clock start is in timeofday_iface.h). Filled when the sky and time subsystem is
-  // built into the program; while a slot is null that step is skipped.
+  // built into the program; while an entry is null that step is skipped.
   // sim_clock_advance_handler (chain 2, 18 Hz) and time_zone_handler
   // (CHAIN_1HZ_SYNC).
   void (*SimClockAdvanceHandler)(DWORD code, void* data) = nullptr;

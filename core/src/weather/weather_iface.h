@@ -1,4 +1,4 @@
-// What the loading screen needs of the weather subsystem. It fills the slot
+// What the loading screen needs of the weather subsystem. It fills the entry
 // at start-up; while it is empty there is nothing to refresh.
 #pragma once
 

@@ -10,7 +10,7 @@ struct WeatherServices {
   // Weather_RefreshVisuals: re-seeds the sky after a weather change.
   void (*WeatherRefreshVisuals)() = nullptr;
   // What the application shell needs of the weather at start-up and
-  // shutdown. Filled when the weather is built into the program; while a slot
+  // shutdown. Filled when the weather is built into the program; while an entry
   // is null there is no weather system.
   // weather_init: reads and writes back [Weather], starts the system.
   void (*WeatherInit)() = nullptr;

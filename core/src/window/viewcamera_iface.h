@@ -1,5 +1,5 @@
 // The camera system of a view as the model viewer sets it. Filled when the
-// view module is built into the program; while the slot is null the view
+// view module is built into the program; while the entry is null the view
 // keeps its camera.
 #pragma once
 

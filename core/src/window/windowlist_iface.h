@@ -1,7 +1,7 @@
 // What the application shell's event procedure and settings need of the
 // window module: the window list, each window's kind and menu command id,
 // showing and closing windows, the active window, the settings the menus
-// reflect, and the panel opacity. The window module fills the slots at its
+// reflect, and the panel opacity. The window module fills the entries at its
 // start-up; while they are empty the list is empty, no window is active and
 // the settings read as 0.
 #pragma once

@@ -1,7 +1,7 @@
 // What the application shell's shutdown needs of the view and window
 // module: closing every window, the two info-text windows and removing a
 // record from the window list. Filled when the module is built into the
-// program; while a slot is null there are no windows to close.
+// program; while an entry is null there are no windows to close.
 #pragma once
 
 #include "core/src/window/window_services.h"

@@ -1,5 +1,5 @@
 // The render step of the window module (windows_render) as the executive
-// calls it once per frame. The view module fills the slot at its start-up;
+// calls it once per frame. The view module fills the entry at its start-up;
 // while it is empty nothing is drawn.
 #pragma once
 

@@ -1,6 +1,6 @@
 // What the application shell needs of the simulation framework: the user's
 // simulation and its variables, the world-object interface and the
-// simulation rate of the simulation globals. The framework fills the slot at
+// simulation rate of the simulation globals. The framework fills the entry at
 // its start-up; while it is empty there is no user simulation.
 #pragma once
 

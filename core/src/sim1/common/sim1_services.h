@@ -17,7 +17,7 @@ struct Sim1Services {
   ModuleSim* (*UserSimGet)() = nullptr;
   // What the application shell needs of the simulation object framework: the
   // simulation module's start-up and shutdown and the user's object. Filled
-  // when the framework is built into the program; while a slot is null the
+  // when the framework is built into the program; while an entry is null the
   // shell takes its no-simulation path.
   // module_init_SIM1: its message chain handler and the user key processor.
   void (*ModuleInitSim1)() = nullptr;

@@ -77,7 +77,7 @@ class MenuBarTest : public win_test::WinTest {
   }
 
   void TearDown() override {
-    menu_reset_for_tests();  // closes the host through its slot
+    menu_reset_for_tests();  // closes the host through its entry
     if (XuiMainMenu_GetHostWindow()) XuiMenu_DestroyHostWindow(XuiMainMenu_GetHostWindow());
     menu_bar_reset_for_tests();
     chain_delete(MENU_CHOICE_CHAIN, &ChoiceListener);

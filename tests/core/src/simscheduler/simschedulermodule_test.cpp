@@ -25,7 +25,7 @@ namespace {
 
 using simscheduler_test::SchedulerTest;
 
-// The flight module's two slots over the configuration reader and writer:
+// The flight module's two entries over the configuration reader and writer:
 // reads from the .FLT file the test writes, saves into a settings-style file
 // (the configuration writer keeps its hands off flight files).
 std::string g_flightPath;

@@ -1,6 +1,6 @@
 // The add-on launch list of the client-protocol server, as the start-up
 // callback starts it. Filled when the server is built into the program;
-// while the slot is null no add-on loads.
+// while the entry is null no add-on loads.
 #pragma once
 
 struct VavuzeServerServices {
