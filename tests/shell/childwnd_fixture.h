@@ -14,6 +14,7 @@
 #include "core/src/api/appwindow.h"
 #include "core/src/api/childwindow.h"
 #include "core/src/api/floatwindow.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
 #include "core/src/shell/childwndproc.h"
@@ -64,6 +65,10 @@ inline std::vector<const char*> register_child_classes() {
 }
 
 class ChildWndTest : public ::testing::Test {
+  // window_procedures_link fills the window layer's links; they go back with
+  // the test.
+  TScopedServices<AppWindowServices> m_appWindowServices{g_AppWindowServices, {}};
+
  protected:
   static constexpr int W = 800, H = 600;
 
