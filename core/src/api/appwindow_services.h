@@ -1,9 +1,10 @@
 // The application window layer's links: what the layer calls in the shell and
 // the mouse layer (the child windows' handlers, the game rectangle, the error
 // callback, the shadow window's outline) and the XUI menus' host lookup. The
-// module that provides an entry fills the table at its start-up and empties it
-// at shutdown; while an entry is empty that part is not built or not started,
-// and each caller takes the absent path its own code defines.
+// shell, the mouse layer and the menu bar fill the entries they provide when
+// the shell links them at start-up; while an entry is empty that part is not
+// built or not started, and each caller takes the absent path its own code
+// defines.
 #pragma once
 
 #include <cstdint>

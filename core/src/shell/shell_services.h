@@ -1,9 +1,10 @@
 // The shell's links: what the shell calls in the modules around it (the menu
 // bar, the mouse layer, the child windows, the crash handler, the debug menu,
-// the exit steps) and what they call in the shell. The part of the program
-// that provides an entry fills the table at its start-up and empties it at
-// shutdown; while an entry is empty that part is not built or not started, and
-// each caller takes the absent path its own code defines.
+// the exit steps) and what they call in the shell. Each module fills the
+// entries it provides as it starts (the shell its own in ApplicationInit, the
+// menu bar and the mouse layer theirs when they are linked); while an entry is
+// empty that part is not built or not started, and each caller takes the
+// absent path its own code defines.
 #pragma once
 
 #include <cstdint>
