@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/src/api/debugr.h"
+#include "core/src/include/lebytes.h"
 #include "core/src/platform/sys/debug.h"
 #include "core/src/platform/sys/heap.h"
 #include "core/src/platform/win/msgbox.h"
@@ -31,8 +32,6 @@ struct MemState {
 };
 MemState g_mem;
 
-inline void put64(unsigned char* p, std::uint64_t v) { std::memcpy(p, &v, 8); }
-
 [[noreturn]] void out_of_memory(std::uint64_t bytes) {
   // Formatted on the stack: this path must not allocate.
   char text[256];
@@ -52,9 +51,9 @@ unsigned char* heap_block(std::uint64_t total, int zero) {
 }
 
 void* tag_block(unsigned char* block, std::uint32_t size, int zero) {
-  put64(block, g_MemBlockHeaderTag);
-  put64(block + 8, size);
-  put64(block + 16 + size, g_MemBlockFooterTag);
+  LeStore<std::uint64_t>(block, g_MemBlockHeaderTag);
+  LeStore<std::uint64_t>(block + 8, size);
+  LeStore<std::uint64_t>(block + 16 + size, g_MemBlockFooterTag);
   if (!zero) std::memset(block + 16, MEMORY_FILL_NEW, size);
   return block + 16;
 }

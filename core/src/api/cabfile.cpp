@@ -5,6 +5,7 @@
 
 #include "core/src/api/apimem.h"
 #include "core/src/api/debugr.h"
+#include "core/src/include/lebytes.h"
 #include "core/src/platform/cab/dostime.h"
 #include "core/src/platform/cab/fdi.h"
 #include "core/src/platform/sys/sync.h"
@@ -42,12 +43,6 @@ constexpr DWORD kEntryAttribs = 14;
 // refused when the directory is loaded.
 constexpr DWORD kMaxEntryName = 255;
 
-WORD le16(const BYTE* p) { return static_cast<WORD>(p[0] | p[1] << 8); }
-DWORD le32(const BYTE* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<DWORD>(p[3]) << 24; }
-void put16(BYTE* p, WORD v) {
-  p[0] = static_cast<BYTE>(v);
-  p[1] = static_cast<BYTE>(v >> 8);
-}
 
 // Case folding is ASCII only: other bytes of UTF-8 names stay as they are.
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -146,10 +141,10 @@ bool entry_name_is_safe(const char* name, DWORD length) {
 // one its folder's data blocks can really deliver, each block giving at most
 // 32 KiB and taking at least its 8-byte header of the file.
 bool entry_fits_folder(const BYTE* folder, const BYTE* entry, ULONGLONG fileSize) {
-  const ULONGLONG start = le32(folder);
-  const ULONGLONG blocks = le16(folder + 4);
+  const ULONGLONG start = LeLoad<DWORD>(folder);
+  const ULONGLONG blocks = LeLoad<WORD>(folder + 4);
   if (start > fileSize || blocks * 8 > fileSize - start) return false;
-  return ULONGLONG{le32(entry + kEntryOffset)} + le32(entry + kEntryCbFile) <= blocks * 32768;
+  return ULONGLONG{LeLoad<DWORD>(entry + kEntryOffset)} + LeLoad<DWORD>(entry + kEntryCbFile) <= blocks * 32768;
 }
 
 struct CabState {
@@ -273,7 +268,7 @@ INT_PTR cab_open(char* name, int oflag, int) {
     return -1;
   }
   BYTE* header = const_cast<BYTE*>(c->Header());
-  DWORD cbCabinet = le32(header + kOffCbCabinet);
+  DWORD cbCabinet = LeLoad<DWORD>(header + kOffCbCabinet);
   DWORD headerSize = CabFileGetHeaderSize(header);
   IStream* stream;
   if (st.openCount == 0) {
@@ -351,14 +346,14 @@ INT_PTR cab_extract(cab::FDINOTIFICATIONTYPE fdint, cab::FDINOTIFICATION* pfdin)
 // ---- header block --------------------------------------------------------
 
 DWORD CabFileGetHeaderSize(const BYTE* header) {
-  DWORD at = (le16(header + kOffFlags) & cfhdrRESERVE_PRESENT) ? 40 + le16(header + kOffCbCFHeader)
+  DWORD at = (LeLoad<WORD>(header + kOffFlags) & cfhdrRESERVE_PRESENT) ? 40 + LeLoad<WORD>(header + kOffCbCFHeader)
                                                                : kHeaderBytes;
-  return le32(header + at);
+  return LeLoad<DWORD>(header + at);
 }
 
-BYTE* CabFileGetFirstFile(BYTE* header) { return header + le32(header + kOffCoffFiles); }
+BYTE* CabFileGetFirstFile(BYTE* header) { return header + LeLoad<DWORD>(header + kOffCoffFiles); }
 
-BYTE* CabFileGetNextFile(BYTE* entry) { return entry + kEntryBytes + le16(entry + kEntryAttribs) + 1; }
+BYTE* CabFileGetNextFile(BYTE* entry) { return entry + kEntryBytes + LeLoad<WORD>(entry + kEntryAttribs) + 1; }
 
 BYTE* CabFileLoadHeaderFromStream(IStream* stream, const char* cabinetPath) {
   if (!stream) return nullptr;
@@ -371,11 +366,11 @@ BYTE* CabFileLoadHeaderFromStream(IStream* stream, const char* cabinetPath) {
     OZV_TRACE(3, "CabFileLoadHeader: %s is not a cabinet\n", path);
     return nullptr;
   }
-  const WORD flags = le16(head + kOffFlags);
-  const DWORD cFolders = le16(head + kOffCFolders);
-  const DWORD cFiles = le16(head + kOffCFiles);
-  const DWORD cbCabinet = le32(head + kOffCbCabinet);
-  const DWORD coffFiles = le32(head + kOffCoffFiles);
+  const WORD flags = LeLoad<WORD>(head + kOffFlags);
+  const DWORD cFolders = LeLoad<WORD>(head + kOffCFolders);
+  const DWORD cFiles = LeLoad<WORD>(head + kOffCFiles);
+  const DWORD cbCabinet = LeLoad<DWORD>(head + kOffCbCabinet);
+  const DWORD coffFiles = LeLoad<DWORD>(head + kOffCoffFiles);
 
   DWORD foldersAt = kHeaderBytes;
   if (flags == cfhdrRESERVE_PRESENT) {
@@ -385,7 +380,7 @@ BYTE* CabFileLoadHeaderFromStream(IStream* stream, const char* cabinetPath) {
       OZV_TRACE(3, "CabFileLoadHeader: %s has folder or data reserves\n", path);
       return nullptr;
     }
-    foldersAt = 40 + le16(reserve);
+    foldersAt = 40 + LeLoad<WORD>(reserve);
     if (!seek(stream, foldersAt, STREAM_SEEK_SET)) return nullptr;
   } else if (flags != 0) {
     OZV_TRACE(3, "CabFileLoadHeader: %s has flags %04X\n", path, flags);
@@ -396,11 +391,11 @@ BYTE* CabFileLoadHeaderFromStream(IStream* stream, const char* cabinetPath) {
 
   BYTE folder[kFolderBytes];
   if (!read_exact(stream, folder, sizeof folder)) return nullptr;
-  const DWORD headerSize = le32(folder);
+  const DWORD headerSize = LeLoad<DWORD>(folder);
   DWORD previous = headerSize;
   for (DWORD i = 1; i < cFolders; ++i) {
     if (!read_exact(stream, folder, sizeof folder)) return nullptr;
-    DWORD start = le32(folder);
+    DWORD start = LeLoad<DWORD>(folder);
     OZV_ASSERT(start > previous);
     previous = start;
   }
@@ -445,15 +440,15 @@ BYTE* CabFileLoadHeaderFromStream(IStream* stream, const char* cabinetPath) {
     }
     BYTE* entry = block + at;
     DWORD length = static_cast<DWORD>(static_cast<const char*>(end) - name);
-    OZV_ASSERT((le16(entry + kEntryAttribs) & _A_NAME_IS_UTF) == 0);
-    if (!entry_name_is_safe(name, length) || le16(entry + kEntryIFolder) >= cFolders ||
-        !entry_fits_folder(block + foldersAt + le16(entry + kEntryIFolder) * kFolderBytes, entry, fileSize)) {
+    OZV_ASSERT((LeLoad<WORD>(entry + kEntryAttribs) & _A_NAME_IS_UTF) == 0);
+    if (!entry_name_is_safe(name, length) || LeLoad<WORD>(entry + kEntryIFolder) >= cFolders ||
+        !entry_fits_folder(block + foldersAt + LeLoad<WORD>(entry + kEntryIFolder) * kFolderBytes, entry, fileSize)) {
       OZV_TRACE(3, "CabFileLoadHeader: %s has a bad entry\n", path);
       memory_free_ptr(block);
       return nullptr;
     }
     upper_in_place(reinterpret_cast<char*>(entry + kEntryBytes));
-    put16(entry + kEntryAttribs, static_cast<WORD>(length));
+    LeStore(entry + kEntryAttribs, static_cast<WORD>(length));
     at += kEntryBytes + length + 1;
   }
   return block;
@@ -525,8 +520,8 @@ bool CabFile::Load(const char* cabinetPath) {
     file->Release();
   }
 
-  if (m_pHeader && le16(m_pHeader + kOffCFiles) > 0) {
-    m_cFiles = le16(m_pHeader + kOffCFiles);
+  if (m_pHeader && LeLoad<WORD>(m_pHeader + kOffCFiles) > 0) {
+    m_cFiles = LeLoad<WORD>(m_pHeader + kOffCFiles);
     m_pFirstFile = CabFileGetFirstFile(m_pHeader);
     BYTE* entry = m_pFirstFile;
     for (int i = 0; i < m_cFiles; ++i, entry = CabFileGetNextFile(entry)) {
@@ -556,7 +551,7 @@ BYTE* CabFile::FindFile(const char* name, DWORD* attributes) {
   const DWORD length = static_cast<DWORD>(std::strlen(wanted));
 
   auto same = [&](const BYTE* entry) {
-    return le16(entry + kEntryAttribs) == length && std::memcmp(entry + kEntryBytes, wanted, length) == 0;
+    return LeLoad<WORD>(entry + kEntryAttribs) == length && std::memcmp(entry + kEntryBytes, wanted, length) == 0;
   };
   if (BYTE* last = m_pLastFound.load(std::memory_order_relaxed); last && same(last)) {
     *attributes = CAB_ATTRIBUTES_FILE;
@@ -569,7 +564,7 @@ BYTE* CabFile::FindFile(const char* name, DWORD* attributes) {
       m_pLastFound.store(entry, std::memory_order_relaxed);
       return entry;
     }
-    if (le16(entry + kEntryAttribs) > length && entry[kEntryBytes + length] == '\\' &&
+    if (LeLoad<WORD>(entry + kEntryAttribs) > length && entry[kEntryBytes + length] == '\\' &&
         std::memcmp(entry + kEntryBytes, wanted, length) == 0) {
       *attributes = CAB_ATTRIBUTES_FOLDER;
       return entry;
@@ -594,7 +589,7 @@ BOOL CabFile::FDICopy(CAB_EXTRACT_CONTEXT* context, BYTE* entry) {
     }
   }
   if (context->iEntry < 0) return FALSE;
-  context->cbFile = le32(entry + kEntryCbFile);
+  context->cbFile = LeLoad<DWORD>(entry + kEntryCbFile);
   CabLock lock;
   CabState& st = state();
   if (!st.hfdi) return FALSE;
@@ -690,9 +685,9 @@ BOOL CabFile::FindNextFileW(HANDLE handle, WIN32_FIND_DATAW* data) {
     std::memcpy(data->cAlternateFileName, shortName, sizeof shortName);
     utf8_to_utf16(name, data->cFileName, MAX_PATH);
     data->dwFileAttributes = CAB_ATTRIBUTES_FILE;
-    data->nFileSizeLow = le32(entry + kEntryCbFile);
+    data->nFileSizeLow = LeLoad<DWORD>(entry + kEntryCbFile);
     FILETIME local{}, utc{};
-    if (cab::DosDateTimeToFileTime(le16(entry + kEntryDate), le16(entry + kEntryTime), &local) &&
+    if (cab::DosDateTimeToFileTime(LeLoad<WORD>(entry + kEntryDate), LeLoad<WORD>(entry + kEntryTime), &local) &&
         cab::LocalFileTimeToFileTime(&local, &utc)) {
       data->ftCreationTime = utc;
       data->ftLastAccessTime = utc;

@@ -5,6 +5,7 @@
 #include "core/src/api/apimem.h"
 #include "core/src/api/debugr.h"
 #include "core/src/api/mrci.h"
+#include "core/src/include/lebytes.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ constexpr DWORD kCompressionHeader = 20;
 constexpr ULONGLONG kMaxExpansion = 13200;
 constexpr ULONGLONG kMaxBlock = 0x7FFFFFFF;  // the decoder counts in int
 
-DWORD le32(const BYTE* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<DWORD>(p[3]) << 24; }
 
 bool seek(IStream* s, LONGLONG offset, DWORD origin, ULONGLONG* position = nullptr) {
   LARGE_INTEGER move;
@@ -66,12 +66,13 @@ BYTE* file_decompress_bgl_block(IStream* file, const char* path, DWORD* blockSiz
   BYTE head[BGL_HEADER_CHECK_BYTES];
   ULONG got = 0;
   if (FAILED(file->Read(head, sizeof head, &got)) || got < sizeof head) return fail();
-  const DWORD magic = le32(head);
-  if (magic == BGL_MAGIC_OLD || magic == BGL_MAGIC_NEW || !(le32(head + kOffCompressedFlag) & 0x80000000u))
+  const DWORD magic = LeLoad<DWORD>(head);
+  if (magic == BGL_MAGIC_OLD || magic == BGL_MAGIC_NEW || !(LeLoad<DWORD>(head + kOffCompressedFlag) & 0x80000000u))
     return fail();
 
-  const DWORD headerBytes = le32(head + kOffLongHeaderMagic) == BGL_MAGIC_LONG_HEADER ? kLongHeader : kShortHeader;
-  if (le32(head + headerBytes) != BGL_MAGIC_COMPRESSED) {
+  const DWORD headerBytes =
+      LeLoad<DWORD>(head + kOffLongHeaderMagic) == BGL_MAGIC_LONG_HEADER ? kLongHeader : kShortHeader;
+  if (LeLoad<DWORD>(head + headerBytes) != BGL_MAGIC_COMPRESSED) {
     if (headerBytes == kLongHeader) {
       OZV_REPORT_F(DEBUGR_LEVEL_ASSERT, "Invalid compressed BGL file\nCompressed magic number doesn't match\n'%s'\n",
                    path);
@@ -82,7 +83,7 @@ BYTE* file_decompress_bgl_block(IStream* file, const char* path, DWORD* blockSiz
     }
     return fail();
   }
-  const DWORD decompressed = le32(head + headerBytes + 4);
+  const DWORD decompressed = LeLoad<DWORD>(head + headerBytes + 4);
 
   ULONGLONG here = 0, size = 0;
   if (!seek(file, 0, STREAM_SEEK_CUR, &here) || !seek(file, 0, STREAM_SEEK_END, &size) ||

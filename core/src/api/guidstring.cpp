@@ -5,6 +5,7 @@
 #include "core/src/api/apistr.h"
 #include "core/src/api/asciibinary.h"
 #include "core/src/api/debugr.h"
+#include "core/src/include/lebytes.h"
 #include "core/src/platform/com/com.h"
 #include "core/src/platform/sys/textconv.h"
 
@@ -17,12 +18,10 @@ constexpr int GUID_BODY_LENGTH = 36;
 // the first is Data1).
 void guid_from_words(GUID* out, const std::uint32_t words[4]) {
   unsigned char bytes[16];
-  for (int w = 0; w < 4; ++w)
-    for (int b = 0; b < 4; ++b) bytes[4 * w + b] = static_cast<unsigned char>(words[w] >> (8 * b));
-  out->Data1 = static_cast<std::uint32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16) |
-               static_cast<std::uint32_t>(bytes[3]) << 24;
-  out->Data2 = static_cast<std::uint16_t>(bytes[4] | bytes[5] << 8);
-  out->Data3 = static_cast<std::uint16_t>(bytes[6] | bytes[7] << 8);
+  for (int w = 0; w < 4; ++w) LeStore(bytes + 4 * w, words[w]);
+  out->Data1 = LeLoad<std::uint32_t>(bytes);
+  out->Data2 = LeLoad<std::uint16_t>(bytes + 4);
+  out->Data3 = LeLoad<std::uint16_t>(bytes + 6);
   std::memcpy(out->Data4, bytes + 8, 8);
 }
 

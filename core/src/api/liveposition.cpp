@@ -1,11 +1,12 @@
 #include "core/src/api/liveposition.h"
 
-#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <string>
 
 #include "core/src/academy/analytics_iface.h"
+#include "core/src/api/debugr.h"
+#include "core/src/include/lebytes.h"
 #include "core/src/platform/shell/paths.h"
 #include "core/src/platform/sys/file.h"
 #include "core/src/sim1/common/modulesim_iface.h"
@@ -52,15 +53,6 @@ void send_event(const LIVE_POSITION& r) {
   provider->SendEvent("GameLivePos", pairs, 6);
 }
 
-void put_u32(unsigned char*& p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) *p++ = static_cast<unsigned char>(v >> (8 * i));
-}
-
-void put_f64(unsigned char*& p, double v) {
-  const auto bits = std::bit_cast<std::uint64_t>(v);
-  for (int i = 0; i < 8; ++i) *p++ = static_cast<unsigned char>(bits >> (8 * i));
-}
-
 }  // namespace
 
 LIVE_POSITION_HEADER* live_position_header() { return &g_live.record.header; }
@@ -83,14 +75,15 @@ bool live_position_write(const char* fileName) {
   if (!fileName) return false;
   const LIVE_POSITION& r = g_live.record;
   unsigned char bytes[LIVE_POSITION_SIZE];
-  unsigned char* p = bytes;
-  put_u32(p, r.header.size);
-  put_u32(p, r.header.version);
-  put_u32(p, r.header.reserved1);
-  put_u32(p, r.header.buildNumber);
-  put_u32(p, r.header.reserved2);
-  put_u32(p, r.refreshes);
-  for (const LiveVariable& v : kVariables) put_f64(p, r.*v.field);
+  LeWriter w(bytes, sizeof bytes);
+  w.Write<std::uint32_t>(r.header.size);
+  w.Write<std::uint32_t>(r.header.version);
+  w.Write<std::uint32_t>(r.header.reserved1);
+  w.Write<std::uint32_t>(r.header.buildNumber);
+  w.Write<std::uint32_t>(r.header.reserved2);
+  w.Write<std::uint32_t>(r.refreshes);
+  for (const LiveVariable& v : kVariables) w.Write<double>(r.*v.field);
+  OZV_ASSERT(w.Ok() && w.Offset() == sizeof bytes);
   const std::string real = plat::shell::path_real(fileName);
   if (real.empty()) return false;
   return plat::sys::FileReplaceContents(real.c_str(), bytes, sizeof bytes) != FALSE;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/src/api/apistr.h"
+#include "core/src/include/lebytes.h"
 #include "core/src/propsys/proptypeclasses.h"
 #include "core/src/propsys/simpropstr.h"
 #include "core/src/propsys/symbols.h"
@@ -15,23 +16,6 @@ namespace {
 // Longest number texts accepted (after trimming).
 constexpr std::size_t kMaxLongText = 12;
 constexpr std::size_t kMaxFieldsText = 48;
-
-std::uint32_t U32(const void* v) {
-  std::uint32_t x;
-  std::memcpy(&x, v, 4);
-  return x;
-}
-std::int32_t I32(const void* v) {
-  std::int32_t x;
-  std::memcpy(&x, v, 4);
-  return x;
-}
-float F32(const void* v) {
-  float x;
-  std::memcpy(&x, v, 4);
-  return x;
-}
-void Put32(void* v, std::uint32_t x) { std::memcpy(v, &x, 4); }
 
 int Sign(bool greater, bool less) { return greater ? 1 : less ? -1 : 0; }
 
@@ -63,7 +47,7 @@ HRESULT TrimmedWithin(const char* text, std::size_t limit, char** out) {
 // --- LONG, ULONG --------------------------------------------------------
 
 int CType32bit::Compare(const void* a, const void* b) {
-  const std::uint32_t x = U32(a), y = U32(b);
+  const std::uint32_t x = LeLoad<std::uint32_t>(a), y = LeLoad<std::uint32_t>(b);
   return Sign(x > y, x < y);
 }
 
@@ -71,22 +55,22 @@ HRESULT CType32bit::Validate(const void* value, const void* min, const void* max
   if (!m_signed) return ValidateByCompare(value, min, max);
   // Signed bounds: -5 lies within [-10, 10].
   if (!value) return SIMERR_INVALID_VALUE;
-  const std::int32_t v = I32(value);
-  if (min && I32(min) > v) return SIMERR_INVALID_VALUE;
-  if (max && I32(max) < v) return SIMERR_INVALID_VALUE;
+  const std::int32_t v = LeLoad<std::int32_t>(value);
+  if (min && LeLoad<std::int32_t>(min) > v) return SIMERR_INVALID_VALUE;
+  if (max && LeLoad<std::int32_t>(max) < v) return SIMERR_INVALID_VALUE;
   return S_OK;
 }
 
 HRESULT CType32bit::FromText(const _SIMID*, const char* text, void* value) {
   if (!value) return E_INVALIDARG;
-  Put32(value, 0);
+  LeStore<std::uint32_t>(value, 0);
   char* t = nullptr;
   HRESULT hr = TrimmedWithin(text, kMaxLongText, &t);
   if (FAILED(hr)) return hr;
   const char* end = nullptr;
   const LONG v = ParseLong(t, &end);
   hr = end == t ? E_INVALIDARG : S_OK;
-  if (SUCCEEDED(hr)) Put32(value, static_cast<std::uint32_t>(v));
+  if (SUCCEEDED(hr)) LeStore<std::uint32_t>(value, static_cast<std::uint32_t>(v));
   SimFree(t);
   return hr;
 }
@@ -94,7 +78,7 @@ HRESULT CType32bit::FromText(const _SIMID*, const char* text, void* value) {
 HRESULT CType32bit::ToText(const _SIMID*, const void* value, char** text) {
   *text = nullptr;
   if (!value) return E_POINTER;
-  return FormatText(text, "%d", I32(value));
+  return FormatText(text, "%d", LeLoad<std::int32_t>(value));
 }
 
 // --- BYTE4 --------------------------------------------------------------
@@ -148,7 +132,7 @@ HRESULT CTypeByte4::ToText(const _SIMID*, const void* value, char** text) {
 // --- FLOAT --------------------------------------------------------------
 
 int CTypeFloat::Compare(const void* a, const void* b) {
-  const float x = F32(a), y = F32(b);
+  const float x = LeLoad<float>(a), y = LeLoad<float>(b);
   if (x > y) return 1;
   if (x == y) return 0;
   return -1;  // less, or either is NaN
@@ -156,15 +140,15 @@ int CTypeFloat::Compare(const void* a, const void* b) {
 
 HRESULT CTypeFloat::Validate(const void* value, const void* min, const void* max) {
   if (!value) return SIMERR_INVALID_VALUE;
-  const float v = F32(value);
-  if (min && F32(min) > v) return SIMERR_INVALID_VALUE;
-  if (max && v > F32(max)) return SIMERR_INVALID_VALUE;
+  const float v = LeLoad<float>(value);
+  if (min && LeLoad<float>(min) > v) return SIMERR_INVALID_VALUE;
+  if (max && v > LeLoad<float>(max)) return SIMERR_INVALID_VALUE;
   return S_OK;
 }
 
 HRESULT CTypeFloat::FromText(const _SIMID*, const char* text, void* value) {
   if (!value) return E_INVALIDARG;
-  Put32(value, 0);
+  LeStore<std::uint32_t>(value, 0);
   char* t = nullptr;
   HRESULT hr = TrimmedWithin(text, kMaxFieldsText, &t);
   if (FAILED(hr)) return hr;
@@ -174,7 +158,7 @@ HRESULT CTypeFloat::FromText(const _SIMID*, const char* text, void* value) {
     hr = E_INVALIDARG;
   } else {
     const float f = ToFloat(d);
-    std::memcpy(value, &f, 4);
+    LeStore<float>(value, f);
   }
   SimFree(t);
   return hr;
@@ -183,7 +167,7 @@ HRESULT CTypeFloat::FromText(const _SIMID*, const char* text, void* value) {
 HRESULT CTypeFloat::ToText(const _SIMID*, const void* value, char** text) {
   *text = nullptr;
   if (!value) return E_POINTER;
-  return FormatText(text, "%.5f", static_cast<double>(F32(value)));
+  return FormatText(text, "%.5f", static_cast<double>(LeLoad<float>(value)));
 }
 
 // --- ENUM ---------------------------------------------------------------
@@ -191,7 +175,7 @@ HRESULT CTypeFloat::ToText(const _SIMID*, const void* value, char** text) {
 HRESULT CTypeEnum::Validate(const void* value, const void*, const void*) {
   if (!value) return E_POINTER;
   // No value has a negative index.
-  return I32(value) < 0 ? SIMERR_INVALID_VALUE : S_OK;
+  return LeLoad<std::int32_t>(value) < 0 ? SIMERR_INVALID_VALUE : S_OK;
 }
 
 HRESULT CTypeEnum::FromText(const _SIMID* spid, const char* text, void* value) {
@@ -203,17 +187,17 @@ HRESULT CTypeEnum::FromText(const _SIMID* spid, const char* text, void* value) {
   const int index = EnumValueIndexFromText(symbol, t);
   SimFree(t);
   if (index < 0) {
-    Put32(value, 0);
+    LeStore<std::uint32_t>(value, 0);
     return E_INVALIDARG;
   }
-  Put32(value, static_cast<std::uint32_t>(index));
+  LeStore<std::uint32_t>(value, static_cast<std::uint32_t>(index));
   return S_OK;
 }
 
 HRESULT CTypeEnum::ToText(const _SIMID* spid, const void* value, char** text) {
   *text = nullptr;
   if (!value) return E_POINTER;
-  const char* name = EnumValueText(FindPropertySymbol(spid), I32(value));
+  const char* name = EnumValueText(FindPropertySymbol(spid), LeLoad<std::int32_t>(value));
   if (!name) return SIMERR_INVALID_PROPERTY;
   *text = HeapText(name);
   return *text ? S_OK : E_OUTOFMEMORY;
@@ -222,19 +206,19 @@ HRESULT CTypeEnum::ToText(const _SIMID* spid, const void* value, char** text) {
 // --- BOOL ---------------------------------------------------------------
 
 int CTypeBool::Compare(const void* a, const void* b) {
-  const std::uint32_t x = U32(a), y = U32(b);
+  const std::uint32_t x = LeLoad<std::uint32_t>(a), y = LeLoad<std::uint32_t>(b);
   return Sign(x > y, x < y);
 }
 
 HRESULT CTypeBool::Validate(const void* value, const void*, const void*) {
   if (!value) return SIMERR_INVALID_VALUE;
-  const std::uint32_t v = U32(value);
+  const std::uint32_t v = LeLoad<std::uint32_t>(value);
   return v == 0 || v == 1 ? S_OK : SIMERR_INVALID_VALUE;
 }
 
 HRESULT CTypeBool::FromText(const _SIMID*, const char* text, void* value) {
   if (!value) return E_INVALIDARG;
-  Put32(value, 0);
+  LeStore<std::uint32_t>(value, 0);
   if (!text || !*text) return E_INVALIDARG;
   char* t = TrimmedCopy(text);
   if (!t) return E_OUTOFMEMORY;
@@ -243,7 +227,7 @@ HRESULT CTypeBool::FromText(const _SIMID*, const char* text, void* value) {
   static const char* const kFalse[] = {"False", "0", "no"};
   for (const char* w : kTrue) {
     if (string_compare_ignore_case(t, w) == 0) {
-      Put32(value, 1);
+      LeStore<std::uint32_t>(value, 1);
       hr = S_OK;
     }
   }
@@ -256,6 +240,6 @@ HRESULT CTypeBool::FromText(const _SIMID*, const char* text, void* value) {
 HRESULT CTypeBool::ToText(const _SIMID*, const void* value, char** text) {
   *text = nullptr;
   if (!value) return E_POINTER;
-  *text = HeapText(U32(value) ? "True" : "False");
+  *text = HeapText(LeLoad<std::uint32_t>(value) ? "True" : "False");
   return *text ? S_OK : E_OUTOFMEMORY;
 }

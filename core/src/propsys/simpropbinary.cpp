@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/src/include/lebytes.h"
 #include "core/src/propsys/proptypes.h"
 #include "core/src/propsys/simpropaccess.h"
 #include "core/src/propsys/simpropfactory.h"
@@ -77,8 +78,8 @@ HRESULT WriteExactly(ISequentialStream* stream, const void* data, ULONG count) {
 }
 
 HRESULT WriteU32(ISequentialStream* stream, std::uint32_t v) {
-  std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                       static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+  std::uint8_t b[4];
+  LeStore(b, v);
   return WriteExactly(stream, b, 4);
 }
 
@@ -86,8 +87,7 @@ HRESULT ReadU32(ISequentialStream* stream, std::uint32_t* v) {
   std::uint8_t b[4];
   const HRESULT hr = ReadExactly(stream, b, 4);
   if (FAILED(hr)) return hr;
-  *v = static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-       static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+  *v = LeLoad<std::uint32_t>(b);
   return S_OK;
 }
 
@@ -166,7 +166,7 @@ HRESULT SpbGuidTable::ReadTable(ISequentialStream* stream) {
   m_index.clear();
   for (std::uint32_t i = 0; i < count; ++i) {
     std::memcpy(&m_table[i].id, &bytes[i * 20], 16);
-    std::memcpy(&m_table[i].size, &bytes[i * 20 + 16], 4);
+    m_table[i].size = LeLoad<std::int32_t>(&bytes[i * 20 + 16]);
   }
   return S_OK;
 }

@@ -9,6 +9,7 @@
 #include "core/src/api/memorystream.h"
 #include "core/src/api/memstream.h"
 #include "core/src/api/vfs.h"
+#include "core/src/include/lebytes.h"
 #include "core/src/platform/com/com.h"
 #include "core/src/platform/sys/file.h"
 #include "core/src/platform/sys/sync.h"
@@ -85,7 +86,7 @@ HRESULT SimPropertySet_ReadStream(IStream* stream, const _SIMID* expected, HWND 
   ULONG got = 0;
   HRESULT hr = stream->Read(magic, 2, &got);
   if (FAILED(hr)) return hr;
-  if (got == 2 && (magic[0] | magic[1] << 8) == SPB_MAGIC) {
+  if (got == 2 && LeLoad<std::uint16_t>(magic) == SPB_MAGIC) {
     if (flags & SIMPROP_READ_XML_ONLY) return E_FAIL;
     if (!loadPath) return SimPropertySet_ReadBinaryStream(stream, nullptr, riid, set);
     int length = 0;

@@ -15,6 +15,7 @@
 #include "core/src/api/liveposition.h"
 #include "core/src/api/resstring.h"
 #include "core/src/api/vfs.h"
+#include "core/src/include/lebytes.h"
 #include "core/src/platform/registry/registry.h"
 #include "core/src/platform/sys/childprocess.h"
 #include "core/src/platform/sys/debug.h"
@@ -60,8 +61,6 @@ struct ReportRequest {
   DWORD threadId;
 };
 
-void put32(BYTE* block, std::size_t offset, std::uint32_t value) { std::memcpy(block + offset, &value, 4); }
-void put64(BYTE* block, std::size_t offset, std::uint64_t value) { std::memcpy(block + offset, &value, 8); }
 
 // UTF-8 into a UTF-16 field of `chars` characters, always terminated.
 void put_text16(BYTE* block, std::size_t offset, int chars, const char* text) {
@@ -154,23 +153,23 @@ int write_report(void* context) {
     return verdict;
   }
 
-  put32(block, dw_offset::kProcessId, request.processId);
-  put32(block, dw_offset::kThreadId, request.threadId);
-  put32(block, dw_offset::kVersion, DW_INTERFACE_VERSION);
-  put64(block, dw_offset::kDoneEvent, static_cast<std::uint64_t>(objects.done));
-  put64(block, dw_offset::kAliveEvent, static_cast<std::uint64_t>(objects.alive));
-  put64(block, dw_offset::kMutex, static_cast<std::uint64_t>(objects.mutex));
-  put64(block, dw_offset::kProcess, static_cast<std::uint64_t>(process));
-  put32(block, dw_offset::kSize, DW_BLOCK_SIZE);
-  put64(block, dw_offset::kExceptionPointers, reinterpret_cast<std::uintptr_t>(request.pointers));
+  LeStore<std::uint32_t>(block + dw_offset::kProcessId, request.processId);
+  LeStore<std::uint32_t>(block + dw_offset::kThreadId, request.threadId);
+  LeStore<std::uint32_t>(block + dw_offset::kVersion, DW_INTERFACE_VERSION);
+  LeStore<std::uint64_t>(block + dw_offset::kDoneEvent, static_cast<std::uint64_t>(objects.done));
+  LeStore<std::uint64_t>(block + dw_offset::kAliveEvent, static_cast<std::uint64_t>(objects.alive));
+  LeStore<std::uint64_t>(block + dw_offset::kMutex, static_cast<std::uint64_t>(objects.mutex));
+  LeStore<std::uint64_t>(block + dw_offset::kProcess, static_cast<std::uint64_t>(process));
+  LeStore<std::uint32_t>(block + dw_offset::kSize, DW_BLOCK_SIZE);
+  LeStore<std::uint64_t>(block + dw_offset::kExceptionPointers, reinterpret_cast<std::uintptr_t>(request.pointers));
   const void* address = request.pointers && request.pointers->ExceptionRecord
                             ? request.pointers->ExceptionRecord->ExceptionAddress
                             : nullptr;
-  put64(block, dw_offset::kFaultAddress, reinterpret_cast<std::uintptr_t>(address));
-  put32(block, dw_offset::kOption3, 3);
-  put32(block, dw_offset::kOption2, 2);
-  put32(block, dw_offset::kOption9, 9);
-  put32(block, dw_offset::kLocale, kUserDefaultLocale);
+  LeStore<std::uint64_t>(block + dw_offset::kFaultAddress, reinterpret_cast<std::uintptr_t>(address));
+  LeStore<std::uint32_t>(block + dw_offset::kOption3, 3);
+  LeStore<std::uint32_t>(block + dw_offset::kOption2, 2);
+  LeStore<std::uint32_t>(block + dw_offset::kOption9, 9);
+  LeStore<std::uint32_t>(block + dw_offset::kLocale, kUserDefaultLocale);
   std::snprintf(reinterpret_cast<char*>(block + dw_offset::kRegistryKey), kPathChars, "%s", szPIDRegKey);
 
   auto* headline = reinterpret_cast<char16_t*>(block + dw_offset::kHeadline);
@@ -184,7 +183,7 @@ int write_report(void* context) {
   }
   if (headline[0] == u'\0') put_text16(block, dw_offset::kHeadline, DW_MAX_ERROR_CWC, kDefaultHeadline);
 
-  put32(block, dw_offset::kReserved, 0);
+  LeStore<std::uint32_t>(block + dw_offset::kReserved, 0);
   put_text16(block, dw_offset::kAppName, DW_APP_NAME_CHARS, kFormalAppName);
   char module[kPathChars] = "";
   plat::sys::GetExecutablePath(module, sizeof module);
@@ -262,8 +261,7 @@ int write_report(void* context) {
       const CRASH_CLIENT_WAIT wait = {&objects, &client_running, &wait_alive, &wait_done,
                                       &wait_mutex, &release_mutex, &set_done, &now_ms};
       crash_report_wait_for_client(wait);
-      std::uint32_t result = 0;
-      std::memcpy(&result, block + dw_offset::kResult, 4);
+      const auto result = LeLoad<std::uint32_t>(block + dw_offset::kResult);
       if (result & DW_RESULT_HANDLED) verdict = EXCEPTION_CONTINUE_SEARCH;
     }
   }
