@@ -164,11 +164,15 @@ HRESULT SpbGuidTable::ReadTable(ISequentialStream* stream) {
   if (FAILED(hr)) return hr;
   m_table.assign(count, GuidTableEntry{});
   m_index.clear();
-  for (std::uint32_t i = 0; i < count; ++i) {
-    std::memcpy(&m_table[i].id, &bytes[i * 20], 16);
-    m_table[i].size = LeLoad<std::int32_t>(&bytes[i * 20 + 16]);
+  LeReader r(bytes.data(), bytes.size());
+  for (GuidTableEntry& e : m_table) {
+    r.Read(&e.id.Data1);
+    r.Read(&e.id.Data2);
+    r.Read(&e.id.Data3);
+    r.ReadBytes(e.id.Data4, sizeof e.id.Data4);
+    r.Read(&e.size);
   }
-  return S_OK;
+  return r.Ok() ? S_OK : E_FAIL;
 }
 
 // Writes one set record; the first failure is the result (after which the
@@ -371,8 +375,14 @@ HRESULT SimPropertySet_WriteBinaryStream(ISimPropertySet* set, ISequentialStream
   hr = WriteU32(stream, static_cast<std::uint32_t>(table.m_table.size()));
   for (const GuidTableEntry& e : table.m_table) {
     if (FAILED(hr)) break;
-    hr = WriteExactly(stream, &e.id, 16);
-    if (SUCCEEDED(hr)) hr = WriteU32(stream, static_cast<std::uint32_t>(e.size));
+    std::uint8_t record[20];
+    LeWriter w(record, sizeof record);
+    w.Write(e.id.Data1);
+    w.Write(e.id.Data2);
+    w.Write(e.id.Data3);
+    w.WriteBytes(e.id.Data4, sizeof e.id.Data4);
+    w.Write(e.size);
+    hr = w.Ok() ? WriteExactly(stream, record, sizeof record) : E_FAIL;
   }
   if (FAILED(hr)) return hr;
   return SpbWriteSetRecord(stream, table, set, &context);

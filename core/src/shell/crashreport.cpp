@@ -153,23 +153,25 @@ int write_report(void* context) {
     return verdict;
   }
 
-  LeStore<std::uint32_t>(block + dw_offset::kProcessId, request.processId);
-  LeStore<std::uint32_t>(block + dw_offset::kThreadId, request.threadId);
-  LeStore<std::uint32_t>(block + dw_offset::kVersion, DW_INTERFACE_VERSION);
-  LeStore<std::uint64_t>(block + dw_offset::kDoneEvent, static_cast<std::uint64_t>(objects.done));
-  LeStore<std::uint64_t>(block + dw_offset::kAliveEvent, static_cast<std::uint64_t>(objects.alive));
-  LeStore<std::uint64_t>(block + dw_offset::kMutex, static_cast<std::uint64_t>(objects.mutex));
-  LeStore<std::uint64_t>(block + dw_offset::kProcess, static_cast<std::uint64_t>(process));
-  LeStore<std::uint32_t>(block + dw_offset::kSize, DW_BLOCK_SIZE);
-  LeStore<std::uint64_t>(block + dw_offset::kExceptionPointers, reinterpret_cast<std::uintptr_t>(request.pointers));
+  // Fixed fields of the shared block, each checked against its size.
+  LeWriter fields(block, DW_BLOCK_SIZE);
+  fields.WriteAt<std::uint32_t>(dw_offset::kProcessId, request.processId);
+  fields.WriteAt<std::uint32_t>(dw_offset::kThreadId, request.threadId);
+  fields.WriteAt<std::uint32_t>(dw_offset::kVersion, DW_INTERFACE_VERSION);
+  fields.WriteAt<std::uint64_t>(dw_offset::kDoneEvent, static_cast<std::uint64_t>(objects.done));
+  fields.WriteAt<std::uint64_t>(dw_offset::kAliveEvent, static_cast<std::uint64_t>(objects.alive));
+  fields.WriteAt<std::uint64_t>(dw_offset::kMutex, static_cast<std::uint64_t>(objects.mutex));
+  fields.WriteAt<std::uint64_t>(dw_offset::kProcess, static_cast<std::uint64_t>(process));
+  fields.WriteAt<std::uint32_t>(dw_offset::kSize, DW_BLOCK_SIZE);
+  fields.WriteAt<std::uint64_t>(dw_offset::kExceptionPointers, reinterpret_cast<std::uintptr_t>(request.pointers));
   const void* address = request.pointers && request.pointers->ExceptionRecord
                             ? request.pointers->ExceptionRecord->ExceptionAddress
                             : nullptr;
-  LeStore<std::uint64_t>(block + dw_offset::kFaultAddress, reinterpret_cast<std::uintptr_t>(address));
-  LeStore<std::uint32_t>(block + dw_offset::kOption3, 3);
-  LeStore<std::uint32_t>(block + dw_offset::kOption2, 2);
-  LeStore<std::uint32_t>(block + dw_offset::kOption9, 9);
-  LeStore<std::uint32_t>(block + dw_offset::kLocale, kUserDefaultLocale);
+  fields.WriteAt<std::uint64_t>(dw_offset::kFaultAddress, reinterpret_cast<std::uintptr_t>(address));
+  fields.WriteAt<std::uint32_t>(dw_offset::kOption3, 3);
+  fields.WriteAt<std::uint32_t>(dw_offset::kOption2, 2);
+  fields.WriteAt<std::uint32_t>(dw_offset::kOption9, 9);
+  fields.WriteAt<std::uint32_t>(dw_offset::kLocale, kUserDefaultLocale);
   std::snprintf(reinterpret_cast<char*>(block + dw_offset::kRegistryKey), kPathChars, "%s", szPIDRegKey);
 
   auto* headline = reinterpret_cast<char16_t*>(block + dw_offset::kHeadline);
@@ -183,7 +185,7 @@ int write_report(void* context) {
   }
   if (headline[0] == u'\0') put_text16(block, dw_offset::kHeadline, DW_MAX_ERROR_CWC, kDefaultHeadline);
 
-  LeStore<std::uint32_t>(block + dw_offset::kReserved, 0);
+  fields.WriteAt<std::uint32_t>(dw_offset::kReserved, 0);
   put_text16(block, dw_offset::kAppName, DW_APP_NAME_CHARS, kFormalAppName);
   char module[kPathChars] = "";
   plat::sys::GetExecutablePath(module, sizeof module);
