@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/src/platform/com/com.h"
+#include "core/src/platform/sys/file.h"
 #include "core/src/propsys/proptypeclasses.h"
 #include "core/src/propsys/simpropstr.h"
 
@@ -17,7 +18,6 @@ constexpr std::size_t kMaxFieldsText = 48;
 constexpr std::size_t kMaxDoubleText = 400;
 // Angle units of PBH per degree (2^32 per turn).
 constexpr double kPbhUnitsPerDegree = 11930464.711111112;
-constexpr ULONGLONG kTicksPerSecond = 10000000ull;
 
 // Reads up to N fields with `parse`: after each number one character is
 // skipped; a place without a number gives 0. With `always` every field is
@@ -90,40 +90,23 @@ int Bytewise(const void* a, const void* b, std::size_t n) {
   return c > 0 ? 1 : c < 0 ? -1 : 0;
 }
 
-// Days from 1970-01-01 to a proleptic Gregorian date.
-long long DaysFromCivil(long long y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<long long>(doe) - 719468;
-}
-
-void CivilFromDays(long long z, long long* y, unsigned* m, unsigned* d) {
-  z += 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  *d = doy - (153 * mp + 2) / 5 + 1;
-  *m = mp < 10 ? mp + 3 : mp - 9;
-  *y = static_cast<long long>(yoe) + era * 400 + (*m <= 2);
-}
-
-bool IsLeap(ULONG y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
 // The calendar time as 100-ns intervals since 1601-01-01, within the
 // system's limits (years 1601 to 30827).
 bool CalendarToFileTime(const ULONG f[7], ULONGLONG* out) {
-  static const ULONG kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (f[0] < 1601 || f[0] > 30827 || f[1] < 1 || f[1] > 12 || f[2] < 1) return false;
-  const ULONG dim = kDays[f[1] - 1] + (f[1] == 2 && IsLeap(f[0]) ? 1 : 0);
-  if (f[2] > dim || f[3] > 23 || f[4] > 59 || f[5] > 59 || f[6] > 999) return false;
-  const long long days = DaysFromCivil(f[0], f[1], f[2]) - DaysFromCivil(1601, 1, 1);
-  const ULONGLONG seconds = static_cast<ULONGLONG>(days) * 86400ull + f[3] * 3600ull + f[4] * 60ull + f[5];
-  *out = seconds * kTicksPerSecond + f[6] * 10000ull;
+  for (int i = 0; i < 7; ++i) {
+    if (f[i] > 0xFFFF) return false;
+  }
+  SYSTEMTIME fields{};
+  fields.wYear = static_cast<WORD>(f[0]);
+  fields.wMonth = static_cast<WORD>(f[1]);
+  fields.wDay = static_cast<WORD>(f[2]);
+  fields.wHour = static_cast<WORD>(f[3]);
+  fields.wMinute = static_cast<WORD>(f[4]);
+  fields.wSecond = static_cast<WORD>(f[5]);
+  fields.wMilliseconds = static_cast<WORD>(f[6]);
+  FILETIME time{};
+  if (!plat::sys::SystemTimeToFileTime(&fields, &time)) return false;
+  *out = static_cast<ULONGLONG>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
   return true;
 }
 
@@ -240,20 +223,16 @@ HRESULT CTypeFileTime::ToText(const _SIMID*, const void* value, char** text) {
   std::memcpy(&ticks, value, 8);
   int f[7] = {};
   // Values beyond the signed 64-bit range do not convert: all zeros.
-  if (ticks <= 0x7FFFFFFFFFFFFFFFull) {
-    const ULONGLONG seconds = ticks / kTicksPerSecond;
-    const long long days = static_cast<long long>(seconds / 86400);
-    long long y = 0;
-    unsigned m = 0, d = 0;
-    CivilFromDays(days + DaysFromCivil(1601, 1, 1), &y, &m, &d);
-    const ULONGLONG s = seconds % 86400;
-    f[0] = static_cast<int>(y);
-    f[1] = static_cast<int>(m);
-    f[2] = static_cast<int>(d);
-    f[3] = static_cast<int>(s / 3600);
-    f[4] = static_cast<int>(s / 60 % 60);
-    f[5] = static_cast<int>(s % 60);
-    f[6] = static_cast<int>(ticks % kTicksPerSecond / 10000);
+  const FILETIME time = {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  SYSTEMTIME fields{};
+  if (plat::sys::FileTimeToSystemTime(&time, &fields)) {
+    f[0] = fields.wYear;
+    f[1] = fields.wMonth;
+    f[2] = fields.wDay;
+    f[3] = fields.wHour;
+    f[4] = fields.wMinute;
+    f[5] = fields.wSecond;
+    f[6] = fields.wMilliseconds;
   }
   return FormatText(text, "%04d-%02d-%02d, %02d:%02d:%02d:%04d", f[0], f[1], f[2], f[3], f[4], f[5], f[6]);
 }

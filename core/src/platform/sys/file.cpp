@@ -471,7 +471,7 @@ BOOL FileTimeToSystemTime(const FILETIME* time, SYSTEMTIME* out) {
   if (!time || !out) return fail(ERROR_INVALID_PARAMETER);
   const ULONGLONG t = (static_cast<ULONGLONG>(time->dwHighDateTime) << 32) | time->dwLowDateTime;
   if (t >= 0x8000000000000000ull) return fail(ERROR_INVALID_PARAMETER);
-  const auto seconds = static_cast<time_t>(static_cast<LONGLONG>(t / 10000000) - 11644473600ll);
+  const auto seconds = static_cast<time_t>(static_cast<LONGLONG>(t / 10000000) - FILETIME_UNIX_EPOCH_SECONDS);
   struct tm fields;
   if (!::gmtime_r(&seconds, &fields)) return fail(ERROR_INVALID_PARAMETER);
   out->wYear = static_cast<WORD>(fields.tm_year + 1900);
@@ -485,10 +485,36 @@ BOOL FileTimeToSystemTime(const FILETIME* time, SYSTEMTIME* out) {
   return TRUE;
 }
 
+BOOL SystemTimeToFileTime(const SYSTEMTIME* time, FILETIME* out) {
+  if (!time || !out) return fail(ERROR_INVALID_PARAMETER);
+  static const unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const unsigned y = time->wYear, m = time->wMonth, d = time->wDay;
+  if (y < 1601 || y > 30827 || m < 1 || m > 12 || d < 1) return fail(ERROR_INVALID_PARAMETER);
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (d > kDays[m - 1] + (m == 2 && leap ? 1 : 0) || time->wHour > 23 || time->wMinute > 59 || time->wSecond > 59 ||
+      time->wMilliseconds > 999) {
+    return fail(ERROR_INVALID_PARAMETER);
+  }
+  // Days from 1970-01-01 of the proleptic Gregorian date, counted in
+  // 400-year eras from 0000-03-01 so that leap days fall at an era's end.
+  const long long shifted = static_cast<long long>(y) - (m <= 2);
+  const long long era = shifted / 400;
+  const unsigned yoe = static_cast<unsigned>(shifted - era * 400);
+  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const long long days = era * 146097 + static_cast<long long>(doe) - 719468;
+  const LONGLONG seconds = days * 86400 + time->wHour * 3600 + time->wMinute * 60 + time->wSecond +
+                           FILETIME_UNIX_EPOCH_SECONDS;
+  const ULONGLONG t = static_cast<ULONGLONG>(seconds) * 10000000ull + time->wMilliseconds * 10000ull;
+  out->dwLowDateTime = static_cast<DWORD>(t);
+  out->dwHighDateTime = static_cast<DWORD>(t >> 32);
+  return TRUE;
+}
+
 BOOL FileTimeToLocalFileTime(const FILETIME* time, FILETIME* local) {
   if (!time || !local) return fail(ERROR_INVALID_PARAMETER);
   const ULONGLONG t = (static_cast<ULONGLONG>(time->dwHighDateTime) << 32) | time->dwLowDateTime;
-  const auto seconds = static_cast<time_t>(static_cast<LONGLONG>(t / 10000000) - 11644473600ll);
+  const auto seconds = static_cast<time_t>(static_cast<LONGLONG>(t / 10000000) - FILETIME_UNIX_EPOCH_SECONDS);
   struct tm fields;
   if (!::localtime_r(&seconds, &fields)) return fail(ERROR_INVALID_PARAMETER);
   const LONGLONG shifted = static_cast<LONGLONG>(t) + static_cast<LONGLONG>(fields.tm_gmtoff) * 10000000;

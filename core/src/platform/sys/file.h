@@ -57,8 +57,10 @@ constexpr DWORD ERROR_OUTOFMEMORY = 14;
 constexpr DWORD ERROR_FILE_INVALID = 1006;
 constexpr DWORD ERROR_IO_PENDING = 997;
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 1;
-// FILETIME of the Unix epoch: 11644473600 s after 1601-01-01, in 100 ns.
-constexpr ULONGLONG FILETIME_UNIX_EPOCH = 116444736000000000ull;
+// Seconds from 1601-01-01, where FILETIMEs count from, to the Unix epoch.
+constexpr LONGLONG FILETIME_UNIX_EPOCH_SECONDS = 11644473600ll;
+// FILETIME of the Unix epoch, in 100 ns.
+constexpr ULONGLONG FILETIME_UNIX_EPOCH = FILETIME_UNIX_EPOCH_SECONDS * 10000000ull;
 
 // A calendar time as the system's time records hold it.
 struct SYSTEMTIME {
@@ -87,6 +89,10 @@ DWORD SystemErrorText(DWORD error, char* buffer, DWORD size);
 FILETIME FileTimeFromUnix(LONGLONG seconds, LONG nanoseconds);
 // UTC fields of a FILETIME; FALSE for a time before 1601 or past year 30827.
 BOOL FileTimeToSystemTime(const FILETIME* time, SYSTEMTIME* out);
+// The FILETIME of UTC fields (the day of the week is not read); FALSE, and
+// the record untouched, for fields that name no real moment between 1601
+// and 30827.
+BOOL SystemTimeToFileTime(const SYSTEMTIME* time, FILETIME* out);
 // The same instant in the user's time zone.
 BOOL FileTimeToLocalFileTime(const FILETIME* time, FILETIME* local);
 

@@ -166,6 +166,44 @@ TEST_F(FileTest, FileTimeCountsFrom1601) {
   EXPECT_EQ((static_cast<ULONGLONG>(u.dwHighDateTime) << 32) | u.dwLowDateTime, 116444736010000001ull);
 }
 
+TEST(FileTimeFields, CalendarFieldsConvertBothWaysAndImpossibleDatesAreRefused) {
+  struct Case {
+    SYSTEMTIME fields;
+    bool ok;
+    ULONGLONG ticks;
+  };
+  const Case cases[] = {
+      {{1601, 1, 0, 1, 0, 0, 0, 0}, true, 0},
+      {{1970, 1, 0, 1, 0, 0, 0, 0}, true, FILETIME_UNIX_EPOCH},
+      {{2000, 2, 0, 29, 23, 59, 59, 999}, true, 125963423999990000ull},
+      {{30827, 12, 0, 31, 23, 59, 59, 999}, true, 0x7FFF35F4F06C58F0ull},
+      {{1900, 2, 0, 29, 0, 0, 0, 0}, false, 0},  // a century is no leap year
+      {{1600, 12, 0, 31, 0, 0, 0, 0}, false, 0},
+      {{30828, 1, 0, 1, 0, 0, 0, 0}, false, 0},
+      {{2000, 13, 0, 1, 0, 0, 0, 0}, false, 0},
+      {{2000, 4, 0, 31, 0, 0, 0, 0}, false, 0},
+      {{2000, 1, 0, 1, 24, 0, 0, 0}, false, 0},
+      {{2000, 1, 0, 1, 0, 0, 60, 0}, false, 0},
+      {{2000, 1, 0, 1, 0, 0, 0, 1000}, false, 0},
+  };
+  for (const Case& c : cases) {
+    FILETIME t = {7, 7};
+    ASSERT_EQ(SystemTimeToFileTime(&c.fields, &t) != FALSE, c.ok) << c.fields.wYear << "-" << c.fields.wMonth;
+    if (!c.ok) {
+      EXPECT_EQ(t.dwLowDateTime, 7u);  // untouched
+      continue;
+    }
+    EXPECT_EQ((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime, c.ticks) << c.fields.wYear;
+    SYSTEMTIME back{};
+    ASSERT_TRUE(FileTimeToSystemTime(&t, &back));
+    EXPECT_EQ(back.wYear, c.fields.wYear);
+    EXPECT_EQ(back.wMonth, c.fields.wMonth);
+    EXPECT_EQ(back.wDay, c.fields.wDay);
+    EXPECT_EQ(back.wSecond, c.fields.wSecond);
+    EXPECT_EQ(back.wMilliseconds, c.fields.wMilliseconds);
+  }
+}
+
 TEST_F(FileTest, MappingShowsTheWholeFileAndRefusesEmptyFiles) {
   put(m_dir / "m", "mapped bytes");
   put(m_dir / "empty", "");
