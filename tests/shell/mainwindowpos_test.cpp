@@ -145,6 +145,8 @@ TEST_F(MainWindowPos, SavedLocationFallsBackToTheDefaultOnThePrimary) {
       {"monitor gone", {kPrimary}, "100,50,1124,770,\\\\.\\DISPLAY2"},
       {"corner off the virtual screen", {kPrimary, kRight}, "-9000,50,-8000,770,\\\\.\\DISPLAY2"},
       {"malformed", {kPrimary, kRight}, "100,abc"},
+      {"blank before a comma", {kPrimary, kRight}, "100 ,50,1124,770,\\\\.\\DISPLAY2"},
+      {"no device name", {kPrimary, kRight}, "100,50,1124,770,  "},
       // An overlong name must not overrun the 32-byte device name.
       {"overlong device name", {kPrimary, kRight}, "100,50,1124,770,\\\\.\\" + std::string(300, 'X')},
   };

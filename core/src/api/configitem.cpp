@@ -3,9 +3,8 @@
 // typed numbers through their text forms.
 #include "core/src/api/configitem.h"
 
-#include <cerrno>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "core/src/api/asciibinary.h"
 #include "core/src/api/config.h"
 #include "core/src/api/debugr.h"
+#include "core/src/api/textnumber.h"
 #include "core/src/shell/globalsettings_iface.h"
 
 namespace {
@@ -85,13 +85,22 @@ int ascii_to_blob(const char* text, std::uint8_t* out, int length) {
 // leading-zero octal); false for anything else.
 bool parse_component(const char* text, long* out) {
   while (*text == ' ' || *text == '\t') ++text;
-  if (!*text) return false;
-  errno = 0;
-  char* end = nullptr;
-  const long v = std::strtol(text, &end, 0);
-  while (end && (*end == ' ' || *end == '\t')) ++end;
-  if (errno != 0 || !end || *end) return false;
-  *out = v;
+  long long v = 0;
+  bool overflow = false;
+  const char* end = text_scan_integer(text, 0, &v, &overflow);
+  if (end == text) return false;
+  while (*end == ' ' || *end == '\t') ++end;
+  if (overflow || *end || v < LONG_MIN || v > LONG_MAX) return false;
+  *out = static_cast<long>(v);
+  return true;
+}
+
+// A hexadecimal number as "%x" scans one (blanks, a sign, an optional 0x),
+// kept to 32 bits; false, and *out untouched, when none starts the text.
+bool scan_hex(const char* text, unsigned* out) {
+  long long v = 0;
+  if (text_scan_integer(text, 16, &v) == text) return false;
+  *out = static_cast<unsigned>(v);
   return true;
 }
 
@@ -179,7 +188,7 @@ int config_read(const char* section, const char* keyword, void* var, std::uint32
     case CONFIG_ITEM_TYPE_HEX8:
     case CONFIG_ITEM_TYPE_HEX16: {
       unsigned temp = 0xFFFFFFFFu;
-      if (std::sscanf(text, "%x", &temp) <= 0) {
+      if (!scan_hex(text, &temp)) {
         OZV_ASSERT_MSG(false, "0 != sscanf (buf, \"%x\", &temp)");
         temp = 0xFFFFFFFFu;
       }
@@ -187,7 +196,7 @@ int config_read(const char* section, const char* keyword, void* var, std::uint32
       break;
     }
     case CONFIG_ITEM_TYPE_HEX32:
-      if (std::sscanf(text, "%x", static_cast<unsigned*>(var)) <= 0)
+      if (!scan_hex(text, static_cast<unsigned*>(var)))
         OZV_ASSERT_MSG(false, "0 != sscanf (buf, \"%x\", (UINT32 *)var)");
       break;
     case CONFIG_ITEM_TYPE_ENUM8:

@@ -8,6 +8,7 @@
 #include "core/src/api/apistr.h"
 #include "core/src/api/latlonalt.h"
 #include "core/src/api/resstring.h"
+#include "core/src/api/textnumber.h"
 #include "core/src/propsys/proptypeclasses.h"
 #include "core/src/propsys/simpropstr.h"
 
@@ -54,7 +55,7 @@ std::string AngleText(double degrees, char positive, char negative) {
   double seconds = (minutesF - minutes) * 60.0;
   char secondsText[32];
   std::snprintf(secondsText, sizeof secondsText, "%1.*f", kSecondsDecimals, seconds);
-  if (std::strtod(secondsText, nullptr) >= 60.0) {
+  if (text_to_double(secondsText) >= 60.0) {
     seconds = 0;
     if (++minutes == 60) {
       minutes = 0;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/src/Vorrin/placementtool_iface.h"
+#include "core/src/api/textnumber.h"
 #include "core/src/platform/com/com.h"
 #include "core/src/platform/win/ctl/button.h"
 #include "core/src/platform/win/ctl/edit.h"
@@ -238,7 +239,7 @@ bool ReadReals(HWND page, int count, double* out, bool singlePrecision) {
   for (int i = 0; i < count; ++i) {
     const std::string text = ItemText(page, IDC_PAGE_EDIT1 + i);
     if (text.empty()) return false;
-    const double d = std::strtod(text.c_str(), nullptr);
+    const double d = text_to_double(text.c_str());
     out[i] = singlePrecision ? static_cast<double>(static_cast<float>(d)) : d;
   }
   return true;
@@ -297,7 +298,7 @@ HRESULT Apply(Page kind, HWND page, const SIMPROPERTY_PAGE_DATA* data) {
     case Page::Double: {
       const std::string text = ItemText(page, IDC_PAGE_EDIT1);
       if (text.empty()) return S_OK;
-      const double d = std::strtod(text.c_str(), nullptr);
+      const double d = text_to_double(text.c_str());
       return ForEach(data, [&](SimProperty* p) {
         return kind == Page::Float ? SimProperty_SetFloat(p, static_cast<float>(d)) : SimProperty_SetDouble(p, d);
       });

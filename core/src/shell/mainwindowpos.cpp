@@ -1,11 +1,13 @@
 #include "core/src/shell/mainwindowpos.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
 #include "core/src/api/config.h"
 #include "core/src/api/debugr.h"
 #include "core/src/api/languagestrings.h"
+#include "core/src/api/textnumber.h"
 #include "core/src/platform/win/msgbox.h"
 #include "core/src/platform/win/window.h"
 #include "core/src/shell/safeformat.h"
@@ -55,6 +57,33 @@ bool monitor_info(HMONITOR monitor, MONITORINFOEXA* info) {
   std::memset(info, 0, sizeof *info);
   info->cbSize = MONITOR_INFO_EX_SIZE;
   return s.api->getMonitorInfo(monitor, reinterpret_cast<MONITORINFO*>(info)) != FALSE;
+}
+
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// "left,top,right,bottom,device" as the settings keep the window's place:
+// the number of fields read, in order, as a scan of "%d,%d,%d,%d,%31s"
+// counts them. The device name is read into 31 characters at most: a
+// longer one in a damaged settings file names no monitor instead of
+// overrunning.
+int ScanLocation(const char* text, RECT* rect, char* device) {
+  LONG* const sides[4] = {&rect->left, &rect->top, &rect->right, &rect->bottom};
+  const char* p = text;
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0 && *p++ != ',') return i;
+    long long v = 0;
+    const char* end = text_scan_integer(p, 10, &v);
+    if (end == p) return i;
+    *sides[i] = static_cast<LONG>(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v);
+    p = end;
+  }
+  if (*p++ != ',') return 4;
+  while (IsBlank(*p)) ++p;
+  int n = 0;
+  for (; n < 31 && p[n] && !IsBlank(p[n]); ++n) device[n] = p[n];
+  if (n == 0) return 4;
+  device[n] = '\0';
+  return 5;
 }
 
 }  // namespace
@@ -107,10 +136,7 @@ HRESULT DetermineMainWindowPos(HMONITOR monitor, RECT* out) {
   RECT rect{};
   MONITORINFOEXA wanted;
   std::memset(&wanted, 0, sizeof wanted);
-  // The device name is read into 31 characters at most: a longer one in a
-  // damaged settings file names no monitor instead of overrunning.
-  const int fields = std::sscanf(location, "%d,%d,%d,%d,%31s", &rect.left, &rect.top, &rect.right, &rect.bottom,
-                                 wanted.szDevice);
+  const int fields = ScanLocation(location, &rect, wanted.szDevice);
   if (fields < 5) {
     OZV_TRACE(3,
               "DetermineMainWindowPos: Invalid or no main window 'Location' string read from .CFG. Restoring "
