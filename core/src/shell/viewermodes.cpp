@@ -12,6 +12,7 @@
 #include "core/src/api/chain/chain.h"
 #include "core/src/api/cmdline.h"
 #include "core/src/api/debugr.h"
+#include "core/src/api/textnumber.h"
 #include "core/src/containers/containers_services.h"
 #include "core/src/dialogs/dialogs_services.h"
 #include "core/src/dialogs/skybrightness_iface.h"
@@ -603,7 +604,7 @@ std::string zvk_registry_string_get(const char* name, const char* defaultValue) 
 
 float zvk_registry_float_get(const char* name, float defaultValue) {
   std::string text;
-  return registry_text(name, &text) ? static_cast<float>(std::atof(text.c_str())) : defaultValue;
+  return registry_text(name, &text) ? static_cast<float>(text_to_double(text.c_str())) : defaultValue;
 }
 
 void zvk_registry_float_set(const char* name, float value) {
