@@ -1,11 +1,10 @@
 // The handler base classes, the text scanning the types share, and the
 // registration of the 18 built-in handlers.
-#include <charconv>
 #include <cstdarg>
 #include <cstdio>
-#include <cmath>
 #include <new>
 
+#include "core/src/api/textnumber.h"
 #include "core/src/platform/com/com.h"
 #include "core/src/propsys/proptypeclasses.h"
 #include "core/src/propsys/simpropstr.h"
@@ -26,72 +25,24 @@ const char* NextChar(const char* p) {
 }
 
 LONG ParseLong(const char* p, const char** end) {
-  const char* s = p;
-  while (IsBlank(*s)) ++s;
-  bool negative = false;
-  if (*s == '+' || *s == '-') negative = *s++ == '-';
-  if (*s < '0' || *s > '9') {
-    *end = p;
-    return 0;
-  }
   long long v = 0;
-  for (; *s >= '0' && *s <= '9'; ++s)
-    if (v <= 0x80000000ll) v = v * 10 + (*s - '0');
-  *end = s;
-  if (negative) return v >= 0x80000000ll ? static_cast<LONG>(-0x7FFFFFFFl - 1) : static_cast<LONG>(-v);
-  return v > 0x7FFFFFFFll ? 0x7FFFFFFF : static_cast<LONG>(v);
+  *end = text_scan_integer(p, 10, &v);
+  return v < -0x80000000ll ? static_cast<LONG>(-0x7FFFFFFFl - 1) : v > 0x7FFFFFFFll ? 0x7FFFFFFF : static_cast<LONG>(v);
 }
 
 ULONG ParseULong(const char* p, const char** end) {
-  const char* s = p;
-  while (IsBlank(*s)) ++s;
-  bool negative = false;
-  if (*s == '+' || *s == '-') negative = *s++ == '-';
-  if (*s < '0' || *s > '9') {
-    *end = p;
-    return 0;
-  }
-  unsigned long long v = 0;
-  bool over = false;
-  for (; *s >= '0' && *s <= '9'; ++s) {
-    v = v * 10 + static_cast<unsigned>(*s - '0');
-    if (v > 0xFFFFFFFFull) {
-      over = true;
-      v = 0xFFFFFFFFull;
-    }
-  }
-  *end = s;
-  if (over) return 0xFFFFFFFFu;
-  return negative ? static_cast<ULONG>(0u - static_cast<ULONG>(v)) : static_cast<ULONG>(v);
+  long long v = 0;
+  *end = text_scan_integer(p, 10, &v);
+  // A magnitude beyond 32 bits saturates whatever the sign; a minus sign
+  // negates modulo 2^32.
+  if (v > 0xFFFFFFFFll || v < -0xFFFFFFFFll) return 0xFFFFFFFFu;
+  return static_cast<ULONG>(v);
 }
 
 double ParseReal(const char* p, const char** end) {
-  const char* s = p;
-  while (IsBlank(*s)) ++s;
-  bool negative = false;
-  if (*s == '+' || *s == '-') negative = *s++ == '-';
-  // from_chars takes no sign of its own here, so a second one is refused.
-  if (*s == '+' || *s == '-') {
-    *end = p;
-    return 0;
-  }
-  const char* stop = s;
-  while (*stop && !IsBlank(*stop)) ++stop;
   double v = 0;
-  const std::from_chars_result r = std::from_chars(s, stop, v, std::chars_format::general);
-  if (r.ptr == s) {
-    *end = p;
-    return 0;
-  }
-  if (r.ec == std::errc::result_out_of_range) {
-    // Too large becomes infinite and too small zero, as strtod has it.
-    bool smallExponent = false;
-    for (const char* q = s; q < r.ptr; ++q)
-      if (*q == 'e' || *q == 'E') smallExponent = q[1] == '-';
-    v = smallExponent ? 0.0 : HUGE_VAL;
-  }
-  *end = r.ptr;
-  return negative ? -v : v;
+  *end = text_scan_double(p, &v);
+  return v;
 }
 
 char* TrimmedCopy(const char* text) {
