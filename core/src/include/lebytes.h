@@ -13,14 +13,25 @@
 
 namespace lebytes_detail {
 
+// The unsigned integer of a value's size.
+template <std::size_t N>
+struct BitsOf;
+template <>
+struct BitsOf<1> { using type = std::uint8_t; };
+template <>
+struct BitsOf<2> { using type = std::uint16_t; };
+template <>
+struct BitsOf<4> { using type = std::uint32_t; };
+template <>
+struct BitsOf<8> { using type = std::uint64_t; };
 template <typename T>
-using Bits = std::conditional_t<sizeof(T) == 1, std::uint8_t,
-                                std::conditional_t<sizeof(T) == 2, std::uint16_t,
-                                                   std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
+using Bits = typename BitsOf<sizeof(T)>::type;
 
+// Numbers and enumerations of 1, 2, 4 or 8 bytes; bool has no fixed layout.
 template <typename T>
-inline constexpr bool kPackable = ((std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_floating_point_v<T> || std::is_enum_v<T>) &&
-                                  (sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
+inline constexpr bool kPackable =
+    (std::is_arithmetic_v<T> || std::is_enum_v<T>) && !std::is_same_v<T, bool> &&
+    (sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
 
 }  // namespace lebytes_detail
 
@@ -50,7 +61,8 @@ void LeStore(void* p, T v) {
 // caller may read a whole record and check Ok() once.
 class LeReader {
  public:
-  LeReader(const void* data, std::size_t size) : m_data(static_cast<const unsigned char*>(data)), m_size(data ? size : 0) {}
+  LeReader(const void* data, std::size_t size)
+      : m_data(static_cast<const unsigned char*>(data)), m_size(data ? size : 0) {}
 
   template <typename T>
   bool Read(T* value) {
