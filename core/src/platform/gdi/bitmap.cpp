@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/src/include/lebytes.h"
 #include "core/src/platform/gdi/gdi_internal.h"
 #include "core/src/platform/shell/paths.h"
 
@@ -101,33 +102,28 @@ HBITMAP add_bitmap(Bitmap* b) { return b ? static_cast<HBITMAP>(handle_add(b)) :
 
 // ---- BMP files ----
 
-std::uint32_t le32(const std::uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
 Bitmap* bitmap_from_bmp(const std::uint8_t* data, std::size_t size) {
   if (!data || size < 14 + 12 || data[0] != 'B' || data[1] != 'M') return nullptr;
-  const std::uint64_t offBits = le32(data + 10);
-  const std::uint32_t hsize = le32(data + 14);
+  const std::uint64_t offBits = LeLoad<std::uint32_t>(data + 10);
+  const std::uint32_t hsize = LeLoad<std::uint32_t>(data + 14);
   std::int64_t width, height;
   int bpp;
   std::uint32_t compression = BI_RGB, clrUsed = 0;
   std::size_t entrySize = 4;
   if (hsize == 12) {
-    width = le16(data + 18);
-    height = static_cast<std::int16_t>(le16(data + 20));
-    if (le16(data + 22) != 1) return nullptr;
-    bpp = le16(data + 24);
+    width = LeLoad<std::uint16_t>(data + 18);
+    height = static_cast<std::int16_t>(LeLoad<std::uint16_t>(data + 20));
+    if (LeLoad<std::uint16_t>(data + 22) != 1) return nullptr;
+    bpp = LeLoad<std::uint16_t>(data + 24);
     entrySize = 3;
   } else if (hsize == 40 || hsize == 52 || hsize == 56 || hsize == 108 || hsize == 124) {
     if (size < 14 + static_cast<std::uint64_t>(hsize)) return nullptr;
-    width = static_cast<std::int32_t>(le32(data + 18));
-    height = static_cast<std::int32_t>(le32(data + 22));
-    if (le16(data + 26) != 1) return nullptr;
-    bpp = le16(data + 28);
-    compression = le32(data + 30);
-    clrUsed = le32(data + 46);
+    width = static_cast<std::int32_t>(LeLoad<std::uint32_t>(data + 18));
+    height = static_cast<std::int32_t>(LeLoad<std::uint32_t>(data + 22));
+    if (LeLoad<std::uint16_t>(data + 26) != 1) return nullptr;
+    bpp = LeLoad<std::uint16_t>(data + 28);
+    compression = LeLoad<std::uint32_t>(data + 30);
+    clrUsed = LeLoad<std::uint32_t>(data + 46);
   } else {
     return nullptr;
   }
@@ -139,7 +135,7 @@ Bitmap* bitmap_from_bmp(const std::uint8_t* data, std::size_t size) {
   if (compression == BI_BITFIELDS && (bpp == 16 || bpp == 32)) {
     const std::uint64_t at = 14 + 40;
     if (hsize < 40 || size < at + 12) return nullptr;
-    for (int i = 0; i < 3; ++i) masks[i] = le32(data + at + 4 * i);
+    for (int i = 0; i < 3; ++i) masks[i] = LeLoad<std::uint32_t>(data + at + 4 * i);
     if (!masks_valid(masks, bpp)) return nullptr;
   } else if (compression != BI_RGB) {
     return nullptr;  // run-length and embedded pictures are not read
