@@ -92,7 +92,8 @@ TEST_F(FlightSection, LoadingTakesSpeedAndTimeFromTheSectionOrItsFallBacks) {
       // A time that is not a finite number is refused.
       {"[SimScheduler]\r\nSimTime=nan\r\n", 256, 0.0, "SimTime is not a finite number"},
       {"[SimScheduler]\r\nSimTime=inf\r\n", 256, 0.0, "SimTime is not a finite number"},
-      {"[SimScheduler]\r\nSimTime=1e999\r\n", 256, 0.0, nullptr},  // out of range: not read
+      // Too large reads as infinite, as atof has it.
+      {"[SimScheduler]\r\nSimTime=1e999\r\n", 256, 0.0, "SimTime is not a finite number"},
       {"[SimScheduler]\r\nSimTime=1e308\r\n", 256, 1e308, nullptr},
   };
   for (const Case& c : cases) {
