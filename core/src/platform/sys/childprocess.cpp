@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/src/platform/sys/debug.h"
 #include "core/src/platform/sys/sync.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -165,7 +166,10 @@ int RunInChildProcess(int (*body)(void* context), void* context, DWORD timeoutMs
   // thread id and robust-mutex list, which the shared mutex relies on.
   const pid_t pid = _Fork();
   if (pid < 0) return -1;
-  if (pid == 0) run_child(body, context);
+  if (pid == 0) {
+    ForgetCurrentThreadId();
+    run_child(body, context);
+  }
   int status = 0;
   const DWORD waited = wait_child(static_cast<pid_t>(pid), timeoutMs, &status);
   if (waited != WAIT_OBJECT_0) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -40,7 +41,24 @@ void DebugBreak() {
   if (IsDebuggerPresent()) std::raise(SIGTRAP);
 }
 
-DWORD GetCurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
+namespace {
+
+// The kernel's id of the calling thread, asked once per thread: ownership
+// and primary-thread checks on hot paths (pool locks, configuration reads)
+// would otherwise make a system call each time. A forked copy runs on a new
+// id, so the child forgets it (fork's handler here, _Fork's caller itself).
+thread_local DWORD t_threadId = 0;
+void forget_thread_id() { t_threadId = 0; }
+[[maybe_unused]] const int s_forgetInChild = ::pthread_atfork(nullptr, nullptr, forget_thread_id);
+
+}  // namespace
+
+DWORD GetCurrentThreadId() {
+  if (t_threadId == 0) t_threadId = static_cast<DWORD>(::syscall(SYS_gettid));
+  return t_threadId;
+}
+
+void ForgetCurrentThreadId() { forget_thread_id(); }
 
 void ExitProcessNow(UINT code) { ::_exit(static_cast<int>(code)); }
 

@@ -13,6 +13,9 @@ BOOL IsDebuggerPresent();
 // Raises SIGTRAP only when a debugger is attached; otherwise nothing.
 void DebugBreak();
 DWORD GetCurrentThreadId();
+// For a process copy made without fork's handlers (_Fork): its thread has a
+// new id, which the next GetCurrentThreadId asks the kernel for.
+void ForgetCurrentThreadId();
 // Ends the process at once: no destructors, no atexit handlers.
 [[noreturn]] void ExitProcessNow(UINT code);
 
