@@ -36,9 +36,11 @@ struct Bits {
 // Remaining time of a request across several waits.
 class Deadline {
  public:
+  // An infinite request, the common one, reads no clock.
   explicit Deadline(DWORD timeout)
       : m_timeout(timeout),
-        m_end(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout)) {}
+        m_end(timeout == LF_INFINITE ? std::chrono::steady_clock::time_point()
+                                     : std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout)) {}
   DWORD remaining() const {
     if (m_timeout == LF_INFINITE) return LF_INFINITE;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -146,8 +148,12 @@ class RwLock {
     return 0;
   }
 
+  // Only a thread that holds the lock exclusively is its owner, so the
+  // thread's id (a system call) is asked only when there is an owner.
+  bool owned_by_me() const { return s.tracked() && s.owner() != 0 && s.owner() == me(); }
+
   DWORD shared(bool tryOnly, const Deadline& deadline, BOOL alertable) {
-    if (s.tracked() && s.owner() == me()) {
+    if (owned_by_me()) {
       if (!s.recursive()) return LF_E_RECURSION;
       // The owner may also read under its exclusive hold.
       for (;;) {
