@@ -75,11 +75,24 @@ bool scan(const char* dir, Listing& l) {
   return true;
 }
 
+void append(std::string& path, const std::string& name) {
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += name;
+}
+
 // The real spelling of `name` inside the folder `dir` ("" is the current
 // folder): the exact spelling when present, else the first that folds alike.
 bool find_name(const std::string& dir, const std::string& name, std::string& real) {
   const char* d = dir.empty() ? "." : dir.c_str();
   struct stat st;
+  // A name spelt as on disk needs no listing: folders above the content,
+  // written to all the time, would otherwise be listed again on every look.
+  std::string exact = dir;
+  append(exact, name);
+  if (lstat(exact.c_str(), &st) == 0) {
+    real = name;
+    return true;
+  }
   if (stat(d, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   Cache& c = cache();
   std::lock_guard<std::mutex> g(c.lock);
@@ -108,11 +121,6 @@ bool find_name(const std::string& dir, const std::string& name, std::string& rea
   const std::vector<std::string>& spellings = n->second;
   real = std::find(spellings.begin(), spellings.end(), name) != spellings.end() ? name : spellings.front();
   return true;
-}
-
-void append(std::string& path, const std::string& name) {
-  if (!path.empty() && path.back() != '/') path += '/';
-  path += name;
 }
 
 }  // namespace
