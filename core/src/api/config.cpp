@@ -92,11 +92,15 @@ bool refuses_section(const char* section) {
 }
 
 // The raw value of a key into `out`; false when missing or empty.
-bool raw_value(const char* section, const char* key, const char* fileName, int type, std::vector<char>& out) {
+bool raw_value(const char* section, const char* key, const char* fileName, int type, char* out, int size) {
   if (refuses_section(section)) return false;
   CONFIG_READER* reader = get_config_object(fileName, type);
   if (!reader) return false;
-  return reader->get_string(section, key, out.data(), static_cast<int>(out.size())) > 0;
+  return reader->get_string(section, key, out, size) > 0;
+}
+
+bool raw_value(const char* section, const char* key, const char* fileName, int type, std::vector<char>& out) {
+  return raw_value(section, key, fileName, type, out.data(), static_cast<int>(out.size()));
 }
 
 
@@ -252,8 +256,9 @@ int configuration_int_get_private(const char* section, const char* key, int* val
     OZV_ASSERT_MSG(false, "Null Section, Keyword, or Variable ptr passed to configuration_int_get_private");
     return -1;
   }
-  std::vector<char> text(kFormatChars);
-  if (raw_value(section, key, fileName, type, text)) *value = text_to_int(text.data());
+  // On the stack: numbers are read often, from cached readers.
+  char text[kFormatChars];
+  if (raw_value(section, key, fileName, type, text, sizeof text)) *value = text_to_int(text);
   return 0;
 }
 
@@ -263,8 +268,8 @@ int configuration_float_get_private(const char* section, const char* key, double
     OZV_ASSERT_MSG(false, "Null Section, Keyword, or Variable ptr passed to configuration_float_get_private");
     return -1;
   }
-  std::vector<char> text(kFormatChars);
-  if (raw_value(section, key, fileName, type, text)) *value = text_to_double(text.data());
+  char text[kFormatChars];
+  if (raw_value(section, key, fileName, type, text, sizeof text)) *value = text_to_double(text);
   return 0;
 }
 
