@@ -312,6 +312,15 @@ HRESULT read_stream(IUnknown* source, std::string& bytes, ErrorInfo& error) {
     set_error(error, E_INVALIDARG, "The source is not a stream.");
     return error.code;
   }
+  // A stream that knows its size is read into one block: growing a
+  // document of megabytes step by step would copy it many times over.
+  IStream* sized = nullptr;
+  if (SUCCEEDED(source->QueryInterface(IID_IStream, reinterpret_cast<void**>(&sized)))) {
+    STATSTG st{};
+    if (SUCCEEDED(sized->Stat(&st, STATFLAG_NONAME)) && st.cbSize.QuadPart <= kMaxDocumentBytes)
+      bytes.reserve(static_cast<std::size_t>(st.cbSize.QuadPart));
+    sized->Release();
+  }
   HRESULT result = S_OK;
   char chunk[65536];
   for (;;) {
