@@ -167,7 +167,7 @@ int RunInChildProcess(int (*body)(void* context), void* context, DWORD timeoutMs
   const pid_t pid = _Fork();
   if (pid < 0) return -1;
   if (pid == 0) {
-    ForgetCurrentThreadId();
+    ForgetIdsInForkedCopy();
     run_child(body, context);
   }
   int status = 0;

@@ -1,5 +1,6 @@
 #include "core/src/platform/sys/debug.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -43,13 +44,18 @@ void DebugBreak() {
 
 namespace {
 
-// The kernel's id of the calling thread, asked once per thread: ownership
-// and primary-thread checks on hot paths (pool locks, configuration reads)
-// would otherwise make a system call each time. A forked copy runs on a new
-// id, so the child forgets it (fork's handler here, _Fork's caller itself).
+// The kernel's ids of the calling thread and of the process, asked once:
+// ownership, primary-thread and main-thread checks on hot paths (pool
+// locks, configuration reads, every message-loop pass) would otherwise make
+// a system call each time. A forked copy has new ids, so the child forgets
+// them (fork's handler here, _Fork's caller itself).
 thread_local DWORD t_threadId = 0;
-void forget_thread_id() { t_threadId = 0; }
-[[maybe_unused]] const int s_forgetInChild = ::pthread_atfork(nullptr, nullptr, forget_thread_id);
+std::atomic<DWORD> g_processId{0};
+void forget_ids() {
+  t_threadId = 0;
+  g_processId.store(0, std::memory_order_relaxed);
+}
+[[maybe_unused]] const int s_forgetInChild = ::pthread_atfork(nullptr, nullptr, forget_ids);
 
 }  // namespace
 
@@ -58,7 +64,16 @@ DWORD GetCurrentThreadId() {
   return t_threadId;
 }
 
-void ForgetCurrentThreadId() { forget_thread_id(); }
+DWORD GetCurrentProcessId() {
+  DWORD id = g_processId.load(std::memory_order_relaxed);
+  if (id == 0) {
+    id = static_cast<DWORD>(::getpid());
+    g_processId.store(id, std::memory_order_relaxed);
+  }
+  return id;
+}
+
+void ForgetIdsInForkedCopy() { forget_ids(); }
 
 void ExitProcessNow(UINT code) { ::_exit(static_cast<int>(code)); }
 

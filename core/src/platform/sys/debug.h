@@ -13,9 +13,11 @@ BOOL IsDebuggerPresent();
 // Raises SIGTRAP only when a debugger is attached; otherwise nothing.
 void DebugBreak();
 DWORD GetCurrentThreadId();
-// For a process copy made without fork's handlers (_Fork): its thread has a
-// new id, which the next GetCurrentThreadId asks the kernel for.
-void ForgetCurrentThreadId();
+// The process's id, which is also its main thread's.
+DWORD GetCurrentProcessId();
+// For a process copy made without fork's handlers (_Fork): it has new ids,
+// which the next calls ask the kernel for.
+void ForgetIdsInForkedCopy();
 // Ends the process at once: no destructors, no atexit handlers.
 [[noreturn]] void ExitProcessNow(UINT code);
 

@@ -263,7 +263,7 @@ State& S() {
 }
 
 DWORD this_thread() { return sys::GetCurrentThreadId(); }
-DWORD main_thread_id() { return static_cast<DWORD>(::getpid()); }
+DWORD main_thread_id() { return sys::GetCurrentProcessId(); }
 bool is_main_thread() { return this_thread() == main_thread_id(); }
 
 QueuePtr my_queue() {

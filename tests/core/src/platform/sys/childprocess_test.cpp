@@ -1,9 +1,12 @@
 #include "core/src/platform/sys/childprocess.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 
+#include "core/src/platform/sys/debug.h"
 #include "core/src/platform/sys/sync.h"
 
 namespace ps = plat::sys;
@@ -20,6 +23,29 @@ TEST(ChildProcess, TheCopysExitCodeComesBackAndACopyPastTheBoundIsStopped) {
   EXPECT_EQ(ps::RunInChildProcess(&give_seven, nullptr, 10000), 7);
   EXPECT_EQ(ps::RunInChildProcess(&spin, nullptr, 50), -1);
   EXPECT_EQ(ps::RunInChildProcess(nullptr, nullptr, 50), -1);
+}
+
+// The forking thread is the copy's main thread: its id is the copy's
+// process id, whatever the parent had remembered.
+int ids_are_the_copys(void*) {
+  const DWORD pid = ps::GetCurrentProcessIdValue();
+  return ps::GetCurrentThreadId() == pid && ps::GetCurrentProcessId() == pid ? 0 : 1;
+}
+
+int run_in_fork(int (*body)(void*)) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body(nullptr));
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ChildProcess, ACopyAsksForItsOwnThreadAndProcessIds) {
+  // Remembered here first.
+  ASSERT_EQ(ps::GetCurrentProcessId(), ps::GetCurrentProcessIdValue());
+  ps::GetCurrentThreadId();
+  EXPECT_EQ(ps::RunInChildProcess(&ids_are_the_copys, nullptr, 10000), 0);
+  EXPECT_EQ(run_in_fork(&ids_are_the_copys), 0);
 }
 
 TEST(ChildProcess, EventsResetWhenAWaitTakesThem) {
