@@ -1,6 +1,6 @@
 // The private heap against the C library: allocation and release of 16 B to
-// 4 KiB, fills included, on one thread and on eight. The goal is within 2x of
-// malloc + free at 1 KiB and below; each run reports that ratio.
+// 4 KiB, fills included, on one thread and on eight. The goal is no slower
+// than malloc + free at 1 KiB and below; each run reports that ratio.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

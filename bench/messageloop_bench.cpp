@@ -1,5 +1,5 @@
 // One pass of the message loop with an empty queue and one frame whose body
-// does nothing: the loop's own overhead per frame (goal: at most 20 us).
+// does nothing: the loop's own overhead per frame (goal: at most 5 us).
 // The main window is shown and active, so no pass sleeps.
 #include <benchmark/benchmark.h>
 

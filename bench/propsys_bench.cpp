@@ -1,5 +1,5 @@
 // Property-set documents: reading a document of about 5 MB from XML and
-// from the binary .spb form. The goal is .spb at least 5x faster than XML;
+// from the binary .spb form. The goal is .spb at least 10x faster than XML;
 // each run reports both sizes and the ratio.
 #include <benchmark/benchmark.h>
 
@@ -154,7 +154,7 @@ void BM_ReadSpb(benchmark::State& state) {
     xml += ReadXmlSeconds(d);
   }
   state.counters["bytes"] = static_cast<double>(d.spb.size());
-  // The goal: at least 5.
+  // The goal: at least 10.
   state.counters["xml_over_spb"] = spb > 0 ? xml / spb : 0;
 }
 

@@ -1,10 +1,15 @@
 // The job scheduler's cheap paths: deciding not to yield inside a job (one
-// time-stamp reading and a comparison) and a fiber switch, against a thread
-// hand-off over events as the baseline a fiber switch replaces.
+// time-stamp reading and a comparison) and a fiber switch (goal: a round
+// trip in at most 20 ns), against a thread hand-off over events as the
+// baseline a fiber switch replaces; and the throughput of empty jobs over
+// 1, 4 and all workers (goal: at least 1 M jobs/s on 16 cores).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <thread>
+#include <vector>
+
+#include "bench/bench_util.h"
 
 #include "core/src/api/chain/jobscheduler.h"
 #include "core/src/include/tsmartptr.h"
@@ -82,6 +87,74 @@ void BM_ThreadHandoffRoundTrip(benchmark::State& state) {
   plat::sys::CloseHandle(pongEvent);
 }
 BENCHMARK(BM_ThreadHandoffRoundTrip);
+
+// The lowest `count` processors the process may use (all when fewer).
+ULONGLONG g_workerMask = 0;
+ULONGLONG worker_mask() { return g_workerMask; }
+ULONGLONG lowest_processors(int count) {
+  ULONG_PTR process = 0, system = 0;
+  plat::sys::GetProcessAffinityMask(plat::sys::GetCurrentProcess(), &process, &system);
+  ULONGLONG mask = 0;
+  for (int i = 0; i < 64 && count > 0; ++i) {
+    if (process & (ULONGLONG{1} << i)) {
+      mask |= ULONGLONG{1} << i;
+      --count;
+    }
+  }
+  return mask;
+}
+
+class EmptyJob : public JobTemplate {
+ public:
+  EmptyJob() : JobTemplate(FiberIDMiscShortLivedJobs, 1) {}
+  int RunJob() override { return 0; }
+};
+
+constexpr int kJobs = 40000;
+
+// Jobs per second for one batch of empty jobs submitted from the main
+// thread, from the first submission until the last has run.
+double RunBatch(std::vector<TSmartPtr<EmptyJob>>& jobs) {
+  const auto start = ozv_bench::Clock::now();
+  for (auto& job : jobs) job->SubmitJob();
+  for (auto& job : jobs)
+    while (job->GetState() != JOB_STATE_DONE) plat::sys::Sleep(0);
+  return static_cast<double>(jobs.size()) / ozv_bench::SecondsSince(start);
+}
+
+// range(0): worker threads, beside the main thread's scheduler (which
+// does not take worker jobs); 0 for every processor but the main one.
+void BM_EmptyJobThroughput(benchmark::State& state) {
+  const int available = __builtin_popcountll(lowest_processors(64));
+  const int workers = state.range(0) > 0 ? static_cast<int>(state.range(0)) : available - 1;
+  if (workers + 1 > available) {
+    state.SkipWithError("fewer processors than workers asked for");
+    return;
+  }
+  g_workerMask = lowest_processors(workers + 1);
+  chain_processor_mask_source_set(worker_mask);
+  InitializeJobScheduler();
+  StartJobScheduler();
+  std::vector<TSmartPtr<EmptyJob>> jobs;
+  jobs.reserve(kJobs);
+  for (int i = 0; i < kJobs; ++i) jobs.emplace_back(new EmptyJob);
+  RunBatch(jobs);  // warms the queues' nodes and the workers
+  double rate = 0;
+  for (auto _ : state) rate += RunBatch(jobs);
+  jobs.clear();
+  DeinitializeJobScheduler();
+  chain_processor_mask_source_set(nullptr);
+  state.counters["workers"] = workers;
+  state.counters["jobs_per_s"] = rate / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_EmptyJobThroughput)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(0)
+    ->ArgName("workers")
+    ->Iterations(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""The speed goals and the table scripts/bench ends with.
+
+Reads the JSON each benchmark program wrote (<results>/<program>.json) and
+its exit status (<results>/<program>.status), and prints one line a goal:
+the measured figure, the goal, and PASS or SHORT; lines without a goal only
+show the figure. A figure that could not be had says why.
+
+usage: goals.py <results folder>
+"""
+
+import json
+import os
+import re
+import sys
+
+# label, program, benchmark name (regular expression, whole name), counter,
+# how several matching benchmarks combine, comparison, goal, unit.
+# The counter "real_time" is the benchmark's own time per iteration in ns.
+GOALS = [
+    ("Heap vs malloc, 16 B-1 KiB, 1 thread (time ratio, worst size)",
+     "memory_bench", r"BM_HeapVsMalloc/(16|64|256|1024)/.*threads:1", "ratio_heap_to_malloc", max, "<=", 1.0, "x"),
+    ("Heap vs malloc, 16 B-1 KiB, 8 threads (time ratio, worst size)",
+     "memory_bench", r"BM_HeapVsMalloc/(16|64|256|1024)/.*threads:8", "ratio_heap_to_malloc", max, "<=", 1.0, "x"),
+    ("Fiber switch round trip",
+     "scheduler_bench", r"BM_FiberSwitchRoundTrip", "real_time", max, "<=", 20.0, "ns"),
+    (".SPB read vs XML read (speed ratio)",
+     "propsys_bench", r"BM_ReadSpb.*", "xml_over_spb", min, ">=", 10.0, "x"),
+    ("One empty message-loop pass",
+     "messageloop_bench", r"BM_EmptyPassWithOneFrame", "overhead_us_per_pass", max, "<=", 5.0, "us"),
+    ("TMemoryPool vs private heap, 1 thread (speed ratio)",
+     "pool_bench", r"BM_PoolVsHeap.*", "pool_over_heap_1t", min, ">=", 3.0, "x"),
+    ("TMemoryPool vs private heap, 8 threads (speed ratio)",
+     "pool_bench", r"BM_PoolVsHeap.*", "pool_over_heap_8t", min, ">=", 3.0, "x"),
+    ("TMemoryPool vs malloc, 1 thread (speed ratio)",
+     "pool_bench", r"BM_PoolVsHeap.*", "pool_over_malloc_1t", min, None, None, "x"),
+    ("TMemoryPool vs malloc, 8 threads (speed ratio)",
+     "pool_bench", r"BM_PoolVsHeap.*", "pool_over_malloc_8t", min, None, None, "x"),
+    ("TMemoryPool, 8 threads vs 1 (throughput ratio)",
+     "pool_bench", r"BM_PoolVsHeap.*", "pool_scaling_8t", min, ">=", 4.0, "x"),
+    ("LFStack push/pop, 1 thread",
+     "pool_bench", r"BM_LFStackScaling.*", "mpairs_1t", min, None, None, "M pairs/s"),
+    ("LFStack push/pop, 4 threads (scaling vs 1)",
+     "pool_bench", r"BM_LFStackScaling.*", "scaling_4t", min, None, None, "x"),
+    ("LFStack push/pop, 16 threads (scaling vs 1)",
+     "pool_bench", r"BM_LFStackScaling.*", "scaling_16t", min, None, None, "x"),
+    ("VFS cached relative-path resolution",
+     "file_bench", r"BM_CachedRelativePathResolve", "ns_per_call", max, None, None, "ns"),
+    ("FileStream 64 MiB sequential read vs read(2) (speed ratio)",
+     "file_bench", r"BM_FileStreamVsRead.*", "stream_over_read2", min, ">=", 0.8, "x"),
+    ("Parse a 1 MiB .CFG file",
+     "config_bench", r"BM_ParseCfg.*", "mb_per_s", min, ">=", 50.0, "MB/s"),
+    ("Cached configuration_int_get",
+     "config_bench", r"BM_CachedIntGet", "ns_per_call", max, "<=", 100.0, "ns"),
+    ("Empty jobs, 1 worker",
+     "scheduler_bench", r"BM_EmptyJobThroughput/workers:1/.*", "jobs_per_s", min, None, None, "jobs/s"),
+    ("Empty jobs, 4 workers",
+     "scheduler_bench", r"BM_EmptyJobThroughput/workers:4/.*", "jobs_per_s", min, None, None, "jobs/s"),
+    ("Empty jobs, all workers (16 cores)",
+     "scheduler_bench", r"BM_EmptyJobThroughput/workers:0/.*", "jobs_per_s", min, ">=", 1e6, "jobs/s"),
+    ("XML DOM facade load, 10 MiB",
+     "xml_bench", r"BM_XmlDomLoad.*", "facade_mb_s", min, ">=", 40.0, "MB/s"),
+    ("XML DOM facade vs xmlReadMemory (speed ratio)",
+     "xml_bench", r"BM_XmlDomLoad.*", "facade_over_libxml2", min, ">=", 0.8, "x"),
+]
+
+NS_PER_UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def fmt(value, unit):
+    if unit == "jobs/s":
+        return f"{value / 1e6:.2f} M jobs/s"
+    if unit == "x":
+        return f"{value:.2f}x"
+    if abs(value) >= 100:
+        return f"{value:.0f} {unit}"
+    return f"{value:.2f} {unit}" if abs(value) < 10 else f"{value:.1f} {unit}"
+
+
+def load(results, program):
+    """The program's benchmarks by name, or (None, reason)."""
+    status_file = os.path.join(results, program + ".status")
+    json_file = os.path.join(results, program + ".json")
+    if not os.path.exists(status_file):
+        return None, "not built"
+    with open(status_file) as f:
+        status = f.read().strip()
+    runs = {}
+    if os.path.exists(json_file):
+        try:
+            with open(json_file) as f:
+                data = json.load(f)
+        except ValueError:
+            data = {}
+        for b in data.get("benchmarks", []):
+            # With repetitions, the median stands for the benchmark.
+            if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+                continue
+            runs[b.get("run_name", b["name"])] = b
+    if not runs:
+        if status != "0":
+            return None, f"exited with status {status}" if not status.startswith("signal") else status
+        return None, "wrote no results"
+    return runs, None
+
+
+def figure(runs, pattern, counter, combine):
+    """The combined figure of the matching benchmarks, or (None, reason)."""
+    values = []
+    for name, b in runs.items():
+        if not re.fullmatch(pattern, name):
+            continue
+        if b.get("error_occurred"):
+            return None, "could not run: " + b.get("error_message", "error")
+        if counter == "real_time":
+            values.append(b["real_time"] * NS_PER_UNIT.get(b.get("time_unit", "ns"), 1.0))
+        elif counter in b:
+            values.append(float(b[counter]))
+    if not values:
+        return None, "not in this run"
+    return combine(values), None
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    results = sys.argv[1]
+    cache = {}
+    rows = []
+    for label, program, pattern, counter, combine, op, goal, unit in GOALS:
+        if program not in cache:
+            cache[program] = load(results, program)
+        runs, reason = cache[program]
+        value = None
+        if runs is not None:
+            value, reason = figure(runs, pattern, counter, combine)
+        target = f"{op} {fmt(goal, unit)}" if op else "-"
+        if value is None:
+            rows.append((label, "-", target, "NOT RUN: " + reason))
+            continue
+        if op is None:
+            verdict = ""
+        else:
+            met = value <= goal if op == "<=" else value >= goal
+            verdict = "PASS" if met else "SHORT"
+        rows.append((label, fmt(value, unit), target, verdict))
+
+    widths = [max(len(r[i]) for r in rows + [("Goal", "Figure", "Target", "Result")]) for i in range(4)]
+    line = "  ".join("-" * w for w in widths)
+    print()
+    print("  ".join(h.ljust(w) for h, w in zip(("Goal", "Figure", "Target", "Result"), widths)))
+    print(line)
+    for r in rows:
+        print("  ".join(c.ljust(w) for c, w in zip(r, widths)).rstrip())
+    short = sum(1 for r in rows if r[3] == "SHORT")
+    missing = sum(1 for r in rows if r[3].startswith("NOT RUN"))
+    print(line)
+    print(f"{sum(1 for r in rows if r[3] == 'PASS')} PASS, {short} SHORT, {missing} not run")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
