@@ -104,10 +104,19 @@ void BM_FileStreamVsRead(benchmark::State& state) {
   // Both read from the page cache: one pass first brings the file in.
   double stream = 0, system = 0;
   bool ok = ReadWithSystem(file.string(), buffer) > 0;
+  bool streamFirst = true;
   for (auto _ : state) {
     if (!ok) break;
-    const double s = ReadWithStream(programPath, buffer);
-    const double r = ReadWithSystem(file.string(), buffer);
+    // Taking turns at going first, so neither gains from the order.
+    double s, r;
+    if (streamFirst) {
+      s = ReadWithStream(programPath, buffer);
+      r = ReadWithSystem(file.string(), buffer);
+    } else {
+      r = ReadWithSystem(file.string(), buffer);
+      s = ReadWithStream(programPath, buffer);
+    }
+    streamFirst = !streamFirst;
     ok = s > 0 && r > 0;
     stream += s;
     system += r;

@@ -71,9 +71,18 @@ void BM_XmlDomLoad(benchmark::State& state) {
   }
   double facade = 0, libxml = 0;
   bool ok = true;
+  bool facadeFirst = true;
   for (auto _ : state) {
-    const double f = LoadFacade(bytes);
-    const double l = LoadLibxml(bytes);
+    // Taking turns at going first, so neither gains from the order.
+    double f, l;
+    if (facadeFirst) {
+      f = LoadFacade(bytes);
+      l = LoadLibxml(bytes);
+    } else {
+      l = LoadLibxml(bytes);
+      f = LoadFacade(bytes);
+    }
+    facadeFirst = !facadeFirst;
     ok = ok && f > 0 && l > 0;
     facade += f;
     libxml += l;
@@ -90,7 +99,7 @@ void BM_XmlDomLoad(benchmark::State& state) {
   // The facade's speed as a fraction of libxml2's.
   state.counters["facade_over_libxml2"] = facade > 0 ? libxml / facade : 0;
 }
-BENCHMARK(BM_XmlDomLoad)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlDomLoad)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
