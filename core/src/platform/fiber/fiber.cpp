@@ -139,20 +139,26 @@ void* CreateFiber(SIZE_T stackSize, LPFIBER_START_ROUTINE routine, void* paramet
   return fiber;
 }
 
-void SwitchToFiber(void* handle) {
+namespace detail {
+
+ctx::fcontext_t switch_begin(void* handle, void** fromOut) {
   Fiber* from = t_current;
   auto* to = static_cast<Fiber*>(handle);
   if (!from) fatal("plat::fiber: SwitchToFiber called on a thread that is not a fiber\n");
   if (!to) fatal("plat::fiber: SwitchToFiber to a null fiber\n");
-  if (to == from) return;
+  if (to == from) return nullptr;
   if (to->running) fatal("plat::fiber: SwitchToFiber to a fiber that is running\n");
   to->running = true;
   t_current = to;
   before_switch(from, to);
-  ctx::transfer_t t = ctx::jump_fcontext(to->context, from);
-  // Resumed: whoever switched back has set t_current to this fiber.
-  after_switch(from, t);
+  *fromOut = from;
+  return to->context;
 }
+
+// Resumed: whoever switched back has set t_current to this fiber.
+void switch_end(void* self, ctx::transfer_t t) { after_switch(static_cast<Fiber*>(self), t); }
+
+}  // namespace detail
 
 void DeleteFiber(void* handle) {
   auto* fiber = static_cast<Fiber*>(handle);

@@ -4,9 +4,21 @@
 // must not be resumed on another thread.
 #pragma once
 
+#include <boost/context/detail/fcontext.hpp>
+
 #include "core/src/platform/sys/wintypes.h"
 
 namespace plat::fiber {
+
+namespace detail {
+// A switch is split so that the jump itself sits in the caller: a call that
+// returns on another stack than the one it was made on makes the processor
+// mispredict the return, which costs more than the rest of the switch.
+// Checks the switch and makes `to` current; null when there is nothing to do.
+boost::context::detail::fcontext_t switch_begin(void* to, void** from);
+// Back on `self`: records where the fiber we came from stopped.
+void switch_end(void* self, boost::context::detail::transfer_t t);
+}  // namespace detail
 
 using LPFIBER_START_ROUTINE = void (*)(void* parameter);
 
@@ -23,7 +35,12 @@ void* ConvertThreadToFiber(void* parameter);
 void* CreateFiber(SIZE_T stackSize, LPFIBER_START_ROUTINE routine, void* parameter);
 // Suspends the calling fiber and resumes `fiber` where it stopped (or
 // starts it). The caller must be a fiber; switching to itself does nothing.
-void SwitchToFiber(void* fiber);
+inline void SwitchToFiber(void* fiber) {
+  void* from = nullptr;
+  const boost::context::detail::fcontext_t target = detail::switch_begin(fiber, &from);
+  if (!target) return;
+  detail::switch_end(from, boost::context::detail::jump_fcontext(target, from));
+}
 // Frees a fiber that is not running. Deleting the calling fiber or the
 // fiber of a thread that is still converted is refused (reported).
 void DeleteFiber(void* fiber);
