@@ -42,6 +42,10 @@ TEST_F(MsgBoxTest, BoxAskedForOnAnotherThreadIsShownByTheMainThread) {
   MessageBoxSetHook(&record_box, &seen);
   MessageBoxMarshalForTest(true);
   const DWORD main = plat::sys::GetCurrentThreadId();
+  // The main thread's queue exists before the worker asks: a box or a post
+  // to a thread without a queue does not wait for one to appear.
+  MSG m;
+  PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
   std::atomic<int> answer{0};
   std::thread worker([&] {
     answer = MessageBoxA(nullptr, "text", "caption", MB_YESNO | MB_DEFBUTTON2);
@@ -49,7 +53,6 @@ TEST_F(MsgBoxTest, BoxAskedForOnAnotherThreadIsShownByTheMainThread) {
   });
   // The main thread's message wait serves the box, then sees the worker's
   // message.
-  MSG m;
   while (GetMessageA(&m, nullptr, 0, 0) > 0 && m.message != WM_USER + 1) {
   }
   worker.join();
