@@ -191,6 +191,7 @@ class FakeObject : public ISimWorldObject {
   ULONG AddRef() override { return ++refs; }
   ULONG Release() override { return --refs; }
   bool IsStateBitSet() override { return true; }
+  bool IsObjectType(int) override { return false; }
   ULONG refs = 1;
 };
 

@@ -18,6 +18,7 @@
 #include "core/src/shell/settingsfile.h"
 #include "core/src/shell/shell_services.h"
 #include "core/src/sim1/common/modulesim_iface.h"
+#include "tests/support/sim_double.h"
 #include "core/src/window/windowlist_iface.h"
 #include "core/src/simscheduler/simscheduler.h"
 #include "tests/core/src/platform/win/win_fixture.h"
@@ -49,13 +50,13 @@ struct Recorded {
 };
 Recorded* g_rec = nullptr;
 
-class Sim : public ModuleSim {
+class Sim : public ozv_test::SimDouble {
  public:
   int VarGet(int id, int, double* value, int) override {
     *value = id == SIMVAR_NAV_AVAILABLE ? g_rec->navAvailable : 0;
     return 0;
   }
-  int VarSetStruct(int, const void*, int) override { return 0; }
+  int VarSet(int, const void*, int) override { return 0; }
 };
 Sim g_sim;
 
@@ -92,7 +93,7 @@ class EventProcTest : public win_test::WinTest {
       if (g_rec->onAlert) g_rec->onAlert(message);
       return 1;
     };
-    g_Sim1Services.UserSimGet = [] { return static_cast<ModuleSim*>(&g_sim); };
+    g_Sim1Services.UserSimGet = [] { return static_cast<ISim*>(&g_sim); };
     g_WindowServices.WindowListGet = [](AWIND** out, int capacity) {
       int n = 0;
       for (AWIND* w : g_rec->windows)

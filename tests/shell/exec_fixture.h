@@ -18,6 +18,7 @@
 #include "core/src/shell/executive.h"
 #include "core/src/shell/loading.h"
 #include "core/src/sim1/common/modulesim_iface.h"
+#include "tests/support/sim_double.h"
 #include "core/src/sound/sound_iface.h"
 #include "core/src/window/windowsrender_iface.h"
 #include "core/src/simscheduler/simscheduler.h"
@@ -77,13 +78,13 @@ class FakeUIManager : public UIManagerFrame {
   bool panelShown = false;
 };
 
-class FakeUserSim : public ModuleSim {
+class FakeUserSim : public ozv_test::SimDouble {
  public:
   int VarGet(int id, int, double* value, int) override {
     *value = id == SIMVAR_IS_SLEW_ACTIVE ? slewing : (id == 831 ? crashed : 0.0);
     return 0;
   }
-  int VarSetStruct(int, const void*, int) override { return 0; }
+  int VarSet(int, const void*, int) override { return 0; }
   double slewing = 0.0;
   double crashed = 0.0;
 };
@@ -116,7 +117,7 @@ class ExecTest : public ::testing::Test {
     g_SoundServices.SoundFrame = [] { calls().push_back({"sound", 0, 0}); };
     g_SceneryServices.CallbackProcess = [](int wait) { calls().push_back({"callbacks", static_cast<DWORD>(wait), 0}); };
     g_SoundServices.SoundMasterSwitch = [] { return soundSwitch; };
-    g_Sim1Services.UserSimGet = [] { return static_cast<ModuleSim*>(&user_sim()); };
+    g_Sim1Services.UserSimGet = [] { return static_cast<ISim*>(&user_sim()); };
     user_sim() = FakeUserSim{};
     soundSwitch = 1;
     g_SimScheduler.m_nSimSpeed = SIM_SPEED_REAL_TIME;

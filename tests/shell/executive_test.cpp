@@ -267,7 +267,7 @@ TEST_F(ExecutiveTest, SlewingSilencesSoundUnlessTheSettingsSayOtherwise) {
     if (!c.withUserSim) g_Sim1Services.UserSimGet = nullptr;
     exec_update_pause_state();
     EXPECT_EQ(exec_state().soundActive, c.sound);
-    g_Sim1Services.UserSimGet = [] { return static_cast<ModuleSim*>(&user_sim()); };
+    g_Sim1Services.UserSimGet = [] { return static_cast<ISim*>(&user_sim()); };
   }
   configuration_main_file_set(previous.c_str());
 }

@@ -13,6 +13,7 @@
 #include "core/src/shell/envvars.h"
 #include "core/src/shell/globalsettings_iface.h"
 #include "core/src/sim1/common/modulesim_iface.h"
+#include "tests/support/sim_double.h"
 #include "core/src/sound/soundsettings_iface.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/report_capture.h"
@@ -22,16 +23,16 @@ namespace {
 using ozv_test::ReportCapture;
 
 // A user simulation that keeps what it is given.
-class RecordingSim : public ModuleSim {
+class RecordingSim : public ozv_test::SimDouble {
  public:
   int VarGet(int, int, double* value, int) override {
     *value = 0;
     return 0;
   }
-  int VarSetStruct(int id, const void* record, int size) override {
+  int VarSet(int id, const void* record, int) override {
     ++sets;
     lastId = id;
-    if (size == sizeof realism) std::memcpy(&realism, record, sizeof realism);
+    std::memcpy(&realism, record, sizeof realism);
     return 0;
   }
   int sets = 0;
@@ -50,7 +51,7 @@ class SettingsFileTest : public ozv_test::SettingsFixture {
   void SetUp() override {
     ozv_test::SettingsFixture::SetUp();
     g_sim = &sim;
-    g_Sim1Services.UserSimGet = [] { return static_cast<ModuleSim*>(g_sim); };
+    g_Sim1Services.UserSimGet = [] { return static_cast<ISim*>(g_sim); };
     g_soundSets.clear();
     g_SoundServices.SoundSettingsSet = [](const SOUND_SETTINGS* s) { g_soundSets.push_back(*s); };
     g_pAtcServerOptions = &atc;

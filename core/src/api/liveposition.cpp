@@ -62,7 +62,7 @@ const LIVE_POSITION* live_position_get() { return &g_live.record; }
 void live_position_tick(DWORD, void*) {
   LIVE_POSITION& r = g_live.record;
   ++r.refreshes;
-  ModuleSim* sim = UserSimGet();
+  ISim* sim = UserSimGet();
   if (!sim) return;
   for (const LiveVariable& v : kVariables) sim->VarGet(v.id, v.unit, &(r.*v.field), 0);
   if (r.refreshes - g_live.lastEvent >= LIVE_POSITION_EVENT_INTERVAL) {

@@ -9,6 +9,7 @@
 #include "core/src/platform/sys/wintypes.h"
 
 class CAircraftContainer;
+class IZivAzotainer;
 
 struct ContainersServices {
   // What the application shell needs of the sim object containers: their
@@ -33,5 +34,7 @@ struct ContainersServices {
   // lacks the parameter.
   bool (*UserVisualModelParamGet)(int param, void* data, int size) = nullptr;
   bool (*UserVisualModelParamSet)(int param, const void* data, int size) = nullptr;
+  // ContainerByIdGet: the live container with that object id, or null.
+  IZivAzotainer* (*ContainerByIdGet)(std::uint32_t id) = nullptr;
 };
 inline ContainersServices g_ContainersServices;

@@ -41,5 +41,10 @@ struct ControlsServices {
   MOUSE_YOKE_STATE* (*MouseYokeState)() = nullptr;
   // The joystick device slot of an index, or null when the slot is empty.
   MOUSE_YOKE_DEVICE* (*MouseYokeDevice)(int index) = nullptr;
+  // An object entering or leaving slew mode: the controls map's switch to
+  // and from its slew mapping, and the mode of every joystick (1 slew, 0
+  // normal).
+  void (*ControlsMapSetSlew)(int on) = nullptr;
+  void (*JoystickModeSet)(int mode) = nullptr;
 };
 inline ControlsServices g_ControlsServices;

@@ -21,6 +21,7 @@ using ReportLoadErrorProc = void (*)(void* object, const char* format, va_list a
 
 class CAircraftContainer;
 class IWorldCallback;
+class ISimWorldObject;
 
 struct SceneryServices {
   // callback_process: runs the queued completion callbacks, waiting for the
@@ -41,5 +42,8 @@ struct SceneryServices {
   // both of the world's object-notification lists.
   void (*WorldAddObjectListener)(IWorldCallback* listener) = nullptr;
   void (*WorldRemoveObjectListener)(IWorldCallback* listener) = nullptr;
+  // The world's user object (no reference added), or null; null too while
+  // there is no world.
+  ISimWorldObject* (*WorldUserObjectGet)() = nullptr;
 };
 inline SceneryServices g_SceneryServices;

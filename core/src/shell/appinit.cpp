@@ -39,6 +39,7 @@
 #include "core/src/shell/splash.h"
 #include "core/src/shell/startuplinks_iface.h"
 #include "core/src/shell/startupstate.h"
+#include "core/src/sim1/common/sim1install.h"
 #include "core/src/simscheduler/simscheduler.h"
 #include "core/src/shell/wndprocs_iface.h"
 
@@ -133,6 +134,7 @@ int ApplicationInit(HMONITOR splashMonitor) {
   menu_bar_module_init();
   // Subsystems built into the program fill their service tables.
   simscheduler_services_install();
+  sim1_services_install();
   g_ShellServices.MainWindowBeginUI = [] {
     if (MainWindow* window = main_window()) window->BeginUI();
   };

@@ -223,7 +223,7 @@ void menu_lock_lift() {
   menus_top_level_enable();
 }
 
-bool sim_var_nonzero(ModuleSim* sim, int id, int index) {
+bool sim_var_nonzero(ISim* sim, int id, int index) {
   double value = 0;
   return sim->VarGet(id, UNITS_ENUM, &value, index) == 0 && value != 0;
 }
@@ -442,7 +442,7 @@ int event_proc(DWORD code, UINT_PTR userData, DWORD source) {
 }
 
 void update_menus() {
-  ModuleSim* sim = UserSimGet();
+  ISim* sim = UserSimGet();
   if (!sim) {
     OZV_ASSERT_MSG(false, "Bad pSim");
     return;

@@ -174,7 +174,7 @@ int sound_active_unpaused(EXEC_STATE& s) {
   const int master = sound_master_switch();
   if (s.soundWithSlew) return master;
   double slewing = 0.0;
-  if (ModuleSim* sim = UserSimGet()) {
+  if (ISim* sim = UserSimGet()) {
     if (sim->VarGet(SIMVAR_IS_SLEW_ACTIVE, UNITS_ENUM, &slewing, 0) != 0) slewing = 0.0;
   }
   return master && slewing == 0.0;

@@ -109,7 +109,7 @@ int sim_ticks_now() {
 
 double user_sim_var(int id) {
   double value = 0.0;
-  if (ModuleSim* sim = UserSimGet()) {
+  if (ISim* sim = UserSimGet()) {
     if (sim->VarGet(id, UNITS_ENUM, &value, 0) != 0) value = 0.0;
   }
   return value;

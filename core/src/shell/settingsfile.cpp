@@ -300,8 +300,8 @@ bool label_color_parse(const char* text, std::uint32_t* color) {
 void SetGlobalRealism(const REALISM_VARS* pRealism) {
   OZV_ASSERT(pRealism);
   if (pRealism && pRealism != &g_GlobalRealism) g_GlobalRealism = *pRealism;
-  if (ModuleSim* sim = UserSimGet())
-    sim->VarSetStruct(SIMVAR_STRUCT_REALISM_VARS, &g_GlobalRealism, sizeof g_GlobalRealism);
+  if (ISim* sim = UserSimGet())
+    sim->VarSet(SIMVAR_STRUCT_REALISM_VARS, &g_GlobalRealism, 0);
 }
 
 void realism_read() {

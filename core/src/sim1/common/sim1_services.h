@@ -9,12 +9,12 @@
 #include "core/src/platform/com/comtypes.h"
 #include "core/src/platform/sys/wintypes.h"
 
-class ModuleSim;
+class ISim;
 
 struct Sim1Services {
   // UserSimGet: the simulation of the world's user container while it is
-  // alive, else null.
-  ModuleSim* (*UserSimGet)() = nullptr;
+  // alive, else null. Callers outside the framework see it through ISim.
+  ISim* (*UserSimGet)() = nullptr;
   // What the application shell needs of the simulation object framework: the
   // simulation module's start-up and shutdown and the user's object. Filled
   // when the framework is built into the program; while an entry is null the

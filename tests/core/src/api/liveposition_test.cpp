@@ -11,12 +11,13 @@
 #include "core/src/academy/analytics_iface.h"
 #include "core/src/include/tservicetable.h"
 #include "core/src/sim1/common/modulesim_iface.h"
+#include "tests/support/sim_double.h"
 #include "tests/core/src/api/file_fixture.h"
 
 namespace {
 
 // A user simulation whose variable v in unit u reads v + u / 1000.
-class FakeSim : public ModuleSim {
+class FakeSim : public ozv_test::SimDouble {
  public:
   std::vector<std::pair<int, int>> reads;
   int VarGet(int id, int unit, double* value, int index) override {
@@ -25,10 +26,10 @@ class FakeSim : public ModuleSim {
     *value = id + unit / 1000.0;
     return 0;
   }
-  int VarSetStruct(int, const void*, int) override { return -1; }
+  int VarSet(int, const void*, int) override { return -1; }
 };
 FakeSim* g_sim = nullptr;
-ModuleSim* user_sim() { return g_sim; }
+ISim* user_sim() { return g_sim; }
 
 struct SentEvent {
   std::string name;

@@ -16,6 +16,7 @@
 #include "core/src/flight/flight_iface.h"
 #include "core/src/include/tservicetable.h"
 #include "core/src/sim1/common/modulesim_iface.h"
+#include "tests/support/sim_double.h"
 #include "core/src/simscheduler/simscheduler.h"
 #include "core/src/simscheduler/simscheduler_iface.h"
 #include "tests/core/src/simscheduler/simscheduler_fixture.h"
@@ -157,9 +158,9 @@ LONGLONG g_counter = 0;
 LONGLONG read_counter(void*) { return g_counter; }
 LONGLONG counter_frequency(void*) { return 1000000; }
 
-struct TestUserSim final : ModuleSim {
+struct TestUserSim final : ozv_test::SimDouble {
   int VarGet(int, int, double*, int) override { return -1; }
-  int VarSetStruct(int, const void*, int) override { return -1; }
+  int VarSet(int, const void*, int) override { return -1; }
 };
 TestUserSim g_user;
 
@@ -209,7 +210,7 @@ TEST_F(Module, FramesStepTheSchedulerOnlyOnceAFlightRunsWithAUserObject) {
   };
   for (const Case& c : cases) {
     g_nMainLoadingState = c.loadingState;
-    g_Sim1Services.UserSimGet = c.user ? +[] { return static_cast<ModuleSim*>(&g_user); } : nullptr;
+    g_Sim1Services.UserSimGet = c.user ? +[] { return static_cast<ISim*>(&g_user); } : nullptr;
     frame(0.125);
     EXPECT_DOUBLE_EQ(g_SimScheduler.GetSimTime().GetSeconds(), c.time) << c.loadingState << c.user;
     if (c.time == 0.0) {
@@ -222,7 +223,7 @@ TEST_F(Module, FramesStepTheSchedulerOnlyOnceAFlightRunsWithAUserObject) {
 
 TEST_F(Module, TheEndRemovesBothHandlers) {
   g_SimSchedulerServices.ModuleInit();
-  g_Sim1Services.UserSimGet = [] { return static_cast<ModuleSim*>(&g_user); };
+  g_Sim1Services.UserSimGet = [] { return static_cast<ISim*>(&g_user); };
   g_nMainLoadingState = 11;
   g_SimSchedulerServices.ModuleDeinit();
   frame(0.5);
