@@ -2,7 +2,6 @@
 #include "core/src/sim1/common/simfixeddata.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "core/src/api/apistr.h"
 #include "core/src/api/config.h"
@@ -32,17 +31,39 @@ float finite_float(double value, const char* key) {
   return 0.0f;
 }
 
-// Up to three numbers separated by runs of commas and blanks.
+// The end of the decimal number at the start of `p` (after blanks), as the
+// C library would read it but without its locale; `p` when there is none.
+const char* number_end(const char* p) {
+  const char* start = p;
+  while (*p == ' ' || *p == '\t') ++p;
+  if (*p == '+' || *p == '-') ++p;
+  const char* digits = p;
+  while (*p >= '0' && *p <= '9') ++p;
+  if (*p == '.') {
+    ++p;
+    while (*p >= '0' && *p <= '9') ++p;
+  }
+  if (p == digits || (p == digits + 1 && *digits == '.')) return start;
+  if (*p == 'e' || *p == 'E') {
+    const char* e = p + 1;
+    if (*e == '+' || *e == '-') ++e;
+    if (*e >= '0' && *e <= '9') {
+      while (*e >= '0' && *e <= '9') ++e;
+      p = e;
+    }
+  }
+  return p;
+}
+
+// Up to three numbers separated by runs of commas and blanks; missing ones
+// are 0.
 void read_eyepoint(const char* text, double out[3]) {
   out[0] = out[1] = out[2] = 0.0;
   const char* p = text;
   for (int i = 0; i < 3 && *p; ++i) {
-    const char* start = p;
+    const char* end = number_end(p);
+    if (end == p) break;
     out[i] = text_to_double(p);
-    // Skip the number as strtod would: sign, digits, point, exponent.
-    char* end = nullptr;
-    std::strtod(start, &end);
-    if (end == start) break;
     p = end;
     while (*p == ',' || *p == ' ' || *p == '\t') ++p;
   }
