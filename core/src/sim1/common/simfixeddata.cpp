@@ -82,8 +82,6 @@ int CZivAzostants::LoadBaseData(ModuleSim* sim, const char* title) {
   m_fStaticCgHeight = finite_float(read_number(reader, "contact_points", "static_cg_height"), "static_cg_height");
   m_fStaticPitch = -finite_float(read_number(reader, "contact_points", "static_pitch") * kDegToRad, "static_pitch");
   char text[kCfgTextSize] = "";
-  // The reader may have been replaced by the reads above; ask again.
-  reader = get_config_object(path, TYPE_CONFIG);
   if (reader) reader->get_string("Views", "eyepoint", text, sizeof text);
   double offsets[3];
   read_eyepoint(text, offsets);

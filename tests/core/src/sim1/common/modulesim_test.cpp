@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "core/src/sim1/common/bodyworldtransform.h"
+#include "core/src/sim1/common/modulesim_iface.h"
+#include "core/src/sim1/common/sim1services.h"
 #include "core/src/sim1/common/simeventids.h"
 #include "tests/core/src/sim1/common/sim1_fixture.h"
 
@@ -184,8 +186,15 @@ TEST_F(ModuleSimTest, UserSimIsTheSimOfTheWorldsUserContainer) {
   EXPECT_EQ(ModuleSim::UserSimGet(), sim.get());
   container.objectType = 2;
   EXPECT_EQ(ModuleSim::UserSimGet(), nullptr);
-  m_world->UserObjectGet = nullptr;
   container.objectType = SIM_WORLD_OBJECT_TYPE_CONTAINER;
+  {
+    // The program's table holds the real entry once installed.
+    TScopedServices<ModuleSimServices> table(g_ModuleSimServices, {});
+    EXPECT_EQ(UserSimGet(), nullptr);
+    sim1_services_install();
+    EXPECT_EQ(UserSimGet(), static_cast<ISim*>(sim.get()));
+  }
+  m_world->UserObjectGet = nullptr;
   EXPECT_EQ(ModuleSim::UserSimGet(), nullptr);
 }
 
