@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -80,9 +80,9 @@ class Sim1Test : public simscheduler_test::SchedulerTest {
  protected:
   void SetUp() override {
     SchedulerTest::SetUp();
-    static std::atomic<int> n{0};
-    m_dir = fs::temp_directory_path() /
-            ("ozv_sim1_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "_" + std::to_string(++n));
+    // Test programs run side by side: a random name keeps their folders apart.
+    std::random_device random;
+    m_dir = fs::temp_directory_path() / ("ozv_sim1_" + std::to_string(random()) + "_" + std::to_string(random()));
     fs::create_directories(m_dir);
     sim_fixed_data_cache_create();
     world_user() = nullptr;
