@@ -6,7 +6,7 @@
 
 #include "core/src/sim1/common/bodyworldtransform.h"
 #include "core/src/sim1/common/modulesim_iface.h"
-#include "core/src/sim1/common/sim1services.h"
+#include "core/src/sim1/common/sim1install.h"
 #include "core/src/sim1/common/simeventids.h"
 #include "tests/core/src/sim1/common/sim1_fixture.h"
 
@@ -189,12 +189,12 @@ TEST_F(ModuleSimTest, UserSimIsTheSimOfTheWorldsUserContainer) {
   container.objectType = SIM_WORLD_OBJECT_TYPE_CONTAINER;
   {
     // The program's table holds the real entry once installed.
-    TScopedServices<ModuleSimServices> table(g_ModuleSimServices, {});
+    TScopedServices<Sim1Services> table(g_Sim1Services, {});
     EXPECT_EQ(UserSimGet(), nullptr);
     sim1_services_install();
     EXPECT_EQ(UserSimGet(), static_cast<ISim*>(sim.get()));
   }
-  m_world->UserObjectGet = nullptr;
+  m_world->WorldUserObjectGet = nullptr;
   EXPECT_EQ(ModuleSim::UserSimGet(), nullptr);
 }
 

@@ -15,7 +15,7 @@
 #include "core/src/api/apistr.h"
 #include "core/src/api/config.h"
 #include "core/src/include/tservicetable.h"
-#include "core/src/scenery/worlduser_iface.h"
+#include "core/src/scenery/scenery_services.h"
 #include "core/src/sim1/common/modulesim.h"
 #include "core/src/sim1/common/simfixeddata.h"
 #include "core/src/sim1/common/simscheduleinfo.h"
@@ -86,7 +86,7 @@ class Sim1Test : public simscheduler_test::SchedulerTest {
     fs::create_directories(m_dir);
     sim_fixed_data_cache_create();
     world_user() = nullptr;
-    m_world->UserObjectGet = [] { return world_user(); };
+    m_world->WorldUserObjectGet = [] { return world_user(); };
   }
   void TearDown() override {
     world_user() = nullptr;
@@ -112,7 +112,7 @@ class Sim1Test : public simscheduler_test::SchedulerTest {
 
   fs::path m_dir;
   std::vector<std::string> m_files;
-  TScopedServices<WorldUserServices> m_world{g_WorldUserServices};
+  TScopedServices<SceneryServices> m_world{g_SceneryServices};
 };
 
 }  // namespace sim1_test
