@@ -54,7 +54,7 @@ TEST_F(FixedData, EyepointTakesUpToThreeNumbers) {
       {"eyepoint=1.5,0, 2\n", 0, 2, 1.5f, 0},
       {"eyepoint=1, 2, 3, 4, 5\n", 2, 3, 1, 0},
       {"eyepoint=\n", 0, 0, 0, 0},
-      {"eyepoint=1e400, 1e39, 2\n", 0, 2, 0, 1},
+      {"eyepoint=1e400, 1e39, 2\n", 0, 2, 0, 2},
       {"eyepoint=nan, 1, 2\n", 0, 0, 0, 0},
       {"", 0, 0, 0, 0},
   };
