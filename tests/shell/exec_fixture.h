@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/src/api/chain/bkgthreadthunk.h"
 #include "core/src/api/chain/chain.h"
 #include "core/src/api/chain/jobscheduler.h"
+#include "core/src/api/config.h"
 #include "core/src/api/clock.h"
 #include "core/src/aui/uimanager_frame_iface.h"
 #include "core/src/include/tservicetable.h"
@@ -22,6 +24,8 @@
 #include "core/src/sound/sound_iface.h"
 #include "core/src/window/windowsrender_iface.h"
 #include "core/src/simscheduler/simscheduler.h"
+#include "tests/core/src/api/chain/scheduler_fixture.h"
+#include "tests/core/temp_folder.h"
 
 namespace ozv_exec_test {
 
@@ -97,7 +101,10 @@ inline FakeUserSim& user_sim() {
 // Chains the executive calls; each gets a recording listener.
 inline const int kChains[] = {1, 2, CHAIN_1HZ_SYNC, 4, 5, 6, 10, 14, CHAIN_MESSAGE, CHAIN_PRE_FRAME, 33, 35, 36, 40};
 
-class ExecTest : public ::testing::Test {
+// The frame reads the settings file and runs the schedulers' jobs: each test
+// gets an empty settings file, one scheduler on the test's clock and the
+// background thread.
+class ExecTest : public ozv_test::SchedulerFixture {
   TScopedServices<SceneryServices> m_sceneryServices{g_SceneryServices, {}};
   TScopedServices<Sim1Services> m_sim1Services{g_Sim1Services, {}};
   TScopedServices<SoundServices> m_soundServices{g_SoundServices, {}};
@@ -105,6 +112,22 @@ class ExecTest : public ::testing::Test {
 
  protected:
   void SetUp() override {
+    m_previousSettings = configuration_main_file_get();
+    settingsFolder.write("user.cfg", "");
+    configuration_main_file_set((settingsFolder.program() + "\\user.cfg").c_str());
+    ASSERT_TRUE(StartSchedulers(1));
+    // A frame may run the jobs more than once: the schedulers' clock moves a
+    // microsecond on every reading, as real time would.
+    static const JOB_SCHEDULER_CLOCK stepping = {
+        &ozv_test::FakeClock::tsc,
+        [](void* context, LONGLONG* count, LONGLONG* frequency) {
+          ozv_test::FakeClock::advance(1);
+          ozv_test::FakeClock::qpc(context, count, frequency);
+        },
+        nullptr};
+    chain_clock_set(&stepping);
+    // Loading switches the schedulers' mode through the background thread.
+    ASSERT_EQ(chain_start_background_thread(), 0);
     InjectedClock::counter = 1000 * kFrequency;
     InjectedClock::autoStep = 0;
     const CLOCK_COUNTER_SOURCE source = {&InjectedClock::read, &InjectedClock::frequency, nullptr};
@@ -127,22 +150,30 @@ class ExecTest : public ::testing::Test {
   void TearDown() override {
     for (int chain : kChains) chain_delete_with_data(chain, &chain_listener, nullptr, static_cast<ULONGLONG>(chain));
     g_pUIManagerFrame = nullptr;
-    // A loading left running keeps the wait cursor and the schedulers'
-    // start-up mode; other tests must not inherit them.
+    // A loading left running keeps the wait cursor; other tests must not
+    // inherit it (the schedulers and their mode go with the test).
     if (loading_dialog().m_displayActive) loading_dialog().DisplayEnd();
-    chain_set_mode(0);
     clock_global_reset(nullptr);
     exec_reset_for_tests();
     loading_reset_for_tests();
+    chain_stop_background_thread();
+    ozv_test::SchedulerFixture::TearDown();
+    config_deinit();
+    configuration_main_file_set(m_previousSettings.c_str());
   }
 
   // One full frame after `seconds` of real time.
   void frame(double seconds) {
     InjectedClock::advance(seconds);
+    ozv_test::FakeClock::advance(static_cast<LONGLONG>(seconds * 1e6));
     executive();
   }
 
   static inline int soundSwitch = 1;
+  ozv_test::TempFolder settingsFolder;
+
+ private:
+  std::string m_previousSettings;
 };
 
 }  // namespace ozv_exec_test

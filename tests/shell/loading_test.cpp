@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/src/api/apiapp.h"
+#include "core/src/atc/atcserver_iface.h"
 #include "core/src/aui/flightsetup_iface.h"
 #include "core/src/dialogs/alert_iface.h"
 #include "core/src/include/tservicetable.h"
@@ -67,6 +68,7 @@ class RecordingSetup : public FlightSetup {
 
 class LoadingTest : public ExecTest {
   TScopedServices<DialogsServices> m_dialogsServices{g_DialogsServices, {}};
+  TScopedServices<AtcServices> m_atcServices{g_AtcServices, {}};
 
  protected:
   void SetUp() override {
@@ -77,6 +79,9 @@ class LoadingTest : public ExecTest {
       return &alert_box();
     };
     startup_state().uiManagerFlag = 0;
+    // The loading hands the user aircraft to the ATC server.
+    atcLoads = 0;
+    g_AtcServices.AtcServerForceLoad = [] { ++atcLoads; };
   }
   void TearDown() override {
     g_pUIManagerPanels = nullptr;
@@ -97,6 +102,8 @@ class LoadingTest : public ExecTest {
     }
     return steps;
   }
+
+  static inline int atcLoads = 0;
 
   std::vector<std::intptr_t> states_announced() {
     std::vector<std::intptr_t> states;
@@ -157,6 +164,7 @@ TEST_F(LoadingTest, RequestAfterCompletionIsAcceptedAtOnce) {
 
 TEST_F(LoadingTest, FullLoadShowsEveryStateAndMonotoneProgress) {
   CLoadingDialog& d = loading_dialog();
+  g_AtcServices.AtcServerForceLoad = nullptr;  // absent, as the terrain and the scenery
   ozv_test::ReportCapture reports;
   EXPECT_EQ(g_nMainLoadingState, MAIN_LOADING_STATE_NONE);
   ASSERT_EQ(d.RequestState(MAIN_LOADING_STATE_BEGIN), 1);
@@ -189,6 +197,7 @@ TEST_F(LoadingTest, FullLoadShowsEveryStateAndMonotoneProgress) {
   EXPECT_TRUE(reports.contains("g_pTerrainEngine"));
   EXPECT_TRUE(reports.contains("g_pSCENERY"));
   EXPECT_TRUE(reports.contains("m_pInstance"));
+  EXPECT_EQ(atcLoads, 0);
 }
 
 TEST_F(LoadingTest, FlightStateRunsTenFullFramesWithProgress) {

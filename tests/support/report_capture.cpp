@@ -48,6 +48,9 @@ struct FaultList {
 };
 
 struct Registry {
+  // Room for nested captures up front: joining allocates nothing, so a
+  // test may capture while it makes allocations fail.
+  Registry() { captures.reserve(64); }
   std::mutex lock;
   std::vector<ReportCapture*> captures;
   bool inTest = false;
