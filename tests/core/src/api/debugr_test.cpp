@@ -234,6 +234,7 @@ TEST_F(DebugrTest, VerbosityListStopsAtAnOverlongEntry) {
 }
 
 TEST_F(DebugrTest, LevelZeroNoticeIsWrittenWithNoOutputOpen) {
+  ozv_test::ExpectReports expected({{DEBUGR_LEVEL_ERROR, "notice 1"}});
   ASSERT_EQ(debugr_outputs_open(), 0);
   testing::internal::CaptureStderr();
   debugr_report(nullptr, DEBUGR_LEVEL_ERROR, "notice %d\r\n", 1);
@@ -356,6 +357,7 @@ TEST_F(DebugrTest, LogPatternsThatReadOtherArgumentsAreRefused) {
 TEST_F(DebugrTest, OptionsFromTheIniSetTheAssertionAnswers) {
   write("d.INI", "[DEBUGR]\nOutputDebugString=0\nIgnoreOnAssert=YES\nDisableClipboardCopy=1\n\\apimem=2\n");
   debugr_options_read_file(path("d.INI").c_str());
+  ozv_test::ExpectReports expected({{DEBUGR_LEVEL_ASSERT, "ignored"}});
   EXPECT_EQ(debugr_report(nullptr, DEBUGR_LEVEL_ASSERT, "ignored"), 0);
   EXPECT_EQ(m_box.calls, 0);
   DBG_OBJ object = {3 + DBG_OBJ_UNINITIALISED, "core/src/api/apimem.cpp", nullptr, nullptr};
@@ -395,6 +397,8 @@ TEST_F(DebugrTest, AssertionBoxHoldsTextStateAndCallStackWithLines) {
 }
 
 TEST_F(DebugrTest, RetryBreaksAtAssertionsOnly) {
+  ozv_test::ExpectReports expected(
+      {{DEBUGR_LEVEL_ASSERT, "a"}, {DEBUGR_LEVEL_ERRORBOX, "b"}, {DEBUGR_LEVEL_ASSERT, "c"}});
   m_box.answer = plat::win::IDRETRY;
   EXPECT_EQ(debugr_report(nullptr, DEBUGR_LEVEL_ASSERT, "a"), 1);
   EXPECT_EQ(debugr_report(nullptr, DEBUGR_LEVEL_ERRORBOX, "b"), 0);
@@ -425,6 +429,7 @@ void run_sites(std::integer_sequence<int, N...>) {
 }
 
 TEST_F(DebugrTest, IgnoreWithCtrlSilencesASiteUntil64OthersFollow) {
+  ozv_test::ExpectReports expected({{DEBUGR_LEVEL_ASSERT, "numbered site"}});
   // Without Ctrl, Ignore goes on asking.
   site<0>();
   site<0>();
@@ -495,6 +500,7 @@ TEST_F(DebugrTest, HeadlessBoxTakesRetryWhenNobodyAnswers) {
         return plat::win::MessageBoxDefaultAnswer(type);
       },
       &caption);
+  ozv_test::ExpectReports expected({{DEBUGR_LEVEL_ASSERT, "a"}});
   EXPECT_EQ(debugr_report(nullptr, DEBUGR_LEVEL_ASSERT, "a"), 1);
   EXPECT_EQ(caption, "DEBUGR - Assert!");
 }

@@ -83,6 +83,7 @@ TEST_F(JobScheduler_, JobAskingToRunAgainGoesBehindTheOthersAndWaitsForTheNextCa
   ASSERT_EQ(chain_execute_jobs(1000), 0);
   EXPECT_EQ(order, "ABC");
   EXPECT_EQ(a->GetState(), JOB_STATE_QUEUED);
+  FakeClock::advance(1000);  // the next frame's call
   ASSERT_EQ(chain_execute_jobs(1000), 0);
   EXPECT_EQ(order, "ABCA");
   EXPECT_EQ(a->GetState(), JOB_STATE_DONE);
@@ -143,6 +144,7 @@ TEST_F(JobScheduler_, CancelledQueuedJobIsDroppedUnrun) {
   EXPECT_EQ(job->GetRefCount(), 1);
   // A canceled job may be submitted again.
   ASSERT_EQ(job->SubmitJob(), 0);
+  FakeClock::advance(1000);  // the next frame's call
   ASSERT_EQ(chain_execute_jobs(1000), 0);
   EXPECT_EQ(job->m_runs.load(), 1);
 }

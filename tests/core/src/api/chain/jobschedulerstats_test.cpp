@@ -65,7 +65,10 @@ TEST_F(SchedulerStats, AnOverrunOnTheMainThreadWritesOneLineNamingTheFunctionAnd
   });
   ASSERT_EQ(job->SubmitJob(), 0);
   // An overrunning queue waits out a call; then the job ends inside its slice.
-  for (int i = 0; i < 4 && job->GetState() != JOB_STATE_DONE; ++i) ASSERT_EQ(chain_execute_jobs(1000), 0);
+  for (int i = 0; i < 4 && job->GetState() != JOB_STATE_DONE; ++i) {
+    if (i) FakeClock::advance(1000);  // the next frame's call
+    ASSERT_EQ(chain_execute_jobs(1000), 0);
+  }
   EXPECT_EQ(job->GetState(), JOB_STATE_DONE);
   DebugSetOverrunLogging(0);
   EXPECT_FALSE(Main()->DebugIsOverrunLogOpen());
@@ -103,9 +106,10 @@ TEST_F(SchedulerStats, MainThreadYieldsRecordTimesAndResetStartsAfresh) {
     return 0;
   });
   ASSERT_EQ(job->SubmitJob(), 0);
-  ASSERT_EQ(chain_execute_jobs(1000), 0);
-  ASSERT_EQ(chain_execute_jobs(1000), 0);
-  ASSERT_EQ(chain_execute_jobs(1000), 0);
+  for (int i = 0; i < 3; ++i) {
+    if (i) FakeClock::advance(1000);  // the next frame's call
+    ASSERT_EQ(chain_execute_jobs(1000), 0);
+  }
   const JOB_QUEUE_STATS& s = Main()->DebugGetQueueStats(FiberIDMapDrawing);
   EXPECT_EQ(s.totalJobs, 1);
   EXPECT_EQ(s.numCalls, 2);
