@@ -7,8 +7,10 @@
 #include "core/src/api/apiapp.h"
 #include "core/src/api/childshadow.h"
 #include "core/src/api/childwindow.h"
+#include "core/src/api/contextmenu.h"
 #include "core/src/api/menubar.h"
 #include "core/src/api/mouserect.h"
+#include "core/src/api/resstring.h"
 #include "core/src/api/windowshell_links.h"
 #include "core/src/include/tservicetable.h"
 #include "core/src/platform/win/cursor.h"
@@ -166,6 +168,11 @@ TEST_F(ChildMouseTest, HiddenCursorStaysHiddenAndMouseRectanglesChooseTheRest) {
 }
 
 TEST_F(ChildMouseTest, PopupMenuFiresItsEventsAndOpensAtTheClickPoint) {
+  // The menu's item texts, as the language table gives them.
+  static const RESOURCE_STRING kStrings[] = {
+      {IDS_CONTEXT_UNDOCK, "Undock"}, {IDS_CONTEXT_CLOSE, "Close"}, {IDS_CONTEXT_HIDE_MENU, "Hide menu"}};
+  static const RESOURCE_STRING_MODULE kModule = {kStrings, sizeof kStrings / sizeof kStrings[0]};
+  resource_string_table_add(&kModule);
   xui_double::Xui xui;
   xui.Install();
   HWND hostWindow = CreateWindowExA(0, "AwinTestTop", "Host", WS_CHILD, 0, 0, W, H, main.hwnd, nullptr, nullptr,
@@ -186,6 +193,7 @@ TEST_F(ChildMouseTest, PopupMenuFiresItsEventsAndOpensAtTheClickPoint) {
   xui.Popup(XM_MENU_EVENT, &close, sizeof close);
   w->popup_menu = nullptr;
   XuiMenu_DestroyHostWindow(host);
+  resource_string_table_remove(&kModule);
 }
 
 TEST_F(ChildMouseTest, PopupOfALockedWindowIsPostedAndShownOnceUnlocked) {

@@ -4,6 +4,7 @@
 
 #include "core/src/include/tservicetable.h"
 #include "tests/core/src/api/window_fixture.h"
+#include "tests/support/settings_file.h"
 
 namespace {
 
@@ -167,6 +168,7 @@ TEST_F(ChildWindowTest, DrawWindowWithAPendingResizeDrawsOnlyAFramedBlackBox) {
 }
 
 TEST_F(ChildWindowTest, DrawWindowBlitsTheWholeBitmapOrTheUpdatedPart) {
+  ozv_test::ScopedSettingsFile settings;  // drawing reads the display settings
   AWIND* w = make_window("Panel", LAYER_PANELS, XYWH{10, 10, 8, 4});
   w->offscreen.format = IMG_32_BIT;
   APP_WINDOW_OPEN_PARAMS params{main.hwnd, nullptr};

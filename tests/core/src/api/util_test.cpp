@@ -15,6 +15,7 @@
 #include "core/src/platform/com/com.h"
 #include "tests/core/src/api/file_fixture.h"
 #include "tests/support/report_capture.h"
+#include "tests/support/settings_file.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ TEST(UtilRandomTest, PermutationsAreOneSingleCycle) {
 }
 
 TEST(UtilCrcTest, EqualsZlibOnAnyBuffer) {
+  ozv_test::ScopedSettingsFile settings;  // the start-up reads the settings
   module_init_UTIL();
   EXPECT_EQ(crc32_start("123456789", 9), 0xCBF43926u);
   EXPECT_EQ(crc32_start("", 0), 0u);

@@ -184,7 +184,11 @@ TEST(ChainStartup, InitStartsTheServicesAndDeinitEndsThem) {
   EXPECT_EQ(chain_get_scheduler_count(), 0);
   EXPECT_FALSE(GetForegroundCallbackQueue()->IsEnabled());
   EXPECT_EQ(chain_list_get(CHAIN_MESSAGE), nullptr);
-  EXPECT_EQ(chain_insert_background_thread([](void*, void*) {}, nullptr, nullptr), -1);
+  {
+    // With the thread gone its lock is gone: the entry is refused and reported.
+    ozv_test::ExpectReports expected({{DEBUGR_LEVEL_ASSERT, "g_pCriticalSection != 0"}});
+    EXPECT_EQ(chain_insert_background_thread([](void*, void*) {}, nullptr, nullptr), -1);
+  }
   chain_processor_mask_source_set(nullptr);
 }
 
