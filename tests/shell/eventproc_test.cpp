@@ -15,6 +15,7 @@
 #include "core/src/include/tservicetable.h"
 #include "core/src/platform/win/clipboard.h"
 #include "core/src/shell/executive.h"
+#include "core/src/shell/mainwindow_iface.h"
 #include "core/src/shell/settingsfile.h"
 #include "core/src/shell/shell_services.h"
 #include "core/src/sim1/common/modulesim_iface.h"
@@ -62,6 +63,20 @@ Sim g_sim;
 
 void chain8(DWORD code, void*) { g_rec->messages.push_back({8, code}); }
 void chain16(DWORD code, void*) { g_rec->messages.push_back({CHAIN_MESSAGE, code}); }
+
+// The main window's object, as the shell makes it: an abort hides it.
+class MainObject final : public IMainWindow {
+ public:
+  bool IsFullScreen() override { return false; }
+  HWND GetHWnd() override { return hwnd; }
+  LRESULT HandleMessage(UINT, WPARAM, LPARAM, bool* handled) override {
+    *handled = false;
+    return 0;
+  }
+  void Hide() override { ++hides; }
+  HWND hwnd = nullptr;
+  int hides = 0;
+};
 
 class EventProcTest : public win_test::WinTest {
   TScopedServices<ControlsServices> m_controlsServices{g_ControlsServices, {}};
@@ -115,6 +130,8 @@ class EventProcTest : public win_test::WinTest {
     chain_insert(CHAIN_MESSAGE, chain16);
     m_main = top("main");
     application_main_window_set(m_main);
+    m_mainObject.hwnd = m_main;
+    g_pMainWindow = &m_mainObject;
   }
   void TearDown() override {
     chain_delete(8, chain8);
@@ -125,6 +142,7 @@ class EventProcTest : public win_test::WinTest {
     g_UserSettings = m_user;
     event_proc_reset_for_tests();
     application_main_window_set(nullptr);
+    g_pMainWindow = nullptr;
     ExitInProgress = 0;
     g_rec = nullptr;
     WinTest::TearDown();
@@ -145,6 +163,7 @@ class EventProcTest : public win_test::WinTest {
 
   Recorded rec;
   HWND m_main = nullptr;
+  MainObject m_mainObject;
 
  private:
   std::pair<std::int32_t, std::int32_t> m_rate{};
@@ -330,6 +349,7 @@ TEST_F(EventProcTest, AnExitAnswerOrExitFlagEndsTheProgram) {
   EXPECT_EQ(application_is_exiting(), 0);
   event_proc(EVENT_ALERT, reinterpret_cast<UINT_PTR>(alert_record_create(8, 0, "exit?")), 0);
   EXPECT_EQ(application_is_exiting(), 1);
+  EXPECT_EQ(m_mainObject.hides, 1);
   ExitInProgress = 0;
   g_DialogsServices.VeVovoZuduv = [](const char*, int) { return 1; };
   event_proc(EVENT_ALERT, reinterpret_cast<UINT_PTR>(alert_record_create(2, 1, "bye")), 0);

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/src/academy/analytics_iface.h"
 #include "core/src/api/apiapp.h"
+#include "core/src/api/filefolders.h"
 #include "core/src/aui/aui_services.h"
 #include "core/src/aui/uimanager_iface.h"
 #include "core/src/containers/containers_services.h"
@@ -25,6 +28,7 @@
 #include "core/src/sim1/common/sim1_services.h"
 #include "core/src/simscheduler/simscheduler_iface.h"
 #include "core/src/symmap/mapwater_iface.h"
+#include "tests/core/temp_folder.h"
 #include "tests/support/headless_video.h"
 #include "tests/support/report_capture.h"
 
@@ -137,6 +141,9 @@ class MessageLoop : public testing::Test {
     ExitInProgress = 0;
     StartupInProgress = 0;
     startup_state().runFlag = 1;
+    // The loop's unit-test manager finds its data beside the program.
+    std::memcpy(m_oldAppPath, szAppPath, sizeof m_oldAppPath);
+    std::snprintf(szAppPath, sizeof szAppPath, "%s\\", m_programFolder.program().c_str());
     static bool registered = false;
     if (!registered) {
       WNDCLASSA wc{};
@@ -155,6 +162,7 @@ class MessageLoop : public testing::Test {
     application_callbacks_set(&callbacks);
   }
   void TearDown() override {
+    std::memcpy(szAppPath, m_oldAppPath, sizeof m_oldAppPath);
     application_callbacks_set(nullptr);
     application_main_window_set(nullptr);
     g_pMainWindow = nullptr;
@@ -172,6 +180,8 @@ class MessageLoop : public testing::Test {
   }
   HWND m_hwnd = nullptr;
   TestMainWindow* m_window = nullptr;
+  ozv_test::TempFolder m_programFolder;
+  char m_oldAppPath[MAX_PATH] = {};
 };
 
 TEST_F(MessageLoop, BeforeTheWindowIsShownFramesRunAtMostEvery32ms) {

@@ -18,6 +18,7 @@
 #include "core/src/dialogs/alert_iface.h"
 #include "core/src/flight/flight_iface.h"
 #include "core/src/include/tservicetable.h"
+#include "core/src/shell/mainwindow_iface.h"
 #include "core/src/shell/settingsfile.h"
 #include "core/src/visualfx/timeofday_iface.h"
 #include "tests/core/temp_folder.h"
@@ -198,10 +199,23 @@ TEST_F(StartupFlightTest, AMissingDefaultIsReportedAndStillTried) {
   EXPECT_EQ(rec.alerts[1].kind, 8);
   EXPECT_EQ(rec.loads, (std::vector<std::string>{"Flights\\Default"}));
   EXPECT_EQ(application_is_exiting(), 0);  // the answer was not exit
-  // Answering exit ends the program.
+  // Answering exit ends the program: the main window is hidden and closed.
+  struct MainObject final : IMainWindow {
+    bool IsFullScreen() override { return false; }
+    HWND GetHWnd() override { return nullptr; }
+    LRESULT HandleMessage(UINT, WPARAM, LPARAM, bool* handled) override {
+      *handled = false;
+      return 0;
+    }
+    void Hide() override { ++hides; }
+    int hides = 0;
+  } mainObject;
+  g_pMainWindow = &mainObject;
   g_DialogsServices.VeVovoZuduv = [](const char*, int) { return 8; };
   startup_flight_load(0);
+  g_pMainWindow = nullptr;
   EXPECT_EQ(application_is_exiting(), 1);
+  EXPECT_GT(mainObject.hides, 0);
 }
 
 TEST_F(StartupFlightTest, ThePreviousFlightLoadsOrFallsBack) {
