@@ -90,6 +90,13 @@ std::string program_form(const fs::path& p) {
   return s;
 }
 
+// What a full start reports while these subsystems are not built: the
+// sound, the ATC server's options, the terrain.
+const std::vector<ozv_test::ExpectedReport> kAbsentAtStart = {
+    {DEBUGR_LEVEL_ASSERT, "Audio API failed to load"},
+    {DEBUGR_LEVEL_ASSERT, "m_pInstance"},
+    {DEBUGR_LEVEL_ASSERT, "g_pTerrainEngine != NULL"}};
+
 class Startup : public testing::Test {
  protected:
   void SetUp() override {
@@ -172,6 +179,9 @@ class Startup : public testing::Test {
   void full_tree() {
     folders({"terrain", "Scenery\\BASE\\Scenery\\Dem4km", "Scenery\\BASE\\Scenery\\lclookup",
              "Scenery\\BASE\\Scenery\\Seasons", "Scenery\\BASE\\Scenery\\worldlc"});
+    // The property definitions the program ships beside itself.
+    fs::copy(fs::path(OZV_SOURCE_DIR) / "content" / "PropDefs", m_root / "app" / "PropDefs",
+             fs::copy_options::recursive);
   }
   void args(std::vector<const char*> list) {
     list.insert(list.begin(), "ozv");
@@ -451,6 +461,7 @@ void record_chain_message(DWORD code, void*) { g_chainMessages.push_back(code); 
 TEST_F(Startup, ClosingTheMainWindowRunsTheShutdownAndEndsTheLoop) {
   TScopedServices<ControlsServices> controls(g_ControlsServices);
   full_tree();
+  ozv_test::ExpectReports absent(kAbsentAtStart);
   ASSERT_EQ(start(), 1);
   HWND hwnd = Application::Instance()->GetMainWindow(0);
   ASSERT_NE(hwnd, nullptr);
@@ -474,6 +485,7 @@ TEST_F(Startup, ClosingTheMainWindowRunsTheShutdownAndEndsTheLoop) {
 
 TEST_F(Startup, ATimerThatCannotGive50MsRequestsExit) {
   full_tree();
+  ozv_test::ExpectReports absent(kAbsentAtStart);
   const TIMECAPS slow{60, 1000};
   plat::sys::MmTimerSetCapsForTest(&slow, false);
   ozv_test::ReportCapture capture;

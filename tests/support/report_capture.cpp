@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "core/src/api/debugr_internal.h"
 #include "core/src/platform/win/msgbox.h"
@@ -230,8 +231,8 @@ bool ReportCapture::take(int level, const char* text) {
   return declares(level, m_reports.back().text);
 }
 
-ExpectReports::ExpectReports(std::initializer_list<ExpectedReport> expected)
-    : ReportCapture(false), m_expected(expected), m_seen(m_expected.size(), 0) {
+ExpectReports::ExpectReports(std::vector<ExpectedReport> expected)
+    : ReportCapture(false), m_expected(std::move(expected)), m_seen(m_expected.size(), 0) {
   join();
 }
 

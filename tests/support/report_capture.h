@@ -86,7 +86,9 @@ struct ExpectedReport {
 // Everything is recorded as by ReportCapture.
 class ExpectReports : public ReportCapture {
  public:
-  ExpectReports(std::initializer_list<ExpectedReport> expected);
+  ExpectReports(std::initializer_list<ExpectedReport> expected)
+      : ExpectReports(std::vector<ExpectedReport>(expected)) {}
+  explicit ExpectReports(std::vector<ExpectedReport> expected);
   ~ExpectReports() override;
 
  protected:
