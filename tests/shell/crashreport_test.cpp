@@ -157,7 +157,6 @@ class FatalText : public ::testing::Test {
   std::string m_text;
   RESOURCE_STRING m_string{IDS_FATAL_ERROR_TEXT, nullptr};
   RESOURCE_STRING_MODULE m_module{&m_string, 1};
-  ozv_test::ReportCapture reports;
 };
 
 TEST_F(FatalText, AModuleTextIsCachedAndALongOneIsCut) {
@@ -175,6 +174,7 @@ TEST_F(FatalText, NoTextAnywhereGivesZeroAndAReport) {
   if (resource_string_get(IDS_FATAL_ERROR_TEXT, nullptr, 0) != 0) GTEST_SKIP();
   char probe[8];
   if (resource_string_get(IDS_FATAL_ERROR_TEXT, probe, sizeof probe) != 0) GTEST_SKIP() << "a text 41 is loaded";
+  ozv_test::ReportCapture reports;
   EXPECT_EQ(application__fatalerrortext_get(nullptr), 0u);
   EXPECT_TRUE(reports.contains("cchText"));
 }
