@@ -5,7 +5,8 @@
 // report (levels up to DEBUGR_LEVEL_ERROR) fails the test it came in unless a
 // capture below was alive then and declared it; traces never fail a test.
 // Reports from any thread count; those made outside every test (static
-// set-up, a suite's set-up, the environments) fail the suite or the program.
+// set-up, a suite's set-up, the environments) fail the suite or the program,
+// unless a capture alive then declares them.
 #pragma once
 
 #include <initializer_list>
