@@ -41,6 +41,7 @@
 #include "core/src/shell/exitinstance.h"
 #include "core/src/shell/handover.h"
 #include "core/src/shell/mainwindow.h"
+#include "core/src/shell/executive.h"
 #include "core/src/shell/messageloop.h"
 #include "core/src/shell/splash.h"
 #include "core/src/shell/startupstate.h"
@@ -131,6 +132,8 @@ class Startup : public testing::Test {
     application_main_window_set(nullptr);
     win::InstanceStopServing();
     splash_destroy();
+    // A start the test did not shut down leaves the executive's modules up.
+    if (exec_guid_library()) exec_deinit();
     // What the program's shutdown releases (the keyboard hook, the window
     // classes), and the two classes it keeps for the process's life.
     application_timer_stop();
