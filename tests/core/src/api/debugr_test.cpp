@@ -545,6 +545,8 @@ TEST_F(DebugrTest, TheTerminalGetsEachReportOnceWithOneCallStack) {
     int level;
     const char* message;
   } cases[] = {{DEBUGR_LEVEL_ASSERT, "first run assertion"}, {DEBUGR_LEVEL_ERRORBOX, "first run error box"}};
+  ozv_test::ExpectReports expected(
+      {{DEBUGR_LEVEL_ASSERT, "first run assertion"}, {DEBUGR_LEVEL_ERRORBOX, "first run error box"}});
   for (const Case& c : cases) {
     testing::internal::CaptureStderr();
     debugr_report(nullptr, c.level, "%s\r\n", c.message);
@@ -577,6 +579,7 @@ TEST_F(DebugrTest, AReportWithoutItsCallStackStillReachesTheTerminalOnce) {
       {true, false, "quiet assertion\r\n[message box] DEBUGR - Assert! -> Retry\n"},
       {false, true, "quiet assertion\r\n"},
   };
+  ozv_test::ExpectReports expected({{DEBUGR_LEVEL_ASSERT, "quiet assertion"}});
   for (const Case& c : cases) {
     DEBUGR_OPTIONS o;
     o.disableClipboardCopy = true;
