@@ -1,0 +1,15 @@
+// The processors of the front-end parts, filled as each part is built into
+// the program; a request whose processor is empty completes at once with
+// state 7.
+#pragma once
+
+#include "core/src/scenery/frontend/requests.h"
+
+struct FeProcessors {
+  FE_PROCESSOR fileRead = nullptr;
+  FE_PROCESSOR indexedData = nullptr;
+  FE_PROCESSOR texture = nullptr;
+  // Drops what a texture record holds (its search path).
+  void (*releaseTextureRecord)(FE_REQUEST* request) = nullptr;
+};
+extern FeProcessors g_FeProcessors;
