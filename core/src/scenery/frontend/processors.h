@@ -9,7 +9,5 @@ struct FeProcessors {
   FE_PROCESSOR fileRead = nullptr;
   FE_PROCESSOR indexedData = nullptr;
   FE_PROCESSOR texture = nullptr;
-  // Drops what a texture record holds (its search path).
-  void (*releaseTextureRecord)(FE_REQUEST* request) = nullptr;
 };
 extern FeProcessors g_FeProcessors;

@@ -14,6 +14,7 @@
 #include "core/src/platform/sys/sync.h"
 #include "core/src/scenery/frontend/callbacks.h"
 #include "core/src/scenery/frontend/processors.h"
+#include "core/src/scenery/frontend/texturedirs.h"
 
 using namespace plat::sys;
 
@@ -152,8 +153,10 @@ void fe_request_complete(FE_REQUEST* request) {
         if (r->results[i].buffer) memory_free(&r->results[i].buffer);
       memory_free_ptr(r->results);
     }
-  } else if (request->type == FE_REQUEST_TEXTURE && g_FeProcessors.releaseTextureRecord) {
-    g_FeProcessors.releaseTextureRecord(request);
+  } else if (request->type == FE_REQUEST_TEXTURE) {
+    auto* r = static_cast<FE_REQUEST_TEXTURE_RECORD*>(request);
+    if (r->search_path) r->search_path->Release();
+    r->search_path = nullptr;
   }
   void* block = request;
   memory_free(&block);
@@ -208,6 +211,41 @@ DWORD fe_get_indexed_data_request(const void* pBounds, DWORD a, DWORD b, DWORD c
     OZV_ASSERT_MSG(false, "Index list passed to fe_get_indexed_data_request too long");
   const std::uint32_t id = r->id;
   CWorkItemFrontEnd::Submit(r, g_FeProcessors.indexedData);
+  return id;
+}
+
+DWORD fe_load_texture_request(IFeSearchPath* searchPath, const char* fileName, DWORD minLevel, DWORD maxWidth,
+                              DWORD maxHeight, DWORD levels, FE_COMPLETION completion, void* userData,
+                              std::uint8_t otherExtension) {
+  if (!fileName || !*fileName) {
+    OZV_REPORT(DEBUGR_LEVEL_ERROR, "Passed in NULL or empty filename; REQUEST ABORTED");
+    return 0;
+  }
+  // A name that does not fit would be cut to another file's name: refused.
+  if (std::strlen(fileName) >= FE_MAX_NAME) {
+    OZV_REPORT(DEBUGR_LEVEL_ERROR, "fe_load_texture_request: file name too long; REQUEST ABORTED");
+    return 0;
+  }
+  if (searchPath) {
+    searchPath->AddRef();
+  } else {
+    if (fe_create_search_path(&searchPath) != S_OK) {
+      OZV_REPORT(DEBUGR_LEVEL_ERROR, "fe_load_texture_request: fe_create_search_path failed");
+      return 0;
+    }
+    searchPath->AddDirectoryByID(0);
+  }
+  auto* r = static_cast<FE_REQUEST_TEXTURE_RECORD*>(
+      fe_request_make(sizeof(FE_REQUEST_TEXTURE_RECORD), FE_REQUEST_TEXTURE, completion, userData));
+  r->load[0] = minLevel;
+  r->load[1] = maxWidth;
+  r->load[2] = maxHeight;
+  r->load[3] = levels;
+  r->search_path = searchPath;
+  string_copy_n(r->file_name, fileName, sizeof r->file_name);
+  r->other_extension = otherExtension;
+  const std::uint32_t id = r->id;
+  CWorkItemFrontEnd::Submit(r, g_FeProcessors.texture);
   return id;
 }
 

@@ -60,6 +60,15 @@ struct FE_REQUEST_FILE_READ_RECORD : FE_REQUEST {
   std::uint32_t bytes_read;
 };
 
+class IFeSearchPath;
+struct FE_REQUEST_TEXTURE_RECORD : FE_REQUEST {
+  std::uint32_t load[4];
+  IFeSearchPath* search_path;  // one reference held by the record
+  char file_name[FE_MAX_NAME];
+  std::uint8_t other_extension;
+  std::uint8_t reserved;
+};
+
 struct FE_INDEXED_RESULT {
   void* buffer;
   std::uint32_t size;
@@ -112,5 +121,8 @@ DWORD fe_file_read_request(const char* fileName, DWORD openMode, DWORD startOffs
                            FE_COMPLETION completion, void* userData);
 DWORD fe_get_indexed_data_request(const void* pBounds, DWORD a, DWORD b, DWORD c, const DWORD* puIndexes,
                                   FE_COMPLETION completion, void* userData);
+DWORD fe_load_texture_request(IFeSearchPath* searchPath, const char* fileName, DWORD minLevel, DWORD maxWidth,
+                              DWORD maxHeight, DWORD levels, FE_COMPLETION completion, void* userData,
+                              std::uint8_t otherExtension);
 // Magnetic variation in degrees as a 32-bit angle, 2^32 to the full turn.
 std::uint32_t fe_magvar_angle(double degrees);
