@@ -27,6 +27,7 @@
 #include "core/src/gps/gps_iface.h"
 #include "core/src/multiplayer/multiplayer_services.h"
 #include "core/src/panels/panels_services.h"
+#include "core/src/scenery/fe.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
 #include "core/src/propsys/simpropsys.h"
@@ -204,6 +205,7 @@ void DeinitSystems() {
   CallSlot(g_VisualFxServices.ModuleDeinitVisualFx);
   CallSlot(g_WindowServices.ModuleDeinitWindow);
   CallSlot(g_WindowServices.GenericMessageDeinit);
+  module_deinit_FE();
   module_deinit_UTIL();
   CallSlot(g_DialogsServices.GsqzDeinit);
   CallSlot(g_DialogsServices.ImgControlsUnregister);

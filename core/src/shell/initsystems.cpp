@@ -16,6 +16,7 @@
 #include "core/src/gps/gps_iface.h"
 #include "core/src/multiplayer/multiplayer_services.h"
 #include "core/src/panels/panels_services.h"
+#include "core/src/scenery/fe.h"
 #include "core/src/shell/application.h"
 #include "core/src/shell/executive.h"
 #include "core/src/shell/startuplinks_iface.h"
@@ -60,7 +61,7 @@ void InitSystems() {
   run(g_DialogsServices.DizuReru, "dizu_reru");
   module_init_UTIL();
   run(g_G2dServices.DisplayDevicesLateStart, "DisplayDeviceManager::LateStartDevices");
-  absent("module_init_FE");
+  module_init_FE();
   run(g_WindowServices.ModuleInitWindow, "module_init_WINDOW");
   run(g_G3dServices.ModuleInitG3D, "module_init_G3D");
 
