@@ -6,7 +6,7 @@
 #include "core/src/scenery/frontend/requests.h"
 
 struct FeProcessors {
-  FE_PROCESSOR fileRead = nullptr;
+  FE_PROCESSOR fileRead = nullptr;  // cache_file_read once the front end starts
   FE_PROCESSOR indexedData = nullptr;
   FE_PROCESSOR texture = nullptr;
 };

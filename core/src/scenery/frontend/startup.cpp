@@ -19,6 +19,8 @@
 #include "core/src/platform/sys/debug.h"
 #include "core/src/scenery/fe.h"
 #include "core/src/scenery/frontend/callbacks.h"
+#include "core/src/scenery/frontend/fileread.h"
+#include "core/src/scenery/frontend/processors.h"
 #include "core/src/scenery/frontend/pending_parts.h"
 #include "core/src/scenery/frontend/requests.h"
 #include "core/src/scenery/frontend/texturedirs.h"
@@ -180,6 +182,7 @@ void module_init_FE() {
   fe_requests_start();
   fe_start_pending_parts();
   fe_texture_directories_ensure();
+  g_FeProcessors.fileRead = &cache_file_read;
   g_SceneryServices.CallbackProcess = &CallbackProcessEntry;
   g_SceneryServices.FeProcessAllRequests = &ProcessAllEntry;
   g_SceneryServices.AddTextureDirectory = &AddTextureDirectoryEntry;
@@ -192,6 +195,7 @@ void module_deinit_FE() {
   g_SceneryServices.FeProcessAllRequests = nullptr;
   g_SceneryServices.AddTextureDirectory = nullptr;
   g_SceneryServices.FeReleaseTextureDirectory = nullptr;
+  g_FeProcessors.fileRead = nullptr;
   fe_register_pump(false);
   chain_delete(kChainUserEvents, &fe_media_handler);
   chain_delete(CHAIN_MESSAGE, &fe_message_handler);
