@@ -111,7 +111,7 @@ class Program : public testing::Test {
     fs::remove_all(m_root, ec);
     for (const char* folder : {"app/terrain", "app/Scenery/BASE/Scenery/Dem4km", "app/Scenery/BASE/Scenery/lclookup",
                                "app/Scenery/BASE/Scenery/Seasons", "app/Scenery/BASE/Scenery/worldlc", "config",
-                               "runtime", "documents"})
+                               "runtime", "documents", "shared"})
       fs::create_directories(m_root / folder);
     fs::permissions(m_root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     const fs::path content = fs::path(OZV_SOURCE_DIR) / "content";
@@ -140,6 +140,9 @@ class Program : public testing::Test {
       ::setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
       ::setenv("XDG_RUNTIME_DIR", (m_root / "runtime").c_str(), 1);
       ::setenv("XDG_DOCUMENTS_DIR", (m_root / "documents").c_str(), 1);
+      // The shared data folder (the scenery cache) inside the test's folder.
+      ::setenv("XDG_DATA_DIRS", (m_root / "shared").c_str(), 1);
+      ::setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
       if (::chdir((m_root / "app").c_str()) != 0) ::_exit(126);
       // A hung program is a failure, not a hung test.
       ::alarm(60);
@@ -207,6 +210,15 @@ TEST_F(Program, TheIndexSwitchEndsTheProgramRightAfterStartUp) {
   EXPECT_NE(output.find("InitSystems: weather_init absent"), std::string::npos);
   // The aborted loading had not switched the schedulers' mode.
   EXPECT_EQ(output.find("startupMode != m_bStartupMode"), std::string::npos);
+}
+
+TEST_F(Program, StartUpMakesTheSceneryCacheFolderInTheSharedDataFolder) {
+  EXPECT_EQ(run({"/INDEX"}), 0);
+  bool found = false;
+  for (const auto& e : fs::recursive_directory_iterator(m_root / "shared"))
+    if (e.is_directory() && e.path().filename() == "SceneryCache") found = true;
+  EXPECT_TRUE(found) << output;
+  EXPECT_EQ(output.find("module_init_FE absent"), std::string::npos);
 }
 
 TEST_F(Program, ReportsAtStartUpAreTheListedOnes) {

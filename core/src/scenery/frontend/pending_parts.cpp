@@ -1,7 +1,10 @@
 // Start, reset and stop steps of front-end modules that are not in the
-// program yet; each line goes when its module comes.
+// program yet (each comment line goes when its module comes), and the
+// reset steps of those that are.
 #include "core/src/scenery/frontend/callbacks.h"
 #include "core/src/scenery/frontend/pending_parts.h"
+#include "core/src/scenery/frontend/startup.h"
+#include "core/src/scenery/frontend/texturedirs.h"
 
 void fe_reset_modules() {
   // exclusion list: clear
@@ -9,8 +12,8 @@ void fe_reset_modules() {
   // cached scenery file lists: close all
   // active scenery file list and file-handle cache: reset
   // scenery-area tables: free
-  // user-profile paths: rebuild
-  // texture-directory table with its two default entries
+  GenerateUserProfilePaths();
+  fe_texture_directories_ensure();
   // scenery configuration: read again when no area table is present
 }
 

@@ -121,12 +121,15 @@ bool fe_make_scenery_cache_folder(const char* dataFolder) {
     return false;
   }
   if (IsFolder(s_sceneryCacheFolder)) return true;
-  char qualified[MAX_PATH];
+  // Qualified with the root kept: the data folder is a full path.
+  std::string qualified;
   SECURITY_ATTRIBUTES security{};
   security_attributes_make(&security, 0);
-  if (file_path_qualify(qualified, sizeof qualified, s_sceneryCacheFolder, 0) == 0 &&
-      directory_create_tree(qualified, &security) == 1)
-    return true;
+  if (file_qualify(s_sceneryCacheFolder, 0, qualified) && qualified.size() < MAX_PATH) {
+    char tree[MAX_PATH];
+    string_copy_n(tree, qualified.c_str(), sizeof tree);
+    if (directory_create_tree(tree, &security) == 1) return true;
+  }
   fe_alert(FE_STRING_CACHE_FOLDER_FAILED, s_sceneryCacheFolder, 8);
   OZV_REPORT(DEBUGR_LEVEL_ERROR, "Cannot create Cache Scenery Directory");
   return false;

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <string>
 
+#include "core/src/api/apifile.h"
 #include "core/src/api/apimem.h"
 #include "core/src/api/apistr.h"
 #include "core/src/api/cabfile.h"
@@ -166,10 +168,12 @@ std::uint32_t add_texture_directory(const char* path, int default_slot) {
   Lock lock;
   EnsureLocked();
   Table& t = T();
-  char qualified[260];
-  if (file_path_qualify(qualified, sizeof qualified, path, 0) != 0) return 0;
+  // Qualified with the root kept, so a full path stays one.
+  std::string qualifiedText;
+  if (!file_qualify(path, 0, qualifiedText)) return 0;
   // A longer path would be cut to the name of another folder.
-  if (std::strlen(qualified) >= kPathChars) return 0;
+  if (qualifiedText.size() >= kPathChars) return 0;
+  const char* qualified = qualifiedText.c_str();
   std::uint32_t index = 0;
   if (default_slot >= 0) {
     if (default_slot >= DEFAULT_TEXTURE_PATHS) {

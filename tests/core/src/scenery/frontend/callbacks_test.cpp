@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/src/api/apimem.h"
 #include "core/src/api/chain/chain.h"
+#include "core/src/api/filefolders.h"
 #include "core/src/platform/sys/sync.h"
 #include "core/src/scenery/frontend/requests.h"
 #include "tests/core/src/scenery/frontend/frontend_fixture.h"
+#include "tests/core/temp_folder.h"
 #include "tests/support/report_capture.h"
 
 namespace {
@@ -136,6 +139,10 @@ void OnMessage(DWORD code, void*) {
 
 TEST_F(CompletionQueueTest, ResetRunsMessagesAndCallbacksInOrderAndRefusesNesting) {
   ozv_test::ReportCapture reports;
+  // The reset rebuilds the cache folder below the shared data folder.
+  ozv_test::TempFolder shared;
+  ::setenv("XDG_DATA_DIRS", shared.path().c_str(), 1);
+  file_shell_path_cache_clear();
   chain_insert(CHAIN_MESSAGE, &OnMessage);
   fe_reset_start_callback_add(80000, &StartB, nullptr);
   fe_reset_start_callback_add(10000, &StartA, nullptr);
@@ -148,6 +155,10 @@ TEST_F(CompletionQueueTest, ResetRunsMessagesAndCallbacksInOrderAndRefusesNestin
   EXPECT_EQ(g_log, (std::vector<std::string>{"305", "start 10000", "start 80000", "complete 10001", "complete 90001",
                                              "306"}));
   EXPECT_EQ(reports.count(DEBUGR_LEVEL_ERROR, "FE_RESET already in progress."), 1);
+  EXPECT_EQ(reports.count(DEBUGR_LEVEL_ERROR), 1);
+  EXPECT_EQ(reports.assertions(), 0);
+  file_shell_path_cache_clear();
+  ::unsetenv("XDG_DATA_DIRS");
 }
 
 TEST_F(CompletionQueueTest, PrioritiesMoveUpPastTakenOnesAndBadOnesAreRefused) {

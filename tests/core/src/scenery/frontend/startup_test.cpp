@@ -74,6 +74,10 @@ TEST_F(StartupTest, CacheFolderHasOneBackslashAndIsMadeOnlyWhenMissing) {
     EXPECT_EQ(folder.find("\\\\"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(t.path() / folder.substr(0, folder.size() - 13) / "SceneryCache"));
   }
+  // A full data folder: the cache goes below it, not below the current folder.
+  EXPECT_TRUE(fe_make_scenery_cache_folder((t.program() + "\\Full\\").c_str()));
+  EXPECT_EQ(std::string(fe_scenery_cache_folder()), t.program() + "\\Full\\SceneryCache");
+  EXPECT_TRUE(std::filesystem::is_directory(t.path() / "Full" / "SceneryCache"));
   EXPECT_EQ(g_alerts, 0);
   EXPECT_EQ(reports.count(DEBUGR_LEVEL_ERROR), 0);
 }

@@ -48,6 +48,11 @@ TEST_F(TextureDirectoriesTest, FoldersGetIdsReferencesAndNewGenerations) {
   EXPECT_FALSE(fe_release_texture_directory(2));
   EXPECT_EQ(reports.count(DEBUGR_LEVEL_ERROR, "Invalid Texture Index!"), 1);
   EXPECT_EQ(add_texture_directory(std::string("Area2\\Texture").c_str(), -1), 4098u);
+  // A full path stays one.
+  const std::uint32_t full = add_texture_directory((t.program() + "\\Area1\\Texture").c_str(), -1);
+  char buffer[260];
+  fe_get_texture_directory(full, buffer, sizeof buffer);
+  EXPECT_EQ(std::string(buffer), t.program() + "\\Area1\\Texture");
 }
 
 TEST_F(TextureDirectoriesTest, DefaultSlotsAndRefusedPaths) {
