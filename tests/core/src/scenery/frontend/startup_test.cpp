@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/src/api/chain/bkgthreadthunk.h"
+#include "core/src/api/filefolders.h"
 #include "core/src/dialogs/dialogs_services.h"
 #include "core/src/include/tservicetable.h"
+#include "core/src/scenery/fe.h"
 #include "tests/core/src/api/file_fixture.h"
 #include "tests/support/report_capture.h"
 
@@ -90,9 +95,34 @@ TEST_F(StartupTest, ACacheFolderThatCannotBeMadeIsAlertedAndReported) {
   EXPECT_EQ(reports.count(DEBUGR_LEVEL_ERROR, "Cannot create Cache Scenery Directory"), 1);
 }
 
-TEST_F(StartupTest, AnAnswerWithTheEndBitExitsWithOne) {
+// An orderly exit runs this and ends with 2; an exit at once skips it.
+void MarkOrderlyExit() { std::_Exit(2); }
+
+TEST_F(StartupTest, AnAnswerWithTheEndBitExitsWithOneAtOnceOnlyDuringStartUp) {
   g_answer = 8;
-  EXPECT_EXIT(fe_alert(2933, "x", 2), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(
+      {
+        std::atexit(&MarkOrderlyExit);
+        fe_alert(2933, "x", 2);
+      },
+      ::testing::ExitedWithCode(2), "");
+  // During start-up: the cache folder cannot be made (a file is in its way).
+  TempFolder shared;
+  ::setenv("XDG_DATA_DIRS", shared.path().c_str(), 1);
+  file_shell_path_cache_clear();
+  char data[260];
+  ASSERT_EQ(file_shell_path_make(4, data, sizeof data, nullptr, nullptr), 0);
+  std::string real = data;
+  std::replace(real.begin(), real.end(), '\\', '/');
+  std::ofstream(real + "/SceneryCache") << "in the way";
+  EXPECT_EXIT(
+      {
+        std::atexit(&MarkOrderlyExit);
+        module_init_FE();
+      },
+      ::testing::ExitedWithCode(1), "");
+  file_shell_path_cache_clear();
+  ::unsetenv("XDG_DATA_DIRS");
   g_answer = 1;
   EXPECT_EQ(fe_alert(2933, "x", 8), 1u);
 }
