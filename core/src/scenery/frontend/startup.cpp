@@ -28,6 +28,12 @@
 
 namespace {
 
+// The language text of an alert; without one the inserted text alone is
+// shown, so an alert never comes up empty.
+void AlertText(UINT stringId, char* format, int size) {
+  if (resource_string_get(stringId, format, size) <= 0 || format[0] == '\0') string_copy_n(format, "%s", size);
+}
+
 constexpr int kChainUserEvents = 8;
 constexpr DWORD kMessageModalBegins = 68;
 
@@ -78,7 +84,7 @@ void fe_alert_format(char* out, std::uint32_t size, const char* text, const char
 
 UINT fe_alert(UINT stringId, const char* text, UINT alertType) {
   char format[512] = "";
-  resource_string_get(stringId, format, sizeof format);
+  AlertText(stringId, format, sizeof format);
   char message[1024];
   fe_alert_format(message, sizeof message, format, text);
   const UINT result = static_cast<UINT>(VeVovoZuduv(message, static_cast<int>(alertType)));
@@ -89,7 +95,7 @@ UINT fe_alert(UINT stringId, const char* text, UINT alertType) {
 
 UINT fe_alert_ex(UINT stringId, const char* first, const char* second) {
   char format[512] = "";
-  resource_string_get(stringId, format, sizeof format);
+  AlertText(stringId, format, sizeof format);
   char message[1024];
   fe_alert_format(message, sizeof message, format, first, second);
   const UINT result = static_cast<UINT>(VeVovoZuduv(message, 2));
@@ -105,7 +111,7 @@ void fe_alert_sync(UINT stringId, const char* text) {
   record->second = 1;
   record->close_after = 0;
   char format[513] = "";
-  resource_string_get(stringId, format, sizeof format);
+  AlertText(stringId, format, sizeof format);
   fe_alert_format(record->text, sizeof record->text, format, text);
   application_post_command(FE_COMMAND_ALERT, reinterpret_cast<LPARAM>(record));
 }

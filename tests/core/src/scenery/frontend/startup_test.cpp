@@ -92,6 +92,7 @@ TEST_F(StartupTest, ACacheFolderThatCannotBeMadeIsAlertedAndReported) {
   t.write("Blocked", "a file where the folder should go");
   EXPECT_FALSE(fe_make_scenery_cache_folder("Blocked"));
   EXPECT_EQ(g_alerts, 1);
+  EXPECT_NE(g_message.find("Blocked\\SceneryCache"), std::string::npos) << g_message;
   EXPECT_EQ(reports.count(DEBUGR_LEVEL_ERROR, "Cannot create Cache Scenery Directory"), 1);
 }
 
