@@ -500,9 +500,9 @@ void app_window_enumerate_layers(APP_WINDOW_ENUM_CALLBACK callback, std::int32_t
         return;
       }
       ++begun;
-      const int displays = adapter->GetNumDisplayDevices();
-      for (int j = 0; j < displays && !lost; ++j) {
-        D3D10DisplayDevice* device = adapter->GetDisplayDevice(j);
+      const std::vector<D3D10DisplayDevice*>& displays = adapter->GetDisplayDevices();
+      for (size_t j = 0; j < displays.size() && !lost; ++j) {
+        D3D10DisplayDevice* device = displays[j];
         const int pos = device_position(manager, device);
         if (pos < 0 || !g_layers.adapters[pos].active) continue;
         if (device->IsDeviceLost() || !device->IsValid()) lost = true;
@@ -597,7 +597,7 @@ void app_window_enumerate_layers(APP_WINDOW_ENUM_CALLBACK callback, std::int32_t
         callback(w, arg);
       }
     }
-    if (IG2D* g = pDevice->GetIG2D()) g->SubmitSprites(pDevice);
+    if (pDevice->GetIG2D() && g_G2dServices.SpriteBufferSubmit) g_G2dServices.SpriteBufferSubmit(pDevice);
     if (!haveXuiLayer && g_AppWindowServices.ChildShadowDrawOutline)
       g_AppWindowServices.ChildShadowDrawOutline(pDevice);
   }

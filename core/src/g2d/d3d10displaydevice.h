@@ -51,6 +51,8 @@ class D3D10DisplayDevice : public DisplayDevice {
   virtual bool CanDrawDeviceSurface() = 0;
   // The display mode; false (and zeros) when the device has none.
   virtual bool GetDisplayMode(int* width, int* height, int* bitsPerPixel) = 0;
+  // Reloads the device's own shaders after a shader reload request.
+  virtual void ReloadShaders() = 0;
 
  protected:
   ~D3D10DisplayDevice() = default;

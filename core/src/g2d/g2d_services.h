@@ -47,6 +47,24 @@ enum ZVK_DEBUG_WINDOW {
 struct AWIND;
 struct IMAGE;
 class D3D10DisplayDevice;
+class IG2DMaterial;
+class IG2DTexture;
+class IG2D;
+
+// The light values of the sky for the current frame, in the device's
+// convention: directions point away from the source; a zero block when the
+// sky is not there.
+struct G2DLIGHTVALUES {
+  float lightSource[3];
+  float ambient[3];
+  float diffuse[3];
+  float sunDirection[3];
+  float moonDirection[3];
+  float sky[3];
+  double hazeWeight;
+  float hazeScale;
+  float hazeCoefficient[3];
+};
 
 struct G2dServices {
   // display_fatal_error (code): shows the graphics failure box on a thread of
@@ -117,5 +135,30 @@ struct G2dServices {
   void (*GlobalEnvTextureNameSet)(const char* name) = nullptr;
   void (*GlobalIblTextureNameSet)(const char* name) = nullptr;
   void (*DebugWindowOpen[DEBUG_WINDOW_COUNT])() = {};
+  // The sprite buffer's submit: draws the sprites queued for a display
+  // device; nothing when none are queued.
+  void (*SpriteBufferSubmit)(D3D10DisplayDevice* device) = nullptr;
+  // g2d_CreateTexture (name, value, search paths, path count): a counted
+  // texture, or null.
+  IG2DTexture* (*CreateTexture)(const char* name, std::uint32_t value, const char* const* paths,
+                                std::uint32_t count) = nullptr;
+  // A general material of a shader kind from the material pool, counted; null
+  // when none.
+  IG2DMaterial* (*CreateGeneralMaterial)(std::uint32_t shaderKind) = nullptr;
+  // GetLightValues: the sky's light values of the frame.
+  void (*GetLightValues)(G2DLIGHTVALUES* values) = nullptr;
+  // The window's camera zoom; false when the window has no camera.
+  bool (*CameraZoom)(AWIND* window, float* zoom) = nullptr;
+  // The camera system's view-mode word.
+  std::uint32_t (*CameraViewMode)() = nullptr;
+  // The global parameters the device reads: the 16-bit light level, the
+  // shadow-pass flag and the texture quality (0..3).
+  std::uint32_t (*LightLevel)() = nullptr;
+  std::uint32_t (*ShadowFlag)() = nullptr;
+  std::uint32_t (*TextureQuality)() = nullptr;
+  // The texture manager (null entries while it does not exist): frees every
+  // device texture of a device index; runs its once-per-frame work.
+  void (*TextureManagerFreeDeviceTextures)(std::uint32_t deviceIndex) = nullptr;
+  void (*TextureManagerBeginFrame)(IG2D* device) = nullptr;
 };
 inline G2dServices g_G2dServices;

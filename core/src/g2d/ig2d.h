@@ -1,47 +1,217 @@
-// A graphics device (one per adapter) as the window layer uses it: scenes,
-// off-screen render targets, the display devices it serves and their queued
-// sprites; and the locking of a window's device surface for a blit. The
-// graphics subsystem implements it; until then there is no graphics device.
+// The one drawing interface of the program: every renderer draws through a
+// graphics device (one per adapter in use). The operations keep this order;
+// back ends and test devices override them by name.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/src/g2d/g2d_services.h"
+#include "core/src/libraries/math/matrix.h"
 #include "core/src/platform/sys/wintypes.h"
 
 struct AWIND;
 struct IMAGE;
 class D3D10DisplayDevice;
+class IG2DMaterial;
+class IG2DTexture;
+class G2DBaseDevice;
+class G2DTextureHandle;
+struct ClearState;
 
 using HRENDERTARGET = void*;
+using HG2DBUFFER = void*;
+using HOCCLUSIONQUERY = std::uint32_t;
+
+// Result codes of the operations that report success.
+constexpr std::uint32_t G2D_OK = 0;
+constexpr std::uint32_t G2D_FAILED = 3;
+constexpr std::uint32_t G2D_NOT_REGISTERED = 4;
+constexpr std::uint32_t G2D_DEVICE_FAILED = 255;
+constexpr std::uint32_t G2D_REFUSED = 0xFFFFFFFF;
 
 // Render target format of 32-bit colour.
 constexpr int G2D_RT_FORMAT_32 = 6;
 
+// One vertex stream as the draw calls take it (laid out by the draw Part).
+struct G2DVERTEXDATA;
+
 class IG2D {
  public:
-  // Non-zero on failure.
   virtual int BeginScene() = 0;
   virtual HRESULT EndScene() = 0;
-  virtual bool IsInScene() = 0;
-
+  virtual int Begin(AWIND* window) = 0;
+  virtual int End() = 0;
+  virtual int BeginR2T(HRENDERTARGET target) = 0;
+  virtual int Clear(std::uint32_t flags, std::uint32_t color, float depth, std::uint32_t stencil) = 0;
+  virtual int ClearEx(std::uint32_t flags, const float rgba[4], float depth, std::uint32_t stencil) = 0;
+  virtual G2DBaseDevice* GetBaseDevice() = 0;
+  virtual void* GetInstanceRenderer() = 0;
+  virtual void* GetD3DDevice() = 0;
+  virtual void* GetD3DContext() = 0;
+  virtual int IsAvailable() = 0;
+  virtual AWIND* GetTargetAWind() = 0;
+  virtual void SetTargetAWind(AWIND* window) = 0;
+  virtual std::uint32_t GetDeviceIndex() = 0;
+  virtual const std::vector<D3D10DisplayDevice*>& GetDisplayDevices() = 0;
+  virtual void SetGlareColor(std::uint32_t argb) = 0;
+  virtual int PickBegin() = 0;
+  virtual int PickEnd() = 0;
+  virtual int PickAdd(std::int32_t x, std::int32_t y, std::uint32_t id) = 0;
+  virtual int PickEnable(int enable) = 0;
+  virtual int PickGetData(void* out, std::uint32_t count) = 0;
+  virtual void SetPickTarget(void* target) = 0;
+  virtual std::uint32_t GetPickMask() = 0;
+  virtual int PickDraw(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint32_t* indices,
+                       std::uint32_t count) = 0;
+  virtual int PickDraw(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint16_t* indices,
+                       std::uint32_t count) = 0;
+  virtual int PickDrawSkinned(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint32_t* indices,
+                              std::uint32_t count) = 0;
+  virtual int PickDrawSkinned(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint16_t* indices,
+                              std::uint32_t count) = 0;
+  virtual int Draw(IG2DMaterial* material, std::uint32_t kind, const G2DVERTEXDATA* vertices,
+                   const std::uint32_t* indices, std::uint32_t count) = 0;
+  virtual int Draw(IG2DMaterial* material, std::uint32_t kind, const G2DVERTEXDATA* vertices,
+                   const std::uint16_t* indices, std::uint32_t count) = 0;
+  virtual int Draw(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint32_t* indices,
+                   std::uint32_t count) = 0;
+  virtual int Draw(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint16_t* indices,
+                   std::uint32_t count) = 0;
+  virtual int DrawVB(IG2DMaterial* material, std::uint32_t kind, HG2DBUFFER vertices, HG2DBUFFER indices,
+                     std::uint32_t first, std::uint32_t count) = 0;
+  virtual int DrawVB(std::uint32_t kind, HG2DBUFFER vertices, HG2DBUFFER indices, std::uint32_t first,
+                     std::uint32_t count) = 0;
+  virtual int SpriteDraw(const void* sprite) = 0;
+  virtual int LightDraw(const void* light) = 0;
+  virtual int DrawRectOutline(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                              std::uint32_t argb) = 0;
+  virtual int FillRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t argb) = 0;
+  virtual int DrawRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t argb,
+                       IG2DTexture* texture) = 0;
+  virtual int DrawText3D(const void* text) = 0;
+  virtual int DrawTextSimple(std::int32_t x, std::int32_t y, const char* text, std::uint32_t argb) = 0;
+  virtual int DrawTextFace(const char* face, std::int32_t x, std::int32_t y, const char* text,
+                           std::uint32_t argb) = 0;
+  virtual int DrawTextW(std::int32_t x, std::int32_t y, const wchar_t* text, std::uint32_t argb) = 0;
+  virtual int DrawTextWithFont(void* font, std::int32_t x, std::int32_t y, const char* text,
+                               std::uint32_t argb) = 0;
+  virtual int IsTextureReady(G2DTextureHandle* texture) = 0;
+  virtual int TextureUse(G2DTextureHandle* texture) = 0;
+  virtual int QueryTextureUnsupported(std::uint32_t format) = 0;
+  virtual int PrimeTexture(G2DTextureHandle* texture) = 0;
+  virtual G2DTextureHandle* GetTexture(std::uint32_t stage) = 0;
+  virtual void SetState(std::uint32_t kind, std::uintptr_t arg) = 0;
+  virtual void GetState(std::uint32_t kind, void* out) = 0;
+  virtual std::uint32_t GetZBias() = 0;
+  virtual std::uint32_t SetZBias(std::uint32_t bias) = 0;
+  virtual float GetZBiasOverride() = 0;
+  virtual float SetZBiasOverride(float bias) = 0;
+  virtual float GetShadowIntensity() = 0;
+  virtual void SetShadowIntensity(float intensity) = 0;
+  virtual int SetBoneMap(const std::uint32_t* indices, std::uint32_t count) = 0;
+  virtual int SetBoneMatrix(std::uint32_t index, const MATRIXF32* matrix) = 0;
+  virtual const MATRIXF32* GetSkinMatrices() = 0;
+  virtual std::uint32_t GetSkinMatrixCount() = 0;
+  virtual void ReservedHook1() = 0;
+  virtual void AssertState(std::uint32_t kind, std::uintptr_t expected) = 0;
+  virtual int ReservedQuery1() = 0;
+  virtual int ReservedQuery2() = 0;
+  virtual int Transform(const void* in, void* out, std::uint32_t count) = 0;
+  virtual int DrawClip(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint32_t* indices,
+                       std::uint32_t count) = 0;
+  virtual int DrawClip(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint16_t* indices,
+                       std::uint32_t count) = 0;
+  virtual void InvalidateDeviceResources() = 0;
+  virtual void Destroy() = 0;
+  virtual void SetShaderManagerOption(std::uint32_t a, std::uint32_t b) = 0;
+  virtual int EnsureShadersLoaded() = 0;
+  virtual void SetDeviceFlags(std::uint64_t flags) = 0;
   virtual HRESULT CreateRenderTarget(int width, int height, int format, const char* name,
                                      HRENDERTARGET* target) = 0;
+  virtual HRESULT DestroyRenderTarget(HRENDERTARGET target) = 0;
   // (target, 1) draws into the target; (0, 0) goes back to the device.
   virtual HRESULT SetRenderTarget(HRENDERTARGET target, int flag) = 0;
+  virtual HRESULT ValidateRenderTarget(HRENDERTARGET target) = 0;
+  virtual HRESULT SaveRenderTargetToFile(HRENDERTARGET target, const char* path) = 0;
   // A bitmap file in memory (private heap; the caller frees it) and its length.
-  virtual HRESULT SaveRenderTargetToFileInMemory(HRENDERTARGET target, void** bitmap,
-                                                 std::uint32_t* length) = 0;
-  virtual HRESULT DestroyRenderTarget(HRENDERTARGET target) = 0;
-
-  // The display devices this graphics device serves.
-  virtual int GetNumDisplayDevices() = 0;
-  virtual D3D10DisplayDevice* GetDisplayDevice(int index) = 0;
-
-  // Draws the sprites queued for a display device (the sprite buffer's
-  // submit); nothing when none are queued.
-  virtual void SubmitSprites(D3D10DisplayDevice* device) = 0;
-
- protected:
-  ~IG2D() = default;
+  virtual HRESULT SaveRenderTargetToFileInMemory(HRENDERTARGET target, void** bitmap, std::uint32_t* length) = 0;
+  virtual std::uint32_t IsRenderTarget(std::uint32_t kind) = 0;
+  virtual HRENDERTARGET GetRenderTargetFromTextureStage(std::uint32_t kind) = 0;
+  virtual HRENDERTARGET FindRenderTarget(const char* name) = 0;
+  virtual std::uint32_t GetRenderTargetFlags(HRENDERTARGET target) = 0;
+  virtual void ReservedHook2() = 0;
+  virtual void SetMaterialState(IG2DMaterial* material) = 0;
+  virtual void SetProjectionMode(std::uint32_t mode) = 0;
+  virtual void SetCameraFlag(int flag) = 0;
+  virtual int IsHighPerfLevel() = 0;
+  virtual int IsShadowMappingEnabled() = 0;
+  virtual int GetBackEndFlag() = 0;
+  virtual int SupportsSkinning() = 0;
+  virtual int IsVolumeShadowEnabled() = 0;
+  virtual int IsVolumeLightEnabled() = 0;
+  virtual int ReservedQuery3() = 0;
+  virtual float GetFogDensity() = 0;
+  virtual void SetAuxiliaryStream(std::uint32_t stream, HG2DBUFFER buffer, std::uint32_t value) = 0;
+  virtual void ClearAuxiliaryStreams() = 0;
+  virtual HG2DBUFFER GetAuxiliaryStream(std::uint32_t stream) = 0;
+  virtual void SetRenderPass(std::uint32_t pass) = 0;
+  virtual std::uint32_t GetRenderPass() = 0;
+  virtual void SetShadowFromView(const float point[3]) = 0;
+  virtual void SetOverrideMaterial(IG2DMaterial* material) = 0;
+  virtual IG2DMaterial* GetOverrideMaterial() = 0;
+  virtual void* BufferLock(HG2DBUFFER buffer, std::uint32_t flags) = 0;
+  virtual void BufferUnlock(HG2DBUFFER buffer) = 0;
+  virtual int CopyDataToBuffer(HG2DBUFFER buffer, const void* data, std::uint32_t size) = 0;
+  virtual int IsBufferValid(HG2DBUFFER buffer) = 0;
+  virtual void InvalidateBuffer(HG2DBUFFER buffer) = 0;
+  virtual std::uint32_t SetClearDepthOnBegin(int flag) = 0;
+  virtual int GetClearDepthOnBegin() = 0;
+  virtual std::uint32_t SetClearStencilOnBegin(int flag) = 0;
+  virtual int GetClearStencilOnBegin() = 0;
+  virtual void SetClearColorOnBegin(int flag, const float rgba[4]) = 0;
+  virtual int GetClearColorOnBegin(float rgba[4]) = 0;
+  virtual void PushClearStateOnBegin(const ClearState* state) = 0;
+  virtual std::uint32_t PopClearStateOnBegin() = 0;
+  virtual void SetClearStateOnBegin(const ClearState* state) = 0;
+  virtual std::uint64_t GetDeviceFlags() = 0;
+  virtual bool IsInScene() = 0;
+  virtual HOCCLUSIONQUERY CreateOcclusionQuery() = 0;
+  virtual int StartOcclusionQuery(HOCCLUSIONQUERY query) = 0;
+  virtual int StopOcclusionQuery(HOCCLUSIONQUERY query) = 0;
+  virtual void DestroyOcclusionQuery(HOCCLUSIONQUERY query) = 0;
+  virtual int GetOcclusionQueryResult(HOCCLUSIONQUERY query, std::uint32_t* pixels) = 0;
+  virtual void ReservedHook3() = 0;
+  virtual void ReservedHook4() = 0;
+  virtual void ReservedHook5() = 0;
+  virtual int DrawWithDefaultMaterial(std::uint32_t kind, const G2DVERTEXDATA* vertices,
+                                      const std::uint32_t* indices, std::uint32_t count) = 0;
+  virtual int DrawWithDefaultMaterial(std::uint32_t kind, const G2DVERTEXDATA* vertices,
+                                      const std::uint16_t* indices, std::uint32_t count) = 0;
+  virtual int GetUserFlag() = 0;
+  virtual int SetUserFlag(int flag) = 0;
+  virtual void SetWindowTargetBound(std::uint32_t flag) = 0;
+  virtual std::uint32_t IsWindowTargetBound() = 0;
+  virtual void AddDisplayDevice(D3D10DisplayDevice* device) = 0;
+  virtual void SetActiveDisplayDevice(D3D10DisplayDevice* device) = 0;
+  virtual std::uint32_t GetMaxSkinMatrices() = 0;
+  virtual ~IG2D() = default;
+  virtual void FreeDevice(int deleteFlag) = 0;
+  virtual std::uint32_t ReservedQuery4() = 0;
+  virtual std::uint32_t ReservedQuery5() = 0;
+  virtual std::uint32_t GetMaxVertexStreams() = 0;
+  virtual int InitDevice() = 0;
+  virtual void ReleaseDeviceResources() = 0;
+  virtual int GetAlphaFallbackFlag() = 0;
+  virtual HRESULT Texture(std::uint32_t stage, G2DTextureHandle* texture) = 0;
+  virtual int SetViewport(AWIND* window) = 0;
+  virtual int UploadTransform() = 0;
+  virtual void SetFogColor(std::uint32_t argb) = 0;
+  virtual void UpdateFog(AWIND* window) = 0;
+  virtual void SetLight(std::uint32_t index, const struct G2DLIGHT* light) = 0;
+  virtual void InvalidateDeviceTextures() = 0;
+  virtual int PrepareDraw(IG2DMaterial* material) = 0;
+  virtual int TextureDeviceRequest(G2DTextureHandle* texture, std::uint32_t stage) = 0;
+  virtual void* CreateG2DOcclusionQuery() = 0;
+  virtual void UpdateTransform() = 0;
 };

@@ -22,6 +22,8 @@
 #include "core/src/api/windowlayer.h"
 #include "core/src/g2d/d3d10displaydevice.h"
 #include "core/src/g2d/ig2d.h"
+#include "core/src/include/tservicetable.h"
+#include "tests/support/null_g2d.h"
 #include "core/src/platform/gdi/gdi.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
@@ -33,12 +35,11 @@ namespace awin_test {
 
 class RecordingDevice;
 
-class RecordingG2D : public IG2D {
+class RecordingG2D : public ozv_test::NullG2D {
  public:
   int beginResult = 0;
   bool inScene = false;
   int begins = 0, ends = 0, sprites = 0;
-  std::vector<RecordingDevice*> displays;
   int rtWidth = 0, rtHeight = 0;
   std::string rtName;
   std::vector<std::string> calls;
@@ -78,9 +79,6 @@ class RecordingG2D : public IG2D {
     calls.push_back("destroy");
     return 0;
   }
-  int GetNumDisplayDevices() override { return static_cast<int>(displays.size()); }
-  D3D10DisplayDevice* GetDisplayDevice(int i) override;
-  void SubmitSprites(D3D10DisplayDevice*) override { ++sprites; }
 };
 
 class RecordingDevice : public D3D10DisplayDevice {
@@ -123,6 +121,8 @@ class RecordingDevice : public D3D10DisplayDevice {
   bool IsValid() override { return valid; }
   bool IsDeviceLost() override { return lost; }
   IG2D* GetIG2D() override { return g2d; }
+  int reloads = 0;
+  void ReloadShaders() override { ++reloads; }
   void MakeCurrent() override {}
   void AddWindow(HWND window) override { added.push_back(window); }
   void GetClientRect(RECT* r) override { *r = RECT{0, 0, w, h}; }
@@ -160,9 +160,6 @@ class RecordingDevice : public D3D10DisplayDevice {
   std::uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * w + x]; }
 };
 
-inline D3D10DisplayDevice* RecordingG2D::GetDisplayDevice(int i) {
-  return i >= 0 && i < static_cast<int>(displays.size()) ? displays[i] : nullptr;
-}
 
 class RecordingManager : public D3D10DisplayDeviceManager {
  public:
@@ -304,6 +301,7 @@ class WindowLayerTest : public ::testing::Test {
     manager.devices.push_back(&device);
     manager.graphics.push_back(&g2d);
     g_pDisplayDeviceManager = &manager;
+    g2dServices->SpriteBufferSubmit = [](D3D10DisplayDevice* d) { ++static_cast<RecordingDevice*>(d)->g2d->sprites; };
   }
   void TearDown() override {
     for (auto& w : windows)
@@ -338,6 +336,7 @@ class WindowLayerTest : public ::testing::Test {
   }
 
   FakeMainWindow main;
+  TScopedServices<G2dServices> g2dServices{g_G2dServices};
   RecordingG2D g2d;
   RecordingDevice device{nullptr, 0, W, H, &g2d};
   RecordingManager manager;

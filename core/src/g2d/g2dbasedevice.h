@@ -1,0 +1,373 @@
+// The graphics device base: everything of the drawing interface that needs no
+// graphics API (render-state bookkeeping, lights, materials, the frame
+// protocol, statistics and the clear-state stack). A back end derives from it
+// and supplies the operations left open; only a derived device is built.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/src/g2d/g2dmaterial_iface.h"
+#include "core/src/g2d/g2dstates.h"
+#include "core/src/g2d/ig2d.h"
+
+constexpr std::uint32_t MAX_BONES = 1000;
+constexpr std::uint32_t MAX_DEVICES = 4;
+constexpr std::uint32_t EffectPerfLevel_MaxShader11 = 19;
+constexpr std::uint32_t kMaxSimultaneousTextures = 9;
+
+// Flags: bit 0 clear colour, bit 1 clear depth, bit 2 clear stencil.
+struct ClearState {
+  std::uint32_t flags;
+  float r, g, b, a;
+};
+
+// Day and night light-level thresholds of the lighting code.
+struct G2DThresholds {
+  std::uint32_t day;
+  std::uint32_t night;
+};
+// The thresholds from the two setting values (defaults where a value is out
+// of 1..65535, both defaults when day is not above night).
+G2DThresholds g2d_thresholds_from(int day, int night);
+// Reads [GRAPHICS] DAY_THRESHOLD and NIGHT_THRESHOLD.
+G2DThresholds g2d_thresholds_read();
+
+// Per-frame draw statistics, zeroed when a new frame number begins.
+struct G2DFrameStats {
+  std::uint32_t frame;
+  std::uint32_t scenes;
+  std::uint32_t calls[4];
+  std::uint32_t vertices[4];
+  std::uint32_t indices[4];
+  std::uint32_t histogram[5];
+  std::uint32_t others[10];
+};
+
+// Process-wide values of the devices (main thread only).
+struct G2DProcess {
+  G2DBaseDevice* head = nullptr;
+  std::uint32_t liveDevices = 0;
+  std::uint32_t shaderReloadStamp = 0;
+  G2DThresholds thresholds{32768, 4096};
+  G2DFrameStats stats{};
+  std::uint32_t frameNumber = 0;
+  std::uint32_t previousSceneDrawCalls = 0;
+  std::uint32_t windowTargetBound = 0;
+  std::uint32_t lightLimit = 1;
+  std::uint8_t textureRequest[MAX_DEVICES] = {};
+  std::uint32_t userInts[16] = {};
+  float userFloats[16] = {};
+  XYZWF32 userVectors[16] = {};
+  MATRIXF32 userMatrices[16] = {};
+  std::uint16_t stage0Textured[2] = {};
+  std::uint16_t stage0Other = 0;
+  float lodFactor = 1.0f;
+  bool fogDebugOverride = false;
+  std::int32_t fogDebug[3] = {};
+  bool trace = false;
+};
+inline G2DProcess g_G2D;
+
+// The device copy of a texture as a stage resolves it.
+struct G2DTEXTURERECORD {
+  std::uint32_t flags;
+  std::uint32_t width;
+  std::uint32_t height;
+};
+
+// The mip level for a level-of-detail value g: 0 below 4, then one more per
+// factor of four up to 6.
+std::uint32_t g2d_mip_from_lod(float g);
+
+struct TextureStage {
+  G2DTextureHandle* texture;
+  const G2DTEXTURERECORD* record;
+  std::int32_t mip;
+  float size;
+  std::uint32_t isRenderTarget;
+  HRENDERTARGET renderTarget;
+};
+
+struct AuxStream {
+  HG2DBUFFER buffer;
+  std::uint32_t value;
+  std::uint32_t enabled;
+};
+
+struct G2DVIEWPORT {
+  std::int32_t x, y, width, height;
+  float minZ, maxZ;
+};
+
+class G2DBaseDevice : public IG2D {
+ public:
+  ~G2DBaseDevice() override;
+
+  int BeginScene() override;
+  HRESULT EndScene() override;
+  int Begin(AWIND* window) override;
+  int End() override;
+  int BeginR2T(HRENDERTARGET target) override;
+  int Clear(std::uint32_t flags, std::uint32_t color, float depth, std::uint32_t stencil) override;
+  G2DBaseDevice* GetBaseDevice() override { return this; }
+  void* GetInstanceRenderer() override;
+  int IsAvailable() override { return m_bAvailable; }
+  AWIND* GetTargetAWind() override;
+  void SetTargetAWind(AWIND* window) override;
+  std::uint32_t GetDeviceIndex() override { return m_uDeviceIndex; }
+  const std::vector<D3D10DisplayDevice*>& GetDisplayDevices() override { return m_displayDevices; }
+  void SetGlareColor(std::uint32_t argb) override;
+  int PickBegin() override { return 0; }
+  int PickEnd() override { return 0; }
+  int PickAdd(std::int32_t, std::int32_t, std::uint32_t) override { return static_cast<int>(G2D_FAILED); }
+  int PickEnable(int) override { return 0; }
+  int PickGetData(void*, std::uint32_t) override { return 0; }
+  void SetPickTarget(void* target) override { m_pPickTarget = target; }
+  std::uint32_t GetPickMask() override { return m_pickMask[0]; }
+  int PickDraw(std::uint32_t, const G2DVERTEXDATA*, const std::uint32_t*, std::uint32_t) override;
+  int PickDraw(std::uint32_t, const G2DVERTEXDATA*, const std::uint16_t*, std::uint32_t) override;
+  int PickDrawSkinned(std::uint32_t, const G2DVERTEXDATA*, const std::uint32_t*, std::uint32_t) override;
+  int PickDrawSkinned(std::uint32_t, const G2DVERTEXDATA*, const std::uint16_t*, std::uint32_t) override;
+  int Draw(IG2DMaterial*, std::uint32_t, const G2DVERTEXDATA*, const std::uint32_t*, std::uint32_t) override;
+  int Draw(IG2DMaterial*, std::uint32_t, const G2DVERTEXDATA*, const std::uint16_t*, std::uint32_t) override;
+  int Draw(std::uint32_t, const G2DVERTEXDATA*, const std::uint32_t*, std::uint32_t) override;
+  int Draw(std::uint32_t, const G2DVERTEXDATA*, const std::uint16_t*, std::uint32_t) override;
+  int DrawVB(IG2DMaterial*, std::uint32_t, HG2DBUFFER, HG2DBUFFER, std::uint32_t, std::uint32_t) override;
+  int DrawVB(std::uint32_t, HG2DBUFFER, HG2DBUFFER, std::uint32_t, std::uint32_t) override;
+  int SpriteDraw(const void*) override { return static_cast<int>(G2D_FAILED); }
+  int LightDraw(const void*) override { return static_cast<int>(G2D_FAILED); }
+  int DrawRectOutline(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t) override;
+  int FillRect(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t) override;
+  int DrawRect(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t, IG2DTexture*) override;
+  int DrawText3D(const void*) override;
+  int DrawTextSimple(std::int32_t, std::int32_t, const char*, std::uint32_t) override;
+  int DrawTextFace(const char*, std::int32_t, std::int32_t, const char*, std::uint32_t) override;
+  int DrawTextW(std::int32_t, std::int32_t, const wchar_t*, std::uint32_t) override;
+  int DrawTextWithFont(void*, std::int32_t, std::int32_t, const char*, std::uint32_t) override;
+  int IsTextureReady(G2DTextureHandle*) override { return 0; }
+  int TextureUse(G2DTextureHandle*) override { return static_cast<int>(G2D_FAILED); }
+  int QueryTextureUnsupported(std::uint32_t) override { return static_cast<int>(G2D_FAILED); }
+  int PrimeTexture(G2DTextureHandle*) override { return static_cast<int>(G2D_FAILED); }
+  G2DTextureHandle* GetTexture(std::uint32_t stage) override;
+  void SetState(std::uint32_t kind, std::uintptr_t arg) override;
+  void GetState(std::uint32_t kind, void* out) override;
+  std::uint32_t GetZBias() override { return m_uZBias; }
+  std::uint32_t SetZBias(std::uint32_t bias) override;
+  float GetZBiasOverride() override { return m_fZBiasOverride; }
+  float SetZBiasOverride(float bias) override;
+  float GetShadowIntensity() override { return m_fShadowIntensity; }
+  void SetShadowIntensity(float intensity) override { m_fShadowIntensity = intensity; }
+  int SetBoneMap(const std::uint32_t* indices, std::uint32_t count) override;
+  int SetBoneMatrix(std::uint32_t index, const MATRIXF32* matrix) override;
+  const MATRIXF32* GetSkinMatrices() override;
+  std::uint32_t GetSkinMatrixCount() override { return m_pBoneMap ? m_uBoneMapSize : 0; }
+  void ReservedHook1() override {}
+  void AssertState(std::uint32_t kind, std::uintptr_t expected) override;
+  int ReservedQuery1() override { return static_cast<int>(G2D_FAILED); }
+  int ReservedQuery2() override { return static_cast<int>(G2D_FAILED); }
+  int Transform(const void*, void*, std::uint32_t) override { return static_cast<int>(G2D_FAILED); }
+  int DrawClip(std::uint32_t, const G2DVERTEXDATA*, const std::uint32_t*, std::uint32_t) override;
+  int DrawClip(std::uint32_t, const G2DVERTEXDATA*, const std::uint16_t*, std::uint32_t) override;
+  void InvalidateDeviceResources() override;
+  void Destroy() override { FreeDevice(1); }
+  void SetShaderManagerOption(std::uint32_t a, std::uint32_t b) override;
+  int EnsureShadersLoaded() override;
+  void SetDeviceFlags(std::uint64_t flags) override;
+  HRESULT CreateRenderTarget(int, int, int, const char*, HRENDERTARGET*) override { return G2D_FAILED; }
+  HRESULT DestroyRenderTarget(HRENDERTARGET) override { return G2D_FAILED; }
+  HRESULT SetRenderTarget(HRENDERTARGET, int) override { return G2D_FAILED; }
+  HRESULT ValidateRenderTarget(HRENDERTARGET) override { return G2D_FAILED; }
+  HRESULT SaveRenderTargetToFile(HRENDERTARGET, const char*) override { return G2D_FAILED; }
+  HRESULT SaveRenderTargetToFileInMemory(HRENDERTARGET, void**, std::uint32_t*) override { return G2D_FAILED; }
+  std::uint32_t IsRenderTarget(std::uint32_t kind) override;
+  HRENDERTARGET GetRenderTargetFromTextureStage(std::uint32_t kind) override;
+  HRENDERTARGET FindRenderTarget(const char*) override { return nullptr; }
+  std::uint32_t GetRenderTargetFlags(HRENDERTARGET) override { return 0; }
+  void ReservedHook2() override {}
+  void SetMaterialState(IG2DMaterial* material) override;
+  void SetProjectionMode(std::uint32_t mode) override { m_uProjectionMode = mode; }
+  void SetCameraFlag(int flag) override;
+  int IsHighPerfLevel() override { return m_dwPerfLevel >= 20; }
+  int IsShadowMappingEnabled() override { return 0; }
+  int GetBackEndFlag() override { return 0; }
+  int SupportsSkinning() override { return m_uSkinMatrices > 0; }
+  int IsVolumeShadowEnabled() override { return 0; }
+  int IsVolumeLightEnabled() override { return 0; }
+  int ReservedQuery3() override { return 0; }
+  float GetFogDensity() override { return 0.0f; }
+  void SetAuxiliaryStream(std::uint32_t stream, HG2DBUFFER buffer, std::uint32_t value) override;
+  void ClearAuxiliaryStreams() override;
+  HG2DBUFFER GetAuxiliaryStream(std::uint32_t stream) override;
+  void SetRenderPass(std::uint32_t pass) override { m_uRenderPass = pass; }
+  std::uint32_t GetRenderPass() override { return m_uRenderPass; }
+  void SetShadowFromView(const float point[3]) override;
+  void SetOverrideMaterial(IG2DMaterial* material) override;
+  IG2DMaterial* GetOverrideMaterial() override { return m_spOverrideMaterial; }
+  std::uint32_t SetClearDepthOnBegin(int flag) override;
+  int GetClearDepthOnBegin() override { return (m_clear[m_uClearDepth].flags >> 1) & 1; }
+  std::uint32_t SetClearStencilOnBegin(int flag) override;
+  int GetClearStencilOnBegin() override { return (m_clear[m_uClearDepth].flags >> 2) & 1; }
+  void SetClearColorOnBegin(int flag, const float rgba[4]) override;
+  int GetClearColorOnBegin(float rgba[4]) override;
+  void PushClearStateOnBegin(const ClearState* state) override;
+  std::uint32_t PopClearStateOnBegin() override;
+  void SetClearStateOnBegin(const ClearState* state) override;
+  std::uint64_t GetDeviceFlags() override { return m_uDeviceFlags; }
+  bool IsInScene() override { return m_bInScene != 0; }
+  HOCCLUSIONQUERY CreateOcclusionQuery() override { return 0; }
+  int StartOcclusionQuery(HOCCLUSIONQUERY) override { return static_cast<int>(G2D_NOT_REGISTERED); }
+  int StopOcclusionQuery(HOCCLUSIONQUERY) override { return static_cast<int>(G2D_NOT_REGISTERED); }
+  void DestroyOcclusionQuery(HOCCLUSIONQUERY) override {}
+  int GetOcclusionQueryResult(HOCCLUSIONQUERY, std::uint32_t*) override {
+    return static_cast<int>(G2D_NOT_REGISTERED);
+  }
+  void ReservedHook3() override {}
+  void ReservedHook4() override {}
+  void ReservedHook5() override {}
+  int DrawWithDefaultMaterial(std::uint32_t, const G2DVERTEXDATA*, const std::uint32_t*, std::uint32_t) override;
+  int DrawWithDefaultMaterial(std::uint32_t, const G2DVERTEXDATA*, const std::uint16_t*, std::uint32_t) override;
+  int GetUserFlag() override { return m_bUserFlag; }
+  int SetUserFlag(int flag) override { return m_bUserFlag = flag != 0; }
+  void SetWindowTargetBound(std::uint32_t flag) override { g_G2D.windowTargetBound = flag; }
+  std::uint32_t IsWindowTargetBound() override { return g_G2D.windowTargetBound; }
+  void AddDisplayDevice(D3D10DisplayDevice* device) override { m_displayDevices.push_back(device); }
+  void SetActiveDisplayDevice(D3D10DisplayDevice* device) override { m_pActiveDisplayDevice = device; }
+  std::uint32_t GetMaxSkinMatrices() override { return 0; }
+  void FreeDevice(int deleteFlag) override;
+  std::uint32_t ReservedQuery4() override { return 0xFFFFFFFF; }
+  std::uint32_t ReservedQuery5() override { return 0xFFFFFFFF; }
+  std::uint32_t GetMaxVertexStreams() override { return 0; }
+  int InitDevice() override { return 1; }
+  void ReleaseDeviceResources() override;
+  int GetAlphaFallbackFlag() override { return static_cast<int>(m_uAlphaFallback); }
+  HRESULT Texture(std::uint32_t stage, G2DTextureHandle* texture) override;
+  int SetViewport(AWIND* window) override;
+  int UploadTransform() override { return 0; }
+  void SetFogColor(std::uint32_t argb) override;
+  void UpdateFog(AWIND*) override {}
+  void SetLight(std::uint32_t index, const G2DLIGHT* light) override;
+  void InvalidateDeviceTextures() override;
+  int PrepareDraw(IG2DMaterial*) override { return static_cast<int>(G2D_FAILED); }
+  void* CreateG2DOcclusionQuery() override;
+  void UpdateTransform() override {}
+
+  // Texture level of detail of a stage.
+  std::uint32_t UComputeMip(std::uint32_t stage);
+  // The device's texture filter as a sampler filter code.
+  std::uint32_t GetFilterCode() const;
+
+  // Read-only views for the back end and the shader binders.
+  G2DBaseDevice* NextDevice() const { return m_pDeviceLinkNext; }
+  G2DBaseDevice* PreviousDevice() const { return m_pDeviceLinkPrevious; }
+  const ClearState& CurrentClearState() const { return m_clear[m_uClearDepth]; }
+  std::uint32_t ClearDepth() const { return m_uClearDepth; }
+  std::uint32_t DirtyBits() const { return m_uDirty; }
+  void ClearDirtyBits() { m_uDirty = 0; }
+  std::uint64_t StateGeneration() const { return m_uStateGeneration; }
+  const std::uint32_t* PickMasks() const { return m_pickMask; }
+  std::uint32_t FilterMin() const { return m_uFilterMin; }
+  std::uint32_t FilterMag() const { return m_uFilterMag; }
+  std::uint32_t FilterMip() const { return m_uFilterMip; }
+  std::uint32_t SkinMatrixCapacity() const { return m_uSkinMatrices; }
+  IG2DMaterial* LightMaterial() const { return m_spLightMaterial; }
+  IG2DMaterial* RectMaterialNoAlpha() const { return m_spRectMaterialNoAlpha; }
+  IG2DMaterial* RectMaterialWithAlpha() const { return m_spRectMaterialWithAlpha; }
+  const G2DFFMATERIAL& Material() const { return m_material; }
+  const G2DFFMATERIAL& WorkingMaterial() const { return m_materialWork; }
+  const G2DLIGHT& Light(std::uint32_t i) const { return m_lights[i]; }
+  bool LightEnabled(std::uint32_t i) const { return m_lightEnabled[i] != 0; }
+  const float* Ambient() const { return m_ambient; }
+  std::uint32_t SunColor() const { return m_uSunColor; }
+  std::uint32_t FogColor() const { return m_uFogColor; }
+  std::uint32_t CurrentShaderKind() const { return m_uShaderKind; }
+  const TextureStage& Stage(std::uint32_t i) const { return m_stages[i]; }
+  const AuxStream& Aux(std::uint32_t i) const { return m_aux[i]; }
+  const float* FrustumPlanes() const { return &m_frustum[0][0]; }
+  bool WhiteMaterial() const { return m_uWhiteMaterial != 0; }
+  void SetWhiteMaterial(bool on) { m_uWhiteMaterial = on; }
+
+ protected:
+  explicit G2DBaseDevice(G2DD3D10ShaderManager* shaderManager, std::uint32_t deviceIndex = 0);
+
+  void SetMaterial(const G2DFFMATERIAL* material);
+  void SetViewMatrix(const MATRIXF32* view, bool planes);
+  // Binds a texture or a render target to a stage; true when it changed.
+  bool BindStage(std::uint32_t stage, G2DTextureHandle* texture, HRENDERTARGET target, bool isTarget);
+  void ReportNoShaderManager();
+  void RebuildProjection() {}
+
+  G2DBaseDevice* m_pDeviceLinkNext = nullptr;
+  G2DBaseDevice* m_pDeviceLinkPrevious = nullptr;
+  std::vector<D3D10DisplayDevice*> m_displayDevices;
+  D3D10DisplayDevice* m_pActiveDisplayDevice = nullptr;
+  AWIND* m_pTargetWindow = nullptr;
+  MATRIXF32 m_matWorld, m_matView, m_matProj, m_matShadowProj, m_matShadowView;
+  float m_eye[3] = {};
+  std::uint32_t m_shadowOffset[3] = {};
+  MATRIXF32 m_bones[MAX_BONES];
+  std::uint8_t m_projOffset[24] = {};
+  float m_viewScale[2] = {};
+  float m_clipPlanes[6][4] = {};
+  float m_frustum[6][4] = {};
+  std::uint32_t m_uSkinMatrices = 0;
+  MATRIXF32* m_pSkinMatrices = nullptr;
+  const std::uint32_t* m_pBoneMap = nullptr;
+  std::uint32_t m_uBoneMapSize = 0;
+  std::uint32_t m_uShadowRange = 0, m_uShadowRadius = 0, m_uEyeAltitude = 0;
+  G2DVIEWPORT m_viewport{};
+  RECT m_viewportRect{};
+  std::uint32_t m_uRenderPass = 0;
+  std::uint8_t m_bUserFlag = 0;
+  std::uint8_t m_bInScene = 0;
+  std::uint8_t m_bAvailable = 1;
+  std::uint32_t m_dwPerfLevel = 0;
+  std::uint32_t m_uDeviceIndex = 0;
+  std::uint64_t m_uDeviceFlags = 0;
+  std::uint32_t m_uDirty = 0;
+  float m_fShadowIntensity = 0.645f;
+  std::uint32_t m_pickMask[3] = {0, 0x8000, 0xFFFF};
+  void* m_pPickTarget = nullptr;
+  IG2DMaterial* m_spLightMaterial = nullptr;
+  IG2DMaterial* m_spRectMaterialWithAlpha = nullptr;
+  IG2DMaterial* m_spRectMaterialNoAlpha = nullptr;
+  std::uint32_t m_uFallbackColor = 0;
+  bool m_bTranslucent = false, m_bNeedsBlending = false, m_bStage0Alpha = false;
+  AuxStream m_aux[7] = {};
+  std::uint8_t m_bGlareSet = 0;
+  std::uint32_t m_uGlareColor = 0;
+  std::uint8_t m_bFogEnable = 1;
+  std::uint32_t m_uFogColor = 0;
+  IG2DMaterial* m_spOverrideMaterial = nullptr;
+  std::uint32_t m_uZBias = 0;
+  float m_fZBiasOverride = 0.0f;
+  std::uint32_t m_uWhiteMaterial = 1;
+  bool m_bMaterialState = false;
+  G2DMATERIAL m_materialState{};
+  G2DFFMATERIAL m_material{}, m_materialWork{};
+  float m_fNearOverride = 0, m_fFarOverride = 0;
+  std::uint32_t m_uZRangeEnable = 0, m_uZRangeMode = 0, m_uNoFarClip = 0;
+  std::uint32_t m_uUserNearPlane = 0;
+  float m_userNearPlane[4] = {};
+  G2DLIGHT m_lights[32] = {};
+  std::uint32_t m_lightEnabled[32] = {};
+  float m_ambient[3] = {};
+  float m_sunDirection[3] = {}, m_moonDirection[3] = {};
+  std::uint32_t m_uSunColor = 0;
+  std::uint32_t m_uAlphaFallback = 0;
+  float m_fOutline = 0;
+  std::uint32_t m_uShaderReloadSeen = 0;
+  G2DD3D10ShaderManager* m_pShaderManager = nullptr;
+  bool m_bNoShaderManagerReported = false;
+  std::uint32_t m_uShaderKind = 39;
+  std::uint32_t m_uProjectionMode = 0;
+  std::uint8_t m_bCameraFlag = 0;
+  std::uint64_t m_uStateGeneration = 1;
+  std::uint8_t m_bSoftwareTransform = 1;
+  TextureStage m_stages[kMaxSimultaneousTextures] = {};
+  float m_fTextureDistance = 0;
+  std::uint8_t m_bTextureLoadNow = 0;
+  std::uint32_t m_uFilterMin = 1, m_uFilterMag = 1, m_uFilterMip = 0;
+  ClearState m_clear[5];
+  std::uint32_t m_uClearDepth = 0;
+};

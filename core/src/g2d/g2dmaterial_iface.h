@@ -1,0 +1,75 @@
+// What the device needs of the shader layer: the materials it draws with,
+// their records, counted textures and the shader manager it is given. The
+// shader layer implements them; until then the device is built without a
+// shader manager and the material slots stay empty.
+#pragma once
+
+#include <cstdint>
+
+class IG2D;
+
+// A material's record as the shader layer keeps it: two flag words, the
+// texture-stage numbers, then the diffuse and specular colours and the power.
+struct G2DMATERIAL {
+  std::uint32_t flags[2];
+  std::int32_t stages[7];
+  float diffuse[4];
+  float specular[4];
+  float power;
+};
+
+// A counted texture object.
+class IG2DTexture {
+ public:
+  virtual void AddRef() = 0;
+  virtual void Release() = 0;
+
+ protected:
+  ~IG2DTexture() = default;
+};
+
+class IG2DMaterial {
+ public:
+  virtual void AddRef() = 0;
+  virtual void Release() = 0;
+  virtual std::uint32_t GetShader() = 0;
+  // Null when the material has no record.
+  virtual const G2DMATERIAL* GetMaterial() = 0;
+  virtual void SetDiffuseTexture(IG2DTexture* texture) = 0;
+  virtual void SetDiffuseColor(std::uint32_t argb) = 0;
+  virtual void SetBlendModes(std::uint32_t source, std::uint32_t dest) = 0;
+  virtual void SetPrelit(bool on) = 0;
+  virtual void SetNoZWrite(bool on) = 0;
+  virtual void SetNoZTest(bool on) = 0;
+  virtual void SetRenderFlagBit4(bool on) = 0;
+
+ protected:
+  ~IG2DMaterial() = default;
+};
+
+// The shader manager a device draws through (not owned by the device).
+class G2DD3D10ShaderManager {
+ public:
+  virtual void EnsureLoaded() = 0;
+  virtual int IsLoaded() = 0;
+  virtual int LoadAll(IG2D* device) = 0;
+  virtual void Unload() = 0;
+  virtual void SetOption(std::uint32_t a, std::uint32_t b) = 0;
+  // The running count of draw calls; the device restarts it per scene.
+  virtual std::uint32_t& DrawCallCount() = 0;
+
+ protected:
+  ~G2DD3D10ShaderManager() = default;
+};
+
+// A counted texture handle of the texture manager.
+class G2DTextureHandle {
+ public:
+  virtual void AddRef() = 0;
+  virtual void Release() = 0;
+  // 0xFFFFFFFF marks a handle already freed.
+  virtual std::uint32_t RefCount() = 0;
+
+ protected:
+  ~G2DTextureHandle() = default;
+};
