@@ -602,8 +602,8 @@ void G2DBaseDevice::SetMaterialState(IG2DMaterial* material) {
 }
 
 void G2DBaseDevice::SetOverrideMaterial(IG2DMaterial* pMaterial) {
-  OZV_ASSERT(( m_spOverrideMaterial == NULL ) || ( pMaterial == NULL ));
   if (pMaterial == m_spOverrideMaterial) return;
+  OZV_ASSERT(( m_spOverrideMaterial == NULL ) || ( pMaterial == NULL ));
   if (pMaterial) pMaterial->AddRef();
   IG2DMaterial* old = m_spOverrideMaterial;
   m_spOverrideMaterial = pMaterial;

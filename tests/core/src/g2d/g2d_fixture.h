@@ -1,0 +1,164 @@
+// A device derived from the base with recording doubles of the shader layer:
+// materials, textures and the shader manager, and the services the device
+// calls, replaced for one test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/src/api/config.h"
+#include "core/src/g2d/g2dbasedevice.h"
+#include "core/src/include/tservicetable.h"
+#include "tests/support/report_capture.h"
+
+namespace g2d_test {
+
+struct Log {
+  std::vector<std::string> calls;
+};
+inline Log g_log;
+
+class RecordingTexture : public IG2DTexture {
+ public:
+  int refs = 1;
+  void AddRef() override { ++refs; }
+  void Release() override { --refs; }
+};
+
+class RecordingHandle : public G2DTextureHandle {
+ public:
+  std::uint32_t refs = 1;
+  void AddRef() override { ++refs; }
+  void Release() override { --refs; }
+  std::uint32_t RefCount() override { return refs; }
+};
+
+class RecordingMaterial : public IG2DMaterial {
+ public:
+  explicit RecordingMaterial(std::uint32_t shader) : kind(shader) {}
+  std::uint32_t kind;
+  int refs = 1;
+  bool hasRecord = true;
+  G2DMATERIAL record{};
+  std::vector<std::string> calls;
+  void AddRef() override { ++refs; }
+  void Release() override { --refs; }
+  std::uint32_t GetShader() override { return kind; }
+  const G2DMATERIAL* GetMaterial() override { return hasRecord ? &record : nullptr; }
+  void SetDiffuseTexture(IG2DTexture* t) override { calls.push_back(t ? "texture" : "texture(null)"); }
+  void SetDiffuseColor(std::uint32_t c) override { calls.push_back("color " + std::to_string(c)); }
+  void SetBlendModes(std::uint32_t s, std::uint32_t d) override {
+    calls.push_back("blend " + std::to_string(s) + "," + std::to_string(d));
+  }
+  void SetPrelit(bool on) override { calls.push_back(on ? "prelit" : "prelit off"); }
+  void SetNoZWrite(bool on) override { calls.push_back(on ? "nozwrite" : "nozwrite off"); }
+  void SetNoZTest(bool on) override { calls.push_back(on ? "noztest" : "noztest off"); }
+  void SetRenderFlagBit4(bool on) override { calls.push_back(on ? "bit4" : "bit4 off"); }
+};
+
+class RecordingShaderManager : public G2DD3D10ShaderManager {
+ public:
+  int ensures = 0, loads = 0, unloads = 0, loaded = 0;
+  std::uint32_t optionA = 0, optionB = 0, drawCalls = 0;
+  void EnsureLoaded() override { ++ensures; }
+  int IsLoaded() override { return loaded; }
+  int LoadAll(IG2D*) override { return ++loads; }
+  void Unload() override { ++unloads; }
+  void SetOption(std::uint32_t a, std::uint32_t b) override { optionA = a, optionB = b; }
+  std::uint32_t& DrawCallCount() override { return drawCalls; }
+};
+
+// What a back end adds: the operations the base leaves open and its
+// performance level.
+class TestDevice : public G2DBaseDevice {
+ public:
+  explicit TestDevice(G2DD3D10ShaderManager* manager, std::uint32_t index = 0) : G2DBaseDevice(manager, index) {
+    m_dwPerfLevel = 49;
+  }
+  std::uint32_t maxStreams = 16;
+  int fills = 0;
+  int ClearEx(std::uint32_t, const float*, float, std::uint32_t) override { return 0; }
+  void* GetD3DDevice() override { return nullptr; }
+  void* GetD3DContext() override { return nullptr; }
+  void* BufferLock(HG2DBUFFER, std::uint32_t) override { return nullptr; }
+  void BufferUnlock(HG2DBUFFER) override {}
+  int CopyDataToBuffer(HG2DBUFFER, const void*, std::uint32_t) override { return 0; }
+  int IsBufferValid(HG2DBUFFER) override { return 0; }
+  void InvalidateBuffer(HG2DBUFFER) override {}
+  int TextureDeviceRequest(G2DTextureHandle*, std::uint32_t) override { return 0; }
+  std::uint32_t GetMaxVertexStreams() override { return maxStreams; }
+  int FillRect(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t) override { return ++fills, 0; }
+
+  void SetStageRecord(std::uint32_t stage, const G2DTEXTURERECORD* r, float size) {
+    m_stages[stage].record = r;
+    m_stages[stage].size = size;
+    m_stages[stage].mip = -1;
+  }
+  void SetTextureDistance(float d) { m_fTextureDistance = d; }
+  const G2DVIEWPORT& Viewport() const { return m_viewport; }
+  const RECT& ViewportRect() const { return m_viewportRect; }
+  const MATRIXF32& Bone(std::uint32_t i) const { return m_bones[i]; }
+};
+
+class G2DTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_G2D = G2DProcess{};
+    services->CreateTexture = [](const char* name, std::uint32_t, const char* const*, std::uint32_t count) -> IG2DTexture* {
+      g_log.calls.push_back(std::string("texture ") + name + " " + std::to_string(count));
+      return &s_halo;
+    };
+    services->CreateGeneralMaterial = [](std::uint32_t kind) -> IG2DMaterial* {
+      s_materials.push_back(std::make_unique<RecordingMaterial>(kind));
+      return s_materials.back().get();
+    };
+    g_log.calls.clear();
+    m_dir = std::filesystem::temp_directory_path() /
+            ("g2d_test_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(m_dir);
+    m_configPath = (m_dir / "ozv.cfg").string();
+    const char* saved = configuration_main_file_get();
+    m_savedConfig = saved ? saved : "";
+    write_config("[GRAPHICS]\n");
+  }
+
+  // Replaces the main settings file's text.
+  void write_config(const std::string& text) {
+    std::ofstream(m_configPath, std::ios::binary) << text;
+    purge_reader(m_configPath.c_str());
+    configuration_main_file_set(m_configPath.c_str());
+  }
+  void TearDown() override {
+    configuration_main_file_set(m_savedConfig.c_str());
+    purge_reader(m_configPath.c_str());
+    std::filesystem::remove_all(m_dir);
+    s_materials.clear();
+    s_halo.refs = 1;
+  }
+
+  struct Free {
+    void operator()(TestDevice* d) const { d->FreeDevice(1); }
+  };
+  using DevicePtr = std::unique_ptr<TestDevice, Free>;
+
+  // A device made with the doubles, freed through the device list.
+  DevicePtr make_device(std::uint32_t index = 0) { return DevicePtr(new TestDevice(&shaders, index)); }
+
+  static inline RecordingTexture s_halo;
+  static inline std::vector<std::unique_ptr<RecordingMaterial>> s_materials;
+  std::filesystem::path m_dir;
+  std::string m_configPath, m_savedConfig;
+  ozv_test::ReportCapture reports;
+  TScopedServices<G2dServices> services{g_G2dServices, {}};
+  RecordingShaderManager shaders;
+};
+
+}  // namespace g2d_test
