@@ -421,8 +421,12 @@ bool G2DBaseDevice::BindStage(std::uint32_t uMaterialStage, G2DTextureHandle* te
   return changed;
 }
 
-G2DTextureHandle* G2DBaseDevice::GetTexture(std::uint32_t stage) {
-  if (stage >= kMaxSimultaneousTextures) return nullptr;
+G2DTextureHandle* G2DBaseDevice::GetTexture(std::uint32_t uMaterialStage) {
+  if (!(uMaterialStage < kMaxSimultaneousTextures)) {
+    OZV_ASSERT(uMaterialStage < kMaxSimultaneousTextures);
+    return nullptr;
+  }
+  const std::uint32_t stage = uMaterialStage;
   G2DTextureHandle* t = m_stages[stage].texture;
   if (!t) return nullptr;
   OZV_ASSERT_MSG(t->RefCount() != 0xFFFFFFFF, "m_dwRef != c_dwInvalidRefCount");

@@ -166,6 +166,8 @@ TEST_F(G2DTest, BindingTheSameTextureTwiceChangesNothing) {
   EXPECT_EQ(h.refs, 3u);
   d->SetState(G2DSTATE_TEXTURE0, 0);
   EXPECT_EQ(h.refs, 2u);
+  EXPECT_EQ(d->GetTexture(9), nullptr);
+  EXPECT_TRUE(reports.contains("uMaterialStage < kMaxSimultaneousTextures"));
   EXPECT_EQ(g_G2D.stage0Textured[0], 0);
 }
 
