@@ -149,6 +149,9 @@ struct G2dServices {
   void (*GetLightValues)(G2DLIGHTVALUES* values) = nullptr;
   // The window's camera zoom; false when the window has no camera.
   bool (*CameraZoom)(AWIND* window, float* zoom) = nullptr;
+  // The window camera's further query whose zero answer the device records
+  // as its camera flag; false when the window has no camera.
+  bool (*CameraFlagQuery)(AWIND* window, std::uint32_t* answer) = nullptr;
   // The camera system's view-mode word.
   std::uint32_t (*CameraViewMode)() = nullptr;
   // The global parameters the device reads: the 16-bit light level, the

@@ -204,9 +204,10 @@ void G2DBaseDevice::SetGlareColor(std::uint32_t argb) {
 }
 
 void G2DBaseDevice::SetCameraFlag(int flag) {
-  float zoom = 0;
-  const bool camera = m_pTargetWindow && g_G2dServices.CameraZoom && g_G2dServices.CameraZoom(m_pTargetWindow, &zoom);
-  m_bCameraFlag = camera && zoom == 0 ? static_cast<std::uint8_t>(flag) : 0;
+  std::uint32_t answer = 1;
+  const bool camera = m_pTargetWindow && g_G2dServices.CameraFlagQuery &&
+                      g_G2dServices.CameraFlagQuery(m_pTargetWindow, &answer);
+  m_bCameraFlag = camera && answer == 0 ? static_cast<std::uint8_t>(flag) : 0;
 }
 
 // ---- frame protocol -----------------------------------------------------
