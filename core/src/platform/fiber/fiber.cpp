@@ -1,6 +1,8 @@
 // Fibers over Boost.Context's fcontext. Every switch is bracketed by the
-// sanitizer's fiber-switch annotations, so AddressSanitizer knows which
-// stack is live and keeps its fake stacks per fiber.
+// sanitizers' fiber-switch annotations, so AddressSanitizer knows which
+// stack is live and keeps its fake stacks per fiber, and ThreadSanitizer
+// keeps a shadow call stack and clock per fiber (without them it sees one
+// thread's stack jump about and reports nonsense).
 #include "core/src/platform/fiber/fiber.h"
 
 #include <sys/mman.h>
@@ -19,9 +21,20 @@
 #endif
 #endif
 
+#if defined(__SANITIZE_THREAD__)
+#define OZV_FIBER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define OZV_FIBER_TSAN 1
+#endif
+#endif
+
 #ifdef OZV_FIBER_ASAN
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
+#endif
+#ifdef OZV_FIBER_TSAN
+#include <sanitizer/tsan_interface.h>
 #endif
 
 #include "core/src/platform/sys/debug.h"
@@ -44,6 +57,9 @@ struct Fiber {
   const void* stackBottom = nullptr;
   SIZE_T stackSize = 0;
   void* fakeStack = nullptr;
+  // ThreadSanitizer's own record of the fiber (a thread's fiber borrows
+  // the thread's).
+  void* tsanFiber = nullptr;
   bool isThread = false;
   bool running = false;
 };
@@ -60,10 +76,15 @@ thread_local Fiber* t_threadFiber = nullptr;
 void before_switch(Fiber* from, Fiber* to) {
 #ifdef OZV_FIBER_ASAN
   __sanitizer_start_switch_fiber(&from->fakeStack, to->stackBottom, to->stackSize);
-#else
+#endif
+#ifdef OZV_FIBER_TSAN
+  // Last thing before the jump; flags 0: the switch orders what the fiber
+  // left behind before what the next one does, as a cooperative switch on
+  // one thread does.
+  __tsan_switch_to_fiber(to->tsanFiber, 0);
+#endif
   (void)from;
   (void)to;
-#endif
 }
 
 // On arrival: the fiber we came from is now suspended at `t.fctx`.
@@ -105,6 +126,9 @@ void* ConvertThreadToFiber(void* parameter) {
   fiber->data = parameter;
   fiber->isThread = true;
   fiber->running = true;
+#ifdef OZV_FIBER_TSAN
+  fiber->tsanFiber = __tsan_get_current_fiber();
+#endif
   t_threadFiber = fiber;
   t_current = fiber;
   return fiber;
@@ -136,6 +160,9 @@ void* CreateFiber(SIZE_T stackSize, LPFIBER_START_ROUTINE routine, void* paramet
   fiber->stackBottom = bottom;
   fiber->stackSize = stackSize;
   fiber->context = ctx::make_fcontext(bottom + stackSize, stackSize, &trampoline);
+#ifdef OZV_FIBER_TSAN
+  fiber->tsanFiber = __tsan_create_fiber(0);
+#endif
   return fiber;
 }
 
@@ -175,6 +202,9 @@ void DeleteFiber(void* handle) {
   // The stack's frames leave poisoned shadow behind; a later mapping at the
   // same address must not inherit it.
   ASAN_UNPOISON_MEMORY_REGION(fiber->mapping, fiber->mappingSize);
+#endif
+#ifdef OZV_FIBER_TSAN
+  __tsan_destroy_fiber(fiber->tsanFiber);
 #endif
   munmap(fiber->mapping, fiber->mappingSize);
   delete fiber;
