@@ -28,7 +28,6 @@ struct MemState {
   HANDLE heap;
   int created;
   int users;
-  MEMORY_COMPARE sortCompare;
 };
 MemState g_mem;
 
@@ -57,8 +56,6 @@ void* tag_block(unsigned char* block, std::uint32_t size, int zero) {
   if (!zero) std::memset(block + 16, MEMORY_FILL_NEW, size);
   return block + 16;
 }
-
-int forwarding_compare(const void* a, const void* b) { return g_mem.sortCompare(a, b); }
 
 }  // namespace
 
@@ -203,9 +200,9 @@ void record_swap(void* a, void* b) {
 }
 
 void memory_sort(void* array, std::size_t count, std::size_t elementSize, MEMORY_COMPARE compare) {
-  // One process-wide slot: sorts must not overlap (the callers know).
-  g_mem.sortCompare = compare;
-  std::qsort(array, count, elementSize, forwarding_compare);
+  // The caller's comparator goes straight to the sort: no shared slot, so
+  // sorts on several threads may overlap.
+  std::qsort(array, count, elementSize, compare);
 }
 
 // ---- Global new and delete: objects share the heap and its block format.

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/src/platform/sys/heap.h"
@@ -224,6 +226,27 @@ TEST(Memory, SortForwardsToTheCallersComparator) {
   });
   const int want[] = {1, 3, 5, 7, 9};
   EXPECT_EQ(std::memcmp(v, want, sizeof v), 0);
+}
+
+TEST(Memory, SortsOnTwoThreadsKeepTheirOwnComparators) {
+  // One thread sorts up, the other down, at the same time: neither may pick
+  // up the other's comparator.
+  constexpr int kCount = 2000;
+  std::vector<int> up(kCount), down(kCount);
+  for (int i = 0; i < kCount; ++i) up[i] = down[i] = (i * 7919) % kCount;
+  std::thread other([&] {
+    for (int round = 0; round < 20; ++round)
+      memory_sort(down.data(), down.size(), sizeof(int), [](const void* a, const void* b) {
+        return *static_cast<const int*>(b) - *static_cast<const int*>(a);
+      });
+  });
+  for (int round = 0; round < 20; ++round)
+    memory_sort(up.data(), up.size(), sizeof(int), [](const void* a, const void* b) {
+      return *static_cast<const int*>(a) - *static_cast<const int*>(b);
+    });
+  other.join();
+  EXPECT_TRUE(std::is_sorted(up.begin(), up.end()));
+  EXPECT_TRUE(std::is_sorted(down.rbegin(), down.rend()));
 }
 
 TEST(Memory, RecordSwapExchangesWholeRecords) {
