@@ -13,7 +13,7 @@
 
 OZV_DBG_OBJ(0);
 
-volatile LONG ExitInProgress = 0;
+std::atomic<LONG> ExitInProgress{0};
 
 namespace {
 
@@ -63,13 +63,13 @@ void application_handles_get(HWND* window, HINSTANCE* instance) {
 }
 
 int application_exit(int flag) {
-  if (flag) __atomic_store_n(&ExitInProgress, 1, __ATOMIC_RELEASE);
+  if (flag) application_exit_begin();
   plat::win::PostMessageA(g_hMainWindow, WM_COMMAND, APPLICATION_COMMAND_EXIT, static_cast<LPARAM>(flag));
   return 1;
 }
 
 int application_abort() {
-  __atomic_store_n(&ExitInProgress, 1, __ATOMIC_RELEASE);
+  application_exit_begin();
   IMainWindow* window = GetMainWindow();
   OZV_ASSERT(GetMainWindow());
   if (window) window->Hide();
@@ -77,7 +77,9 @@ int application_abort() {
   return 1;
 }
 
-int application_is_exiting() { return __atomic_load_n(&ExitInProgress, __ATOMIC_ACQUIRE); }
+int application_is_exiting() { return ExitInProgress.load(std::memory_order_acquire); }
+
+int application_exit_begin() { return ExitInProgress.exchange(1, std::memory_order_acq_rel) == 0; }
 
 int application_post_command(UINT command, LPARAM parameter) {
   plat::win::PostMessageA(g_hMainWindow, WM_COMMAND, command, parameter);

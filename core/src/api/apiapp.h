@@ -5,6 +5,8 @@
 // only, except application_is_exiting and the two posting calls.
 #pragma once
 
+#include <atomic>
+
 #include "core/src/platform/sys/wintypes.h"
 
 // Program event the exit command becomes, and the command itself.
@@ -31,8 +33,9 @@ struct LOCAL_TIME {
   WORD second;
 };
 
-// Set once exit has been asked for; never cleared.
-extern volatile LONG ExitInProgress;
+// Set once exit has been asked for; never cleared. Read from any thread;
+// set through application_exit_begin.
+extern std::atomic<LONG> ExitInProgress;
 
 int SafeEventProcSource(DWORD code, UINT_PTR userData, DWORD source);
 int SafeEventProc(DWORD code, UINT_PTR userData);
@@ -51,6 +54,9 @@ void application_handles_get(HWND* window, HINSTANCE* instance);
 int application_exit(int flag);
 int application_abort();
 int application_is_exiting();
+// Marks the exit as in progress; nonzero only for the call that set it, so
+// the one-time work of the exit runs once whichever thread gets there first.
+int application_exit_begin();
 int application_post_command(UINT command, LPARAM parameter);
 int application_send_command(UINT command, LPARAM parameter);
 int application_post_command_ex(UINT command, LPARAM parameter, BYTE highByte);

@@ -181,7 +181,7 @@ int ApplicationInit(HMONITOR splashMonitor) {
   win::InstanceServeWindow(MAIN_CLASS, mainWindow);
 
   if (auto read = g_G2dServices.GraphicsSettingsRead) read();
-  if (ExitInProgress) return 0;
+  if (application_is_exiting()) return 0;
   if (auto enumerate = g_G2dServices.DisplayDevicesEnumerate) {
     if (enumerate() == -1) {
       OZV_REPORT(DEBUGR_LEVEL_ASSERT, "DisplayDeviceManager::EnumerateDevices failed");

@@ -416,7 +416,7 @@ int _InitInstance() {
   win::ShowWindow(mainWindow, SW_HIDE);
   win::ShowWindow(mainWindow, SW_SHOWNORMAL);
   if (state.showCommand == SW_SHOWMAXIMIZED) MainWindow::s_nMaximizedMode = 2;
-  if (ExitInProgress) {
+  if (application_is_exiting()) {
     destroy_main_window();
     return 0;
   }
@@ -429,7 +429,7 @@ int _InitInstance() {
   else
     OZV_TRACE(3, "_InitInstance: no XUI main menu\n");
   InitSystems();
-  if (ExitInProgress) {
+  if (application_is_exiting()) {
     destroy_main_window();
     return 0;
   }
@@ -465,7 +465,7 @@ int _InitInstance() {
 
   StartupInProgress = 0;
   OZV_TRACE(3, "ZeZ: EzidevuZuRevovedu = FALSE\n");
-  if (ExitInProgress) return 1;
+  if (application_is_exiting()) return 1;
 
   MainWindow* window = main_window();
   if (window && state.fullScreenRequested) {

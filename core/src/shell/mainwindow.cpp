@@ -489,7 +489,7 @@ void MainWindow::FullScreenOff() {
     m_bDeviceResetPending = false;
   }
 
-  if (ExitInProgress) {
+  if (application_is_exiting()) {
     win::ShowWindow(m_hWnd, SW_HIDE);
   } else if (!StartupInProgress && m_modalDisabled == 0) {
     if (!m_bOwnFullScreenRequest) SyncWindowPos();

@@ -256,10 +256,7 @@ LRESULT MainWindow::OnClose(WPARAM wParam, LPARAM lParam) {
   if (auto unregister = g_ShellServices.SessionNotificationUnregister) unregister();
   application_timer_stop();
   application_callbacks_stop();
-  if (!ExitInProgress) {
-    ExitInProgress = 1;
-    Hide();
-  }
+  if (application_exit_begin()) Hide();
   const APPLICATION_CALLBACKS* callbacks = application_callbacks_get();
   if (callbacks && callbacks->Shutdown && g_bStartUpCallbackRan) callbacks->Shutdown();
   return Default(WM_CLOSE, wParam, lParam);
@@ -708,7 +705,7 @@ LRESULT MainWindow::MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     return win::DefWindowProcA(hwnd, message, wParam, lParam);
   }
   if (!g_pMainWindow) {
-    if (ExitInProgress || message == WM_NCDESTROY) return win::DefWindowProcA(hwnd, message, wParam, lParam);
+    if (application_is_exiting() || message == WM_NCDESTROY) return win::DefWindowProcA(hwnd, message, wParam, lParam);
     g_pMainWindow = new MainWindow(hwnd);
   }
   OZV_ASSERT(g_pMainWindow->GetHWnd() == hwnd);
