@@ -569,18 +569,17 @@ void file_memory_map_register(const void* view, const char* mappedName, DWORD si
   MapRegistry& r = maps();
   auto* record = new MappedView{view, nullptr, nullptr, mappedName ? mappedName : "", sourceFile ? sourceFile : "",
                                 size, line};
-  plat::sys::EnterCriticalSection(&r.lock);
+  plat::sys::CriticalSectionLock lock(&r.lock);
   record->next = r.first;
   if (r.first) r.first->prev = record;
   r.first = record;
   ++r.count;
   r.bytes += size;
-  plat::sys::LeaveCriticalSection(&r.lock);
 }
 
 void file_memory_unmap(const void* view) {
   MapRegistry& r = maps();
-  plat::sys::EnterCriticalSection(&r.lock);
+  plat::sys::CriticalSectionLock lock(&r.lock);
   for (MappedView* m = r.first; m; m = m->next) {
     if (m->view != view) continue;
     (m->prev ? m->prev->next : r.first) = m->next;
@@ -590,12 +589,11 @@ void file_memory_unmap(const void* view) {
     delete m;
     break;
   }
-  plat::sys::LeaveCriticalSection(&r.lock);
 }
 
 void file_memory_map_report_leaks() {
   MapRegistry& r = maps();
-  plat::sys::EnterCriticalSection(&r.lock);
+  plat::sys::CriticalSectionLock lock(&r.lock);
   while (MappedView* m = r.first) {
     r.first = m->next;
     // The whole address: views lie above 4 GiB here.
@@ -606,7 +604,6 @@ void file_memory_map_report_leaks() {
   }
   r.count = 0;
   r.bytes = 0;
-  plat::sys::LeaveCriticalSection(&r.lock);
 }
 
 void application_fatal_error(UINT stringId, const char* extra) {

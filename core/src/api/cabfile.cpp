@@ -165,14 +165,6 @@ CabState& state() {
   return s;
 }
 
-class CabLock {
- public:
-  CabLock() { sys::EnterCriticalSection(&state().lock); }
-  ~CabLock() { sys::LeaveCriticalSection(&state().lock); }
-  CabLock(const CabLock&) = delete;
-  CabLock& operator=(const CabLock&) = delete;
-};
-
 DWORD now_ms() {
   const CAB_FILE_SERVICES& s = state().services;
   return s.clock_milliseconds_get ? static_cast<DWORD>(s.clock_milliseconds_get()) : 0;
@@ -466,12 +458,12 @@ BYTE* CabFileLoadHeader(const char* cabinetPath) {
 
 struct CabFileList {
   static void Link(CabFile* c) {
-    CabLock lock;
+    sys::CriticalSectionLock lock(&state().lock);
     c->m_pNext = state().list;
     state().list = c;
   }
   static void Unlink(CabFile* c) {
-    CabLock lock;
+    sys::CriticalSectionLock lock(&state().lock);
     for (CabFile** p = &state().list; *p; p = &(*p)->m_pNext) {
       if (*p == c) {
         *p = c->m_pNext;
@@ -483,7 +475,7 @@ struct CabFileList {
 };
 
 void cab_file_services_set(const CAB_FILE_SERVICES* services) {
-  CabLock lock;
+  sys::CriticalSectionLock lock(&state().lock);
   state().services = services ? *services : CAB_FILE_SERVICES{};
 }
 
@@ -590,7 +582,7 @@ BOOL CabFile::FDICopy(CAB_EXTRACT_CONTEXT* context, BYTE* entry) {
   }
   if (context->iEntry < 0) return FALSE;
   context->cbFile = LeLoad<DWORD>(entry + kEntryCbFile);
-  CabLock lock;
+  sys::CriticalSectionLock lock(&state().lock);
   CabState& st = state();
   if (!st.hfdi) return FALSE;
   st.current = this;
@@ -786,7 +778,7 @@ CabFile* cab_file_get(const char* path, char* innerName) {
   const CAB_FILE_SERVICES& s = state().services;
   if (!s.file_path_qualify || s.file_path_qualify(qualified, MAX_PATH, cabinet, 0) != 0) return nullptr;
   qualified[MAX_PATH - 1] = 0;
-  CabLock lock;
+  sys::CriticalSectionLock lock(&state().lock);
   CabState& st = state();
   for (CabFile** p = &st.list; *p; p = &(*p)->m_pNext) {
     CabFile* c = *p;
@@ -802,7 +794,7 @@ CabFile* cab_file_get(const char* path, char* innerName) {
 }
 
 void cab_file_trim(LONGLONG now) {
-  CabLock lock;
+  sys::CriticalSectionLock lock(&state().lock);
   const DWORD nowMs = static_cast<DWORD>(now);
   int index = 0;
   for (CabFile* c = state().list; c;) {
@@ -824,7 +816,7 @@ void cab_file_init() {
 }
 
 void cab_file_deinit() {
-  CabLock lock;
+  sys::CriticalSectionLock lock(&state().lock);
   CabState& st = state();
   while (CabFile* c = st.list) {
     OZV_TRACE(3, "CabFile::Release() %s\n", c->Path());

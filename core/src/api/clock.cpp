@@ -43,17 +43,6 @@ int ticks_of_seconds(double seconds) {
   return static_cast<int>(t);
 }
 
-class ClockLock {
- public:
-  explicit ClockLock(plat::sys::CRITICAL_SECTION* cs) : m_cs(cs) { plat::sys::EnterCriticalSection(cs); }
-  ~ClockLock() { plat::sys::LeaveCriticalSection(m_cs); }
-  ClockLock(const ClockLock&) = delete;
-  ClockLock& operator=(const ClockLock&) = delete;
-
- private:
-  plat::sys::CRITICAL_SECTION* m_cs;
-};
-
 struct ClockModule {
   alignas(Clock) unsigned char storage[sizeof(Clock)];
   Clock* clock = nullptr;
@@ -90,7 +79,7 @@ double Clock::CurrentTime() const {
 }
 
 ULONGLONG Clock::Update() {
-  ClockLock lock(&m_lock);
+  plat::sys::CriticalSectionLock lock(&m_lock);
   const LONGLONG counter = ReadCounter();
   const ULONGLONG step = static_cast<ULONGLONG>(counter) - static_cast<ULONGLONG>(m_llLastCounter);
   m_llLastCounter = counter;
@@ -109,7 +98,7 @@ ULONGLONG Clock::Update() {
 }
 
 void Clock::RefreshFrequency() {
-  ClockLock lock(&m_lock);
+  plat::sys::CriticalSectionLock lock(&m_lock);
   const LONGLONG frequency = ReadFrequency();
   if (frequency == m_llFrequency || frequency <= 0) return;
   m_llFrequency = frequency;
@@ -121,7 +110,7 @@ void Clock::RefreshFrequency() {
 }
 
 void Clock::SetAdjustSimFrequencyRatio(double ratio) {
-  ClockLock lock(&m_lock);
+  plat::sys::CriticalSectionLock lock(&m_lock);
   // A ratio that is not positive, or so large that an adjusted second has
   // no whole count, would divide by zero or convert out of range below.
   const double counts = ratio > 0.0 ? m_dFrequency / ratio : 0.0;
@@ -146,7 +135,7 @@ double Clock::AdvanceFrameTime() {
   double now;
   int newTicks;
   {
-    ClockLock lock(&m_lock);
+    plat::sys::CriticalSectionLock lock(&m_lock);
     Update();
     now = CurrentTime();
     m_dRealFrameDeltaTime = now - m_dRealFrameAppElapsedTime;
@@ -195,7 +184,7 @@ void Clock::SetTime(int ticks) {
   m_iRequestedSimTicks = ticks;
   m_iSimTicks = ticks;
   m_dSimTime = ticks / 256.0;
-  ClockLock lock(&m_lock);
+  plat::sys::CriticalSectionLock lock(&m_lock);
   Update();
   m_iTicksAtLastFrame = m_iTicks;
   m_dRealFrameAppElapsedTime = CurrentTime();
@@ -203,7 +192,7 @@ void Clock::SetTime(int ticks) {
 
 void Clock::SyncTime(int ticks) {
   m_iRequestedSimTicks = ticks;
-  ClockLock lock(&m_lock);
+  plat::sys::CriticalSectionLock lock(&m_lock);
   Update();
   m_iTicksAtLastFrame = m_iTicks;
   m_dRealFrameAppElapsedTime = CurrentTime();
@@ -212,13 +201,13 @@ void Clock::SyncTime(int ticks) {
 void Clock::SetFixedStepMode(bool fixedStep) { m_bFixedStep = fixedStep; }
 
 double Clock::GetElapsedSeconds() {
-  ClockLock lock(&m_lock);
+  plat::sys::CriticalSectionLock lock(&m_lock);
   Update();
   return CurrentTime();
 }
 
 int Clock::GetTicks() {
-  ClockLock lock(&m_lock);
+  plat::sys::CriticalSectionLock lock(&m_lock);
   return m_iTicks;
 }
 

@@ -25,11 +25,6 @@ Cache& cache() {
   return *c;
 }
 
-struct Locked {
-  Locked() { plat::sys::EnterCriticalSection(&cache().lock); }
-  ~Locked() { plat::sys::LeaveCriticalSection(&cache().lock); }
-};
-
 DWORD now_ms() { return static_cast<DWORD>(clock_milliseconds_get()); }
 
 // The stream's reference count, read the only way COM offers.
@@ -64,7 +59,7 @@ CachedFile::CachedFile(const char* path, IStream* stream) {
   m_pStream = stream;
   if (m_pStream) m_pStream->AddRef();
   m_dwLastUse = now_ms();
-  Locked g;
+  plat::sys::CriticalSectionLock g(&cache().lock);
   m_pNext = cache().first;
   cache().first = this;
 }
@@ -74,7 +69,7 @@ CachedFile::~CachedFile() {
   OZV_ASSERT(m_pStream != NULL);
   if (m_pStream) m_pStream->Release();
   m_pStream = nullptr;
-  Locked g;
+  plat::sys::CriticalSectionLock g(&cache().lock);
   for (CachedFile** link = &cache().first; *link; link = &(*link)->m_pNext) {
     if (*link == this) {
       *link = m_pNext;
@@ -88,7 +83,7 @@ bool FileCacheGet(const char* path, IStream** stream) {
   if (!path) return false;
   char qualified[MAX_PATH];
   qualify(path, qualified);
-  Locked g;
+  plat::sys::CriticalSectionLock g(&cache().lock);
   CachedFile* prev = nullptr;
   for (CachedFile* e = cache().first; e; prev = e, e = e->m_pNext) {
     if (stricmp_ascii(e->m_szPath, qualified) != 0) continue;
@@ -113,7 +108,7 @@ bool FileCacheAdd(const char* path, IStream* stream) {
     OZV_ASSERT_MSG(false, "Bad data passed to FileCacheAdd");
     return false;
   }
-  Locked g;
+  plat::sys::CriticalSectionLock g(&cache().lock);
   if (FileCacheGet(path, nullptr)) {
     OZV_TRACE(DEBUGR_LEVEL_TRACE, "CachedFile::Added on other thread:  %08X\n", plat::sys::GetCurrentThreadId());
     return false;
@@ -126,7 +121,7 @@ bool FileCacheAdd(const char* path, IStream* stream) {
 }
 
 void FileCacheTrim(DWORD now) {
-  Locked g;
+  plat::sys::CriticalSectionLock g(&cache().lock);
   int index = 0;
   CachedFile* e = cache().first;
   while (e) {
@@ -139,12 +134,12 @@ void FileCacheTrim(DWORD now) {
 }
 
 void FileCacheFlush() {
-  Locked g;
+  plat::sys::CriticalSectionLock g(&cache().lock);
   while (cache().first) delete cache().first;
 }
 
 int FileCacheCount() {
-  Locked g;
+  plat::sys::CriticalSectionLock g(&cache().lock);
   int n = 0;
   for (CachedFile* e = cache().first; e; e = e->m_pNext) ++n;
   return n;

@@ -26,27 +26,27 @@ class THeapCache<0> {
   THeapCache& operator=(const THeapCache&) = delete;
 
   virtual ~THeapCache() {
-    plat::sys::EnterCriticalSection(&m_lock);
+    plat::sys::CriticalSectionLock lock(&m_lock);
     if (m_inUse.GetCount() != 0)
       OZV_REPORT(DEBUGR_LEVEL_ASSERT, "Heap cache still has allocated blocks at destruction time");
     for (int i = 0; i < m_inUse.GetCount(); ++i) FreeEntry(m_inUse[i].key);
     m_inUse.GetVector().Reallocate(0);
     ReleaseFreeList();
-    plat::sys::LeaveCriticalSection(&m_lock);
+    lock.Unlock();
     plat::sys::DeleteCriticalSection(&m_lock);
   }
 
   // A block of at least `size` bytes; null for 0 or when the heap gives none.
   void* Allocate(std::uint32_t size) {
     if (size == 0) return nullptr;
-    plat::sys::EnterCriticalSection(&m_lock);
+    plat::sys::CriticalSectionLock lock(&m_lock);
     CacheEntry* entry = nullptr;
     const int index = FindFreeBlock(size);
     if (index >= 0) {
       entry = m_free[index];
       m_free.Remove(index);
     } else {
-      plat::sys::LeaveCriticalSection(&m_lock);
+      lock.Unlock();
       void* block = nullptr;
       const std::uint64_t total = std::uint64_t{size} + sizeof(CacheEntry);
       if (total > MEMORY_MAX_REQUEST ||
@@ -56,20 +56,18 @@ class THeapCache<0> {
       }
       entry = static_cast<CacheEntry*>(block);
       entry->size = size;
-      plat::sys::EnterCriticalSection(&m_lock);
+      lock.Lock();
     }
     m_inUse.Add(entry, entry);
-    plat::sys::LeaveCriticalSection(&m_lock);
     return entry->bytes();
   }
 
   void Free(void* block) {
-    plat::sys::EnterCriticalSection(&m_lock);
+    plat::sys::CriticalSectionLock lock(&m_lock);
     // Computed on the integer so that a null or stray pointer is only looked up.
     auto* entry = reinterpret_cast<CacheEntry*>(reinterpret_cast<std::uintptr_t>(block) - sizeof(CacheEntry));
     if (!m_inUse.Find(entry)) {
       OZV_REPORT(DEBUGR_LEVEL_ASSERT, "Unable to release memory block that is not in the cache");
-      plat::sys::LeaveCriticalSection(&m_lock);
       return;
     }
     m_inUse.Remove(entry);
@@ -84,14 +82,12 @@ class THeapCache<0> {
     } else {
       m_free.PushBack(entry);
     }
-    plat::sys::LeaveCriticalSection(&m_lock);
   }
 
   // Returns every cached block to the heap; blocks in use stay in use.
   void Flush() {
-    plat::sys::EnterCriticalSection(&m_lock);
+    plat::sys::CriticalSectionLock lock(&m_lock);
     ReleaseFreeList();
-    plat::sys::LeaveCriticalSection(&m_lock);
   }
 
   // The most blocks the cache keeps (at least 1); past it, Free evicts one

@@ -32,17 +32,6 @@ void function_name(BACKGROUND_FUNCTION pfn, char* buffer, int size) {
     std::snprintf(buffer, static_cast<size_t>(size), "%08X", low32(reinterpret_cast<const void*>(pfn)));
 }
 
-class QueueLock {
- public:
-  explicit QueueLock(CRITICAL_SECTION* cs) : m_cs(cs) { EnterCriticalSection(cs); }
-  ~QueueLock() { LeaveCriticalSection(m_cs); }
-  QueueLock(const QueueLock&) = delete;
-  QueueLock& operator=(const QueueLock&) = delete;
-
- private:
-  CRITICAL_SECTION* m_cs;
-};
-
 }  // namespace
 
 CBackgroundProcessingQueue::CBackgroundProcessingQueue() {
@@ -88,7 +77,7 @@ CBackgroundProcessingQueue::~CBackgroundProcessingQueue() {
 bool CBackgroundProcessingQueue::AddFunction(BACKGROUND_FUNCTION pfn, void* arg1, void* arg2) {
   DWORD count;
   {
-    QueueLock lock(&m_ExecQueue.lock);
+    CriticalSectionLock lock(&m_ExecQueue.lock);
     count = m_ExecQueue.GetCount();
   }
   if (count >= static_cast<DWORD>(g_iMaxNumberOfQueueEntries_c - 1000)) {
@@ -105,7 +94,7 @@ bool CBackgroundProcessingQueue::AddFunction(BACKGROUND_FUNCTION pfn, void* arg1
     return false;
   }
   {
-    QueueLock lock(&m_ExecQueue.lock);
+    CriticalSectionLock lock(&m_ExecQueue.lock);
     (m_ExecQueue.tail ? m_ExecQueue.tail->next : m_ExecQueue.head) = entry;
     m_ExecQueue.tail = entry;
     ++m_ExecQueue.count;
@@ -115,17 +104,17 @@ bool CBackgroundProcessingQueue::AddFunction(BACKGROUND_FUNCTION pfn, void* arg1
 }
 
 DWORD CBackgroundProcessingQueue::GetCount() {
-  QueueLock lock(&m_ExecQueue.lock);
+  CriticalSectionLock lock(&m_ExecQueue.lock);
   return m_ExecQueue.GetCount();
 }
 
 void CBackgroundProcessingQueue::Suspend() {
-  QueueLock lock(&m_ExecQueue.lock);
+  CriticalSectionLock lock(&m_ExecQueue.lock);
   if (InterlockedIncrement(&m_lSuspend) == 1) ResetEvent(m_hResume);
 }
 
 void CBackgroundProcessingQueue::Resume() {
-  QueueLock lock(&m_ExecQueue.lock);
+  CriticalSectionLock lock(&m_ExecQueue.lock);
   if (ReadAcquire(&m_lSuspend) == 0) return;
   if (InterlockedDecrement(&m_lSuspend) == 0) SetEvent(m_hResume);
 }
@@ -135,7 +124,7 @@ void CBackgroundProcessingQueue::GetDebugRowText(int row, char* buffer, int size
   BACKGROUND_QUEUE_ENTRY copy{};
   bool found = false;
   {
-    QueueLock lock(&m_ExecQueue.lock);
+    CriticalSectionLock lock(&m_ExecQueue.lock);
     BACKGROUND_QUEUE_ENTRY* e = m_ExecQueue.head;
     for (int i = 0; e && i < row; ++i) e = e->next;
     if (e && row >= 0) {
@@ -180,7 +169,7 @@ DWORD CBackgroundProcessingQueue::Process() {
 
     BACKGROUND_QUEUE_ENTRY* entry;
     {
-      QueueLock lock(&m_ExecQueue.lock);
+      CriticalSectionLock lock(&m_ExecQueue.lock);
       OZV_ASSERT(m_ExecQueue.GetCount() > 0);
       entry = m_ExecQueue.head;
       if (entry) {

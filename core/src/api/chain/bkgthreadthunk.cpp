@@ -51,10 +51,9 @@ int chain_start_background_thread() {
     OZV_ASSERT_MSG(false, "Allocation should never fail.");
     return -1;
   }
-  EnterCriticalSection(&g_thunk.storage);
+  CriticalSectionLock lock(&g_thunk.storage);
   g_thunk.g_pCBackgroundProcessingQueue = queue;
   __atomic_store_n(&g_thunk.g_pCriticalSection, &g_thunk.storage, __ATOMIC_RELEASE);
-  LeaveCriticalSection(&g_thunk.storage);
   return 0;
 }
 
@@ -77,12 +76,11 @@ int chain_insert_background_thread(BACKGROUND_FUNCTION pfn, void* arg1, void* ar
   bool added = false;
   bool running = false;
   if (cs) {
-    EnterCriticalSection(cs);
+    CriticalSectionLock lock(cs);
     if (CBackgroundProcessingQueue* queue = g_thunk.g_pCBackgroundProcessingQueue) {
       running = true;
       added = queue->AddFunction(pfn, arg1, arg2);
     }
-    LeaveCriticalSection(cs);
   }
   if (!running) {
     OZV_TRACE(DEBUGR_LEVEL_DETAIL, "BkgThreadThunk::chain_insert_background_thread FAILED\n");
@@ -93,20 +91,18 @@ int chain_insert_background_thread(BACKGROUND_FUNCTION pfn, void* arg1, void* ar
 
 void chain_suspend_background_thread() {
   CRITICAL_SECTION* cs = thunk_lock();
-  if (cs) EnterCriticalSection(cs);
+  CriticalSectionLock lock(cs);
   CBackgroundProcessingQueue* const g_pCBackgroundProcessingQueue = g_thunk.g_pCBackgroundProcessingQueue;
   OZV_ASSERT(g_pCBackgroundProcessingQueue != NULL);
   if (g_pCBackgroundProcessingQueue) g_pCBackgroundProcessingQueue->Suspend();
-  if (cs) LeaveCriticalSection(cs);
 }
 
 void chain_resume_background_thread() {
   CRITICAL_SECTION* cs = thunk_lock();
-  if (cs) EnterCriticalSection(cs);
+  CriticalSectionLock lock(cs);
   CBackgroundProcessingQueue* const g_pCBackgroundProcessingQueue = g_thunk.g_pCBackgroundProcessingQueue;
   OZV_ASSERT(g_pCBackgroundProcessingQueue != NULL);
   if (g_pCBackgroundProcessingQueue) g_pCBackgroundProcessingQueue->Resume();
-  if (cs) LeaveCriticalSection(cs);
 }
 
 int chain_stop_background_thread() {
@@ -114,7 +110,7 @@ int chain_stop_background_thread() {
   CRITICAL_SECTION* cs = thunk_lock();
   if (!cs) return 0;
   CBackgroundProcessingQueue* queue;
-  EnterCriticalSection(cs);
+  CriticalSectionLock lock(cs);
   queue = g_thunk.g_pCBackgroundProcessingQueue;
   if (queue) {
     OZV_TRACE(DEBUGR_LEVEL_DETAIL,
@@ -128,7 +124,7 @@ int chain_stop_background_thread() {
   // whose holder waits for that entry.
   g_thunk.g_pCBackgroundProcessingQueue = nullptr;
   __atomic_store_n(&g_thunk.g_pCriticalSection, nullptr, __ATOMIC_RELEASE);
-  LeaveCriticalSection(cs);
+  lock.Unlock();
   delete queue;
   return 0;
 }
@@ -136,21 +132,18 @@ int chain_stop_background_thread() {
 DWORD chain_background_thread_entry_count() {
   CRITICAL_SECTION* cs = thunk_lock();
   if (!cs) return 0;
-  EnterCriticalSection(cs);
-  const DWORD n = g_thunk.g_pCBackgroundProcessingQueue ? g_thunk.g_pCBackgroundProcessingQueue->GetCount() : 0;
-  LeaveCriticalSection(cs);
-  return n;
+  CriticalSectionLock lock(cs);
+  return g_thunk.g_pCBackgroundProcessingQueue ? g_thunk.g_pCBackgroundProcessingQueue->GetCount() : 0;
 }
 
 const char* chain_background_thread_row_text(int row) {
   CRITICAL_SECTION* cs = thunk_lock();
-  if (cs) EnterCriticalSection(cs);
+  CriticalSectionLock lock(cs);
   if (g_thunk.g_pCBackgroundProcessingQueue) {
     g_thunk.g_pCBackgroundProcessingQueue->GetDebugRowText(row, g_thunk.debugRow, sizeof g_thunk.debugRow);
   } else {
     std::snprintf(g_thunk.debugRow, sizeof g_thunk.debugRow, "%02d ---", row);
   }
-  if (cs) LeaveCriticalSection(cs);
   return g_thunk.debugRow;
 }
 

@@ -55,4 +55,32 @@ BOOL TryEnterCriticalSection(CRITICAL_SECTION* section);
 void LeaveCriticalSection(CRITICAL_SECTION* section);
 void DeleteCriticalSection(CRITICAL_SECTION* section);
 
+// Holds a critical section for the rest of a scope. A null section is held
+// by nobody (for locks that may not exist yet). Unlock and Lock step out
+// and back in around a call that must not run under the lock.
+class CriticalSectionLock {
+ public:
+  explicit CriticalSectionLock(CRITICAL_SECTION* section) : m_section(section) { Lock(); }
+  ~CriticalSectionLock() { Unlock(); }
+  CriticalSectionLock(const CriticalSectionLock&) = delete;
+  CriticalSectionLock& operator=(const CriticalSectionLock&) = delete;
+
+  void Lock() {
+    if (m_section && !m_held) {
+      EnterCriticalSection(m_section);
+      m_held = true;
+    }
+  }
+  void Unlock() {
+    if (m_held) {
+      m_held = false;
+      LeaveCriticalSection(m_section);
+    }
+  }
+
+ private:
+  CRITICAL_SECTION* m_section;
+  bool m_held = false;
+};
+
 }  // namespace plat::sys

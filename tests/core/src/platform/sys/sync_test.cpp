@@ -96,4 +96,29 @@ TEST(Sync, CriticalSectionIsRecursiveAndExcludesOtherThreads) {
   DeleteCriticalSection(&cs);
 }
 
+TEST(Sync, ScopedLockHoldsUntilTheScopeEndsOrItSteppedOut) {
+  CRITICAL_SECTION cs;
+  ASSERT_TRUE(InitializeCriticalSectionAndSpinCount(&cs, 100));
+  const auto free_elsewhere = [&] {
+    BOOL got = FALSE;
+    std::thread([&] {
+      got = TryEnterCriticalSection(&cs);
+      if (got) LeaveCriticalSection(&cs);
+    }).join();
+    return got != FALSE;
+  };
+  {
+    CriticalSectionLock lock(&cs);
+    EXPECT_FALSE(free_elsewhere());
+    lock.Unlock();
+    EXPECT_TRUE(free_elsewhere());
+    lock.Unlock();  // a second step out leaves nothing twice
+    lock.Lock();
+    EXPECT_FALSE(free_elsewhere());
+  }
+  EXPECT_TRUE(free_elsewhere());
+  { CriticalSectionLock none(nullptr); }
+  DeleteCriticalSection(&cs);
+}
+
 }  // namespace
