@@ -72,9 +72,9 @@ inline void* list_pop(HeadWord* head, std::size_t linkOffset) {
 inline bool tag_is(const volatile DWORD* tag, DWORD expected) {
   return __atomic_load_n(tag, __ATOMIC_ACQUIRE) == expected;
 }
-// Set last by create, after everything else is visible.
+// Set last by create: the release store publishes everything written
+// before it to whoever reads the tag with acquire.
 inline void tag_set(volatile DWORD* tag, DWORD value) {
-  plat::sys::MemoryBarrier();
   __atomic_store_n(tag, value, __ATOMIC_RELEASE);
 }
 // Cleared first by destroy; true when it held `expected`.

@@ -100,8 +100,6 @@ int LFStackDestroy(LFStack* stack) {
     a = &allocator;
   }
   chunks_free_all(a, &stack->chunks);
-  void* raw = stack->raw;
-  plat::sys::MemoryBarrier();
-  aligned_free(a, raw);
+  aligned_free(a, stack->raw);
   return 1;
 }
