@@ -36,14 +36,20 @@ const char* g_aszTimerNames[FiberIDCount] = {
     "*Fiber Map Drawing",        "*Fiber Airport Processing",
 };
 
-JobScheduler** g_apSchedulers = nullptr;
-int g_nSchedulers = 0;
+std::atomic<JobScheduler**> g_apSchedulers{nullptr};
+std::atomic<int> g_nSchedulers{0};
 DWORD g_dwTLSIndex = 0xFFFFFFFFu;
 DWORD g_nSchedulersToUse = 0xFFFFFFFFu;
 
 namespace {
 
-constexpr int NUM_RETRIES = 10000;
+// How often a canceled job is looked at while the canceler waits for it.
+constexpr DWORD kCancelPollMilliseconds = 50;
+// A cancel that took this many looks is reported as slow.
+constexpr int kSlowCancelPolls = 20;
+
+std::atomic<DWORD> g_cancelLimitMs{JOB_SCHEDULER_DEFAULT_WAIT_LIMITS.cancelMilliseconds};
+std::atomic<DWORD> g_stopLimitMs{JOB_SCHEDULER_DEFAULT_WAIT_LIMITS.stopMilliseconds};
 
 // The calling thread's scheduler (the thread-local slot).
 thread_local JobScheduler* t_pScheduler = nullptr;
@@ -142,13 +148,11 @@ int JobQueue::Init(JobScheduler* scheduler, int queueId, void* fiber, int primar
   return 0;
 }
 
-LONG JobQueue::GetCount() const { return plat::sys::ReadAcquire(&m_nCount); }
+LONG JobQueue::GetCount() const { return m_nCount.load(std::memory_order_acquire); }
 
 bool JobQueue::IsCurrentJob(JobTemplate* job) {
-  plat::sys::EnterCriticalSection(&m_lock);
-  const bool current = m_pCurrentJob == job;
-  plat::sys::LeaveCriticalSection(&m_lock);
-  return current;
+  plat::sys::CriticalSectionLock lock(&m_lock);
+  return m_pCurrentJob.load(std::memory_order_relaxed) == job;
 }
 
 int JobQueue::Append(JobTemplate* job) {
@@ -174,7 +178,7 @@ int JobQueue::Append(JobTemplate* job) {
     return 0;
   }
   m_pScheduler->AddCurrentJobs(1);
-  plat::sys::InterlockedIncrement(&m_nCount);
+  m_nCount.fetch_add(1);
   return 1;
 }
 
@@ -182,7 +186,7 @@ JobTemplate* JobQueue::Remove() {
   if (!m_queue) return nullptr;
   QueueItem item;
   if (LFQueueGet(m_queue, &item) != 0) return nullptr;
-  plat::sys::InterlockedDecrement(&m_nCount);
+  m_nCount.fetch_sub(1);
   return item.job;
 }
 
@@ -212,16 +216,22 @@ int JobQueue::CancelJob(JobTemplate* job) {
     OZV_REPORT(DEBUGR_LEVEL_ERROR, "No job scheduler?");
     return -1;
   }
-  plat::sys::EnterCriticalSection(&m_lock);
-  job->ExchangeState(JOB_STATE_CANCELED);
-  const bool current = m_pCurrentJob == job;
-  if (current) plat::sys::WriteRelease(&m_bCancel, 1);
-  plat::sys::LeaveCriticalSection(&m_lock);
+  bool current;
+  {
+    plat::sys::CriticalSectionLock lock(&m_lock);
+    job->ExchangeState(JOB_STATE_CANCELED);
+    current = m_pCurrentJob.load(std::memory_order_relaxed) == job;
+    if (current) m_bCancel.store(1, std::memory_order_release);
+  }
   if (!current) return 0;
 
   // The job is running, or suspended in chain_yield: it has to come back
-  // from RunJob before it counts as canceled.
-  int iRetries = NUM_RETRIES;
+  // from RunJob before it counts as canceled. The wait is bounded so a job
+  // that never looks at its cancel flag is reported instead of holding up
+  // the canceler (at shutdown, for minutes).
+  const DWORD limit = g_cancelLimitMs.load(std::memory_order_relaxed);
+  const int polls = static_cast<int>(limit / kCancelPollMilliseconds) + 1;
+  int iRetries = polls;
   while (iRetries > 0 && IsCurrentJob(job)) {
     if (scheduler->IsOwnThread()) {
       // Its fiber can only be resumed from the scheduler's own fiber; from
@@ -230,7 +240,7 @@ int JobQueue::CancelJob(JobTemplate* job) {
       const int result = scheduler->ExecuteQueue(m_eQueueID, 1000000);
       OZV_ASSERT(result == 0);
     } else {
-      plat::sys::Sleep(50);
+      plat::sys::Sleep(kCancelPollMilliseconds);
     }
     --iRetries;
   }
@@ -238,7 +248,7 @@ int JobQueue::CancelJob(JobTemplate* job) {
     OZV_REPORT(DEBUGR_LEVEL_ERROR, "Job couldn't be canceled");
     return -1;
   }
-  OZV_ASSERT(iRetries > NUM_RETRIES - 20);
+  OZV_ASSERT_AS(iRetries > polls - kSlowCancelPolls, "iRetries > NUM_RETRIES - 20");
   return 0;
 }
 
@@ -258,45 +268,46 @@ void JobQueue::Execute() {
     const LONG n = GetCount();
     bool movedBack = false;
     for (LONG i = 0; i < n; ++i) {
-      plat::sys::EnterCriticalSection(&m_lock);
-      JobTemplate* job = Remove();
-      if (!job) {
-        plat::sys::LeaveCriticalSection(&m_lock);
-        break;
+      JobTemplate* job;
+      {
+        plat::sys::CriticalSectionLock lock(&m_lock);
+        job = Remove();
+        if (!job) break;
+        if (job->GetState() == JOB_STATE_QUEUED) {
+          job->ExchangeState(JOB_STATE_RUNNING);
+          m_pCurrentJob.store(job, std::memory_order_release);
+        } else {
+          // Canceled while it waited.
+          lock.Unlock();
+          DecrementCurrentJobCount();
+          job->Release();
+          continue;
+        }
       }
-      if (job->GetState() != JOB_STATE_QUEUED) {
-        // Canceled while it waited.
-        plat::sys::LeaveCriticalSection(&m_lock);
-        DecrementCurrentJobCount();
-        job->Release();
-        continue;
-      }
-      job->ExchangeState(JOB_STATE_RUNNING);
-      m_pCurrentJob = job;
+      // OnBegin and OnEnd run outside the lock: a job's hooks may submit or
+      // cancel jobs, or wait for a thread that is itself waiting for this
+      // queue's lock (to cancel or look at the current job).
       job->OnBegin();
-      plat::sys::LeaveCriticalSection(&m_lock);
 
       int result = 0;
       if (job->GetState() == JOB_STATE_RUNNING) result = job->RunJob();
       scheduler->JobYield(0, 0);
 
-      plat::sys::EnterCriticalSection(&m_lock);
-      m_pCurrentJob = nullptr;
-      plat::sys::WriteRelease(&m_bCancel, 0);
-      plat::sys::LeaveCriticalSection(&m_lock);
+      {
+        plat::sys::CriticalSectionLock lock(&m_lock);
+        m_pCurrentJob.store(nullptr, std::memory_order_release);
+        m_bCancel.store(0, std::memory_order_release);
+      }
 
       // A job canceled while it ran is not queued again, whatever it asked.
       if (result == JOB_RUN_AGAIN && job->GetState() == JOB_STATE_RUNNING) {
         Append(job);
         movedBack = true;
       } else {
-        plat::sys::EnterCriticalSection(&m_lock);
+        plat::sys::CriticalSectionLock lock(&m_lock);
         job->CompareExchangeState(JOB_STATE_DONE, JOB_STATE_RUNNING);
-        plat::sys::LeaveCriticalSection(&m_lock);
       }
-      plat::sys::EnterCriticalSection(&m_lock);
       job->OnEnd();
-      plat::sys::LeaveCriticalSection(&m_lock);
       DecrementCurrentJobCount();
       job->Release();
     }
@@ -340,9 +351,9 @@ JobScheduler::~JobScheduler() {
   }
 }
 
-LONG JobScheduler::GetCurrentJobs() const { return plat::sys::ReadAcquire(&m_nCurrentJobs); }
-int JobScheduler::IsAcceptingJobs() const { return plat::sys::ReadAcquire(&m_bAcceptJobs); }
-void JobScheduler::AddCurrentJobs(LONG delta) { plat::sys::InterlockedExchangeAdd(&m_nCurrentJobs, delta); }
+LONG JobScheduler::GetCurrentJobs() const { return m_nCurrentJobs.load(std::memory_order_acquire); }
+int JobScheduler::IsAcceptingJobs() const { return m_bAcceptJobs.load(std::memory_order_acquire); }
+void JobScheduler::AddCurrentJobs(LONG delta) { m_nCurrentJobs.fetch_add(delta); }
 bool JobScheduler::IsOwnThread() const {
   return m_dwThreadId != 0 && plat::sys::GetCurrentThreadId() == m_dwThreadId;
 }
@@ -417,7 +428,7 @@ int JobScheduler::Initialize() {
     ++ready;
   }
   if (ready != FiberIDCount) return -1;
-  plat::sys::WriteRelease(&m_bAcceptJobs, 1);
+  m_bAcceptJobs.store(1, std::memory_order_release);
   return 0;
 }
 
@@ -433,7 +444,7 @@ void JobScheduler::WorkerLoop() {
   // scheduler accepting.
   plat::sys::SetEvent(m_hStartedEvent);
   if (initialized == 0) {
-    while (plat::sys::ReadAcquire(&m_bRunning)) {
+    while (m_bRunning.load(std::memory_order_acquire)) {
       Execute(0);
       if (HasWork())
         plat::sys::SleepEx(0, TRUE);
@@ -454,10 +465,10 @@ int JobScheduler::Start() {
     t_pScheduler = this;
     return Initialize();
   }
-  plat::sys::WriteRelease(&m_bRunning, 1);
+  m_bRunning.store(1, std::memory_order_release);
   m_hThread = plat::sys::CreateThread(nullptr, 0, &JobScheduler::WorkerThreadProc, this, 0, &m_dwWorkerThreadId);
   if (!m_hThread) {
-    plat::sys::WriteRelease(&m_bRunning, 0);
+    m_bRunning.store(0, std::memory_order_release);
     OZV_REPORT(DEBUGR_LEVEL_ERROR, "CreateThread failed");
     return -1;
   }
@@ -468,18 +479,23 @@ int JobScheduler::Start() {
 
 int JobScheduler::Stop() {
   ASSERT_PRIMARY_THREAD();
-  plat::sys::WriteRelease(&m_bAcceptJobs, 0);
+  m_bAcceptJobs.store(0, std::memory_order_release);
   if (m_bWorker) {
     if (m_hThread) {
-      plat::sys::WriteRelease(&m_bRunning, 0);
+      m_bRunning.store(0, std::memory_order_release);
       plat::sys::SetEvent(m_hWakeEvent);
-      if (plat::sys::WaitForSingleObject(m_hThread, 1000000) != plat::sys::WAIT_OBJECT_0) {
-        // Abandoned: its fibers stay allocated, as it may still run on one.
-        plat::sys::CloseHandle(m_hThread);
-        m_hThread = nullptr;
-      } else {
-        m_bThreadEnded = true;
+      const DWORD limit = g_stopLimitMs.load(std::memory_order_relaxed);
+      if (plat::sys::WaitForSingleObject(m_hThread, limit) != plat::sys::WAIT_OBJECT_0) {
+        // A job that never gives its thread back: say which scheduler and
+        // go on with shutdown. The handle stays, so a later Stop may still
+        // see the thread end; until then its fibers stay allocated, as it
+        // may still run on one.
+        OZV_REPORT_F(DEBUGR_LEVEL_ERROR, "%s: worker thread did not end within %u ms", m_szName,
+                     static_cast<unsigned>(limit));
+        DebugCloseOverrunLog();
+        return -1;
       }
+      m_bThreadEnded = true;
     }
   } else {
     CancelAllJobs();
@@ -512,32 +528,34 @@ int JobScheduler::CancelJob(JobTemplate* job) {
 void JobScheduler::CancelAllJobs() {
   LONG removed = 0;
   for (JobQueue& q : m_queues) {
-    plat::sys::EnterCriticalSection(&q.m_lock);
-    JobTemplate* current = q.m_pCurrentJob;
-    if (current) current->AddRef();
-    const LONG n = q.GetCount();
-    for (LONG i = 0; i < n; ++i) {
-      JobTemplate* job = q.Remove();
-      if (!job) break;
-      job->ExchangeState(JOB_STATE_CANCELED);
-      job->Release();
-      ++removed;
+    JobTemplate* current;
+    {
+      plat::sys::CriticalSectionLock lock(&q.m_lock);
+      current = q.m_pCurrentJob.load(std::memory_order_relaxed);
+      if (current) current->AddRef();
+      const LONG n = q.GetCount();
+      for (LONG i = 0; i < n; ++i) {
+        JobTemplate* job = q.Remove();
+        if (!job) break;
+        job->ExchangeState(JOB_STATE_CANCELED);
+        job->Release();
+        ++removed;
+      }
     }
-    plat::sys::LeaveCriticalSection(&q.m_lock);
     if (current) {
       q.CancelJob(current);
       current->Release();
     }
   }
   AddCurrentJobs(-removed);
-  OZV_ASSERT(m_nCurrentJobs == 0);
+  OZV_ASSERT(m_nCurrentJobs.load() == 0);
 }
 
 void JobScheduler::SwitchToQueue(JobQueue* queue) {
   m_pCurrentQueue = queue;
   m_iExecutingIndex = queue->m_eQueueID;
   plat::fiber::SwitchToFiber(queue->m_fiber);
-  plat::sys::WriteRelease(&m_bYieldRequest, 0);
+  m_bYieldRequest.store(0, std::memory_order_release);
 }
 
 int JobScheduler::Execute(int budgetMicroseconds) {
@@ -561,9 +579,11 @@ int JobScheduler::Execute(int budgetMicroseconds) {
     m_sliceEnd = now + slice;
     m_overrunCheckTime = now + 2 * slice;
     m_budgetEnd = now + slice;
-    for (int i = 0; i < g_nSchedulers; ++i)
-      if (g_apSchedulers[i] && g_apSchedulers[i]->m_bWorker)
-        plat::sys::WriteRelease(&g_apSchedulers[i]->m_bYieldRequest, 1);
+    const int count = chain_get_scheduler_count();
+    for (int i = 0; i < count; ++i) {
+      JobScheduler* other = chain_get_scheduler(i);
+      if (other && other->m_bWorker) other->m_bYieldRequest.store(1, std::memory_order_release);
+    }
   }
   for (;;) {
     JobQueue* q = &m_queues[m_iCursor];
@@ -625,11 +645,11 @@ int JobScheduler::ExecuteQueue(int queueId, int budgetMicroseconds) {
 int JobScheduler::JobYield(int force, int checkCancel) {
   // Outside a job there is nothing to give back.
   if (!m_primaryFiber || IsOnPrimaryFiber()) return 1;
-  if (checkCancel && m_pCurrentQueue && plat::sys::ReadAcquire(&m_pCurrentQueue->m_bCancel)) return 0;
+  if (checkCancel && m_pCurrentQueue && m_pCurrentQueue->m_bCancel.load(std::memory_order_acquire)) return 0;
   if (m_bStartupMode && !force) return 1;
   const LONGLONG now = read_tsc();
   if (m_bWorker) {
-    if (!force && !plat::sys::ReadAcquire(&m_bYieldRequest)) return 1;
+    if (!force && !m_bYieldRequest.load(std::memory_order_acquire)) return 1;
   } else if (!force && now < m_sliceEnd) {
     m_lastMark = now;
     return 1;
@@ -713,24 +733,26 @@ int InitializeJobScheduler() {
     schedulers[index] = new JobScheduler(processor, index == 0 ? 0 : 1, index);
     ++index;
   }
-  g_apSchedulers = schedulers;
-  g_nSchedulers = count;
+  g_nSchedulers.store(count, std::memory_order_release);
+  g_apSchedulers.store(schedulers, std::memory_order_release);
   return 0;
 }
 
 int StartJobScheduler() {
   ASSERT_PRIMARY_THREAD();
-  if (g_nSchedulers == 0) return -1;
-  for (int i = 0; i < g_nSchedulers; ++i)
-    if (g_apSchedulers[i]) g_apSchedulers[i]->Start();
+  const int count = chain_get_scheduler_count();
+  if (count == 0) return -1;
+  for (int i = 0; i < count; ++i)
+    if (JobScheduler* s = chain_get_scheduler(i)) s->Start();
   return 0;
 }
 
 int StopJobScheduler() {
   ASSERT_PRIMARY_THREAD();
-  if (g_nSchedulers == 0) return -1;
-  for (int i = 0; i < g_nSchedulers; ++i)
-    if (g_apSchedulers[i]) g_apSchedulers[i]->Stop();
+  const int count = chain_get_scheduler_count();
+  if (count == 0) return -1;
+  for (int i = 0; i < count; ++i)
+    if (JobScheduler* s = chain_get_scheduler(i)) s->Stop();
   return 0;
 }
 
@@ -738,10 +760,9 @@ int DeinitializeJobScheduler() {
   ASSERT_PRIMARY_THREAD();
   if (g_dwTLSIndex == 0xFFFFFFFFu) return 0;
   StopJobScheduler();
-  JobScheduler** schedulers = g_apSchedulers;
-  const int count = g_nSchedulers;
-  g_nSchedulers = 0;
-  g_apSchedulers = nullptr;
+  const int count = g_nSchedulers.load(std::memory_order_acquire);
+  JobScheduler** schedulers = g_apSchedulers.exchange(nullptr, std::memory_order_acq_rel);
+  g_nSchedulers.store(0, std::memory_order_release);
   for (int i = 0; i < count; ++i) delete schedulers[i];
   delete[] schedulers;
   t_pScheduler = nullptr;
@@ -757,8 +778,8 @@ int chain_add_job_internal(JobTemplate* job) {
     OZV_REPORT(DEBUGR_LEVEL_ERROR, "NULL job");
     return -1;
   }
-  JobScheduler** schedulers = g_apSchedulers;
-  const int count = g_nSchedulers;
+  JobScheduler** schedulers = g_apSchedulers.load(std::memory_order_acquire);
+  const int count = g_nSchedulers.load(std::memory_order_acquire);
   if (!schedulers || count == 0) return CHAIN_ERROR_NO_SCHEDULER;
   const int n = static_cast<int>(static_cast<DWORD>(count) < g_nSchedulersToUse ? static_cast<DWORD>(count)
                                                                                   : g_nSchedulersToUse);
@@ -790,11 +811,11 @@ int chain_cancel_job(JobTemplate* job) {
     return -1;
   }
   const int index = job->GetSchedulerIndex();
-  if (index < 0 || index >= g_nSchedulers) {
+  if (index < 0 || index >= chain_get_scheduler_count()) {
     OZV_REPORT(DEBUGR_LEVEL_ERROR, "Invalid scheduler id?");
     return -1;
   }
-  JobScheduler* scheduler = g_apSchedulers[index];
+  JobScheduler* scheduler = chain_get_scheduler(index);
   if (!scheduler) {
     OZV_REPORT(DEBUGR_LEVEL_ERROR, "Null scheduler?");
     return -1;
@@ -825,29 +846,41 @@ int chain_yield(int force) {
 
 bool chain_is_job_fiber(JobTemplate* job) {
   if (!job) return false;
-  const int index = job->GetSchedulerIndex();
-  if (index < 0 || index >= g_nSchedulers || !g_apSchedulers[index]) return false;
-  return g_apSchedulers[index]->IsCurrentFiber(job);
+  JobScheduler* scheduler = chain_get_scheduler(job->GetSchedulerIndex());
+  return scheduler && scheduler->IsCurrentFiber(job);
 }
 
 bool chain_is_foreground_thread() {
   return g_dwForegroundThreadId != 0 && plat::sys::GetCurrentThreadId() == g_dwForegroundThreadId;
 }
 
-int chain_get_scheduler_count() { return g_nSchedulers; }
+int chain_get_scheduler_count() { return g_nSchedulers.load(std::memory_order_acquire); }
+
+JobScheduler* chain_get_scheduler(int index) {
+  JobScheduler** schedulers = g_apSchedulers.load(std::memory_order_acquire);
+  if (!schedulers || index < 0 || index >= g_nSchedulers.load(std::memory_order_acquire)) return nullptr;
+  return schedulers[index];
+}
 
 void chain_set_mode(int startupMode) {
   ASSERT_PRIMARY_THREAD();
-  for (int i = 0; i < g_nSchedulers; ++i)
-    if (g_apSchedulers[i]) g_apSchedulers[i]->SetMode(startupMode);
-  if (g_nSchedulers > 0 && g_apSchedulers[0]) {
+  const int count = chain_get_scheduler_count();
+  for (int i = 0; i < count; ++i)
+    if (JobScheduler* s = chain_get_scheduler(i)) s->SetMode(startupMode);
+  if (JobScheduler* first = chain_get_scheduler(0)) {
     const int result = chain_insert_background_thread(
         ModifyBackgroundThreadAffinity, reinterpret_cast<void*>(static_cast<std::intptr_t>(startupMode)),
-        reinterpret_cast<void*>(static_cast<std::intptr_t>(g_apSchedulers[0]->GetProcessorNumber())));
+        reinterpret_cast<void*>(static_cast<std::intptr_t>(first->GetProcessorNumber())));
     OZV_ASSERT(result == 0);
   }
 }
 
 void chain_clock_set(const JOB_SCHEDULER_CLOCK* clock) { g_clock = clock ? *clock : kProcessorClock; }
+
+void chain_wait_limits_set(const JOB_SCHEDULER_WAIT_LIMITS* limits) {
+  const JOB_SCHEDULER_WAIT_LIMITS& l = limits ? *limits : JOB_SCHEDULER_DEFAULT_WAIT_LIMITS;
+  g_cancelLimitMs.store(l.cancelMilliseconds, std::memory_order_relaxed);
+  g_stopLimitMs.store(l.stopMilliseconds, std::memory_order_relaxed);
+}
 
 void chain_processor_mask_source_set(ULONGLONG (*source)()) { g_usableMaskSource = source; }

@@ -7,6 +7,8 @@
 // pinned to its processor.
 #pragma once
 
+#include <atomic>
+
 #include "core/src/api/chain/jobschedulerstats.h"
 #include "core/src/api/chain/jobtemplate.h"
 #include "core/src/libraries/lf/lf.h"
@@ -40,7 +42,7 @@ class JobQueue {
 
   int GetQueueID() const { return m_eQueueID; }
   LONG GetCount() const;
-  JobTemplate* GetCurrentJob() const { return m_pCurrentJob; }
+  JobTemplate* GetCurrentJob() const { return m_pCurrentJob.load(std::memory_order_acquire); }
   bool IsCurrentJob(JobTemplate* job);
 
  private:
@@ -51,9 +53,10 @@ class JobQueue {
   JobScheduler* m_pScheduler = nullptr;
   int m_eQueueID = FiberIDCount;
   LFQueue* m_queue = nullptr;
-  volatile LONG m_nCount = 0;
-  JobTemplate* volatile m_pCurrentJob = nullptr;
-  volatile LONG m_bCancel = 0;
+  std::atomic<LONG> m_nCount{0};
+  // Written under m_lock; read without it by HasWork.
+  std::atomic<JobTemplate*> m_pCurrentJob{nullptr};
+  std::atomic<LONG> m_bCancel{0};
   plat::sys::CRITICAL_SECTION m_lock;
   LONGLONG m_lastRunTicks = 0;
   void* m_fiber = nullptr;
@@ -74,6 +77,8 @@ class JobScheduler {
   int Initialize();
   // Worker: starts its thread. Scheduler 0: Initialize on the calling thread.
   int Start();
+  // 0; -1 when a worker did not end within the stop bound (reported; it
+  // may be stopped again to finish the wait).
   int Stop();
   int ScheduleJob(JobTemplate* job);
   int CancelJob(JobTemplate* job);
@@ -149,11 +154,11 @@ class JobScheduler {
   DWORD m_dwThreadId = 0;
   int m_bWorker = 0;
   int m_iIndex = 0;
-  volatile LONG m_nCurrentJobs = 0;
-  volatile LONG m_bRunning = 0;
-  volatile LONG m_bAcceptJobs = 0;
+  std::atomic<LONG> m_nCurrentJobs{0};
+  std::atomic<LONG> m_bRunning{0};
+  std::atomic<LONG> m_bAcceptJobs{0};
   int m_bStartupMode = 0;
-  volatile LONG m_bYieldRequest = 0;
+  std::atomic<LONG> m_bYieldRequest{0};
   LONGLONG m_overrunCheckTime = 0;
   double m_dOverrunThresholdUSec = 5000.0;
   char m_szName[64] = {};
@@ -170,9 +175,12 @@ class JobScheduler {
   JOB_SCHEDULER_STATS m_stats{};
 };
 
-// The schedulers, scheduler 0 first; written only by the main thread.
-extern JobScheduler** g_apSchedulers;
-extern int g_nSchedulers;
+// The schedulers, scheduler 0 first; written only by the main thread, read
+// from any thread (jobs are submitted and canceled from workers too). The
+// count is published before the array and cleared after it; readers take
+// the array first (chain_get_scheduler does it in that order).
+extern std::atomic<JobScheduler**> g_apSchedulers;
+extern std::atomic<int> g_nSchedulers;
 // -1 while the scheduler system is not initialised.
 extern DWORD g_dwTLSIndex;
 // Debug setting: how many schedulers jobs are spread over (all by default).
@@ -192,6 +200,8 @@ int chain_yield(int force);
 bool chain_is_job_fiber(JobTemplate* job);
 bool chain_is_foreground_thread();
 int chain_get_scheduler_count();
+// Scheduler `index`, or null outside 0..count-1 or while there are none.
+JobScheduler* chain_get_scheduler(int index);
 void chain_set_mode(int startupMode);
 
 // Where the schedulers read time: the processor's time-stamp counter and
@@ -203,6 +213,17 @@ struct JOB_SCHEDULER_CLOCK {
   void* context;
 };
 void chain_clock_set(const JOB_SCHEDULER_CLOCK* clock);
+// How long the scheduler waits for a job to come back from RunJob when it
+// is canceled, and for a worker thread to end when it is stopped. A job
+// that outlasts its bound is reported rather than holding up shutdown.
+struct JOB_SCHEDULER_WAIT_LIMITS {
+  DWORD cancelMilliseconds;
+  DWORD stopMilliseconds;
+};
+constexpr JOB_SCHEDULER_WAIT_LIMITS JOB_SCHEDULER_DEFAULT_WAIT_LIMITS = {5000, 5000};
+// Null restores the defaults.
+void chain_wait_limits_set(const JOB_SCHEDULER_WAIT_LIMITS* limits);
+
 // Where InitializeJobScheduler takes the usable processors from
 // (GetUsableProcessorMask unless set; null restores it).
 void chain_processor_mask_source_set(ULONGLONG (*source)());

@@ -18,8 +18,13 @@
 // What the debug windows bind to: the scheduler's own fields.
 struct JobSchedulerDebugAccess {
   static LONG* TotalJobs(JobScheduler* s) { return const_cast<LONG*>(&s->m_nTotalJobs); }
-  static LONG* CurrentJobs(JobScheduler* s) { return const_cast<LONG*>(&s->m_nCurrentJobs); }
-  static LONG* AcceptJobs(JobScheduler* s) { return const_cast<LONG*>(&s->m_bAcceptJobs); }
+  // Shown read-only: the window reads the words it is given.
+  static LONG* CurrentJobs(JobScheduler* s) { return word_of(&s->m_nCurrentJobs); }
+  static LONG* AcceptJobs(JobScheduler* s) { return word_of(&s->m_bAcceptJobs); }
+  static LONG* word_of(std::atomic<LONG>* a) {
+    static_assert(sizeof(std::atomic<LONG>) == sizeof(LONG) && std::atomic<LONG>::is_always_lock_free);
+    return reinterpret_cast<LONG*>(a);
+  }
   static int* StartupMode(JobScheduler* s) { return &s->m_bStartupMode; }
   static int* UseAllFiberTime(JobScheduler* s) { return &s->m_bUseAllFiberTime; }
   static double* TicksPerUSec(JobScheduler* s) { return &s->m_dTicksPerUSec; }
@@ -80,8 +85,7 @@ void read_os_times(JobScheduler* s, ULONGLONG out[OS_TIME_COUNT]) {
 }
 
 JobScheduler* scheduler_at(std::uintptr_t index) {
-  if (!g_apSchedulers || index >= static_cast<std::uintptr_t>(g_nSchedulers)) return nullptr;
-  return g_apSchedulers[index];
+  return index < 64 ? chain_get_scheduler(static_cast<int>(index)) : nullptr;
 }
 
 // Row user data that names a scheduler and a queue or processor.
@@ -356,8 +360,9 @@ void JobScheduler::DebugCloseWindows() {
 // ----------------------------------------------------------- the C-style API
 
 void DebugResetStats() {
-  for (int i = 0; i < g_nSchedulers; ++i)
-    if (g_apSchedulers[i]) g_apSchedulers[i]->DebugResetStats();
+  const int count = chain_get_scheduler_count();
+  for (int i = 0; i < count; ++i)
+    if (JobScheduler* s = chain_get_scheduler(i)) s->DebugResetStats();
 }
 
 void DebugSetOverrunLogging(int on) {
@@ -376,7 +381,8 @@ void FiberDebugMenu() {
   if (!first) return;
   ParamEdit* e = open_window("Chain Fibers", first);
   if (!e) return;
-  const double count = g_nSchedulers;
+  const int schedulers = chain_get_scheduler_count();
+  const double count = schedulers;
   e->AddParam(PARAM_KIND_UINT, "# schedulers to use", &g_nSchedulersToUse, 0, 1, count, 1, count);
   e->AddParam(PARAM_KIND_DOUBLE | kWatched, "rdtsc/usec", Access::TicksPerUSec(first), 0, 0, 1e9, 0, 1e9);
   e->AddParam(PARAM_KIND_DOUBLE | kWatched, "usec/rdtsc", Access::USecPerTick(first), 0, 0, 1, 0, 1);
@@ -385,7 +391,7 @@ void FiberDebugMenu() {
   e->AddParam(PARAM_KIND_DOUBLE, "Overrun threshold (us)", Access::OverrunThreshold(first), 0, 0, 10000, 0, 10000);
   e->AddParam(kTitle, "", nullptr, 0, 0, 0, 0, 0);
   Windows& w = windows();
-  for (int i = 0; i < g_nSchedulers && i < 64; ++i) {
+  for (int i = 0; i < schedulers && i < 64; ++i) {
     std::snprintf(w.buttonLabels[i], sizeof w.buttonLabels[i], "JobScheduler %u", static_cast<unsigned>(i + 1));
     e->AddButton(w.buttonLabels[i], &scheduler_button, reinterpret_cast<void*>(static_cast<std::uintptr_t>(i)));
   }
@@ -398,7 +404,7 @@ void DebugOpenJobSchedulerDebugMenu(unsigned index) {
   JobScheduler* s = scheduler_at(index);
   if (!s) return;
   char title[64];
-  std::snprintf(title, sizeof title, "JobScheduler %u of %u", index + 1, static_cast<unsigned>(g_nSchedulers));
+  std::snprintf(title, sizeof title, "JobScheduler %u of %u", index + 1, static_cast<unsigned>(chain_get_scheduler_count()));
   ParamEdit* e = open_window(title, s);
   if (!e) return;
   void* self = reinterpret_cast<void*>(static_cast<std::uintptr_t>(index));

@@ -65,7 +65,8 @@ class JobTemplate : public IRefCount {
   }
   // The work; JOB_RUN_AGAIN to be queued again, anything else when done.
   virtual int RunJob() = 0;
-  // Called under the queue's lock just before and just after RunJob.
+  // Called on the job's fiber just before and just after RunJob, outside
+  // the queue's lock: they may submit, cancel or wait on other work.
   virtual void OnBegin() {}
   virtual void OnEnd() {}
 

@@ -64,7 +64,7 @@ TEST_F(JobScheduler_, OneProcessorRunsWorkerJobsOnTheMainThreadInsideExecute) {
   EXPECT_EQ(job->m_thread.load(), plat::sys::GetCurrentThreadId());
   EXPECT_EQ(job->GetState(), JOB_STATE_DONE);
   EXPECT_EQ(job->GetRefCount(), 1);
-  EXPECT_EQ(g_apSchedulers[0]->GetCurrentJobs(), 0);
+  EXPECT_EQ(chain_get_scheduler(0)->GetCurrentJobs(), 0);
   EXPECT_TRUE(chain_is_foreground_thread());
 }
 
@@ -137,10 +137,10 @@ TEST_F(JobScheduler_, CancelledQueuedJobIsDroppedUnrun) {
   ASSERT_EQ(job->SubmitJob(), 0);
   EXPECT_EQ(job->CancelJob(), 0);
   EXPECT_EQ(job->GetState(), JOB_STATE_CANCELED);
-  EXPECT_EQ(g_apSchedulers[0]->GetCurrentJobs(), 1);  // until its queue reaches it
+  EXPECT_EQ(chain_get_scheduler(0)->GetCurrentJobs(), 1);  // until its queue reaches it
   ASSERT_EQ(chain_execute_jobs(1000), 0);
   EXPECT_EQ(job->m_runs.load(), 0);
-  EXPECT_EQ(g_apSchedulers[0]->GetCurrentJobs(), 0);
+  EXPECT_EQ(chain_get_scheduler(0)->GetCurrentJobs(), 0);
   EXPECT_EQ(job->GetRefCount(), 1);
   // A canceled job may be submitted again.
   ASSERT_EQ(job->SubmitJob(), 0);
@@ -165,7 +165,7 @@ TEST_F(JobScheduler_, CancellingASuspendedMainThreadJobResumesItUntilItReturns) 
   EXPECT_EQ(yieldResult.load(), 0);
   EXPECT_EQ(job->GetState(), JOB_STATE_CANCELED);
   EXPECT_EQ(job->m_runs.load(), 1);
-  EXPECT_EQ(g_apSchedulers[0]->GetCurrentJobs(), 0);
+  EXPECT_EQ(chain_get_scheduler(0)->GetCurrentJobs(), 0);
   EXPECT_EQ(job->GetRefCount(), 1);
 }
 
@@ -173,7 +173,7 @@ TEST_F(JobScheduler_, StartupModeNeverYieldsForTime) {
   ASSERT_TRUE(StartSchedulers(1));
   ASSERT_EQ(chain_start_background_thread(), 0);
   chain_set_mode(1);
-  EXPECT_EQ(g_apSchedulers[0]->IsStartupMode(), 1);
+  EXPECT_EQ(chain_get_scheduler(0)->IsStartupMode(), 1);
   std::atomic<int> steps{0};
   TSmartPtr<TestJob> job = new TestJob(FiberIDMapLoading, 0, [&](TestJob*) {
     for (int i = 0; i < 30; ++i) {
@@ -187,7 +187,7 @@ TEST_F(JobScheduler_, StartupModeNeverYieldsForTime) {
   ASSERT_EQ(chain_execute_jobs(1000), 0);
   EXPECT_EQ(steps.load(), 30);
   chain_set_mode(0);
-  EXPECT_EQ(g_apSchedulers[0]->IsStartupMode(), 0);
+  EXPECT_EQ(chain_get_scheduler(0)->IsStartupMode(), 0);
   chain_stop_background_thread();
 }
 
@@ -243,18 +243,18 @@ TEST_F(JobScheduler_, WorkerJobGoesToTheLeastBusyWorker) {
   for (int s : {1, 1, 1, 2}) {
     TSmartPtr<TestJob> j = new TestJob(FiberIDAutoGen, 1);
     j->SetSchedulerIndex(s);
-    ASSERT_EQ(g_apSchedulers[s]->ScheduleJob(j), 0);
+    ASSERT_EQ(chain_get_scheduler(s)->ScheduleJob(j), 0);
     held.push_back(j);
   }
-  EXPECT_EQ(g_apSchedulers[1]->GetCurrentJobs(), 4);
-  EXPECT_EQ(g_apSchedulers[2]->GetCurrentJobs(), 2);
+  EXPECT_EQ(chain_get_scheduler(1)->GetCurrentJobs(), 4);
+  EXPECT_EQ(chain_get_scheduler(2)->GetCurrentJobs(), 2);
   TSmartPtr<TestJob> chosen = new TestJob(FiberIDAutoGen, 1);
   ASSERT_EQ(chain_add_job(chosen), 0);
   EXPECT_EQ(chosen->GetSchedulerIndex(), 2);
 
   open = true;
   ASSERT_TRUE(eventually([&] {
-    return g_apSchedulers[1]->GetCurrentJobs() == 0 && g_apSchedulers[2]->GetCurrentJobs() == 0;
+    return chain_get_scheduler(1)->GetCurrentJobs() == 0 && chain_get_scheduler(2)->GetCurrentJobs() == 0;
   }));
   EXPECT_EQ(chosen->m_runs.load(), 1);
   EXPECT_NE(chosen->m_thread.load(), plat::sys::GetCurrentThreadId());
@@ -292,7 +292,7 @@ TEST_F(JobScheduler_, CancellingARunningWorkerJobWaitsUntilItReturns) {
   EXPECT_EQ(chain_cancel_job(job), 0);
   EXPECT_TRUE(sawCancel.load());
   EXPECT_EQ(job->GetState(), JOB_STATE_CANCELED);
-  ASSERT_TRUE(eventually([&] { return g_apSchedulers[1]->GetCurrentJobs() == 0; }));
+  ASSERT_TRUE(eventually([&] { return chain_get_scheduler(1)->GetCurrentJobs() == 0; }));
 }
 
 TEST_F(JobScheduler_, JobsFromManyThreadsAllRunOnce) {
@@ -341,13 +341,13 @@ TEST_F(JobScheduler_, WorkersTakeTurnsBetweenQueuesWhenTheMainThreadAsks) {
     return 0;
   });
   other->SetSchedulerIndex(1);
-  ASSERT_EQ(g_apSchedulers[1]->ScheduleJob(other), 0);
+  ASSERT_EQ(chain_get_scheduler(1)->ScheduleJob(other), 0);
   ASSERT_TRUE(eventually([&] {
     FakeClock::advance(1000);
     chain_execute_jobs(1000);
     return otherRan.load();
   }));
-  ASSERT_TRUE(eventually([&] { return g_apSchedulers[1]->GetCurrentJobs() == 0; }));
+  ASSERT_TRUE(eventually([&] { return chain_get_scheduler(1)->GetCurrentJobs() == 0; }));
 }
 
 }  // namespace

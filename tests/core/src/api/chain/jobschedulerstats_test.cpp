@@ -49,7 +49,7 @@ class SchedulerStats : public ozv_test::SchedulerFixture {
     std::filesystem::current_path(m_oldDir);
     std::filesystem::remove_all(m_dir);
   }
-  JobScheduler* Main() { return g_apSchedulers[0]; }
+  JobScheduler* Main() { return chain_get_scheduler(0); }
   std::filesystem::path m_dir;
   std::filesystem::path m_oldDir;
 };
@@ -148,7 +148,7 @@ TEST_F(SchedulerStats, WorkerYieldsCountCallsAndForcedOnesButNoTime) {
     return 0;
   });
   ASSERT_EQ(job->SubmitJob(), 0);
-  JobScheduler* worker = g_apSchedulers[1];
+  JobScheduler* worker = chain_get_scheduler(1);
   ASSERT_TRUE(eventually([&] { return job->GetState() == JOB_STATE_DONE && worker->GetCurrentJobs() == 0; }));
   const JOB_QUEUE_STATS& s = worker->DebugGetQueueStats(FiberIDTerrainLoader);
   EXPECT_EQ(s.totalJobs, 1);
