@@ -99,12 +99,12 @@ HANDLE CreateSemaphoreA(void*, LONG initialCount, LONG maximumCount, LPCSTR) {
 BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LONG* previousCount) {
   SyncObject* o = object_of(semaphore);
   if (!o || o->magic != kSemaphoreMagic || releaseCount < 1) return FALSE;
-  {
-    std::lock_guard<std::mutex> g(o->lock);
-    if (releaseCount > o->maximum - o->count) return FALSE;
-    if (previousCount) *previousCount = o->count;
-    o->count += releaseCount;
-  }
+  // Woken under the lock: a waiter that returns may close the handle at
+  // once, so nothing here may touch the object after the lock is let go.
+  std::lock_guard<std::mutex> g(o->lock);
+  if (releaseCount > o->maximum - o->count) return FALSE;
+  if (previousCount) *previousCount = o->count;
+  o->count += releaseCount;
   o->wake.notify_all();
   return TRUE;
 }
@@ -120,17 +120,16 @@ HANDLE CreateEventA(void*, BOOL manualReset, BOOL initialState, LPCSTR) {
 BOOL SetEvent(HANDLE event) {
   SyncObject* o = object_of(event);
   if (!o || o->magic != kEventMagic) return FALSE;
-  {
-    std::lock_guard<std::mutex> g(o->lock);
-    if (!o->manualReset && o->first) {
-      // Hand the signal to the longest waiter; the event stays reset.
-      EventWaiter* w = o->first;
-      o->first = w->next;
-      if (!o->first) o->last = nullptr;
-      w->granted = true;
-    } else {
-      o->signalled = true;
-    }
+  // Woken under the lock, as in ReleaseSemaphore.
+  std::lock_guard<std::mutex> g(o->lock);
+  if (!o->manualReset && o->first) {
+    // Hand the signal to the longest waiter; the event stays reset.
+    EventWaiter* w = o->first;
+    o->first = w->next;
+    if (!o->first) o->last = nullptr;
+    w->granted = true;
+  } else {
+    o->signalled = true;
   }
   o->wake.notify_all();
   return TRUE;
