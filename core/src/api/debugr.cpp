@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -63,7 +64,13 @@ namespace {
 std::atomic<int> g_allSwitch{2};
 
 std::atomic<DEBUGR_SINK> g_sink{nullptr};
-std::atomic<void*> g_sinkContext{nullptr};
+void* g_sinkContext = nullptr;
+// Held around every call of the hook and around its change, so the hook
+// and its context are seen together and a hook that has been removed is
+// no longer running anywhere (its owner may free the context right away).
+// Recursive: a hook may report. Constant-initialised, as reports come
+// during static start-up.
+std::recursive_mutex g_sinkLock;
 
 constexpr char kInstalled[] = "DEBUGR installed.\n";
 constexpr char kDefaultBanner[] =
@@ -125,7 +132,10 @@ int sink(DBG_OBJ* object, int level, const char* format, va_list args) {
     n = MESSAGE_CHARS;  // cut and terminated at the last character
   }
 
-  if (DEBUGR_SINK hook = g_sink.load()) hook(g_sinkContext.load(), level, text);
+  if (g_sink.load(std::memory_order_relaxed)) {
+    std::lock_guard<std::recursive_mutex> g(g_sinkLock);
+    if (DEBUGR_SINK hook = g_sink.load(std::memory_order_relaxed)) hook(g_sinkContext, level, text);
+  }
 
   // A level-0 notice is written even when no output is open.
   bool forced = false;
@@ -589,8 +599,9 @@ bool is_primary_thread() {
 void debugr_break() { plat::sys::DebugBreak(); }
 
 void debugr_sink_set(DEBUGR_SINK hook, void* context) {
-  g_sinkContext.store(context);
-  g_sink.store(hook);
+  std::lock_guard<std::recursive_mutex> g(g_sinkLock);
+  g_sinkContext = context;
+  g_sink.store(hook, std::memory_order_relaxed);
 }
 
 int debugr_outputs_open() {
