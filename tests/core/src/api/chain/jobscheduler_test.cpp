@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -293,6 +294,64 @@ TEST_F(JobScheduler_, CancellingARunningWorkerJobWaitsUntilItReturns) {
   EXPECT_TRUE(sawCancel.load());
   EXPECT_EQ(job->GetState(), JOB_STATE_CANCELED);
   ASSERT_TRUE(eventually([&] { return chain_get_scheduler(1)->GetCurrentJobs() == 0; }));
+}
+
+TEST_F(JobScheduler_, AStuckWorkerJobIsReportedWithinTheCancelAndStopBounds) {
+  if (!StartSchedulers(2)) GTEST_SKIP() << "needs two processors";
+  const JOB_SCHEDULER_WAIT_LIMITS limits = {100, 100};
+  chain_wait_limits_set(&limits);
+  std::atomic<bool> started{false};
+  std::atomic<bool> release{false};
+  // Never looks at its cancel flag (bounded, so a failing test still ends).
+  TSmartPtr<TestJob> job = new TestJob(FiberIDATC, 1, [&](TestJob*) {
+    started = true;
+    eventually([&] { return release.load(); });
+    return 0;
+  });
+  ASSERT_EQ(chain_add_job(job), 0);
+  ASSERT_TRUE(eventually([&] { return started.load(); }));
+  JobScheduler* worker = chain_get_scheduler(1);
+  {
+    ozv_test::ReportCapture capture;
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_EQ(chain_cancel_job(job), -1);
+    EXPECT_EQ(worker->Stop(), -1);
+    // Both waits gave up at the injected bound, far below the defaults.
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(4));
+    EXPECT_EQ(capture.count(DEBUGR_LEVEL_ERROR, "Job couldn't be canceled"), 1);
+    EXPECT_EQ(capture.count(DEBUGR_LEVEL_ERROR, "worker thread did not end within 100 ms"), 1);
+  }
+  chain_wait_limits_set(nullptr);
+  release = true;
+  // The thread was not given up on: a second stop sees it end.
+  EXPECT_EQ(worker->Stop(), 0);
+  EXPECT_EQ(job->GetState(), JOB_STATE_CANCELED);
+}
+
+// A job whose begin hook waits (bounded) until the test lets it go.
+class GatedBeginJob : public TestJob {
+ public:
+  using TestJob::TestJob;
+  void OnBegin() override {
+    m_inBegin = true;
+    m_releasedInTime = eventually([&] { return m_release.load(); }, 5000);
+  }
+  std::atomic<bool> m_inBegin{false};
+  std::atomic<bool> m_release{false};
+  std::atomic<bool> m_releasedInTime{false};
+};
+
+TEST_F(JobScheduler_, ABeginHookMayWaitForAThreadThatLooksAtItsQueue) {
+  if (!StartSchedulers(2)) GTEST_SKIP() << "needs two processors";
+  TSmartPtr<GatedBeginJob> job = new GatedBeginJob(FiberIDATC, 1);
+  ASSERT_EQ(chain_add_job(job), 0);
+  ASSERT_TRUE(eventually([&] { return job->m_inBegin.load(); }));
+  // Under the queue's lock the hook would hold this look up until it gave up.
+  EXPECT_TRUE(chain_get_scheduler(1)->GetQueue(FiberIDATC)->IsCurrentJob(job));
+  job->m_release = true;
+  ASSERT_TRUE(eventually([&] { return job->GetState() == JOB_STATE_DONE; }));
+  EXPECT_TRUE(job->m_releasedInTime.load());
+  EXPECT_EQ(job->m_runs.load(), 1);
 }
 
 TEST_F(JobScheduler_, JobsFromManyThreadsAllRunOnce) {
