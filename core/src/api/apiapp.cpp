@@ -21,7 +21,8 @@ HWND g_hMainWindow = nullptr;
 HINSTANCE g_hInstance = nullptr;
 int g_bInputEnabled = 1;
 int show_wait_count = 0;
-bool g_bWaitCursorShown = false;
+// Read by the 50 ms timer's thread.
+std::atomic<bool> g_bWaitCursorShown{false};
 APPLICATION_CALLBACKS g_callbacks = {};
 APPLICATION_EXCEPTION_FILTER g_exceptionFilter = nullptr;
 FontManager* g_pFontManager = nullptr;

@@ -25,7 +25,7 @@ inline int g_nLastInputWasMouseButton = 0;
 inline int g_nMenuHelpPending = 0;
 // Set while mouse input is suspended (replays, the loading screen, the
 // controls); the child windows then give the mouse rectangles nothing.
-inline volatile LONG g_bMouseSuspended = 0;
+inline LONG g_bMouseSuspended = 0;
 
 // Fills the slots through which the window layer, the composition pass and
 // start-up reach the mouse rectangles and the child shadow window.

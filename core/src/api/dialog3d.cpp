@@ -31,7 +31,7 @@ constexpr int KEY_AS_MOUSE_Y = 32766;
 constexpr LRESULT DLG3D_DLGCODE = 0x81;
 
 // Mouse activity keeps the cursor shown; the 50 ms timer counts it down.
-void cursor_countdown_reset() { __atomic_store_n(&cursor_hide_countdown, 100, __ATOMIC_RELEASE); }
+void cursor_countdown_reset() { cursor_hide_countdown.store(100); }
 
 void refresh_devices() {
   if (D3D10DisplayDeviceManager* manager = d3d10_display_device_manager()) manager->RefreshDevices();

@@ -186,7 +186,7 @@ class MemoryStreamImpl final : public IMemoryStream {
     return true;
   }
 
-  volatile LONG m_dwRef = 0;
+  std::atomic<LONG> m_dwRef{0};
   // Part of the object's threading model; the stream operations do not take
   // it: one stream is used by one thread at a time.
   plat::sys::CRITICAL_SECTION m_critsec;

@@ -250,6 +250,8 @@ class TMemoryPool : public TMemoryPoolBase<0> {
   // N blocks, then this. The block area is rounded up to 8 bytes so the
   // fields stay aligned whatever sizeof(T) is.
   struct PageTail {
+    // A word in raw page memory, set before the page is shared and only
+    // changed by interlocked calls after.
     volatile LONG freeCount;
     LFStack* freeList;
     unsigned char* next;

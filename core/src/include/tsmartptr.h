@@ -17,10 +17,10 @@ class IRefCount {
   }
   virtual ~IRefCount() = default;
 
-  volatile LONG m_cRef = 0;
+  std::atomic<LONG> m_cRef{0};
 };
 
-// Any T with a virtual destructor and a LONG m_cRef: counts change with
+// Any T with a virtual destructor and a LONG m_cRef (atomic or not): counts change with
 // interlocked operations, and whoever takes the count from 1 to 0 deletes
 // the object. The pointer variable itself is not protected.
 template <typename T>

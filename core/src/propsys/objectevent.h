@@ -4,6 +4,8 @@
 // included) while the event is being fired.
 #pragma once
 
+#include <atomic>
+
 #include "core/src/include/tmemorypool.h"
 #include "core/src/include/tvector.h"
 #include "core/src/platform/com/comobject.h"
@@ -51,7 +53,7 @@ class EventRefCount {
   ULONG Down(bool* last);
 
  private:
-  volatile LONG m_count = 1;
+  std::atomic<LONG> m_count{1};
 };
 
 // One queued request on a handler list.

@@ -1,5 +1,6 @@
 #include "core/src/shell/exceptionguard.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -20,7 +21,8 @@ OZV_DBG_OBJ(0);
 namespace {
 
 struct GuardState {
-  volatile DWORD reportErrors = 1;
+  // Read by the fault handler on whichever thread faults.
+  std::atomic<DWORD> reportErrors{1};
 };
 GuardState s;
 

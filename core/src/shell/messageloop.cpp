@@ -224,8 +224,11 @@ void application_timer_tick() {
   }
   if (!application_wait_cursor_shown()) {
     // Stops at 0; a hidden cursor (-1) stays hidden.
-    const LONG count = __atomic_load_n(&cursor_hide_countdown, __ATOMIC_ACQUIRE);
-    if (count > 0) __atomic_store_n(&cursor_hide_countdown, count - 1, __ATOMIC_RELEASE);
+    // One exchange, so a restart by the main thread in between is not
+    // overwritten with the older count.
+    LONG count = cursor_hide_countdown.load();
+    while (count > 0 && !cursor_hide_countdown.compare_exchange_weak(count, count - 1)) {
+    }
   }
 }
 

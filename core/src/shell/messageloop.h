@@ -31,7 +31,7 @@ constexpr LONG CURSOR_HIDE_TICKS = 100;
 
 // Set by the child window procedure while a child window's system command
 // runs a modal move or size loop.
-inline volatile LONG g_bChildSysCommand = 0;
+inline LONG g_bChildSysCommand = 0;
 // The keyboard hook's handle (ApplicationInit installs it).
 inline HHOOK g_hKeyboardHook = nullptr;
 

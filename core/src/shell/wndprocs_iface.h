@@ -13,4 +13,4 @@ class ChildWindow;
 
 // Set by the application just before it calls the start-up callback: the
 // main window's close calls the shutdown callback only after it.
-inline volatile LONG g_bStartUpCallbackRan = 0;
+inline LONG g_bStartUpCallbackRan = 0;

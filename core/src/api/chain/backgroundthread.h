@@ -2,6 +2,8 @@
 // any thread, run one at a time in posting order on that one thread.
 #pragma once
 
+#include <atomic>
+
 #include "core/src/platform/sys/sync.h"
 #include "core/src/platform/sys/wintypes.h"
 
@@ -61,10 +63,10 @@ class CBackgroundProcessingQueue {
 
   HANDLE m_hWorkSemaphore = nullptr;
   ExecQueue m_ExecQueue;
-  volatile LONG m_lStop = 0;
+  std::atomic<LONG> m_lStop{0};
   HANDLE m_hThread = nullptr;
   DWORD m_dwThreadId = 0;
   // Suspension: a count and the event the thread waits on while it is set.
-  volatile LONG m_lSuspend = 0;
+  std::atomic<LONG> m_lSuspend{0};
   HANDLE m_hResume = nullptr;
 };

@@ -91,10 +91,10 @@ class JobTemplate : public IRefCount {
   LONG GetRefCount() const { return plat::sys::ReadAcquire(&m_cRef); }
 
  private:
-  volatile LONG m_iState = JOB_STATE_IDLE;
+  std::atomic<LONG> m_iState{JOB_STATE_IDLE};
   int m_eQueueID;
   int m_bWorker;
-  volatile LONG m_iSchedulerIndex = 0;
+  std::atomic<LONG> m_iSchedulerIndex{0};
 };
 
 // Runs a member function of T (no arguments, returns the RunJob result).

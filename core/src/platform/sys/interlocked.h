@@ -4,6 +4,8 @@
 // list head pair a node pointer with a reuse counter wherever the node lives.
 #pragma once
 
+#include <atomic>
+
 #include "core/src/platform/sys/wintypes.h"
 
 namespace plat::sys {
@@ -32,6 +34,22 @@ inline LONG64 InterlockedExchange64(volatile LONG64* p, LONG64 value) {
 inline LONG64 InterlockedExchangeAdd64(volatile LONG64* p, LONG64 value) {
   return __atomic_fetch_add(p, value, __ATOMIC_SEQ_CST);
 }
+
+// The same calls on a std::atomic<LONG>: a counter or flag shared between
+// threads is declared atomic, so that no access to it can be a plain one,
+// and keeps the calls its code is written with.
+inline LONG InterlockedIncrement(std::atomic<LONG>* p) { return p->fetch_add(1) + 1; }
+inline LONG InterlockedDecrement(std::atomic<LONG>* p) { return p->fetch_sub(1) - 1; }
+inline LONG InterlockedExchangeAdd(std::atomic<LONG>* p, LONG value) { return p->fetch_add(value); }
+inline LONG InterlockedExchange(std::atomic<LONG>* p, LONG value) { return p->exchange(value); }
+inline LONG InterlockedCompareExchange(std::atomic<LONG>* p, LONG exchange, LONG comparand) {
+  p->compare_exchange_strong(comparand, exchange);
+  return comparand;
+}
+inline LONG ReadAcquire(const std::atomic<LONG>* p) { return p->load(std::memory_order_acquire); }
+inline LONG ReadNoFence(const std::atomic<LONG>* p) { return p->load(std::memory_order_relaxed); }
+inline void WriteRelease(std::atomic<LONG>* p, LONG v) { p->store(v, std::memory_order_release); }
+inline void WriteNoFence(std::atomic<LONG>* p, LONG v) { p->store(v, std::memory_order_relaxed); }
 
 inline void MemoryBarrier() { __atomic_thread_fence(__ATOMIC_SEQ_CST); }
 
