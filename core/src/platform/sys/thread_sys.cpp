@@ -52,8 +52,30 @@ void drop_reference(ThreadObject* t) {
   std::free(t);
 }
 
+// Marks the thread ended from the last of its thread-local destructors:
+// those registered after it (queues, caches) may still free memory into
+// heaps that a thread waiting for this one tears down when the wait ends.
+struct EndMarker {
+  ThreadObject* thread = nullptr;
+  DWORD result = 0;
+  ~EndMarker() {
+    ThreadObject* t = thread;
+    if (!t) return;
+    {
+      std::lock_guard<std::mutex> g(t->lock);
+      t->exitCode = result;
+      t->ended = true;
+    }
+    t->changed.notify_all();
+    drop_reference(t);
+  }
+};
+thread_local EndMarker t_endMarker;
+
 void* thread_main(void* arg) {
   auto* t = static_cast<ThreadObject*>(arg);
+  // First thread-local of the thread, so its destructor runs last.
+  t_endMarker.thread = t;
   // A new thread inherits its creator's pinning here; it starts on the
   // process's processors, as the program expects of a new thread.
   ULONG_PTR processMask = 0, systemMask = 0;
@@ -65,14 +87,7 @@ void* thread_main(void* arg) {
     t->started = true;
   }
   t->changed.notify_all();
-  const DWORD result = t->routine(t->parameter);
-  {
-    std::lock_guard<std::mutex> g(t->lock);
-    t->exitCode = result;
-    t->ended = true;
-  }
-  t->changed.notify_all();
-  drop_reference(t);
+  t_endMarker.result = t->routine(t->parameter);
   return nullptr;
 }
 
