@@ -32,6 +32,16 @@
 #if defined(OZV_CHILD_ASAN)
 #include <sanitizer/common_interface_defs.h>
 #endif
+#if defined(__SANITIZE_THREAD__)
+#define OZV_CHILD_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define OZV_CHILD_TSAN 1
+#endif
+#endif
+#if defined(OZV_CHILD_TSAN)
+#include <sanitizer/tsan_interface.h>
+#endif
 
 extern char** environ;
 
@@ -261,6 +271,14 @@ DWORD CrossMutexWait(int mutex, DWORD timeoutMs) {
   if (r == 0) {
     result = WAIT_OBJECT_0;
   } else if (r == EOWNERDEAD) {
+#if defined(OZV_CHILD_TSAN)
+    // The sanitizer's timed-lock interceptor counts only a 0 result as a
+    // lock; an owner-dead one holds the mutex just the same.
+    if (timeoutMs != INFINITE) {
+      __tsan_mutex_pre_lock(m, 0);
+      __tsan_mutex_post_lock(m, 0, 0);
+    }
+#endif
     pthread_mutex_consistent(m);
     result = WAIT_ABANDONED;
   } else if (r == ETIMEDOUT) {
