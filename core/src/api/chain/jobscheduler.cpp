@@ -763,7 +763,12 @@ int DeinitializeJobScheduler() {
   const int count = g_nSchedulers.load(std::memory_order_acquire);
   JobScheduler** schedulers = g_apSchedulers.exchange(nullptr, std::memory_order_acq_rel);
   g_nSchedulers.store(0, std::memory_order_release);
-  for (int i = 0; i < count; ++i) delete schedulers[i];
+  for (int i = 0; i < count; ++i) {
+    // A worker that did not stop in time (reported by Stop) still runs on
+    // its scheduler: that one is left allocated rather than freed under it.
+    if (schedulers[i] && !schedulers[i]->ThreadEnded()) continue;
+    delete schedulers[i];
+  }
   delete[] schedulers;
   t_pScheduler = nullptr;
   g_dwForegroundThreadId = 0;

@@ -94,6 +94,8 @@ class JobScheduler {
 
   LONG GetCurrentJobs() const;
   int IsWorker() const { return m_bWorker; }
+  // False while a worker thread that would not stop may still run on it.
+  bool ThreadEnded() const { return m_bThreadEnded; }
   int IsAcceptingJobs() const;
   int IsStartupMode() const { return m_bStartupMode; }
   DWORD GetThreadId() const { return m_dwThreadId; }
