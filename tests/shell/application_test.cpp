@@ -126,6 +126,9 @@ class Startup : public testing::Test {
     m_event = win::CreateInstanceEventA("VADORIZ");
   }
   void TearDown() override {
+    // The timer first, as the main window's close does: its ticks read the
+    // main window from the timer's thread.
+    application_timer_stop();
     HWND hwnd = nullptr;
     application_handles_get(&hwnd, nullptr);
     if (hwnd && win::IsWindow(hwnd)) win::DestroyWindow(hwnd);
@@ -136,7 +139,6 @@ class Startup : public testing::Test {
     if (exec_guid_library()) exec_deinit();
     // What the program's shutdown releases (the keyboard hook, the window
     // classes), and the two classes it keeps for the process's life.
-    application_timer_stop();
     ApplicationDeinit();
     win::UnregisterClassA(UI_MANAGER_CLASS, nullptr);
     win::UnregisterClassA(FRAME_WINDOW_CLASS, nullptr);
