@@ -480,7 +480,7 @@ int _InitInstance() {
   if (!start_timer()) application_exit(1);
   win::PostMessageA(mainWindow, WM_L_VIDEODONE, 0, 0);
   // One line for whoever started the program from a terminal.
-  if (!ExitInProgress) debugr_report(nullptr, DEBUGR_LEVEL_TRACE, "Start-up done: the main window is open.\n");
+  if (!application_is_exiting()) debugr_report(nullptr, DEBUGR_LEVEL_TRACE, "Start-up done: the main window is open.\n");
   return 1;
 }
 
