@@ -119,8 +119,11 @@ int sink(DBG_OBJ* object, int level, const char* format, va_list args) {
   State& st = state();
   DBG_OBJ* global = global_record();
   if (!object) object = global;
-  if (object->level >= DBG_OBJ_UNINITIALISED) debugr_dbg_obj_init(object);
-  if (level > object->level || level > global->level || (level > 0 && g_allSwitch.load() == 0))
+  // Levels are read as the first report initialises them: atomically, as
+  // two threads may make that first report at once.
+  if (std::atomic_ref<int>(object->level).load() >= DBG_OBJ_UNINITIALISED) debugr_dbg_obj_init(object);
+  if (level > std::atomic_ref<int>(object->level).load() || level > std::atomic_ref<int>(global->level).load() ||
+      (level > 0 && g_allSwitch.load() == 0))
     return 0;
 
   char text[MESSAGE_CHARS + 1];
