@@ -1,6 +1,7 @@
 #include "core/src/multiplayer/multi.h"
 
 #include "core/src/api/debugr.h"
+#include "core/src/libraries/netmsg/multithreadmempool.h"
 
 Multi g_Multi;
 IMultiplayer* g_pMulti = &g_Multi;
@@ -31,3 +32,10 @@ DWORD Multi::GetLoadItemsRemaining() { return 0; }
 DWORD Multi::GetStartWaitCount() { return 0; }
 
 bool Multi::CanUserControl() { return true; }
+
+bool Multi::Initialize() {
+  if (!g_pMultiThreadMemPool->Init()) return false;
+  return true;
+}
+
+void Multi::DeInitialize() { g_pMultiThreadMemPool->Finish(); }

@@ -41,6 +41,11 @@ class Multi final : public IMultiplayer {
   DWORD GetStartWaitCount() override;
   bool CanUserControl() override;
 
+  // On CHAIN_MESSAGE 54: starts the net memory pool; false when it fails.
+  bool Initialize();
+  // On CHAIN_MESSAGE 55: shuts the net memory pool down.
+  void DeInitialize();
+
  private:
   // Set when a session launches; nothing in this build launches one.
   bool m_bInSession = false;

@@ -26,6 +26,7 @@
 #include "core/src/platform/win/instance.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
+#include "core/src/multiplayer/multiplayer_module.h"
 #include "core/src/propsys/simpropsys.h"
 #include "core/src/shell/application.h"
 #include "core/src/shell/appstate_iface.h"
@@ -135,6 +136,7 @@ int ApplicationInit(HMONITOR splashMonitor) {
   // Subsystems built into the program fill their service tables.
   simscheduler_services_install();
   sim1_services_install();
+  multiplayer_services_install();
   g_ShellServices.MainWindowBeginUI = [] {
     if (MainWindow* window = main_window()) window->BeginUI();
   };
