@@ -1,13 +1,23 @@
 #include "core/src/libraries/netmsg/multithreadmempool.h"
 
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "core/src/api/apimem.h"
 #include "core/src/api/debugr.h"
 
 NetMemHeader* MultiThreadMemPool::s_pFirst = nullptr;
 bool MultiThreadMemPool::s_bStarted = false;
-std::mutex MultiThreadMemPool::s_lock;
+constinit MultiThreadMemPool::Lock MultiThreadMemPool::s_lock;
+
+void MultiThreadMemPool::Lock::lock() {
+  for (int spins = 0; m_held.exchange(true, std::memory_order_acquire); ++spins) {
+    while (m_held.load(std::memory_order_relaxed)) {
+      if (++spins > 64) std::this_thread::yield();
+    }
+  }
+}
 
 namespace {
 
@@ -35,7 +45,7 @@ MultiThreadMemPool* g_pMultiThreadMemPool = &s_pool;
 void* MultiThreadMemPool::Allocate(std::uint32_t size) {
   NetMemHeader* header = nullptr;
   if (size <= kNetMemBlockData) {
-    std::lock_guard<std::mutex> guard(s_lock);
+    std::lock_guard<Lock> guard(s_lock);
     header = s_pFirst;
     if (header) s_pFirst = header->pNext;
   }
@@ -64,7 +74,7 @@ std::int32_t MultiThreadMemPool::Deallocate(void* data) {
     return 0;
   }
   if (pNetMemHeader->nLength == kNetMemPoolBlockLength) {
-    std::lock_guard<std::mutex> guard(s_lock);
+    std::lock_guard<Lock> guard(s_lock);
     if (s_bStarted) {
       pNetMemHeader->pNext = s_pFirst;
       s_pFirst = pNetMemHeader;
@@ -80,7 +90,7 @@ std::int32_t MultiThreadMemPool::Deallocate(void* data) {
 
 std::uint32_t MultiThreadMemPool::Reallocate(void** data, std::uint32_t used, std::uint32_t required) {
   const std::uint32_t nNewReqSize = required;
-  OZV_ASSERT(nNewReqSize < kNetMemMaxRequest);
+  OZV_ASSERT_MSG(nNewReqSize < kNetMemMaxRequest, "nNewReqSize < 10000000");
   // Doubling past 2^31 would never end; the writer fails its append instead.
   if (nNewReqSize >= kNetMemMaxRequest) return 0;
   const std::uint64_t oldCapacity = *data ? Header(*data)->nLength - sizeof(NetMemHeader) : 0;
@@ -99,31 +109,45 @@ std::uint32_t MultiThreadMemPool::Reallocate(void** data, std::uint32_t used, st
 }
 
 bool MultiThreadMemPool::Init() {
-  std::lock_guard<std::mutex> guard(s_lock);
-  OZV_ASSERT(s_pFirst == NULL);
-  if (s_bStarted) return true;
+  {
+    std::lock_guard<Lock> guard(s_lock);
+    OZV_ASSERT(s_pFirst == NULL);
+    if (s_bStarted) return true;
+  }
+  // The heap is called outside the lock; the stock joins the list at once.
+  NetMemHeader* first = nullptr;
+  NetMemHeader* last = nullptr;
   for (int i = 0; i < kNetMemInitialBlocks; ++i) {
     NetMemHeader* header = NewHeapBlock(kNetMemBlockData);
-    header->pNext = s_pFirst;
-    s_pFirst = header;
+    header->pNext = first;
+    first = header;
+    if (!last) last = header;
   }
+  std::lock_guard<Lock> guard(s_lock);
+  last->pNext = s_pFirst;
+  s_pFirst = first;
   s_bStarted = true;
   return true;
 }
 
 void MultiThreadMemPool::Finish() {
-  std::lock_guard<std::mutex> guard(s_lock);
-  OZV_ASSERT(s_pFirst != NULL);
-  while (s_pFirst) {
-    void* block = s_pFirst;
-    s_pFirst = s_pFirst->pNext;
+  NetMemHeader* list = nullptr;
+  {
+    std::lock_guard<Lock> guard(s_lock);
+    OZV_ASSERT(s_pFirst != NULL);
+    list = s_pFirst;
+    s_pFirst = nullptr;
+    s_bStarted = false;
+  }
+  while (list) {
+    void* block = list;
+    list = list->pNext;
     memory_free(&block);
   }
-  s_bStarted = false;
 }
 
 std::uint32_t MultiThreadMemPool::GetFreeCount() const {
-  std::lock_guard<std::mutex> guard(s_lock);
+  std::lock_guard<Lock> guard(s_lock);
   std::uint32_t n = 0;
   for (const NetMemHeader* h = s_pFirst; h; h = h->pNext) ++n;
   return n;

@@ -4,8 +4,8 @@
 // program heap.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
-#include <mutex>
 
 // In front of every buffer handed out.
 struct NetMemHeader {
@@ -50,11 +50,21 @@ class MultiThreadMemPool {
   static NetMemHeader* Header(void* data) { return static_cast<NetMemHeader*>(data) - 1; }
 
  private:
+  // Held for a few instructions at a time, so waiters spin (then yield)
+  // rather than sleep. Lives for the whole run: a release before Init or
+  // after Finish meets a lock too.
+  class Lock {
+   public:
+    void lock();
+    void unlock() { m_held.store(false, std::memory_order_release); }
+
+   private:
+    std::atomic<bool> m_held{false};
+  };
+
   static NetMemHeader* s_pFirst;
   static bool s_bStarted;
-  // Lives for the whole run, so a release before Init or after Finish
-  // meets a lock too.
-  static std::mutex s_lock;
+  static Lock s_lock;
 };
 
 // The one pool, there from static initialisation on.
