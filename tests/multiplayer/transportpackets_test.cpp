@@ -120,7 +120,7 @@ TEST(TransportPacketsTest, DecodersRefuseWrongLengthsAndKinds) {
   for (const auto& c : cases) {
     // Copied to a block of its exact size, so a read past it shows.
     auto bytes = std::make_unique<std::uint8_t[]>(c.bytes.size() + 1);
-    std::memcpy(bytes.get(), c.bytes.data(), c.bytes.size());
+    if (!c.bytes.empty()) std::memcpy(bytes.get(), c.bytes.data(), c.bytes.size());
     TransportControlPacket out;
     EXPECT_EQ(DecodeTransportControl(bytes.get(), static_cast<std::uint32_t>(c.bytes.size()), &out), c.accepted)
         << c.bytes.size() << " bytes, kind byte " << (c.bytes.empty() ? -1 : c.bytes[0]);

@@ -98,8 +98,12 @@ TEST_F(PoolTest, MisuseIsRefusedAndReported) {
   EXPECT_EQ(m_pool.Deallocate(data), 0);
   EXPECT_EQ(m_reports.count(DEBUGR_LEVEL_ASSERT, "pNetMemHeader->iRefCount == 0"), 1);
   EXPECT_EQ(m_pool.GetFreeCount(), 50u);
-  EXPECT_EQ(m_pool.Allocate(8), data);
-  EXPECT_NE(m_pool.Allocate(8), data);
+  void* again = m_pool.Allocate(8);
+  void* other = m_pool.Allocate(8);
+  EXPECT_EQ(again, data);
+  EXPECT_NE(other, data);
+  m_pool.Deallocate(again);
+  m_pool.Deallocate(other);
   m_reports.clear();
 
   // Too large a size: refused, the buffer and its pointer stay.
