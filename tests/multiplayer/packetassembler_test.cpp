@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/src/libraries/netmsg/lebytes.h"
+#include "core/src/include/lebytes.h"
 #include "tests/multiplayer/transport_fixture.h"
 #include "tests/support/report_capture.h"
 
@@ -100,14 +100,14 @@ TEST_F(AssemblerTest, PacketsWithBadHeadersAreDroppedAndReported) {
       {"short of its payload", with(0, [](Bytes& p) { p.pop_back(); }), "length unlike its payload"},
       {"past its payload", with(0, [](Bytes& p) { p.push_back(0); }), "length unlike its payload"},
       {"header only", Bytes(good[0].begin(), good[0].begin() + 13), "shorter than its header"},
-      {"payload 0", with(0, [](Bytes& p) { p.resize(14); le_store_u16(p.data() + 12, 0); }), "payload length"},
-      {"payload 1187", with(0, [](Bytes& p) { p.push_back(0); le_store_u16(p.data() + 12, 1187); }),
+      {"payload 0", with(0, [](Bytes& p) { p.resize(14); LeStore<std::uint16_t>(p.data() + 12, 0); }), "payload length"},
+      {"payload 1187", with(0, [](Bytes& p) { p.push_back(0); LeStore<std::uint16_t>(p.data() + 12, 1187); }),
        "payload length"},
-      {"count 0", with(0, [](Bytes& p) { le_store_u16(p.data() + 10, 0); }), "packet count"},
-      {"count 8433", with(0, [](Bytes& p) { le_store_u16(p.data() + 10, 8433); }), "packet count"},
-      {"index at count", with(0, [](Bytes& p) { le_store_u16(p.data() + 8, 3); }), "packet index"},
-      {"not a data kind", with(0, [](Bytes& p) { le_store_u32(p.data(), 3); }), "not a data packet"},
-      {"count unlike its message's", with(1, [](Bytes& p) { le_store_u16(p.data() + 10, 4); }), "counts 3 packets"},
+      {"count 0", with(0, [](Bytes& p) { LeStore<std::uint16_t>(p.data() + 10, 0); }), "packet count"},
+      {"count 8433", with(0, [](Bytes& p) { LeStore<std::uint16_t>(p.data() + 10, 8433); }), "packet count"},
+      {"index at count", with(0, [](Bytes& p) { LeStore<std::uint16_t>(p.data() + 8, 3); }), "packet index"},
+      {"not a data kind", with(0, [](Bytes& p) { LeStore<std::uint32_t>(p.data(), 3); }), "not a data packet"},
+      {"count unlike its message's", with(1, [](Bytes& p) { LeStore<std::uint16_t>(p.data() + 10, 4); }), "counts 3 packets"},
       {"repeat", with(0, [](Bytes& p) { p[20] ^= 0xFF; }), "repeated"},
   };
   EXPECT_EQ(Receive(m_assembler, good[0], m_out), DataPacketResult::Held);
@@ -129,12 +129,12 @@ TEST_F(AssemblerTest, IncompleteMessagesPastTheLimitDropTheOldest) {
   const auto first = CutMessage(message, 0);
   for (std::uint32_t id = 0; id < fit; ++id) {
     Bytes p = first[0];
-    le_store_u32(p.data() + 4, id);
+    LeStore<std::uint32_t>(p.data() + 4, id);
     ASSERT_EQ(Receive(m_assembler, p, m_out), DataPacketResult::Held);
   }
   EXPECT_EQ(m_reports.count(DEBUGR_LEVEL_ERROR), 0);
   Bytes next = first[0];
-  le_store_u32(next.data() + 4, 0xABCDEF);
+  LeStore<std::uint32_t>(next.data() + 4, 0xABCDEF);
   EXPECT_EQ(Receive(m_assembler, next, m_out), DataPacketResult::Held);
   EXPECT_EQ(m_reports.count(DEBUGR_LEVEL_ERROR, "message 0 (1 of 2 packets) dropped"), 1);
   EXPECT_LE(m_assembler.GetHeldBytes(), kAssemblerMaxHeldBytes);
@@ -142,7 +142,7 @@ TEST_F(AssemblerTest, IncompleteMessagesPastTheLimitDropTheOldest) {
   // The next oldest completes (still full: the one after it makes room);
   // the oldest is gone, so its second half starts it anew.
   Bytes second = first[1];
-  le_store_u32(second.data() + 4, 1);
+  LeStore<std::uint32_t>(second.data() + 4, 1);
   m_reports.clear();
   EXPECT_EQ(Receive(m_assembler, second, m_out), DataPacketResult::Delivered);
   ASSERT_EQ(m_out.messages.size(), 1u);

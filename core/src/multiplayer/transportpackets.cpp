@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/src/api/debugr.h"
-#include "core/src/libraries/netmsg/lebytes.h"
+#include "core/src/include/lebytes.h"
 #include "core/src/platform/steam/steamid.h"
 
 namespace {
@@ -59,20 +59,20 @@ std::uint32_t EncodeTransportControl(const TransportControlPacket& packet, std::
   if (packet.kind == TransportMsgKind::ClientAuthTicket && (packet.value > kAuthTicketMax || (packet.value && !packet.ticket)))
     return 0;
   std::memset(out, 0, length);
-  le_store_u32(out, kind);
+  LeStore<std::uint32_t>(out, kind);
   switch (packet.kind) {
     case TransportMsgKind::ServerInfo:
-      le_store_u64(out + 4, packet.serverSteamId);
+      LeStore<std::uint64_t>(out + 4, packet.serverSteamId);
       out[12] = packet.secure;
       // Bounded copy: a name of 128 characters or more is not terminated.
       std::memcpy(out + 13, packet.sessionName, strnlen(packet.sessionName, kSessionNameSize));
       break;
     case TransportMsgKind::AuthPassed:
     case TransportMsgKind::JoinRejected:
-      le_store_u32(out + 4, packet.value);
+      LeStore<std::uint32_t>(out + 4, packet.value);
       break;
     case TransportMsgKind::ClientAuthTicket:
-      le_store_u32(out + 4, packet.value);
+      LeStore<std::uint32_t>(out + 4, packet.value);
       if (packet.value) std::memcpy(out + 8, packet.ticket, packet.value);
       break;
     default:
@@ -84,7 +84,7 @@ std::uint32_t EncodeTransportControl(const TransportControlPacket& packet, std::
 
 bool DecodeTransportControl(const std::uint8_t* bytes, std::uint32_t length, TransportControlPacket* out) {
   if (length < kTransportKindSize) return false;
-  const std::uint32_t kind = le_load_u32(bytes);
+  const std::uint32_t kind = LeLoad<std::uint32_t>(bytes);
   const int required = RequiredLength(kind);
   if (required < 0) return false;
   if (required > 0 && length != static_cast<std::uint32_t>(required)) return false;
@@ -92,17 +92,17 @@ bool DecodeTransportControl(const std::uint8_t* bytes, std::uint32_t length, Tra
   out->kind = static_cast<TransportMsgKind>(kind);
   switch (out->kind) {
     case TransportMsgKind::ServerInfo:
-      out->serverSteamId = le_load_u64(bytes + 4);
+      out->serverSteamId = LeLoad<std::uint64_t>(bytes + 4);
       out->secure = bytes[12];
       std::memcpy(out->sessionName, bytes + 13, kSessionNameSize);
       out->sessionName[kSessionNameSize] = '\0';
       break;
     case TransportMsgKind::AuthPassed:
     case TransportMsgKind::JoinRejected:
-      out->value = le_load_u32(bytes + 4);
+      out->value = LeLoad<std::uint32_t>(bytes + 4);
       break;
     case TransportMsgKind::ClientAuthTicket:
-      out->value = le_load_u32(bytes + 4);
+      out->value = LeLoad<std::uint32_t>(bytes + 4);
       if (out->value > kAuthTicketMax) return false;
       out->ticket = bytes + 8;
       break;
@@ -137,15 +137,15 @@ bool SendTransportControl(IPacketSink& sink, std::uint64_t peer, const Transport
 
 const char* DecodeDataPacketHeader(const std::uint8_t* bytes, std::uint32_t length, DataPacketHeader* out) {
   if (length < kDataPacketHeaderSize) return "shorter than its header";
-  const std::uint32_t kind = le_load_u32(bytes);
+  const std::uint32_t kind = LeLoad<std::uint32_t>(bytes);
   if (kind != static_cast<std::uint32_t>(TransportMsgKind::HostData) &&
       kind != static_cast<std::uint32_t>(TransportMsgKind::ClientData))
     return "not a data packet";
   out->kind = static_cast<TransportMsgKind>(kind);
-  out->messageId = le_load_u32(bytes + 4);
-  out->index = le_load_u16(bytes + 8);
-  out->count = le_load_u16(bytes + 10);
-  out->payloadLength = le_load_u16(bytes + 12);
+  out->messageId = LeLoad<std::uint32_t>(bytes + 4);
+  out->index = LeLoad<std::uint16_t>(bytes + 8);
+  out->count = LeLoad<std::uint16_t>(bytes + 10);
+  out->payloadLength = LeLoad<std::uint16_t>(bytes + 12);
   if (out->payloadLength == 0 || out->payloadLength > kDataPacketMaxPayload) return "payload length out of range";
   if (length != kDataPacketHeaderSize + out->payloadLength) return "length unlike its payload";
   if (out->count == 0 || out->count > kMaxPacketsPerMessage) return "packet count out of range";
@@ -153,10 +153,10 @@ const char* DecodeDataPacketHeader(const std::uint8_t* bytes, std::uint32_t leng
   return nullptr;
 }
 
-std::uint32_t VidOduzAdOzav_o::GetMessageID() const { return le_load_u32(m_bytes + 4); }
-std::uint16_t VidOduzAdOzav_o::GetPacketIndex() const { return le_load_u16(m_bytes + 8); }
-std::uint16_t VidOduzAdOzav_o::GetNumPackets() const { return le_load_u16(m_bytes + 10); }
-std::uint16_t VidOduzAdOzav_o::GetPayloadLength() const { return le_load_u16(m_bytes + 12); }
+std::uint32_t VidOduzAdOzav_o::GetMessageID() const { return LeLoad<std::uint32_t>(m_bytes + 4); }
+std::uint16_t VidOduzAdOzav_o::GetPacketIndex() const { return LeLoad<std::uint16_t>(m_bytes + 8); }
+std::uint16_t VidOduzAdOzav_o::GetNumPackets() const { return LeLoad<std::uint16_t>(m_bytes + 10); }
+std::uint16_t VidOduzAdOzav_o::GetPayloadLength() const { return LeLoad<std::uint16_t>(m_bytes + 12); }
 
 std::uint32_t SendCutMessage(IPacketSink& sink, std::uint64_t peer, TransportMsgKind kind, std::uint32_t& counter,
                              const void* pData, std::uint32_t length, bool reliable) {
@@ -176,14 +176,14 @@ std::uint32_t SendCutMessage(IPacketSink& sink, std::uint64_t peer, TransportMsg
   const bool peerValid = SteamId(peer).IsValid();
   const auto* bytes = static_cast<const std::uint8_t*>(pData);
   std::uint8_t packet[kDataPacketRecordSize];
-  le_store_u32(packet, static_cast<std::uint32_t>(kind));
-  le_store_u32(packet + 4, id);
-  le_store_u16(packet + 10, static_cast<std::uint16_t>(nPackets));
+  LeStore<std::uint32_t>(packet, static_cast<std::uint32_t>(kind));
+  LeStore<std::uint32_t>(packet + 4, id);
+  LeStore<std::uint16_t>(packet + 10, static_cast<std::uint16_t>(nPackets));
   std::uint32_t left = length;
   for (std::uint32_t i = 0; i < nPackets; ++i) {
     const std::uint32_t payload = left < kDataPacketMaxPayload ? left : kDataPacketMaxPayload;
-    le_store_u16(packet + 8, static_cast<std::uint16_t>(i));
-    le_store_u16(packet + 12, static_cast<std::uint16_t>(payload));
+    LeStore<std::uint16_t>(packet + 8, static_cast<std::uint16_t>(i));
+    LeStore<std::uint16_t>(packet + 12, static_cast<std::uint16_t>(payload));
     std::memcpy(packet + kDataPacketHeaderSize, bytes, payload);
     // A send to an invalid peer is skipped without notice.
     if (peerValid) sink.SendP2PPacket(peer, packet, kDataPacketHeaderSize + payload, sendType, kTransportChannel);
