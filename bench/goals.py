@@ -71,6 +71,12 @@ GOALS = [
      "xml_bench", r"BM_XmlDomLoad.*", "facade_mb_s", min, ">=", 40.0, "MB/s"),
     ("XML DOM facade vs xmlReadMemory (speed ratio)",
      "xml_bench", r"BM_XmlDomLoad.*", "facade_over_libxml2", min, ">=", 0.8, "x"),
+    ("Net buffer 512 B allocate + release",
+     "net_bench", r"BM_PoolAllocateRelease512", "ns_per_pair", max, "<=", 50.0, "ns"),
+    ("Net buffer 512 B allocate + release: heap calls",
+     "net_bench", r"BM_PoolAllocateRelease512", "heap_calls", max, "<=", 0.0, "calls"),
+    ("Cut and join a shuffled 100 kB message",
+     "net_bench", r"BM_CutAndJoinShuffled100k", "MB_per_s", min, ">=", 500.0, "MB/s"),
 ]
 
 NS_PER_UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
