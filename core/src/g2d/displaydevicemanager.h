@@ -4,7 +4,8 @@
 // at its start-up; while they are empty there is no display device.
 #pragma once
 
-#include "core/src/g2d/g2d_services.h"
+#include <cstdint>
+#include <vector>
 
 // One display device (an output of a graphics adapter).
 class DisplayDevice {
@@ -18,12 +19,22 @@ class DisplayDevice {
   ~DisplayDevice() = default;
 };
 
+// A captured picture: RGB, 3 bytes a pixel, rows top-down.
+struct FRONT_BUFFER_IMAGE {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+};
+
 // The display device manager: the devices in their enumeration order.
 class DisplayDeviceManager {
  public:
   virtual int GetNumDevices() = 0;
   // The device at a position of the list (0 first); null outside it.
   virtual DisplayDevice* GetDevice(int index) = 0;
+  // The main window's front buffer; false when it cannot be captured (a
+  // back end without capture answers so).
+  virtual bool GetFrontBufferImage(FRONT_BUFFER_IMAGE* /*image*/) { return false; }
 
  protected:
   ~DisplayDeviceManager() = default;

@@ -17,10 +17,16 @@ constexpr int SIMVAR_PARTIAL_PANEL_NAV = 458;
 constexpr int SIMVAR_NAV_AVAILABLE = 620;
 constexpr int SIMVAR_STRUCT_REALISM_VARS = 683;
 constexpr int SIMVAR_IS_SLEW_ACTIVE = 734;
+constexpr int SIMVAR_ENGINE_CONTROL_SELECT = 304;
+constexpr int SIMVAR_NUMBER_OF_ENGINES = 305;
+constexpr int SIMVAR_ENGINE_TYPE = 311;
+constexpr int SIMVAR_COM_AVAILABLE = 603;
+constexpr int SIMVAR_PUSHBACK_STATE = 717;
 
 // Unit ids of the unit table.
 constexpr int UNITS_NUMBER = 50;
 constexpr int UNITS_SECONDS = 115;
 constexpr int UNITS_ENUM = 143;
+constexpr int UNITS_MASK = 145;
 
 inline ISim* UserSimGet() { return g_Sim1Services.UserSimGet ? g_Sim1Services.UserSimGet() : nullptr; }

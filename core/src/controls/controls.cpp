@@ -1,0 +1,246 @@
+#include "core/src/controls/controls.h"
+
+#include <cstring>
+
+#include "core/src/api/apiapp.h"
+#include "core/src/api/apistr.h"
+#include "core/src/api/chain/chain.h"
+#include "core/src/api/clock.h"
+#include "core/src/api/config.h"
+#include "core/src/api/debugr.h"
+#include "core/src/aui/uimanager_frame_iface.h"
+#include "core/src/controls/controlsactions.h"
+#include "core/src/controls/controlsdata.h"
+#include "core/src/controls/controlsquery.h"
+#include "core/src/controls/eventtokens.h"
+#include "core/src/controls/keyhandlers.h"
+#include "core/src/flight/flight_iface.h"
+
+OZV_DBG_OBJ(0);
+
+namespace {
+
+// Keyboard repeats closer than this count as one held key.
+constexpr double kHoldGap = 0.4;
+
+struct ControlsModule {
+  IControlsActions* forwarding = nullptr;
+  IControlsActions* builtins = nullptr;
+  IControlsData* tokens = nullptr;
+  IControlsData* aliases = nullptr;
+  CControlsQuery* query = nullptr;
+  double lastEventTime = -1e9;
+  double holdStart = 0;
+  float holdDuration = 0;
+  double (*clock)() = nullptr;
+};
+
+ControlsModule& module() {
+  static ControlsModule m;
+  return m;
+}
+
+double now() {
+  ControlsModule& m = module();
+  return m.clock ? m.clock() : clock_seconds_get();
+}
+
+CControlsQuery& query() {
+  ControlsModule& m = module();
+  if (!m.query) m.query = new CControlsQuery;
+  return *m.query;
+}
+
+void key_chain_forward_entry(CONTROLS_ACTION_RECORD* action) { key_chain_forward(action); }
+
+void startup_checks() {
+  CControlsQuery& q = query();
+  std::uint32_t count = 0;
+  q.GetDescriptionCount(&count);
+  OZV_ASSERT_MSG(count != 0, "0 != count");
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint32_t id = 0;
+    q.GetDescriptionEventID(i, &id);
+    OZV_ASSERT_MSG(id != 0, "0 != event_id");
+    const char* text = nullptr;
+    q.GetDescriptionStr(id, &text);
+    OZV_ASSERT_MSG(text != nullptr, "0 != test");
+  }
+  count = 0;
+  q.GetTokenCount(&count);
+  OZV_ASSERT_MSG(count != 0, "0 != count");
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint32_t id = 0;
+    q.GetTokenEventID(i, &id);
+    OZV_ASSERT_MSG(id != 0, "0 != event_id");
+    const char* name = nullptr;
+    q.GetTokenStr(id, &name);
+    OZV_ASSERT_MSG(name != nullptr, "0 != test");
+    OZV_ASSERT_MSG(q.GetTokenIDFromStr(name) == id, "event_id == event_id2");
+  }
+  static const struct {
+    const char* name;
+    std::uint32_t id;
+  } kChecks[] = {
+      {"DEMO_STOP", 0x10001},
+      {"demo_stop", 0x10001},
+      {"fuel_selector_3_right_main", 0x10473},
+      {"FUEL_SELECTOR_4_RIGHT_MAIN", 0x10474},
+      {"fuel_selector_4_right_main", 0x10474},
+      {"Fuel_Selector_4_Right_Main", 0x10474},
+      {"COM_STBY_RADIO_WHOLE_DECREASE", 0x10384},
+      {"com_stby_radio_whole_increase", 0x10385},
+      {"COM_STBY_RADIO_FRACT_DECREASE", 0x10386},
+      {"com_stby_radio_fract_increase", 0x10388},
+  };
+  for (const auto& c : kChecks) OZV_ASSERT_MSG(q.GetTokenIDFromStr(c.name) == c.id, "event_id == event_id2");
+  OZV_ASSERT_MSG(q.GetTokenIDFromStr("foo") == 0, "0 == foo");
+  OZV_ASSERT_MSG(controls_get_event_name_impl(KEY_SELECT_1) != nullptr, "NULL != controls_get_event_name(KEY_SELECT_1)");
+}
+
+}  // namespace
+
+void module_init_CONTROLS() {
+  ControlsModule& m = module();
+  OZV_TRACE(DEBUGR_LEVEL_TRACE, "\nCONTROLS: module_init");
+  chain_insert(CONTROLS_CHAIN_KEY_EVENTS, &key_event);
+  chain_insert(CONTROLS_CHAIN_18HZ, &key_repeat_tick);
+
+  if (controls_actions_new(&m.forwarding) == S_OK) {
+    static const CONTROLS_ACTION kForward[] = {{CONTROLS_EVENT_ANY, &key_chain_forward_entry}};
+    m.forwarding->Register(kForward, 1);
+  }
+  if (controls_actions_new(&m.builtins) == S_OK) {
+    m.builtins->SetPriorityAfter(CONTROLS_PRIORITY_BUILTIN);
+    m.builtins->Register(ActionsList, ACTIONS_LIST_COUNT);
+  }
+  if (IControlsData_New(&m.tokens) == S_OK) m.tokens->Add(g_ControlsEventTokens, CONTROLS_EVENT_TOKEN_COUNT);
+  if (IControlsData_New(&m.aliases) == S_OK) m.aliases->Add(g_ControlsEventAliases, CONTROLS_EVENT_ALIAS_COUNT);
+  query();
+  startup_checks();
+}
+
+void module_deinit_CONTROLS() {
+  ControlsModule& m = module();
+  OZV_TRACE(DEBUGR_LEVEL_TRACE, "\nCONTROLS: module_deinit");
+  delete m.forwarding;
+  m.forwarding = nullptr;
+  delete m.builtins;
+  m.builtins = nullptr;
+  delete m.tokens;
+  m.tokens = nullptr;
+  delete m.aliases;
+  m.aliases = nullptr;
+  chain_delete(CONTROLS_CHAIN_KEY_EVENTS, &key_event);
+  chain_delete(CONTROLS_CHAIN_18HZ, &key_repeat_tick);
+  delete m.query;
+  m.query = nullptr;
+}
+
+void ControlsEventProcImpl(CONTROL_EVENT* event, std::uint32_t* result, IControlsActions* registry) {
+  ControlsModule& m = module();
+  if (result) *result = 0;
+  if (!event) return;
+  const std::uint32_t id = event->event_code;
+
+  if (g_pUIManagerFrame && g_pUIManagerFrame->isAnyPanelShown() && id != KEY_EXIT) return;
+
+  if (!application_input_is_enabled()) {
+    std::uint32_t flags = 0;
+    if (query().GetTokenFlags(id, &flags) == S_OK && !(flags & TOKEN_FLAG_INPUT_LOCKED_OK) &&
+        !(id == KEY_USER_INTERRUPT && g_pfnInstantReplayPlaying && g_pfnInstantReplayPlaying()))
+      return;
+  }
+  if (g_pfnMissionRealismOverridesValid && g_pfnMissionRealismOverridesValid()) {
+    std::uint32_t flags = 0;
+    query().GetTokenFlags(id, &flags);
+    if (flags & TOKEN_FLAGS_REALISM_LOCKED) return;
+  }
+
+  if (event->source >= CONTROL_SOURCE_KEYBOARD && event->source <= CONTROL_SOURCE_BUTTON) {
+    const double t = now();
+    if (t - m.lastEventTime > kHoldGap) m.holdStart = t;
+    m.lastEventTime = t;
+    m.holdDuration = static_cast<float>(t - m.holdStart);
+  } else {
+    m.holdDuration = 0;
+  }
+
+  if (!IControlsActions_Process(id, event, registry)) {
+    const char* name = controls_get_event_name_impl(id);
+    OZV_TRACE(DEBUGR_LEVEL_TRACE, "\r\nIControlsActions_Process: key not processed! 0x%08X <%s>\r\n", id,
+              name ? name : "???");
+  }
+  if (event->source != 3 && event->source != CONTROL_SOURCE_AXIS) keys_select_countdown_age();
+  if (event->event_processed && result) *result = 1;
+}
+
+void key_event(DWORD code, void* data) {
+  auto* event = static_cast<CONTROL_EVENT*>(data);
+  if (!event) return;
+  std::uint32_t result = 0;
+  if (code >= 0x10000 && code <= 0x10FFF) {
+    OZV_REPORT(DEBUGR_LEVEL_ASSERT, "Shouldn't be getting here!");
+    OZV_ASSERT_MSG(event->event_code == code, "pEvent->event_code == code");
+    OZV_ASSERT_MSG(!event->event_processed, "!pEvent->event_processed");
+    ControlsEventProcImpl(event, &result, nullptr);
+  } else if (code >= CONTROLS_DYNAMIC_ID_FIRST && code <= CONTROLS_DYNAMIC_ID_LAST) {
+    OZV_REPORT(DEBUGR_LEVEL_ASSERT, "Shouldn't be getting here!");
+    const char* name = controls_get_event_name_impl(code);
+    OZV_TRACE(DEBUGR_LEVEL_TRACE, "\nDYNAMIC_KEY_ID: 0x%08X <%s>", code, name ? name : "");
+    ControlsEventProcImpl(event, &result, nullptr);
+  }
+}
+
+void key_chain_forward(CONTROLS_ACTION_RECORD* action) {
+  chain_broadcast(CONTROLS_CHAIN_KEY_PRESS, action->event_code, action);
+}
+
+void key_repeat_tick(DWORD, void*) { keys_repeat_window_age(); }
+
+std::uint32_t controls_get_event_id_impl(const char* name) {
+  if (!name) return 0;
+  const std::uint32_t id = query().GetTokenIDFromStr(name);
+  OZV_ASSERT_MSG(id != 0, "0!=retVal");
+  return id;
+}
+
+const char* controls_get_event_name_impl(std::uint32_t event_id) {
+  const char* name = nullptr;
+  query().GetTokenStr(event_id, &name);
+  return name;
+}
+
+int controls_get_event_key_text(std::uint32_t event_id, char* buffer, std::uint32_t size) {
+  if (size == 0 || !buffer) return -1;
+  buffer[0] = '\0';
+  std::uint32_t flags = 0;
+  if (query().GetTokenFlags(event_id, &flags) != S_OK) return -1;
+  // The keyboard maps are not built yet: no key is assigned to anything.
+  return 0;
+}
+
+CControlsQuery* controls_get_query() { return &query(); }
+
+HRESULT controls_current_get(char* buffer) {
+  if (!buffer) return E_FAIL;
+  buffer[0] = '\0';
+  if (configuration_string_get("CONTROLS", "Controls_Current", buffer, MAX_PATH) <= 0 || !buffer[0]) {
+    buffer[0] = '\0';
+    return E_FAIL;
+  }
+  return 0;
+}
+
+float controls_key_hold_duration() { return module().holdDuration; }
+
+void controls_services_install() {
+  g_ControlsServices.ModuleInit = &module_init_CONTROLS;
+  g_ControlsServices.ModuleDeinit = &module_deinit_CONTROLS;
+  g_ControlsServices.EventProc = &ControlsEventProcImpl;
+  g_ControlsServices.ActionsNew = &controls_actions_new;
+  g_ControlsServices.GetEventId = &controls_get_event_id_impl;
+  g_ControlsServices.GetEventName = &controls_get_event_name_impl;
+}
+
+void controls_clock_set_for_tests(double (*clock)()) { module().clock = clock; }
