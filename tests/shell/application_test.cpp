@@ -26,8 +26,8 @@
 #include "core/src/api/config.h"
 #include "core/src/api/filefolders.h"
 #include "core/src/api/languagestrings.h"
-#include "core/src/controls/controlsevent_iface.h"
-#include "core/src/include/tservicetable.h"
+#include "core/src/controls/controls_iface.h"
+#include "core/src/shell/settingsfile.h"
 #include "core/src/platform/shell/curdir.h"
 #include "core/src/platform/sys/debug.h"
 #include "core/src/platform/sys/mmtimer.h"
@@ -452,14 +452,10 @@ TEST_F(Startup, AFullStartOpensTheMainWindowAndTracesEveryAbsentModule) {
   plat::sys::SetCurrentThreadName("shell_tests");
 }
 
-// The controls' exit action, which ends the program at once.
+// An observer ahead of every other registry: it sees each key event and
+// never stops one.
 std::vector<DWORD> g_keyEvents;
-int exit_action(KEY_EVENT_RECORD* record) {
-  g_keyEvents.push_back(record->id);
-  if (record->id != 0x100C4) return 0;
-  application_abort();
-  return 1;
-}
+void record_key_event(CONTROLS_ACTION_RECORD* action) { g_keyEvents.push_back(action->event_code); }
 std::vector<DWORD> g_chainMessages;
 void record_chain_message(DWORD code, void*) { g_chainMessages.push_back(code); }
 
@@ -471,7 +467,11 @@ TEST_F(Startup, ClosingTheMainWindowRunsTheShutdownAndEndsTheLoop) {
   HWND hwnd = Application::Instance()->GetMainWindow(0);
   ASSERT_NE(hwnd, nullptr);
   g_keyEvents.clear();
-  g_ControlsServices.ControlsEventProc = &exit_action;
+  IControlsActions* observer = nullptr;
+  ASSERT_EQ(IControlsActions_New(&observer), S_OK) << "the controls are built in";
+  ASSERT_EQ(observer->SetPriorityAfter(1), S_OK);
+  const CONTROLS_ACTION any[] = {{CONTROLS_EVENT_ANY, &record_key_event}};
+  ASSERT_EQ(observer->Register(any, 1), S_OK);
   g_chainMessages.clear();
   chain_insert(CHAIN_MESSAGE, &record_chain_message);
   // The display's window exists once the queue has been looked at; closing
@@ -479,8 +479,12 @@ TEST_F(Startup, ClosingTheMainWindowRunsTheShutdownAndEndsTheLoop) {
   MSG peek;
   win::PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE);
   ASSERT_TRUE(win::detail::video_push_window_for_test(hwnd, win::detail::TestEvent::Close, 0, 0));
+  // The exit question ([USERINTERFACE] PROMPT_ON_EXIT is 1) goes to the
+  // alert dialog, which is not built: its absent answer ends the program.
+  EXPECT_EQ(g_UserSettings.promptOnExit, 1);
   EXPECT_EQ(application_message_loop(), 0);
-  EXPECT_EQ(g_keyEvents, std::vector<DWORD>{0x100C4});
+  delete observer;
+  EXPECT_EQ(g_keyEvents, std::vector<DWORD>{KEY_EXIT});
   // The shutdown callback's first message.
   EXPECT_NE(std::find(g_chainMessages.begin(), g_chainMessages.end(), 55u), g_chainMessages.end());
   EXPECT_NE(ExitInProgress, 0);

@@ -9,7 +9,7 @@
 
 #include "core/src/api/apiapp.h"
 #include "core/src/api/chain/chain.h"
-#include "core/src/controls/controlsevent_iface.h"
+#include "core/src/controls/controls_iface.h"
 #include "core/src/dialogs/alert_iface.h"
 #include "core/src/flight/flight_iface.h"
 #include "core/src/include/tservicetable.h"
@@ -33,7 +33,7 @@ using ozv_test::ReportCapture;
 struct Recorded {
   std::map<DWORD, UINT> menu;  // last flags per command id
   int menuCalls = 0;
-  std::vector<KEY_EVENT_RECORD> keys;
+  std::vector<CONTROL_EVENT> keys;
   int controlsResult = 1;
   std::vector<std::string> alerts;
   std::vector<std::pair<DWORD, DWORD>> messages;  // (chain, code)
@@ -99,9 +99,9 @@ class EventProcTest : public win_test::WinTest {
       g_rec->menu[id] = flags;
       return 0;
     };
-    g_ControlsServices.ControlsEventProc = [](KEY_EVENT_RECORD* r) {
+    g_ControlsServices.EventProc = [](CONTROL_EVENT* r, std::uint32_t* result, IControlsActions*) {
       g_rec->keys.push_back(*r);
-      return g_rec->controlsResult;
+      *result = static_cast<std::uint32_t>(g_rec->controlsResult);
     };
     g_DialogsServices.VeVovoZuduv = [](const char* message, int) {
       g_rec->alerts.push_back(message);
@@ -136,6 +136,19 @@ class EventProcTest : public win_test::WinTest {
   void TearDown() override {
     chain_delete(8, chain8);
     chain_delete(CHAIN_MESSAGE, chain16);
+    g_pfnMenuAttributeSet = nullptr;
+    g_ControlsServices.EventProc = nullptr;
+    g_pfnVeVovoZuduv = nullptr;
+    g_pfnUserSimGet = nullptr;
+    g_pfnWindowListGet = nullptr;
+    g_pfnWindowMenuId = nullptr;
+    g_pfnWindowShow = nullptr;
+    g_pfnViewWindowCloseInternal = nullptr;
+    g_pfnActiveWindowGet = nullptr;
+    g_pfnAxisIndicatorGet = nullptr;
+    g_pfnMapOrientationGet = nullptr;
+    g_pfnWindowTitlesShownGet = nullptr;
+    g_pfnFlightGetType = nullptr;
     g_SimScheduler.m_nSimSpeed = m_rate.first;
     g_SimScheduler.m_nSimSpeedLimit = m_rate.second;
     exec_state() = m_exec;
@@ -188,10 +201,10 @@ TEST_F(EventProcTest, OldMenuCommandsBecomeKeyEvents) {
     rec.keys.clear();
     EXPECT_EQ(event_proc(c.command, 77, 3), 5);
     ASSERT_EQ(rec.keys.size(), 1u) << std::hex << c.command;
-    EXPECT_EQ(rec.keys[0].id, c.key);
-    EXPECT_EQ(rec.keys[0].data, c.data);
-    EXPECT_EQ(rec.keys[0].source, 3);
-    EXPECT_EQ(rec.keys[0].handled, 0);
+    EXPECT_EQ(rec.keys[0].event_code, c.key);
+    EXPECT_EQ(static_cast<std::uint64_t>(rec.keys[0].data), c.data);
+    EXPECT_EQ(rec.keys[0].source, 3u);
+    EXPECT_EQ(rec.keys[0].event_processed, 0u);
   }
 }
 
@@ -256,7 +269,7 @@ TEST_F(EventProcTest, ChainEventsAndUnknownCodes) {
   }
   // Any other code goes to chain 8 and is handled only when a listener says so.
   EXPECT_EQ(event_proc(0x20025, 0, 0), 0);
-  auto handler = [](DWORD, void* data) { static_cast<KEY_EVENT_RECORD*>(data)->handled = 1; };
+  auto handler = [](DWORD, void* data) { static_cast<CONTROL_EVENT*>(data)->event_processed = 1; };
   chain_insert(8, handler);
   EXPECT_EQ(event_proc(0x20026, 0, 0), 1);
   chain_delete(8, handler);

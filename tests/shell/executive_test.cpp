@@ -10,6 +10,9 @@
 #include "core/src/api/apiapp.h"
 #include "core/src/api/apimenu.h"
 #include "core/src/api/config.h"
+#include "core/src/controls/controls.h"
+#include "core/src/controls/controlsactions.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/api/util.h"
 #include "core/src/controls/controlsactions_iface.h"
 #include "core/src/include/tservicetable.h"
@@ -412,17 +415,6 @@ namespace {
 
 using namespace ozv_exec_test;
 
-class RecordingActions : public IControlsActions {
- public:
-  HRESULT RegisterActions(const CONTROLS_ACTION* table, int count) override {
-    actions.assign(table, table + count);
-    return S_OK;
-  }
-  void Release() override { released = true; }
-  std::vector<CONTROLS_ACTION> actions;
-  bool released = false;
-};
-
 class RecordingTime : public CTimeInfo {
  public:
   void SetZuluYear(int v) override { log.push_back("zy" + std::to_string(v)); }
@@ -438,7 +430,6 @@ class RecordingTime : public CTimeInfo {
 
 struct InitRecord {
   std::vector<std::string> steps;
-  RecordingActions actions;
   RecordingTime time;
   void* flightLoaded = nullptr;
   void* flightSaved = nullptr;
@@ -458,12 +449,8 @@ class ExecInitTest : public ExecTest {
   void SetUp() override {
     ExecTest::SetUp();
     rec().steps.clear();
-    rec().actions = RecordingActions{};
     rec().time.log.clear();
-    g_ControlsServices.IControlsActionsNew = [](IControlsActions** out) -> HRESULT {
-      *out = &rec().actions;
-      return S_OK;
-    };
+    controls_services_install();
     g_pTimeInfo = &rec().time;
     g_VisualFxServices.UpdateLightValues = [] { rec().steps.push_back("lights"); };
     g_VisualFxServices.TimeDateSeasonFlightLoad = [](void* f) { rec().flightLoaded = f; };
@@ -494,7 +481,7 @@ TEST_F(ExecInitTest, StartUpRegistersTheFrameAndItsServicesAndShutdownUndoesIt) 
   // "Lighting Debug Window" and "Frame Rate Limiter", parked until the
   // menu bar exists.
   EXPECT_EQ(menu_parked_count(IDM_DEBUG1), 2u);
-  EXPECT_EQ(rec().actions.actions.size(), 12u);
+  EXPECT_EQ(controls_actions_count(), 1u) << "the clock keys' registry";
   EXPECT_EQ(exec_allow_loading_stack().GetCount(), 1);
   EXPECT_EQ(exec_ui_limiter().fpsLimit, 24u);
 
@@ -510,7 +497,7 @@ TEST_F(ExecInitTest, StartUpRegistersTheFrameAndItsServicesAndShutdownUndoesIt) 
   rec().steps.clear();
   exec_deinit();
   EXPECT_EQ(rec().steps, (std::vector<std::string>{"~rewards", "~logbook"}));
-  EXPECT_TRUE(rec().actions.released);
+  EXPECT_FALSE(controls_actions_map_exists()) << "the registry is gone";
   EXPECT_EQ(exec_guid_library(), nullptr);
   EXPECT_EQ(exec_allow_loading_stack().GetCount(), 0);
   rec().steps.clear();
@@ -537,19 +524,14 @@ TEST_F(ExecInitTest, KeyEventsSetAndMoveTheSimulationTime) {
     SCOPED_TRACE(c.id);
     rec().time.log.clear();
     rec().steps.clear();
-    const CONTROLS_ACTION* action = nullptr;
-    for (const CONTROLS_ACTION& a : rec().actions.actions) {
-      if (a.eventId == c.id) action = &a;
-    }
-    ASSERT_TRUE(action);
-    const KEY_EVENT_RECORD_EX event = {c.id, c.data, 1};
+    const CONTROL_EVENT event = {c.id, CONTROL_SOURCE_KEYBOARD, 0, c.data};
     const int autoCoord = g_GlobalRealism.AutoCoord;
-    action->handler(&event);
+    ASSERT_EQ(IControlsActions_Process(c.id, &event, nullptr), 1);
     if (c.effect) {
       EXPECT_EQ(rec().time.log, (std::vector<std::string>{c.effect}));
     } else {
       EXPECT_EQ(g_GlobalRealism.AutoCoord, autoCoord ? 0 : 1);
-      action->handler(&event);
+      IControlsActions_Process(c.id, &event, nullptr);
       EXPECT_EQ(g_GlobalRealism.AutoCoord, autoCoord);
     }
   }
@@ -557,11 +539,10 @@ TEST_F(ExecInitTest, KeyEventsSetAndMoveTheSimulationTime) {
 }
 
 TEST_F(ExecInitTest, WithoutControlsRegistryStartUpAndShutdownStillRun) {
-  g_ControlsServices.IControlsActionsNew = nullptr;
+  TScopedServices<ControlsServices> none(g_ControlsServices, {});
   exec_init();
-  EXPECT_TRUE(rec().actions.actions.empty());
+  EXPECT_FALSE(controls_actions_map_exists());
   exec_deinit();
-  EXPECT_FALSE(rec().actions.released);
 }
 
 }  // namespace

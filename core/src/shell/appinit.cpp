@@ -40,8 +40,10 @@
 #include "core/src/shell/splash.h"
 #include "core/src/shell/startuplinks_iface.h"
 #include "core/src/shell/startupstate.h"
+#include "core/src/shell/shellkeys.h"
 #include "core/src/sim1/common/sim1install.h"
 #include "core/src/simscheduler/simscheduler.h"
+#include "core/src/controls/controls.h"
 #include "core/src/shell/wndprocs_iface.h"
 
 OZV_DBG_OBJ(0);
@@ -137,6 +139,8 @@ int ApplicationInit(HMONITOR splashMonitor) {
   simscheduler_services_install();
   sim1_services_install();
   multiplayer_services_install();
+  controls_services_install();
+  shell_key_services_install();
   g_ShellServices.MainWindowBeginUI = [] {
     if (MainWindow* window = main_window()) window->BeginUI();
   };

@@ -14,7 +14,7 @@
 #include "core/src/api/util.h"
 #include "core/src/containers/containers_services.h"
 #include "core/src/containers/labelsettings_iface.h"
-#include "core/src/controls/controlsevent_iface.h"
+#include "core/src/controls/controls_iface.h"
 #include "core/src/dialogs/alert_iface.h"
 #include "core/src/dialogs/legacydialogs_iface.h"
 #include "core/src/flight/flight_iface.h"
@@ -246,13 +246,15 @@ EventWorldCallbacks s_worldCallbacks;
 // ---- commands ------------------------------------------------------------
 
 int key_event(DWORD id, std::uint64_t data, DWORD source) {
-  KEY_EVENT_RECORD record = {id, static_cast<std::int32_t>(source), 0, data};
-  const int result = g_ControlsServices.ControlsEventProc ? g_ControlsServices.ControlsEventProc(&record) : 0;
+  CONTROL_EVENT record = {id, source, 0, data};
+  std::uint32_t processed = 0;
+  ControlsEventProc(&record, &processed, nullptr);
+  const int result = static_cast<int>(processed);
   OZV_TRACE(DEBUGR_LEVEL_DETAIL, "event_proc: ControlsEventProc returns %d\n", result);
   return result;
 }
 
-int fullscreen_toggle(DWORD code, KEY_EVENT_RECORD* record, DWORD source) {
+int fullscreen_toggle(DWORD code, CONTROL_EVENT* record, DWORD source) {
   const int full = !(g_pMainWindow && g_pMainWindow->IsFullScreen());
   OZV_TRACE(DEBUGR_LEVEL_TRACE, "event_proc: IDM_FULLSCREEN received, switching from full = %d to full = %d\n",
             !full, full);
@@ -277,7 +279,7 @@ void load_flight_event(const char* path) {
 }
 
 // The commands and events of the table; false for "any other".
-bool command(DWORD code, UINT_PTR data, DWORD source, KEY_EVENT_RECORD* record, int* result) {
+bool command(DWORD code, UINT_PTR data, DWORD source, CONTROL_EVENT* record, int* result) {
   *result = 1;
   if (code >= 0x0100 && code <= 0x01FF) {
     WindowList list;
@@ -434,11 +436,11 @@ int event_proc(DWORD code, UINT_PTR userData, DWORD source) {
     return 0;
   }
 
-  KEY_EVENT_RECORD record = {code, static_cast<std::int32_t>(source), 0, data};
+  CONTROL_EVENT record = {code, source, 0, data};
   int result = 0;
   if (command(code, userData, source, &record, &result)) return result;
   chain_broadcast(CHAIN_KEY_EVENTS, code, &record);
-  return record.handled ? 1 : 0;
+  return record.event_processed ? 1 : 0;
 }
 
 void update_menus() {

@@ -7,6 +7,8 @@
 // the menu state. Main thread only.
 #pragma once
 
+#include "core/src/controls/eventids.h"
+
 #include <cstdint>
 
 #include "core/src/platform/sys/wintypes.h"
@@ -31,8 +33,6 @@ constexpr DWORD EVENT_LOAD_FLIGHT = 0x20028;
 constexpr DWORD IDM_WINDOW_UNDOCK = 0x1507;
 constexpr DWORD IDM_EXIT = 0x110A;
 
-// Key events the event procedure raises.
-constexpr DWORD KEY_PAUSE_ON = 0x10102;
 
 // An alert record as EVENT_ALERT carries it (heap block; the event
 // procedure frees it once shown). Type bit 3 (8) offers the exit choice.

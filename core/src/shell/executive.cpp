@@ -12,7 +12,7 @@
 #include "core/src/api/debugr.h"
 #include "core/src/api/util.h"
 #include "core/src/aui/uimanager_frame_iface.h"
-#include "core/src/controls/controlsactions_iface.h"
+#include "core/src/controls/controls_iface.h"
 #include "core/src/multiplayer/multi.h"
 #include "core/src/propsys/guidlib.h"
 #include "core/src/scenery/fecallbacks_iface.h"
@@ -117,35 +117,35 @@ void exec_messages(DWORD code, void* data) {
 }
 
 // Key events on the simulation time.
-void key_zulu_year(const KEY_EVENT_RECORD_EX* e) {
-  if (g_pTimeInfo) g_pTimeInfo->SetZuluYear(static_cast<int>(e->data));
+void key_zulu_year(CONTROLS_ACTION_RECORD* e) {
+  if (g_pTimeInfo) g_pTimeInfo->SetZuluYear(static_cast<int>(static_cast<std::uint32_t>(e->data)));
 }
-void key_zulu_day(const KEY_EVENT_RECORD_EX* e) {
-  if (g_pTimeInfo) g_pTimeInfo->SetZuluDayOfYear(static_cast<int>(e->data));
+void key_zulu_day(CONTROLS_ACTION_RECORD* e) {
+  if (g_pTimeInfo) g_pTimeInfo->SetZuluDayOfYear(static_cast<int>(static_cast<std::uint32_t>(e->data)));
 }
-void key_zulu_hours(const KEY_EVENT_RECORD_EX* e) {
-  if (g_pTimeInfo) g_pTimeInfo->SetZuluHour(static_cast<int>(e->data));
+void key_zulu_hours(CONTROLS_ACTION_RECORD* e) {
+  if (g_pTimeInfo) g_pTimeInfo->SetZuluHour(static_cast<int>(static_cast<std::uint32_t>(e->data)));
 }
-void key_zulu_minutes(const KEY_EVENT_RECORD_EX* e) {
-  if (g_pTimeInfo) g_pTimeInfo->SetZuluMinute(static_cast<int>(e->data));
+void key_zulu_minutes(CONTROLS_ACTION_RECORD* e) {
+  if (g_pTimeInfo) g_pTimeInfo->SetZuluMinute(static_cast<int>(static_cast<std::uint32_t>(e->data)));
 }
-void key_clock_hours(const KEY_EVENT_RECORD_EX* e) {
-  if (g_pTimeInfo) g_pTimeInfo->SetLocalHour(static_cast<int>(e->data));
+void key_clock_hours(CONTROLS_ACTION_RECORD* e) {
+  if (g_pTimeInfo) g_pTimeInfo->SetLocalHour(static_cast<int>(static_cast<std::uint32_t>(e->data)));
 }
-void key_clock_minutes(const KEY_EVENT_RECORD_EX* e) {
-  if (g_pTimeInfo) g_pTimeInfo->SetLocalMinute(static_cast<int>(e->data));
+void key_clock_minutes(CONTROLS_ACTION_RECORD* e) {
+  if (g_pTimeInfo) g_pTimeInfo->SetLocalMinute(static_cast<int>(static_cast<std::uint32_t>(e->data)));
 }
 void move_time(double seconds) {
   if (g_pTimeInfo) g_pTimeInfo->AddSeconds(seconds);
 }
-void key_hours_dec(const KEY_EVENT_RECORD_EX*) { move_time(-3600); }
-void key_hours_inc(const KEY_EVENT_RECORD_EX*) { move_time(3600); }
-void key_minutes_dec(const KEY_EVENT_RECORD_EX*) { move_time(-60); }
-void key_minutes_inc(const KEY_EVENT_RECORD_EX*) { move_time(60); }
-void key_seconds_zero(const KEY_EVENT_RECORD_EX*) {
+void key_hours_dec(CONTROLS_ACTION_RECORD*) { move_time(-3600); }
+void key_hours_inc(CONTROLS_ACTION_RECORD*) { move_time(3600); }
+void key_minutes_dec(CONTROLS_ACTION_RECORD*) { move_time(-60); }
+void key_minutes_inc(CONTROLS_ACTION_RECORD*) { move_time(60); }
+void key_seconds_zero(CONTROLS_ACTION_RECORD*) {
   if (g_pTimeInfo) g_pTimeInfo->ZeroSeconds();
 }
-void key_autorudder(const KEY_EVENT_RECORD_EX*) {
+void key_autorudder(CONTROLS_ACTION_RECORD*) {
   REALISM_VARS realism = g_GlobalRealism;
   realism.AutoCoord = realism.AutoCoord ? 0 : 1;
   SetGlobalRealism(&realism);
@@ -171,7 +171,7 @@ int sound_active_unpaused(EXEC_STATE& s) {
     s.soundWithSlew = 0;
     configuration_int_get("MAIN", "SOUND_WITH_SLEW", &s.soundWithSlew);
   }
-  const int master = sound_master_switch();
+  const int master = s.soundSwitch && sound_master_switch();
   if (s.soundWithSlew) return master;
   double slewing = 0.0;
   if (ISim* sim = UserSimGet()) {
@@ -353,6 +353,7 @@ void exec_limiter_init() {
 
 void exec_init() {
   ExecModule& m = module();
+  m.state.soundSwitch = g_UserSettings.sound != 0;
   const APPLICATION_CALLBACKS callbacks = {&qz_startup, &qz_shutdown, &executive, &event_proc};
   application_callbacks_set(&callbacks);
   light_update(0, nullptr);
@@ -360,7 +361,7 @@ void exec_init() {
   m.guidLib = CreateGUIDLib();
   chain_insert(CHAIN_MESSAGE, &exec_messages);
   if (IControlsActions_New(&m.actions) >= 0 && m.actions) {
-    m.actions->RegisterActions(kActions, static_cast<int>(sizeof kActions / sizeof kActions[0]));
+    m.actions->Register(kActions, static_cast<std::uint32_t>(sizeof kActions / sizeof kActions[0]));
   } else {
     m.actions = nullptr;
   }
@@ -381,7 +382,7 @@ void exec_deinit() {
   LogbookSystemDeinit();
   chain_delete(CHAIN_MESSAGE, &exec_messages);
   if (m.actions) {
-    m.actions->Release();
+    delete m.actions;
     m.actions = nullptr;
   }
   application_deinitialize_late();

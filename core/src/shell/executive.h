@@ -52,6 +52,9 @@ struct EXEC_STATE {
   int paused = 0;
   int windowPauseRequest = PAUSE_NONE;  // set by the event procedure
   int soundActive = 0;
+  // The user's sound switch (the sound keys and menu); on at start unless
+  // [SOUND] SOUND is 0.
+  int soundSwitch = 1;
   int lastSoundActive = 42;  // never a flag value: the first update announces
   int soundWithSlew = 0;
   int soundWithSlewUnread = 1;

@@ -1,5 +1,7 @@
 #include "core/src/shell/loading.h"
 
+#include "core/src/controls/eventids.h"
+
 #include <cstdint>
 
 #include "core/src/api/apiapp.h"
@@ -58,7 +60,6 @@ constexpr int kJobBudgetMicroseconds = 100000;
 constexpr DWORD kFrontEndWaitMs = 50;
 constexpr int kSimVarCrashFlag = 831;
 constexpr UINT kCrashTextId = 2801;
-constexpr UINT KEY_USER_INTERRUPT = 0x102DC;
 constexpr int kAlertKindCrash = 2;
 // A client that is already flying waits at most this long (1/256 s) for
 // its scenery.
