@@ -146,10 +146,15 @@ void ControlsEventProcImpl(CONTROL_EVENT* event, std::uint32_t* result, IControl
   if (g_pUIManagerFrame && g_pUIManagerFrame->isAnyPanelShown() && id != KEY_EXIT) return;
 
   if (!application_input_is_enabled()) {
-    std::uint32_t flags = 0;
-    if (query().GetTokenFlags(id, &flags) == S_OK && !(flags & TOKEN_FLAG_INPUT_LOCKED_OK) &&
-        !(id == KEY_USER_INTERRUPT && g_pfnInstantReplayPlaying && g_pfnInstantReplayPlaying()))
-      return;
+    // USER_INTERRUPT carries the "allowed while locked" bit, yet under the
+    // lock it may only end an instant replay: after a crash or while loading
+    // it would open the exit question over the loading screen.
+    if (id == KEY_USER_INTERRUPT) {
+      if (!(g_pfnInstantReplayPlaying && g_pfnInstantReplayPlaying())) return;
+    } else {
+      std::uint32_t flags = 0;
+      if (query().GetTokenFlags(id, &flags) == S_OK && !(flags & TOKEN_FLAG_INPUT_LOCKED_OK)) return;
+    }
   }
   if (g_pfnMissionRealismOverridesValid && g_pfnMissionRealismOverridesValid()) {
     std::uint32_t flags = 0;

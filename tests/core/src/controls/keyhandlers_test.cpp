@@ -242,6 +242,18 @@ TEST_F(KeyHandlersTest, OneScreenshotAFrameNamedByTheLocalTime) {
   EXPECT_EQ(bytes[1], 'M');
   EXPECT_EQ(alerts().size(), 1u);
 
+  // A write that cannot be finished leaves no picture behind: here a folder
+  // stands where the next file would go.
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);
+  shell().frame = 3;
+  send(KEY_CAPTURE_SCREENSHOT);
+  EXPECT_EQ(alerts().back(), "The screenshot could not be written.");
+  EXPECT_TRUE(std::filesystem::is_directory(file));
+  EXPECT_TRUE(bmps(pictures.path()).empty() || bmps(pictures.path()) == std::vector<std::filesystem::path>{file});
+  for (const auto& e : std::filesystem::directory_iterator(file.parent_path()))
+    EXPECT_EQ(e.path(), file) << "no temporary file is left";
+
   g_pDisplayDeviceManager = nullptr;
   keys_local_time_set_for_tests(nullptr);
   unsetenv("XDG_PICTURES_DIR");
