@@ -1,0 +1,103 @@
+// One key event through the controls' entry: the gates (with the realism
+// lock's flag look-up), the key-hold timer and a walk over six registries
+// (an observer, three module registries, the forwarding registry that
+// broadcasts the key-press chain, the built-in actions), none of which
+// stops it. Goal: under 1 us per event and no allocation; each run reports
+// both.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+
+#include "core/src/api/debugr.h"
+#include "core/src/controls/controls.h"
+#include "core/src/controls/controlsactions.h"
+#include "core/src/controls/controlsdata.h"
+#include "core/src/controls/eventtokens.h"
+#include "core/src/controls/keyhandlers.h"
+#include "core/src/flight/flight_iface.h"
+
+extern "C" void* __libc_malloc(std::size_t size);
+extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
+extern "C" void* __libc_realloc(void* block, std::size_t size);
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+extern "C" void* malloc(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(size);
+}
+extern "C" void* calloc(std::size_t count, std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(count, size);
+}
+extern "C" void* realloc(void* block, std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(block, size);
+}
+
+namespace {
+
+void observe(CONTROLS_ACTION_RECORD*) {}
+
+struct Setup {
+  Setup() {
+    controls_services_install();
+    IControlsData_New(&tokens);
+    tokens->Add(g_ControlsEventTokens, CONTROLS_EVENT_TOKEN_COUNT);
+    const CONTROLS_ACTION any[] = {{CONTROLS_EVENT_ANY, &observe}};
+    const CONTROLS_ACTION forward[] = {{CONTROLS_EVENT_ANY, &key_chain_forward}};
+    const CONTROLS_ACTION module[] = {{KEY_TOGGLE_AIRPORT_NAME_DISPLAY, &observe}};
+    controls_actions_new(&r[0]);
+    r[0]->SetPriorityAfter(1);
+    r[0]->Register(any, 1);
+    for (int i = 1; i <= 3; ++i) {
+      controls_actions_new(&r[i]);
+      r[i]->Register(module, 1);
+    }
+    controls_actions_new(&r[4]);
+    r[4]->Register(forward, 1);
+    controls_actions_new(&r[5]);
+    r[5]->SetPriorityAfter(CONTROLS_PRIORITY_BUILTIN);
+    r[5]->Register(ActionsList, ACTIONS_LIST_COUNT);
+    g_pfnMissionRealismOverridesValid = [] { return true; };
+  }
+  ~Setup() {
+    for (IControlsActions* x : r) delete x;
+    delete tokens;
+    g_pfnMissionRealismOverridesValid = nullptr;
+  }
+  IControlsActions* r[6] = {};
+  IControlsData* tokens = nullptr;
+};
+
+void BM_OneEventThroughTheGatesAndSixRegistries(benchmark::State& state) {
+  DEBUGR_OPTIONS quiet;
+  quiet.outputDebugString = false;
+  debugr_init(&quiet);
+  Setup setup;
+  CONTROL_EVENT event = {KEY_THROTTLE_INCR, CONTROL_SOURCE_KEYBOARD, 0, 0};
+  std::uint32_t result = 0;
+  ControlsEventProc(&event, &result, nullptr);  // anything made lazily is made now
+  long long allocations = 0;
+  std::int64_t events = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    const long long before = g_allocations.load(std::memory_order_relaxed);
+    ControlsEventProc(&event, &result, nullptr);
+    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    ++events;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  state.counters["ns_per_event"] = events > 0 ? seconds * 1e9 / static_cast<double>(events) : 0;
+  state.counters["goal_ns"] = 1000;
+  state.counters["allocations_per_event"] = events > 0 ? static_cast<double>(allocations) / events : 0;
+  state.SetItemsProcessed(events);
+}
+
+}  // namespace
+
+BENCHMARK(BM_OneEventThroughTheGatesAndSixRegistries);
+
+BENCHMARK_MAIN();
