@@ -33,17 +33,15 @@ bool names(std::uint32_t id, const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_quiet_reporting();
-  static IControlsData* tokens = [] {
+  // The two tables the controls module makes, for the whole run.
+  static IControlsData* tables[2] = {};
+  if (!tables[0]) {
     controls_services_install();
-    IControlsData* t = nullptr;
-    IControlsData_New(&t);
-    t->Add(g_ControlsEventTokens, CONTROLS_EVENT_TOKEN_COUNT);
-    IControlsData* a = nullptr;
-    IControlsData_New(&a);
-    a->Add(g_ControlsEventAliases, CONTROLS_EVENT_ALIAS_COUNT);
-    return t;
-  }();
-  (void)tokens;
+    IControlsData_New(&tables[0]);
+    tables[0]->Add(g_ControlsEventTokens, CONTROLS_EVENT_TOKEN_COUNT);
+    IControlsData_New(&tables[1]);
+    tables[1]->Add(g_ControlsEventAliases, CONTROLS_EVENT_ALIAS_COUNT);
+  }
   // Texts stop at their first zero byte, as C strings do.
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::string name = text.substr(0, text.find('\0'));
