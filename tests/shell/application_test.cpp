@@ -492,6 +492,37 @@ TEST_F(Startup, ClosingTheMainWindowRunsTheShutdownAndEndsTheLoop) {
   plat::sys::SetCurrentThreadName("shell_tests");
 }
 
+// Starts, sends one command to the main window and runs the loop to its
+// end; the key events the controls saw.
+std::vector<DWORD> end_by_command(HWND hwnd, WPARAM command, LPARAM value) {
+  g_keyEvents.clear();
+  IControlsActions* observer = nullptr;
+  EXPECT_EQ(IControlsActions_New(&observer), S_OK);
+  if (!observer) return {};
+  observer->SetPriorityAfter(1);
+  const CONTROLS_ACTION any[] = {{CONTROLS_EVENT_ANY, &record_key_event}};
+  observer->Register(any, 1);
+  EXPECT_TRUE(win::PostMessageA(hwnd, WM_COMMAND, command, value));
+  EXPECT_EQ(application_message_loop(), 0);
+  delete observer;
+  EXPECT_FALSE(win::IsWindow(hwnd));
+  plat::sys::SetCurrentThreadName("shell_tests");
+  return g_keyEvents;
+}
+
+TEST_F(Startup, TheExitCommandEndsTheProgramThroughTheExitAction) {
+  full_tree();
+  ASSERT_EQ(start(), 1);
+  EXPECT_EQ(end_by_command(Application::Instance()->GetMainWindow(0), APPLICATION_COMMAND_EXIT, 0),
+            std::vector<DWORD>{KEY_EXIT});
+}
+
+TEST_F(Startup, AbortEndsTheProgramAtOnce) {
+  full_tree();
+  ASSERT_EQ(start(), 1);
+  EXPECT_EQ(end_by_command(Application::Instance()->GetMainWindow(0), KEY_ABORT, 0), std::vector<DWORD>{KEY_ABORT});
+}
+
 TEST_F(Startup, ATimerThatCannotGive50MsRequestsExit) {
   full_tree();
   ozv_test::ExpectReports absent(kAbsentAtStart);
