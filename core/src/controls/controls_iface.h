@@ -38,7 +38,7 @@ class IControlsActions;
 // What a handler receives: a copy of the event plus its registry's
 // pointers. Setting event_processed in the copy ends the walk at a
 // registry placed at 10,000,000 or more; the sender's record is unchanged.
-#pragma pack(push, 4)
+// Laid out naturally: handlers take its pointers by reference.
 struct CONTROLS_ACTION_RECORD {
   std::uint32_t event_code;
   std::uint32_t source;
@@ -48,7 +48,6 @@ struct CONTROLS_ACTION_RECORD {
   void* object;
   void* other;
 };
-#pragma pack(pop)
 
 using CONTROLS_ACTION_HANDLER = void (*)(CONTROLS_ACTION_RECORD* action);
 

@@ -496,7 +496,10 @@ LRESULT MainWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
       return 0;
     }
   }
+  const HWND self = m_hWnd;
   if (SafeEventProcSource(command, static_cast<UINT_PTR>(lParam), source)) return 0;
+  // A key event may have closed the window (ABORT), and this object with it.
+  if (!win::IsWindow(self)) return 0;
   return Default(WM_COMMAND, command, lParam);
 }
 
