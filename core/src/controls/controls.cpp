@@ -9,6 +9,7 @@
 #include "core/src/api/config.h"
 #include "core/src/api/debugr.h"
 #include "core/src/aui/uimanager_frame_iface.h"
+#include "core/src/aui/uimanagerkeys_iface.h"
 #include "core/src/controls/controlsactions.h"
 #include "core/src/controls/controlsdata.h"
 #include "core/src/controls/controlsquery.h"
@@ -143,7 +144,10 @@ void ControlsEventProcImpl(CONTROL_EVENT* event, std::uint32_t* result, IControl
   if (!event) return;
   const std::uint32_t id = event->event_code;
 
-  if (g_pUIManagerFrame && g_pUIManagerFrame->isAnyPanelShown() && id != KEY_EXIT) return;
+  const UIManagerKeyServices& ui = g_UIManagerKeyServices;
+  if (g_pUIManagerFrame && !(ui.PassThrough && ui.PassThrough()) && g_pUIManagerFrame->isAnyPanelShown() &&
+      id != KEY_EXIT)
+    return;
 
   if (!application_input_is_enabled()) {
     // USER_INTERRUPT carries the "allowed while locked" bit, yet under the

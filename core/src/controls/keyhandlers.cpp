@@ -14,10 +14,13 @@
 #include "core/src/api/resstring.h"
 #include "core/src/controls/controls.h"
 #include "core/src/controls/controlsactions.h"
+#include "core/src/aui/uimanagerkeys_iface.h"
 #include "core/src/dialogs/alert_iface.h"
+#include "core/src/dialogs/dialogkeys_iface.h"
 #include "core/src/flight/flight_iface.h"
 #include "core/src/g2d/displaydevicemanager.h"
 #include "core/src/multiplayer/multi.h"
+#include "core/src/panels/panelkeys_iface.h"
 #include "core/src/platform/image/bmpwrite.h"
 #include "core/src/platform/shell/paths.h"
 #include "core/src/platform/sys/file.h"
@@ -25,6 +28,7 @@
 #include "core/src/shell/shellkeys_iface.h"
 #include "core/src/sim1/common/modulesim_iface.h"
 #include "core/src/simscheduler/simscheduler.h"
+#include "core/src/window/windowkeys_iface.h"
 
 namespace {
 
@@ -71,6 +75,8 @@ std::string text_of(unsigned id) {
 }
 
 void alert(unsigned id) {
+  const DialogKeyServices& d = g_DialogKeyServices;
+  if (d.GameShellModal && d.GameShellModal()) return;
   const std::string text = text_of(id);
   if (g_pfnVeVovoZuduv && !text.empty()) g_pfnVeVovoZuduv(text.c_str(), 0);
 }
@@ -403,16 +409,28 @@ void pause_request(int on) {
 }
 int pause_requested() { return shell().PauseRequestGet ? shell().PauseRequestGet() : 0; }
 
-// In user-interface mode pause goes through the UI's pause menu, which is
-// not built yet: the key then does nothing.
+void call(void (*fn)()) {
+  if (fn) fn();
+}
+
+// In user-interface mode pause goes through the UI's pause menu.
 void key_pause_toggle(CONTROLS_ACTION_RECORD*) {
-  if (!ui_mode()) pause_request(!pause_requested());
+  if (ui_mode())
+    call(g_UIManagerKeyServices.TogglePauseMenu);
+  else
+    pause_request(!pause_requested());
 }
 void key_pause_on(CONTROLS_ACTION_RECORD*) {
-  if (!ui_mode()) pause_request(1);
+  if (ui_mode())
+    call(g_UIManagerKeyServices.ShowPauseMenu);
+  else
+    pause_request(1);
 }
 void key_pause_off(CONTROLS_ACTION_RECORD*) {
-  if (!ui_mode()) pause_request(0);
+  if (ui_mode())
+    call(g_UIManagerKeyServices.HidePauseMenu);
+  else
+    pause_request(0);
 }
 void key_pause_set(CONTROLS_ACTION_RECORD* a) { pause_request(value32(a) != 0); }
 
@@ -461,9 +479,12 @@ void key_exit(CONTROLS_ACTION_RECORD* a) {
     return;
   }
   if (ui_mode()) {
-    // The UI manager's confirmation panel is not built yet; its absent
-    // answer is the one that ends the program, so the window never stays.
-    application_exit(1);
+    // Without the confirmation panel its absent answer is the one that ends
+    // the program, so the window never stays open.
+    if (auto* confirm = g_UIManagerKeyServices.Confirm)
+      confirm(IDS_EXIT_QUESTION, IDS_EXIT_CONFIRM, IDS_EXIT_CANCEL, [] { application_exit(1); });
+    else
+      application_exit(1);
     return;
   }
   const std::string text = text_of(IDS_EXIT_QUESTION);
@@ -481,17 +502,17 @@ void key_refresh_scenery(CONTROLS_ACTION_RECORD*) {
 void key_save_flight(CONTROLS_ACTION_RECORD*) {
   const int kind = flight_get_type();
   if (kind == 2 || kind == 3) OZV_REPORT(DEBUGR_LEVEL_ASSERT, "g_CurrentFlight should never have a temp or auxiliary flight!");
-  // The save-flight dialog is not built yet: nothing to run.
+  if (kind == 1 || ui_mode()) return;
+  call(g_DialogKeyServices.DoSaveFlightDlg);
 }
 
-// The main view's panel windows belong to the window module (not built yet).
-void key_main_panel_toggle(CONTROLS_ACTION_RECORD*) {}
+void key_main_panel_toggle(CONTROLS_ACTION_RECORD*) { call(g_WindowKeyServices.ViewPanelsToggle); }
 
 void key_hud_color(CONTROLS_ACTION_RECORD*) {
   int& c = st().hudColor;
   OZV_ASSERT(c >= 0 && c < HUD_COUNT_COLORS);
   c = c >= HUD_COUNT_COLORS - 1 ? 0 : c + 1;
-  // The panels apply the colour once they are built.
+  if (g_PanelKeyServices.HudColorApply) g_PanelKeyServices.HudColorApply(c);
 }
 
 void key_demo_stop(CONTROLS_ACTION_RECORD*) { chain_broadcast(CHAIN_MESSAGE, kMsgDemoStop, nullptr); }
@@ -514,7 +535,12 @@ void key_copilot_set(CONTROLS_ACTION_RECORD* a) {
 void key_mouse_yoke(CONTROLS_ACTION_RECORD*) {}
 void key_mouse_look(CONTROLS_ACTION_RECORD*) {}
 void key_joystick_calibrate(CONTROLS_ACTION_RECORD*) { st().controllersOn = !st().controllersOn; }
-void key_yaxis_invert(CONTROLS_ACTION_RECORD*) {}
+void key_yaxis_invert(CONTROLS_ACTION_RECORD*) {
+  // The controllers' axes are inverted by the controller devices (not built
+  // yet); the notice is shown all the same.
+  const std::string text = text_of(IDS_YAXIS_INVERTED);
+  if (g_WindowKeyServices.MessageWindowShow && !text.empty()) g_WindowKeyServices.MessageWindowShow(text.c_str(), 5, 90, 0);
+}
 
 void key_centring_check(CONTROLS_ACTION_RECORD*) { controls_centring_check_arm(); }
 

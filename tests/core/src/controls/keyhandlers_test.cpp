@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/src/api/chain/chain.h"
+#include "core/src/aui/uimanagerkeys_iface.h"
 #include "core/src/dialogs/alert_iface.h"
 #include "core/src/g2d/displaydevicemanager.h"
 #include "core/src/platform/sys/file.h"
@@ -173,6 +174,26 @@ TEST_F(KeyHandlersTest, ProgramKeysActOnRatePauseSoundAndHud) {
 
   send(KEY_REFRESH_SCENERY);
   EXPECT_EQ(shell().loadingRequests, std::vector<int>{0});
+}
+
+TEST_F(KeyHandlersTest, InUserInterfaceModePauseAndExitGoThroughTheUiManager) {
+  static std::vector<std::string> ui;
+  ui.clear();
+  TScopedServices<UIManagerKeyServices> scoped(g_UIManagerKeyServices);
+  scoped->TogglePauseMenu = [] { ui.push_back("toggle"); };
+  scoped->ShowPauseMenu = [] { ui.push_back("show"); };
+  scoped->HidePauseMenu = [] { ui.push_back("hide"); };
+  scoped->Confirm = [](unsigned text, unsigned, unsigned, void (*)()) { ui.push_back("confirm " + std::to_string(text)); };
+  shell().uiMode = 1;
+  send(KEY_PAUSE_TOGGLE);
+  send(KEY_PAUSE_ON);
+  send(KEY_PAUSE_OFF);
+  send(KEY_EXIT);
+  EXPECT_EQ(ui, (std::vector<std::string>{"toggle", "show", "hide", "confirm 2798"}));
+  EXPECT_EQ(shell().pause, 0) << "the pause request is the UI's";
+  send(KEY_PAUSE_SET, CONTROL_SOURCE_INTERNAL, 1);
+  EXPECT_EQ(shell().pause, 1) << "PAUSE_SET acts in both modes";
+  EXPECT_TRUE(alerts().empty());
 }
 
 TEST_F(KeyHandlersTest, ExitAsksOnlyWhenThePromptIsOnAndNoValueIsGiven) {
