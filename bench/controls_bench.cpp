@@ -61,12 +61,12 @@ struct Setup {
     controls_actions_new(&r[5]);
     r[5]->SetPriorityAfter(CONTROLS_PRIORITY_BUILTIN);
     r[5]->Register(ActionsList, ACTIONS_LIST_COUNT);
-    g_pfnMissionRealismOverridesValid = [] { return true; };
+    g_FlightServices.MissionRealismOverridesValid = [] { return true; };
   }
   ~Setup() {
     for (IControlsActions* x : r) delete x;
     delete tokens;
-    g_pfnMissionRealismOverridesValid = nullptr;
+    g_FlightServices.MissionRealismOverridesValid = nullptr;
   }
   IControlsActions* r[6] = {};
   IControlsData* tokens = nullptr;

@@ -27,6 +27,7 @@
 #include "core/src/api/filefolders.h"
 #include "core/src/api/languagestrings.h"
 #include "core/src/controls/controls_iface.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/shell/settingsfile.h"
 #include "core/src/platform/shell/curdir.h"
 #include "core/src/platform/sys/debug.h"

@@ -99,7 +99,7 @@ class EventProcTest : public win_test::WinTest {
       g_rec->menu[id] = flags;
       return 0;
     };
-    g_ControlsServices.EventProc = [](CONTROL_EVENT* r, std::uint32_t* result, IControlsActions*) {
+    g_ControlsServices.ControlsEventProc = [](CONTROL_EVENT* r, std::uint32_t* result, IControlsActions*) {
       g_rec->keys.push_back(*r);
       *result = static_cast<std::uint32_t>(g_rec->controlsResult);
     };
@@ -136,19 +136,6 @@ class EventProcTest : public win_test::WinTest {
   void TearDown() override {
     chain_delete(8, chain8);
     chain_delete(CHAIN_MESSAGE, chain16);
-    g_pfnMenuAttributeSet = nullptr;
-    g_ControlsServices.EventProc = nullptr;
-    g_pfnVeVovoZuduv = nullptr;
-    g_pfnUserSimGet = nullptr;
-    g_pfnWindowListGet = nullptr;
-    g_pfnWindowMenuId = nullptr;
-    g_pfnWindowShow = nullptr;
-    g_pfnViewWindowCloseInternal = nullptr;
-    g_pfnActiveWindowGet = nullptr;
-    g_pfnAxisIndicatorGet = nullptr;
-    g_pfnMapOrientationGet = nullptr;
-    g_pfnWindowTitlesShownGet = nullptr;
-    g_pfnFlightGetType = nullptr;
     g_SimScheduler.m_nSimSpeed = m_rate.first;
     g_SimScheduler.m_nSimSpeedLimit = m_rate.second;
     exec_state() = m_exec;

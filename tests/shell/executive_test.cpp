@@ -10,11 +10,9 @@
 #include "core/src/api/apiapp.h"
 #include "core/src/api/apimenu.h"
 #include "core/src/api/config.h"
+#include "core/src/api/util.h"
 #include "core/src/controls/controls.h"
 #include "core/src/controls/controlsactions.h"
-#include "core/src/include/tservicetable.h"
-#include "core/src/api/util.h"
-#include "core/src/controls/controlsactions_iface.h"
 #include "core/src/include/tservicetable.h"
 #include "core/src/multiplayer/multi.h"
 #include "core/src/shell/appstate_iface.h"
@@ -415,6 +413,7 @@ namespace {
 
 using namespace ozv_exec_test;
 
+
 class RecordingTime : public CTimeInfo {
  public:
   void SetZuluYear(int v) override { log.push_back("zy" + std::to_string(v)); }
@@ -539,7 +538,7 @@ TEST_F(ExecInitTest, KeyEventsSetAndMoveTheSimulationTime) {
 }
 
 TEST_F(ExecInitTest, WithoutControlsRegistryStartUpAndShutdownStillRun) {
-  TScopedServices<ControlsServices> none(g_ControlsServices, {});
+  g_ControlsServices.IControlsActionsNew = nullptr;
   exec_init();
   EXPECT_FALSE(controls_actions_map_exists());
   exec_deinit();

@@ -7,7 +7,7 @@
 #include "core/src/shell/eventproc.h"
 #include "core/src/shell/executive.h"
 #include "core/src/shell/settingsfile.h"
-#include "core/src/shell/shellkeys_iface.h"
+#include "core/src/shell/shell_services.h"
 #include "core/src/simscheduler/simscheduler.h"
 #include "tests/shell/exec_fixture.h"
 #include "tests/support/report_capture.h"
@@ -30,7 +30,7 @@ class ShellKeysTest : public ExecTest {
     module_deinit_CONTROLS();
     ExecTest::TearDown();
   }
-  TScopedServices<ShellKeyServices> m_shell{g_ShellKeyServices};
+  TScopedServices<ShellServices> m_shell{g_ShellServices};
   TScopedServices<ControlsServices> m_controls{g_ControlsServices};
 };
 

@@ -15,8 +15,8 @@
 #include "core/src/aui/aui_services.h"
 #include "core/src/containers/containers_services.h"
 #include "core/src/containers/labelsettings_iface.h"
-#include "core/src/controls/controls_iface.h"
-#include "core/src/dialogs/gameshell_iface.h"
+#include "core/src/controls/controls_services.h"
+#include "core/src/dialogs/dialogs_services.h"
 #include "core/src/flight/flight_iface.h"
 #include "core/src/include/tservicetable.h"
 #include "core/src/multiplayer/multiplayerstartup_iface.h"
@@ -91,14 +91,14 @@ class StartupCallbacksTest : public win_test::WinTest {
     application_main_window_set(m_main);
     chain_insert(CHAIN_MESSAGE, &message_listener);
 
-    g_pfnSoundStartup = [] { note("sound start"); };
-    g_pfnSoundShutdown = [] { note("sound stop"); };
-    g_ControlsServices.Startup = [] { note("controls start"); };
-    g_ControlsServices.Shutdown = [] { note("controls stop"); };
-    g_pfnGameShellRun = [] { note("game shell"); };
-    g_pfnWriteLibraryObjectList = [] { note("object list"); };
-    g_pfnWindowListSetUiFlag = [](int on) { note("ui flag " + std::to_string(on)); };
-    g_pfnFlightLoadInternal = [](FlightFileInfo*, int, int) {
+    g_SoundServices.SoundStartup = [] { note("sound start"); };
+    g_SoundServices.SoundShutdown = [] { note("sound stop"); };
+    g_ControlsServices.ControlsStartup = [] { note("controls start"); };
+    g_ControlsServices.ControlsShutdown = [] { note("controls stop"); };
+    g_DialogsServices.GameShellRun = [] { note("game shell"); };
+    g_SceneryServices.WriteLibraryObjectList = [] { note("object list"); };
+    g_WindowServices.WindowListSetUiFlag = [](int on) { note("ui flag " + std::to_string(on)); };
+    g_FlightServices.FlightLoadInternal = [](FlightFileInfo*, int, int) {
       note("flight load");
       return -1;
     };
@@ -141,31 +141,6 @@ class StartupCallbacksTest : public win_test::WinTest {
     chain_delete(CHAIN_MESSAGE, &event_chain_message_handler);
     chain_delete(CHAIN_MESSAGE, &realism_chain_message_handler);
     chain_delete(CHAIN_MESSAGE, &zvk_chain_message_handler);
-    g_pfnSoundStartup = nullptr;
-    g_pfnSoundShutdown = nullptr;
-    g_ControlsServices.Startup = nullptr;
-    g_ControlsServices.Shutdown = nullptr;
-    g_pfnGameShellRun = nullptr;
-    g_pfnWriteLibraryObjectList = nullptr;
-    g_pfnWindowListSetUiFlag = nullptr;
-    g_pfnFlightLoadInternal = nullptr;
-    g_pfnWindowGetMainView = nullptr;
-    g_pfnAircraftCreateUserObjId = nullptr;
-    g_pfnTrainingSchemeCreate = nullptr;
-    g_pfnTrainingSchemeDestroy = nullptr;
-    g_pfnUIManagerCreate = nullptr;
-    g_pfnUIManagerDestroy = nullptr;
-    g_pfnMultiplayerCoreCreate = nullptr;
-    g_pfnMultiplayerCoreDestroy = nullptr;
-    g_pfnGeoDataCacheCreate = nullptr;
-    g_pfnGeoDataCacheDestroy = nullptr;
-    g_pfnFeProcessAllRequests = nullptr;
-    g_pfnWindowListGet = nullptr;
-    g_pfnViewWindowCloseAll = nullptr;
-    g_pfnWindowDestroy = nullptr;
-    g_pfnFlightDeleteTemporaryFiles = nullptr;
-    g_pfnUserContainerGet = nullptr;
-    g_pfnWorldRemoveObject = nullptr;
     g_pInfoWindowTop = nullptr;
     g_pInfoWindowBot = nullptr;
     startup_callbacks_reset_for_tests();

@@ -39,5 +39,17 @@ struct AuiServices {
   bool (*UIManagerCreate)() = nullptr;
   // Destroys it; its destructor removes its chain handlers.
   void (*UIManagerDestroy)() = nullptr;
+  // What the controls' built-in key actions use: the pause menu, the exit
+  // confirmation panel and the panel host's pass-through flag.
+  // togglePauseMenu; showing and hiding it; whether it shows.
+  void (*TogglePauseMenu)() = nullptr;
+  void (*ShowPauseMenu)() = nullptr;
+  void (*HidePauseMenu)() = nullptr;
+  // The confirmation panel (text and button string ids); on confirmation
+  // the panel calls `confirmed`.
+  void (*Confirm)(unsigned text, unsigned yes, unsigned no, void (*confirmed)()) = nullptr;
+  // The panel host's pass-through flag: key events reach the handlers
+  // although panels are shown.
+  int (*PassThrough)() = nullptr;
 };
 inline AuiServices g_AuiServices;

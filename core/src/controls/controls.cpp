@@ -9,7 +9,7 @@
 #include "core/src/api/config.h"
 #include "core/src/api/debugr.h"
 #include "core/src/aui/uimanager_frame_iface.h"
-#include "core/src/aui/uimanagerkeys_iface.h"
+#include "core/src/aui/aui_services.h"
 #include "core/src/controls/controlsactions.h"
 #include "core/src/controls/controlsdata.h"
 #include "core/src/controls/controlsquery.h"
@@ -144,7 +144,7 @@ void ControlsEventProcImpl(CONTROL_EVENT* event, std::uint32_t* result, IControl
   if (!event) return;
   const std::uint32_t id = event->event_code;
 
-  const UIManagerKeyServices& ui = g_UIManagerKeyServices;
+  const AuiServices& ui = g_AuiServices;
   if (g_pUIManagerFrame && !(ui.PassThrough && ui.PassThrough()) && g_pUIManagerFrame->isAnyPanelShown() &&
       id != KEY_EXIT)
     return;
@@ -154,13 +154,13 @@ void ControlsEventProcImpl(CONTROL_EVENT* event, std::uint32_t* result, IControl
     // lock it may only end an instant replay: after a crash or while loading
     // it would open the exit question over the loading screen.
     if (id == KEY_USER_INTERRUPT) {
-      if (!(g_pfnInstantReplayPlaying && g_pfnInstantReplayPlaying())) return;
+      if (!(g_FlightServices.InstantReplayPlaying && g_FlightServices.InstantReplayPlaying())) return;
     } else {
       std::uint32_t flags = 0;
       if (query().GetTokenFlags(id, &flags) == S_OK && !(flags & TOKEN_FLAG_INPUT_LOCKED_OK)) return;
     }
   }
-  if (g_pfnMissionRealismOverridesValid && g_pfnMissionRealismOverridesValid()) {
+  if (g_FlightServices.MissionRealismOverridesValid && g_FlightServices.MissionRealismOverridesValid()) {
     std::uint32_t flags = 0;
     query().GetTokenFlags(id, &flags);
     if (flags & TOKEN_FLAGS_REALISM_LOCKED) return;
@@ -244,10 +244,10 @@ HRESULT controls_current_get(char* buffer) {
 float controls_key_hold_duration() { return module().holdDuration; }
 
 void controls_services_install() {
-  g_ControlsServices.ModuleInit = &module_init_CONTROLS;
-  g_ControlsServices.ModuleDeinit = &module_deinit_CONTROLS;
-  g_ControlsServices.EventProc = &ControlsEventProcImpl;
-  g_ControlsServices.ActionsNew = &controls_actions_new;
+  g_ControlsServices.ModuleInitControls = &module_init_CONTROLS;
+  g_ControlsServices.ModuleDeinitControls = &module_deinit_CONTROLS;
+  g_ControlsServices.ControlsEventProc = &ControlsEventProcImpl;
+  g_ControlsServices.IControlsActionsNew = &controls_actions_new;
   g_ControlsServices.GetEventId = &controls_get_event_id_impl;
   g_ControlsServices.GetEventName = &controls_get_event_name_impl;
 }

@@ -1,13 +1,13 @@
 // What every other module needs of controls and input: the key event
 // record, the action registries through which events reach handlers, and
-// the controls module's entry points. The controls fill the service table
-// when they are built into the program (controls_services_install); while
+// the calls into the controls' service table (controls_services.h). While
 // an entry is empty there are no controls: no registry can be made, an
 // event reaches no handler, names resolve to nothing.
 #pragma once
 
 #include <cstdint>
 
+#include "core/src/controls/controls_services.h"
 #include "core/src/controls/eventids.h"
 #include "core/src/platform/sys/wintypes.h"
 
@@ -86,30 +86,13 @@ class IControlsActions {
   virtual std::uint32_t GetPriority() = 0;
 };
 
-struct ControlsServices {
-  // module_init_CONTROLS / module_deinit_CONTROLS.
-  void (*ModuleInit)() = nullptr;
-  void (*ModuleDeinit)() = nullptr;
-  // controls_startup / controls_shutdown: keyboard maps, controllers, head
-  // tracker (the loading module's start-up and shutdown call them).
-  void (*Startup)() = nullptr;
-  void (*Shutdown)() = nullptr;
-  // ControlsEventProc (event, out result, registry or null).
-  void (*EventProc)(CONTROL_EVENT* event, std::uint32_t* result, IControlsActions* registry) = nullptr;
-  // IControlsActions_New.
-  HRESULT (*ActionsNew)(IControlsActions** registry) = nullptr;
-  // controls_get_event_id / controls_get_event_name.
-  std::uint32_t (*GetEventId)(const char* name) = nullptr;
-  const char* (*GetEventName)(std::uint32_t event_id) = nullptr;
-};
-inline ControlsServices g_ControlsServices;
 
 // A new registry at the default priority in `*registry`; E_FAIL (and null)
 // without controls.
 inline HRESULT IControlsActions_New(IControlsActions** registry) {
   if (!registry) return E_POINTER;
   *registry = nullptr;
-  auto* fn = g_ControlsServices.ActionsNew;
+  auto* fn = g_ControlsServices.IControlsActionsNew;
   return fn ? fn(registry) : E_FAIL;
 }
 
@@ -117,7 +100,7 @@ inline HRESULT IControlsActions_New(IControlsActions** registry) {
 // result is 0.
 inline void ControlsEventProc(CONTROL_EVENT* event, std::uint32_t* result, IControlsActions* registry) {
   if (result) *result = 0;
-  if (auto* fn = g_ControlsServices.EventProc) fn(event, result, registry);
+  if (auto* fn = g_ControlsServices.ControlsEventProc) fn(event, result, registry);
 }
 
 inline std::uint32_t controls_get_event_id(const char* name) {

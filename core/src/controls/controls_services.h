@@ -10,7 +10,7 @@
 #include "core/src/platform/sys/wintypes.h"
 
 class IControlsActions;
-struct KEY_EVENT_RECORD;
+struct CONTROL_EVENT;
 struct MOUSE_YOKE_STATE;
 struct MOUSE_YOKE_DEVICE;
 
@@ -23,9 +23,12 @@ struct ControlsServices {
   // module_deinit_CONTROLS.
   void (*ModuleDeinitControls)() = nullptr;
   HRESULT (*IControlsActionsNew)(IControlsActions** registry) = nullptr;
-  // ControlsEventProc: hands the event to the registered action handlers and
-  // returns the handled result.
-  int (*ControlsEventProc)(KEY_EVENT_RECORD* record) = nullptr;
+  // ControlsEventProc (event, out result, registry or null): the gates,
+  // then the registries; the result is 1 when the event arrived processed.
+  void (*ControlsEventProc)(CONTROL_EVENT* event, std::uint32_t* result, IControlsActions* registry) = nullptr;
+  // controls_get_event_id / controls_get_event_name.
+  std::uint32_t (*GetEventId)(const char* name) = nullptr;
+  const char* (*GetEventName)(std::uint32_t event_id) = nullptr;
   // Loading and dropping the keyboard maps, as the application shell's
   // start-up and shutdown callbacks call them. Filled when controls are built
   // into the program; while an entry is null there are no maps.

@@ -14,21 +14,21 @@
 #include "core/src/api/resstring.h"
 #include "core/src/controls/controls.h"
 #include "core/src/controls/controlsactions.h"
-#include "core/src/aui/uimanagerkeys_iface.h"
+#include "core/src/aui/aui_services.h"
 #include "core/src/dialogs/alert_iface.h"
-#include "core/src/dialogs/dialogkeys_iface.h"
+#include "core/src/dialogs/dialogs_services.h"
 #include "core/src/flight/flight_iface.h"
 #include "core/src/g2d/displaydevicemanager.h"
 #include "core/src/multiplayer/multi.h"
-#include "core/src/panels/panelkeys_iface.h"
+#include "core/src/panels/panels_services.h"
 #include "core/src/platform/image/bmpwrite.h"
 #include "core/src/platform/shell/paths.h"
 #include "core/src/platform/sys/file.h"
 #include "core/src/platform/sys/localtime.h"
-#include "core/src/shell/shellkeys_iface.h"
+#include "core/src/shell/shell_services.h"
 #include "core/src/sim1/common/modulesim_iface.h"
 #include "core/src/simscheduler/simscheduler.h"
-#include "core/src/window/windowkeys_iface.h"
+#include "core/src/window/window_services.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ KeysModule& module() {
 }
 
 KEYS_STATE& st() { return module().state; }
-const ShellKeyServices& shell() { return g_ShellKeyServices; }
+const ShellServices& shell() { return g_ShellServices; }
 
 std::uint32_t value32(const CONTROLS_ACTION_RECORD* a) { return static_cast<std::uint32_t>(a->data); }
 
@@ -75,10 +75,10 @@ std::string text_of(unsigned id) {
 }
 
 void alert(unsigned id) {
-  const DialogKeyServices& d = g_DialogKeyServices;
+  const DialogsServices& d = g_DialogsServices;
   if (d.GameShellModal && d.GameShellModal()) return;
   const std::string text = text_of(id);
-  if (g_pfnVeVovoZuduv && !text.empty()) g_pfnVeVovoZuduv(text.c_str(), 0);
+  if (g_DialogsServices.VeVovoZuduv && !text.empty()) g_DialogsServices.VeVovoZuduv(text.c_str(), 0);
 }
 
 bool is_aircraft(ModuleSim* sim) {
@@ -416,19 +416,19 @@ void call(void (*fn)()) {
 // In user-interface mode pause goes through the UI's pause menu.
 void key_pause_toggle(CONTROLS_ACTION_RECORD*) {
   if (ui_mode())
-    call(g_UIManagerKeyServices.TogglePauseMenu);
+    call(g_AuiServices.TogglePauseMenu);
   else
     pause_request(!pause_requested());
 }
 void key_pause_on(CONTROLS_ACTION_RECORD*) {
   if (ui_mode())
-    call(g_UIManagerKeyServices.ShowPauseMenu);
+    call(g_AuiServices.ShowPauseMenu);
   else
     pause_request(1);
 }
 void key_pause_off(CONTROLS_ACTION_RECORD*) {
   if (ui_mode())
-    call(g_UIManagerKeyServices.HidePauseMenu);
+    call(g_AuiServices.HidePauseMenu);
   else
     pause_request(0);
 }
@@ -481,14 +481,14 @@ void key_exit(CONTROLS_ACTION_RECORD* a) {
   if (ui_mode()) {
     // Without the confirmation panel its absent answer is the one that ends
     // the program, so the window never stays open.
-    if (auto* confirm = g_UIManagerKeyServices.Confirm)
+    if (auto* confirm = g_AuiServices.Confirm)
       confirm(IDS_EXIT_QUESTION, IDS_EXIT_CONFIRM, IDS_EXIT_CANCEL, [] { application_exit(1); });
     else
       application_exit(1);
     return;
   }
   const std::string text = text_of(IDS_EXIT_QUESTION);
-  const int answer = g_pfnVeVovoZuduv && !text.empty() ? g_pfnVeVovoZuduv(text.c_str(), EXIT_QUESTION_STYLE)
+  const int answer = g_DialogsServices.VeVovoZuduv && !text.empty() ? g_DialogsServices.VeVovoZuduv(text.c_str(), EXIT_QUESTION_STYLE)
                                                        : EXIT_QUESTION_YES;
   if (answer == EXIT_QUESTION_YES) application_abort();
 }
@@ -503,16 +503,16 @@ void key_save_flight(CONTROLS_ACTION_RECORD*) {
   const int kind = flight_get_type();
   if (kind == 2 || kind == 3) OZV_REPORT(DEBUGR_LEVEL_ASSERT, "g_CurrentFlight should never have a temp or auxiliary flight!");
   if (kind == 1 || ui_mode()) return;
-  call(g_DialogKeyServices.DoSaveFlightDlg);
+  call(g_DialogsServices.DoSaveFlightDlg);
 }
 
-void key_main_panel_toggle(CONTROLS_ACTION_RECORD*) { call(g_WindowKeyServices.ViewPanelsToggle); }
+void key_main_panel_toggle(CONTROLS_ACTION_RECORD*) { call(g_WindowServices.ViewPanelsToggle); }
 
 void key_hud_color(CONTROLS_ACTION_RECORD*) {
   int& c = st().hudColor;
   OZV_ASSERT(c >= 0 && c < HUD_COUNT_COLORS);
   c = c >= HUD_COUNT_COLORS - 1 ? 0 : c + 1;
-  if (g_PanelKeyServices.HudColorApply) g_PanelKeyServices.HudColorApply(c);
+  if (g_PanelsServices.HudColorApply) g_PanelsServices.HudColorApply(c);
 }
 
 void key_demo_stop(CONTROLS_ACTION_RECORD*) { chain_broadcast(CHAIN_MESSAGE, kMsgDemoStop, nullptr); }
@@ -539,7 +539,7 @@ void key_yaxis_invert(CONTROLS_ACTION_RECORD*) {
   // The controllers' axes are inverted by the controller devices (not built
   // yet); the notice is shown all the same.
   const std::string text = text_of(IDS_YAXIS_INVERTED);
-  if (g_WindowKeyServices.MessageWindowShow && !text.empty()) g_WindowKeyServices.MessageWindowShow(text.c_str(), 5, 90, 0);
+  if (g_WindowServices.MessageWindowShow && !text.empty()) g_WindowServices.MessageWindowShow(text.c_str(), 5, 90, 0);
 }
 
 void key_centring_check(CONTROLS_ACTION_RECORD*) { controls_centring_check_arm(); }

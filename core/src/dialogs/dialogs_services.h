@@ -100,5 +100,10 @@ struct DialogsServices {
   // ime_language_bar_show (1 shows, 0 hides): the floating input-method
   // language bar and its status window.
   void (*ImeLanguageBarShow)(int shown) = nullptr;
+  // What the controls' built-in key actions use.
+  // DoSaveFlightDlg: runs the save-flight dialog modally.
+  void (*DoSaveFlightDlg)() = nullptr;
+  // Non-zero while the game shell's modal dialog runs.
+  int (*GameShellModal)() = nullptr;
 };
 inline DialogsServices g_DialogsServices;

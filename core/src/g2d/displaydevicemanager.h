@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/src/g2d/g2d_services.h"
+
 // One display device (an output of a graphics adapter).
 class DisplayDevice {
  public:

@@ -23,5 +23,8 @@ struct PanelsServices {
   void (*PanelWindowToggleMenuId)(std::uint32_t commandId) = nullptr;
   // panel_windows_update_menu_checks: refreshes each panel window's menu check.
   void (*PanelWindowsUpdateMenuChecks)() = nullptr;
+  // What the controls' built-in key actions use.
+  // panel_hud_color_apply: the current HUD colour (0-7) to every HUD panel.
+  void (*HudColorApply)(int color) = nullptr;
 };
 inline PanelsServices g_PanelsServices;

@@ -189,12 +189,12 @@ void DeinitSystems() {
     const int removed = chain_delete(CHAIN_MESSAGE, g_AiPlayerServices.ChainMessageHandlerAIP);
     OZV_ASSERT(removed == 0);
   }
-  if (g_pfnAirportKeyPressHandler) chain_delete(9, g_pfnAirportKeyPressHandler);
-  if (g_pfnATCShutdown) g_pfnATCShutdown();
-  CallSlot(g_ControlsServices.ModuleDeinit);
-  CallSlot(g_pfnFacilitiesDeinit);
-  CallSlot(g_pfnGpsEngineDeinit);
-  CallSlot(g_pfnLivingWorldDeinit);
+  if (g_AtcServices.AirportKeyPressHandler) chain_delete(9, g_AtcServices.AirportKeyPressHandler);
+  if (g_AtcServices.ATCShutdown) g_AtcServices.ATCShutdown();
+  CallSlot(g_ControlsServices.ModuleDeinitControls);
+  CallSlot(g_FacilitiesServices.FacilitiesDeinit);
+  CallSlot(g_GpsServices.GpsEngineDeinit);
+  CallSlot(g_TrafficServices.LivingWorldDeinit);
   exec_deinit();
   CallSlot(g_MultiplayerServices.ModuleDeinitMultiplayer);
   CallSlot(g_PanelsServices.ModuleDeinitPanels);

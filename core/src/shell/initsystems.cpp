@@ -69,11 +69,11 @@ void InitSystems() {
   // part of its interface yet, so the full start always runs.
   GetUnitTestManager();
 
-  run(g_pfnModuleInitAContain, "module_init_ACONTAIN");
-  insert(CHAIN_MESSAGE, g_pfnChainMessageHandlerAIP, "ChainMessageHandlerAIP");
-  run(g_pfnSingleplayerATCCreate, "ATC_Server::SingleplayerATCCreate");
-  insert(9, g_pfnAirportKeyPressHandler, "CAirport::KeyPressHandler");
-  run(g_ControlsServices.ModuleInit, "module_init_CONTROLS");
+  run(g_ContainersServices.ModuleInitAContain, "module_init_ACONTAIN");
+  insert(CHAIN_MESSAGE, g_AiPlayerServices.ChainMessageHandlerAIP, "ChainMessageHandlerAIP");
+  run(g_AtcServices.SingleplayerATCCreate, "ATC_Server::SingleplayerATCCreate");
+  insert(9, g_AtcServices.AirportKeyPressHandler, "CAirport::KeyPressHandler");
+  run(g_ControlsServices.ModuleInitControls, "module_init_CONTROLS");
   absent("flight_recorder_init");
   run(g_FacilitiesServices.FacilitiesInit, "facilities_init");
   run(g_GpsServices.GpsEngineInit, "gps_engine_init");

@@ -96,5 +96,24 @@ struct ShellServices {
   // Ends the process at once with the exit code in place of the system's
   // immediate exit; tests put their own in. Empty: the system's.
   void (*ShellProcessEnd)(UINT exitCode) = nullptr;
+  // What the controls' built-in key actions use of the executive, the
+  // start-up mode flags, the exit prompt setting and the loading screen.
+  std::uint32_t (*FrameCounter)() = nullptr;
+  int (*PauseRequestGet)() = nullptr;
+  void (*PauseRequestSet)(int request) = nullptr;
+  // The sound switch the executive turns into the sound master, and the
+  // stored [SOUND] SOUND setting (2 stays 2).
+  int (*SoundSwitchGet)() = nullptr;
+  void (*SoundSwitchSet)(int on) = nullptr;
+  int (*SoundSettingGet)() = nullptr;
+  void (*SoundSettingSet)(int value) = nullptr;
+  // The start-up mode flags: the program runs with the UI manager's panels;
+  // the model viewer.
+  int (*UserInterfaceMode)() = nullptr;
+  int (*ModelViewerMode)() = nullptr;
+  // [USERINTERFACE] PROMPT_ON_EXIT as read at start-up.
+  int (*PromptOnExit)() = nullptr;
+  // CLoadingDialog::RequestState with no dialog.
+  int (*LoadingRequestState)(int state) = nullptr;
 };
 inline ShellServices g_ShellServices;

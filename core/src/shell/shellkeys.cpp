@@ -5,7 +5,7 @@
 #include "core/src/shell/executive.h"
 #include "core/src/shell/loading.h"
 #include "core/src/shell/settingsfile.h"
-#include "core/src/shell/shellkeys_iface.h"
+#include "core/src/shell/shell_services.h"
 #include "core/src/shell/viewermodes.h"
 
 namespace {
@@ -26,7 +26,7 @@ int loading_request_state(int state) { return loading_dialog().RequestState(stat
 }  // namespace
 
 void shell_key_services_install() {
-  ShellKeyServices& s = g_ShellKeyServices;
+  ShellServices& s = g_ShellServices;
   s.FrameCounter = &frame_counter;
   s.PauseRequestGet = &pause_request_get;
   s.PauseRequestSet = &pause_request_set;

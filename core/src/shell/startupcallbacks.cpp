@@ -16,8 +16,8 @@
 #include "core/src/api/vavuze/server/launch_iface.h"
 #include "core/src/aui/aui_services.h"
 #include "core/src/containers/labelsettings_iface.h"
-#include "core/src/controls/controls_iface.h"
-#include "core/src/dialogs/gameshell_iface.h"
+#include "core/src/controls/controls_services.h"
+#include "core/src/dialogs/dialogs_services.h"
 #include "core/src/flight/flight_iface.h"
 #include "core/src/multiplayer/multiplayerstartup_iface.h"
 #include "core/src/platform/registry/registry.h"
@@ -105,7 +105,7 @@ void qz_startup(int startMode) {
   insert_if(CHAIN_1HZ_SYNC, g_VisualFxServices.TimeZoneHandler);
   chain_insert(kChain7, &startup_chain7_handler);
 
-  if (g_ControlsServices.Startup) g_ControlsServices.Startup();
+  if (g_ControlsServices.ControlsStartup) g_ControlsServices.ControlsStartup();
   chain_broadcast(CHAIN_MESSAGE, MSG_STARTUP_KEYMAPS_LOADED, nullptr);
   windows_render(0);
 
@@ -198,7 +198,7 @@ void qz_shutdown() {
   close_info_window(g_pInfoWindowTop);
   close_info_window(g_pInfoWindowBot);
 
-  if (g_ControlsServices.Shutdown) g_ControlsServices.Shutdown();
+  if (g_ControlsServices.ControlsShutdown) g_ControlsServices.ControlsShutdown();
   menu_destroy();
   if (g_SoundServices.SoundShutdown) g_SoundServices.SoundShutdown();
   ini_write();

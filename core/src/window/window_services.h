@@ -65,5 +65,10 @@ struct WindowServices {
   // render and frames run continuously: camera update, chain 21, every window
   // layer (each handed the flag), chain 22.
   void (*WindowsRender)(int renderFlag) = nullptr;
+  // What the controls' built-in key actions use.
+  // view_panels_toggle.
+  void (*ViewPanelsToggle)() = nullptr;
+  // message_window_show (text, kind, duration in 18 Hz ticks, flag).
+  void (*MessageWindowShow)(const char* text, int kind, int ticks, int flag) = nullptr;
 };
 inline WindowServices g_WindowServices;

@@ -16,7 +16,7 @@
 #include "core/src/controls/controlsdata.h"
 #include "core/src/controls/keyhandlers.h"
 #include "core/src/include/tservicetable.h"
-#include "core/src/shell/shellkeys_iface.h"
+#include "core/src/shell/shell_services.h"
 #include "tests/support/report_capture.h"
 
 namespace ozv_controls_test {
@@ -52,7 +52,7 @@ class ControlsTest : public testing::Test {
     shell() = Shell{};
     now() = 100.0;
     controls_clock_set_for_tests([] { return now(); });
-    ShellKeyServices& s = *m_shell;
+    ShellServices& s = *m_shell;
     s.FrameCounter = [] { return shell().frame; };
     s.PauseRequestGet = [] { return shell().pause; };
     s.PauseRequestSet = [](int v) { shell().pause = v; };
@@ -89,7 +89,7 @@ class ControlsTest : public testing::Test {
   }
 
   TScopedServices<ControlsServices> m_controls{g_ControlsServices};
-  TScopedServices<ShellKeyServices> m_shell{g_ShellKeyServices, {}};
+  TScopedServices<ShellServices> m_shell{g_ShellServices};
 };
 
 }  // namespace ozv_controls_test

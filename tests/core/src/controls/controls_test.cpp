@@ -72,8 +72,8 @@ TEST_F(ControlsTest, StartsSilentlyAndAnswersNamesBothWays) {
 TEST_F(ControlsTest, GatesDropWhatTheirStateForbids) {
   chain_insert(CONTROLS_CHAIN_KEY_PRESS, &listen);
   PanelShown panel;
-  g_pfnInstantReplayPlaying = [] { return g_replay; };
-  g_pfnMissionRealismOverridesValid = [] { return g_realism; };
+  g_FlightServices.InstantReplayPlaying = [] { return g_replay; };
+  g_FlightServices.MissionRealismOverridesValid = [] { return g_realism; };
   struct Case {
     const char* gate;
     bool panel, inputLock, replay, realism;
@@ -104,8 +104,8 @@ TEST_F(ControlsTest, GatesDropWhatTheirStateForbids) {
     EXPECT_EQ(!seen().empty(), c.passes) << c.gate << " " << std::hex << c.event;
   }
   g_pUIManagerFrame = nullptr;
-  g_pfnInstantReplayPlaying = nullptr;
-  g_pfnMissionRealismOverridesValid = nullptr;
+  g_FlightServices.InstantReplayPlaying = nullptr;
+  g_FlightServices.MissionRealismOverridesValid = nullptr;
   chain_delete(CONTROLS_CHAIN_KEY_PRESS, &listen);
 }
 

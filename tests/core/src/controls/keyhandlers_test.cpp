@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/src/api/chain/chain.h"
-#include "core/src/aui/uimanagerkeys_iface.h"
+#include "core/src/aui/aui_services.h"
 #include "core/src/dialogs/alert_iface.h"
 #include "core/src/g2d/displaydevicemanager.h"
 #include "core/src/platform/sys/file.h"
@@ -57,16 +57,16 @@ class KeyHandlersTest : public ControlsTest {
   void SetUp() override {
     ControlsTest::SetUp();
     g_user = &m_user;
-    g_pfnUserSimGet = [] { return static_cast<ModuleSim*>(g_user); };
+    g_Sim1Services.UserSimGet = [] { return static_cast<ModuleSim*>(g_user); };
     alerts().clear();
-    g_pfnVeVovoZuduv = [](const char* text, int) {
+    g_DialogsServices.VeVovoZuduv = [](const char* text, int) {
       alerts().push_back(text);
       return 1;
     };
   }
   void TearDown() override {
-    g_pfnUserSimGet = nullptr;
-    g_pfnVeVovoZuduv = nullptr;
+    g_Sim1Services.UserSimGet = nullptr;
+    g_DialogsServices.VeVovoZuduv = nullptr;
     g_user = nullptr;
     ControlsTest::TearDown();
   }
@@ -179,7 +179,7 @@ TEST_F(KeyHandlersTest, ProgramKeysActOnRatePauseSoundAndHud) {
 TEST_F(KeyHandlersTest, InUserInterfaceModePauseAndExitGoThroughTheUiManager) {
   static std::vector<std::string> ui;
   ui.clear();
-  TScopedServices<UIManagerKeyServices> scoped(g_UIManagerKeyServices);
+  TScopedServices<AuiServices> scoped(g_AuiServices);
   scoped->TogglePauseMenu = [] { ui.push_back("toggle"); };
   scoped->ShowPauseMenu = [] { ui.push_back("show"); };
   scoped->HidePauseMenu = [] { ui.push_back("hide"); };
