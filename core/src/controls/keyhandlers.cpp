@@ -81,15 +81,15 @@ void alert(unsigned id) {
   if (g_DialogsServices.VeVovoZuduv && !text.empty()) g_DialogsServices.VeVovoZuduv(text.c_str(), 0);
 }
 
-bool is_aircraft(ModuleSim* sim) {
+bool is_aircraft(ISim* sim) {
   if (!sim) {
     OZV_ASSERT_MSG(false, "pSim");
     return false;
   }
-  return sim->IsSimCategory("Airplane") || sim->IsSimCategory("Helicopter");
+  return sim->IsSimCategory("Airplane") != 0 || sim->IsSimCategory("Helicopter") != 0;
 }
 
-double var(ModuleSim* sim, int id, int unit, int index, double fallback, const char* failure) {
+double var(ISim* sim, int id, int unit, int index, double fallback, const char* failure) {
   double value = fallback;
   if (sim->VarGet(id, unit, &value, index) != 0) {
     if (failure) OZV_REPORT(DEBUGR_LEVEL_ASSERT, failure);
@@ -101,7 +101,7 @@ double var(ModuleSim* sim, int id, int unit, int index, double fallback, const c
 // ---- picks ---------------------------------------------------------------
 
 void engine_sel(int n) {
-  ModuleSim* sim = UserSimGet();
+  ISim* sim = UserSimGet();
   if (!sim) {
     OZV_REPORT(DEBUGR_LEVEL_ASSERT, "bad psim");
     return;
@@ -126,21 +126,21 @@ void engine_sel(int n) {
 }
 
 void dme_sel(int n) {
-  ModuleSim* sim = UserSimGet();
+  ISim* sim = UserSimGet();
   if (!sim) {
     OZV_REPORT(DEBUGR_LEVEL_ASSERT, "bad psim");
     return;
   }
-  sim->EventProcess(KEY_DME_SELECT, static_cast<std::uint32_t>(n), 0);
+  sim->EventProcess(static_cast<int>(KEY_DME_SELECT), static_cast<DWORD>(n), 0);
 }
 
 void user_pick(std::uint32_t event, int n) {
-  ModuleSim* sim = UserSimGet();
+  ISim* sim = UserSimGet();
   if (!sim) {
     OZV_REPORT(DEBUGR_LEVEL_ASSERT, "BAD PSIM");
     return;
   }
-  sim->EventProcess(event, static_cast<std::uint32_t>(n), 0);
+  sim->EventProcess(static_cast<int>(event), static_cast<DWORD>(n), 0);
   select_started();
   st().selectCountdown = kCountdown;
 }
@@ -257,7 +257,7 @@ bool window_repeat() {
 void set_state(std::uint8_t state) { st().selectState = state; }
 
 void key_engine(CONTROLS_ACTION_RECORD*) {
-  ModuleSim* sim = UserSimGet();
+  ISim* sim = UserSimGet();
   if (!sim) {
     OZV_REPORT(DEBUGR_LEVEL_ASSERT, "bad pUserAircraft");
     return;
@@ -289,7 +289,7 @@ void key_vor_obs(CONTROLS_ACTION_RECORD*) {
 }
 
 void key_com_radio(CONTROLS_ACTION_RECORD*) {
-  ModuleSim* sim = UserSimGet();
+  ISim* sim = UserSimGet();
   if (!sim) return;
   const double com1 = var(sim, SIMVAR_COM_AVAILABLE, UNITS_ENUM, 1, 0, nullptr);
   const double com2 = var(sim, SIMVAR_COM_AVAILABLE, UNITS_ENUM, 2, 0, nullptr);
@@ -329,7 +329,7 @@ void key_aircraft_exit(CONTROLS_ACTION_RECORD*) {
 }
 
 void key_toggle_pushback(CONTROLS_ACTION_RECORD*) {
-  ModuleSim* sim = UserSimGet();
+  ISim* sim = UserSimGet();
   if (!sim) {
     OZV_REPORT(DEBUGR_LEVEL_ASSERT, "BAD PSIM");
     return;
@@ -345,7 +345,7 @@ void key_toggle_pushback(CONTROLS_ACTION_RECORD*) {
 }
 
 double engine_type() {
-  ModuleSim* sim = UserSimGet();
+  ISim* sim = UserSimGet();
   if (!sim) return 2;
   return var(sim, SIMVAR_ENGINE_TYPE, UNITS_ENUM, 0, 2, "Bad VarGet of Number of Engines");
 }

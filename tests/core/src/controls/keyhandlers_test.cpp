@@ -17,30 +17,32 @@
 #include "core/src/simscheduler/simscheduler.h"
 #include "tests/core/src/controls/controls_fixture.h"
 #include "tests/core/temp_folder.h"
+#include "tests/support/sim_double.h"
 
 namespace ozv_controls_test {
 namespace {
 
 // The user's aircraft as the built-ins see it: a few variables and the
 // events handed to it.
-struct UserAircraft final : ModuleSim {
+struct UserAircraft final : ozv_test::SimDouble {
   std::map<int, double> vars = {{SIMVAR_NUMBER_OF_ENGINES, 4}, {SIMVAR_ENGINE_CONTROL_SELECT, 0},
                                 {SIMVAR_ENGINE_TYPE, 0},       {SIMVAR_COM_AVAILABLE, 1},
                                 {SIMVAR_PUSHBACK_STATE, 3}};
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> events;
+  std::vector<std::pair<int, DWORD>> events;
+  using ozv_test::SimDouble::VarGet;
+  using ozv_test::SimDouble::VarSet;
   int VarGet(int id, int, double* value, int) override {
     auto it = vars.find(id);
     if (it == vars.end()) return -1;
     *value = it->second;
     return 0;
   }
-  int VarSetStruct(int, const void*, int) override { return -1; }
   int VarSet(int id, int, double value, int) override {
     vars[id] = value;
     return 0;
   }
-  bool IsSimCategory(const char* category) override { return std::string(category) == "Airplane"; }
-  int EventProcess(std::uint32_t id, std::uint32_t value, std::uint32_t) override {
+  int IsSimCategory(const char* category) override { return std::string(category) == "Airplane"; }
+  int EventProcess(int id, DWORD value, DWORD) override {
     events.emplace_back(id, value);
     return 1;
   }
@@ -57,7 +59,7 @@ class KeyHandlersTest : public ControlsTest {
   void SetUp() override {
     ControlsTest::SetUp();
     g_user = &m_user;
-    g_Sim1Services.UserSimGet = [] { return static_cast<ModuleSim*>(g_user); };
+    g_Sim1Services.UserSimGet = [] { return static_cast<ISim*>(g_user); };
     alerts().clear();
     g_DialogsServices.VeVovoZuduv = [](const char* text, int) {
       alerts().push_back(text);
