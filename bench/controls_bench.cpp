@@ -91,7 +91,6 @@ void BM_OneEventThroughTheGatesAndSixRegistries(benchmark::State& state) {
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   state.counters["ns_per_event"] = events > 0 ? seconds * 1e9 / static_cast<double>(events) : 0;
-  state.counters["goal_ns"] = 1000;
   state.counters["allocations_per_event"] = events > 0 ? static_cast<double>(allocations) / events : 0;
   state.SetItemsProcessed(events);
 }
