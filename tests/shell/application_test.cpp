@@ -99,6 +99,14 @@ const std::vector<ozv_test::ExpectedReport> kAbsentAtStart = {
     {DEBUGR_LEVEL_ASSERT, "m_pInstance"},
     {DEBUGR_LEVEL_ASSERT, "g_pTerrainEngine != NULL"}};
 
+// The same with the controls started over this test's language file, which
+// has none of the key events' descriptions their start-up check looks for.
+std::vector<ozv_test::ExpectedReport> absent_with_controls() {
+  std::vector<ozv_test::ExpectedReport> list = kAbsentAtStart;
+  list.push_back({DEBUGR_LEVEL_ASSERT, "0 != count"});
+  return list;
+}
+
 class Startup : public testing::Test {
  protected:
   void SetUp() override {
@@ -463,7 +471,7 @@ void record_chain_message(DWORD code, void*) { g_chainMessages.push_back(code); 
 TEST_F(Startup, ClosingTheMainWindowRunsTheShutdownAndEndsTheLoop) {
   TScopedServices<ControlsServices> controls(g_ControlsServices);
   full_tree();
-  ozv_test::ExpectReports absent(kAbsentAtStart);
+  ozv_test::ExpectReports absent(absent_with_controls());
   ASSERT_EQ(start(), 1);
   HWND hwnd = Application::Instance()->GetMainWindow(0);
   ASSERT_NE(hwnd, nullptr);
@@ -513,6 +521,7 @@ std::vector<DWORD> end_by_command(HWND hwnd, WPARAM command, LPARAM value) {
 
 TEST_F(Startup, TheExitCommandEndsTheProgramThroughTheExitAction) {
   full_tree();
+  ozv_test::ExpectReports absent(absent_with_controls());
   ASSERT_EQ(start(), 1);
   EXPECT_EQ(end_by_command(Application::Instance()->GetMainWindow(0), APPLICATION_COMMAND_EXIT, 0),
             std::vector<DWORD>{KEY_EXIT});
@@ -520,6 +529,7 @@ TEST_F(Startup, TheExitCommandEndsTheProgramThroughTheExitAction) {
 
 TEST_F(Startup, AbortEndsTheProgramAtOnce) {
   full_tree();
+  ozv_test::ExpectReports absent(absent_with_controls());
   ASSERT_EQ(start(), 1);
   EXPECT_EQ(end_by_command(Application::Instance()->GetMainWindow(0), KEY_ABORT, 0), std::vector<DWORD>{KEY_ABORT});
 }

@@ -70,6 +70,8 @@ TEST_F(ControlsTest, StartsSilentlyAndAnswersNamesBothWays) {
 }
 
 TEST_F(ControlsTest, GatesDropWhatTheirStateForbids) {
+  // EXIT reaches its built-in action, which has no main window to close here.
+  ozv_test::ExpectReports reports({{DEBUGR_LEVEL_ASSERT, "GetMainWindow()"}});
   chain_insert(CONTROLS_CHAIN_KEY_PRESS, &listen);
   PanelShown panel;
   g_FlightServices.InstantReplayPlaying = [] { return g_replay; };

@@ -90,6 +90,8 @@ TEST(ControlsData, DynamicIdsRunFrom0x30000AndEndAfter65536) {
   ASSERT_EQ(d->AddDynamic(&second, 1), S_OK);
   EXPECT_EQ(second.event_id, 0x30001u);
   std::uint32_t last = 0;
+  // The counter comes to 0x30005, which the fixed record holds already.
+  ozv_test::ExpectReports duplicate({{DEBUGR_LEVEL_ASSERT, "AddDynamic() event_id already added!"}});
   for (std::uint32_t i = 2; i < 65536; ++i) {
     ControlsDataRecord r = {0, 0, nullptr, 0};
     d->AddDynamic(&r, 1);
