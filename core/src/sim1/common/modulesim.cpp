@@ -16,7 +16,7 @@
 #include "core/src/scenery/scenery_services.h"
 #include "core/src/shell/execstate_iface.h"
 #include "core/src/sim1/common/bodyworldtransform.h"
-#include "core/src/sim1/common/simeventids.h"
+#include "core/src/controls/eventids.h"
 #include "core/src/sim1/common/simfixeddata.h"
 #include "core/src/sim1/common/simscheduleinfo.h"
 #include "core/src/simscheduler/simscheduler.h"
@@ -556,7 +556,7 @@ void ModuleSim::ReloadSim() {
 int ModuleSim::ModuleEventProcess(int event, DWORD data, DWORD) {
   SimFreeze* freeze = m_pFreeze;
   switch (event) {
-    case KEY_NULL:
+    case KEY_ID_MIN:  // the null event
       OZV_REPORT(DEBUGR_LEVEL_ASSERT, "invalid key event");
       return 1;
     case KEY_RELOAD_USER_AIRCRAFT:

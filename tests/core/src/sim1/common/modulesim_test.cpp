@@ -7,7 +7,7 @@
 #include "core/src/sim1/common/bodyworldtransform.h"
 #include "core/src/sim1/common/modulesim_iface.h"
 #include "core/src/sim1/common/sim1install.h"
-#include "core/src/sim1/common/simeventids.h"
+#include "core/src/controls/eventids.h"
 #include "tests/core/src/sim1/common/sim1_fixture.h"
 
 namespace sim1_test {
@@ -156,7 +156,7 @@ TEST_F(ModuleSimTest, EventsSetTheFreezeFlagsAndUnknownOnesAreNotHandled) {
     EXPECT_EQ(sim->GetFreeze()->altitude, c.want.altitude) << c.event;
   }
   expect_reports({});
-  EXPECT_EQ(sim->EventProcess(KEY_NULL, 0, 0), 1);
+  EXPECT_EQ(sim->EventProcess(KEY_ID_MIN, 0, 0), 1);
   expect_reports({"invalid key event"});
 }
 
