@@ -8,6 +8,7 @@ constexpr int TYPE_ALL = -1;
 constexpr int TYPE_NONE = 0;
 constexpr int TYPE_BGL = 1;
 constexpr int TYPE_BMP = 12;
+constexpr int TYPE_AIR = 15;
 constexpr int TYPE_CONFIG = 36;
 constexpr int TYPE_FLIGHT = 39;
 constexpr int TYPE_TXT = 41;

@@ -40,6 +40,9 @@ struct VisualFxServices {
   void (*ModuleInitVisualFx)() = nullptr;
   // module_deinit_VISUALFX: deletes it.
   void (*ModuleDeinitVisualFx)() = nullptr;
+  // AnimationSystem::RemoveAnimationByOwner: removes the effect element whose
+  // owner key is given; 0 on success. Absent: nothing to remove.
+  int (*RemoveAnimationByOwner)(void* owner) = nullptr;
   // False while the simulation has no time.
   bool (*SimZuluTimeGet)(SIM_ZULU_TIME* out) = nullptr;
 };
