@@ -36,5 +36,17 @@ struct ContainersServices {
   bool (*UserVisualModelParamSet)(int param, const void* data, int size) = nullptr;
   // ContainerByIdGet: the live container with that object id, or null.
   IZivAzotainer* (*ContainerByIdGet)(std::uint32_t id) = nullptr;
+  // container_list_by_categories: calls `each` with the title of every
+  // installed container file of the named categories; the number found, or
+  // -1 on failure.
+  int (*ContainerListByCategories)(const char* const* categories, int count,
+                                   void (*each)(void* context, const char* title), void* context) = nullptr;
+  // aircraft_create_inner with a simulation and an AI pilot: the new
+  // container (one creation reference held by the caller), or null.
+  IZivAzotainer* (*AircraftCreateInner)(const char* title) = nullptr;
+  // The container's Shutdown, then the creation reference dropped.
+  void (*ContainerShutdown)(IZivAzotainer* container) = nullptr;
+  // WorldImpl::RegisterObject with a new object id; 0 on failure.
+  std::uint32_t (*WorldRegisterNewObject)(IZivAzotainer* container) = nullptr;
 };
 inline ContainersServices g_ContainersServices;

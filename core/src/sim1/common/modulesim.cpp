@@ -114,6 +114,10 @@ unsigned sim_category_index(const char* name) {
   return SIM_CATEGORY_COUNT;
 }
 
+const char* sim_category_name(unsigned index) {
+  return index < SIM_CATEGORY_COUNT ? kCategoryNames[index] : "";
+}
+
 int CSimCategoryId::SetCategory(const char* name) {
   const unsigned index = sim_category_index(name);
   if (index >= SIM_CATEGORY_COUNT) {

@@ -32,6 +32,8 @@ class CSimCategoryId {
 };
 // The index of a category name (compared without case), or 14.
 unsigned sim_category_index(const char* name);
+// The name of a category row ("" for the last row and for indices past it).
+const char* sim_category_name(unsigned index);
 
 struct AnimationList {
   int count = 0;

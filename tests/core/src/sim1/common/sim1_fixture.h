@@ -41,6 +41,10 @@ class TestContainer final : public IZivAzotainer {
   int GetNetMode() override { return netMode; }
   int GetCfgString(int kind, char* buffer, int size, int) override {
     ++cfgAsks;
+    if (kind == CONTAINER_TITLE && !title.empty()) {
+      string_copy_n(buffer, title.c_str(), size);
+      return 1;
+    }
     if (kind != CONTAINER_CFG_PATH || cfgPath.empty()) return 0;
     string_copy_n(buffer, cfgPath.c_str(), size);
     return 1;
@@ -64,6 +68,7 @@ class TestContainer final : public IZivAzotainer {
   int objectType = SIM_WORLD_OBJECT_TYPE_CONTAINER;
   int netMode = 0;
   std::string cfgPath;
+  std::string title;
   ISimSound* sound = nullptr;
   std::int32_t radius = -1;
   OBJID id = 7;
