@@ -18,6 +18,8 @@ import sys
 # how several matching benchmarks combine, comparison, goal, unit.
 # The counter "real_time" is the benchmark's own time per iteration in ns.
 GOALS = [
+    ("Simulation variable lookup by name (all names and aliases)",
+     "simvars_bench", r"BM_SimVarLookupAllNames", "ns_per_lookup", max, "<=", 200.0, "ns"),
     ("Heap vs malloc, 16 B-1 KiB, 1 thread (time ratio, worst size)",
      "memory_bench", r"BM_HeapVsMalloc/(16|64|256|1024)/.*threads:1", "ratio_heap_to_malloc", max, "<=", 1.0, "x"),
     ("Heap vs malloc, 16 B-1 KiB, 8 threads (time ratio, worst size)",

@@ -1,0 +1,14 @@
+// Simulation variables by name: the lookup of a name (or an old name that
+// carries its index) to its id and index, and the name of an id.
+#pragma once
+
+#include "core/src/sim1/common/simvartables.h"
+
+constexpr int NUM_SIMVAR = SIMVAR_TABLE_COUNT;
+
+// 1 with the id (and index, when asked) of the text "NAME" or "NAME:index";
+// 0 when no name or alias matches (the id is then 0).
+int simvar_lookup_name(const char* text, int* id, int* index);
+// The name, or "NAME:index" for an index above 0 in a buffer the next call
+// overwrites; null for an id past the table.
+const char* simvar_name_get(int id, int index);
