@@ -376,15 +376,23 @@ bool read_exact(IStream* s, void* buffer, ULONG count) {
 }
 
 int scan_records(IStream* s, std::uint32_t id, void* buffer, std::uint32_t size) {
+  // Lengths come from the file: a skip past its end is a failed seek, never
+  // a seek the stream would have to satisfy.
+  DWORD fileSize = 0;
+  if (file_size_get(s, &fileSize) != 0) return 0;
+  std::uint64_t at = 0;
   for (;;) {
     unsigned char header[8];
     if (!read_exact(s, header, sizeof header)) return 0;
+    at += sizeof header;
     const auto recordId = LeLoad<std::uint32_t>(header);
     const auto length = LeLoad<std::uint32_t>(header + 4);
     if (recordId != id) {
+      if (at + length > fileSize) return 0;
       LARGE_INTEGER move;
       move.QuadPart = length;
       if (FAILED(s->Seek(move, STREAM_SEEK_CUR, nullptr))) return 0;
+      at += length;
       continue;
     }
     std::uint32_t count = size;
