@@ -71,3 +71,26 @@ const char* simvar_name_get(int id, int index) {
   buffer[n] = '\0';
   return buffer;
 }
+
+SIMVAR_GUID_KIND simvar_guid_map(const GUID& guid, int* value) {
+  static constexpr std::uint8_t kTail[8] = {0xb3, 0xcb, 0x00, 0x07, 0xe9, 0x39, 0xd3, 0xe5};
+  if (value) *value = 0;
+  if (guid.Data2 != 0xdcf8 || guid.Data3 != 0x11d9 || std::memcmp(guid.Data4, kTail, sizeof kTail) != 0)
+    return SIMVAR_GUID_NONE;
+  const std::uint32_t first = guid.Data1;
+  int found = -1;
+  SIMVAR_GUID_KIND kind = SIMVAR_GUID_VARIABLE;
+  if (first >= 0x393bd000u && first <= 0x393bffffu) {
+    if (first - 0x393bd000u < static_cast<std::uint32_t>(NUM_SIMVAR)) found = static_cast<int>(first - 0x393bd000u);
+  } else if (first >= 0x393bc000u && first <= 0x393bc7ffu) {
+    for (const SimVarOldGuid& old : g_SimVarOldGuids)
+      if (old.first == first) found = old.id;
+  } else if (first >= 0x393bc800u && first <= 0x393bcfffu) {
+    const std::uint32_t display = first - 0x393bc800u;
+    if (display >= 1 && display <= 18) found = static_cast<int>(display);
+    kind = SIMVAR_GUID_DISPLAY;
+  }
+  if (found < 0) return SIMVAR_GUID_NONE;
+  if (value) *value = found;
+  return kind;
+}

@@ -67,4 +67,35 @@ TEST(SimVarLookup, NamesOfIdsCarryTheirLastTwoIndexDigits) {
   EXPECT_EQ(NUM_SIMVAR, 867);
 }
 
+GUID variable_guid(std::uint32_t first) {
+  return GUID{first, 0xdcf8, 0x11d9, {0xb3, 0xcb, 0x00, 0x07, 0xe9, 0x39, 0xd3, 0xe5}};
+}
+
+TEST(SimVarGuid, RangesMapToVariablesAndDisplayIds) {
+  const struct {
+    std::uint32_t first;
+    SIMVAR_GUID_KIND kind;
+    int value;
+  } cases[] = {{0x393bd053, SIMVAR_GUID_VARIABLE, 83}, {0x393bd363, SIMVAR_GUID_NONE, 0},
+               {0x393bd000, SIMVAR_GUID_VARIABLE, 0},  {0x393bc00a, SIMVAR_GUID_VARIABLE, 83},
+               {0x393bc000, SIMVAR_GUID_NONE, 0},      {0x393bc801, SIMVAR_GUID_DISPLAY, 1},
+               {0x393bc812, SIMVAR_GUID_DISPLAY, 18},  {0x393bc813, SIMVAR_GUID_NONE, 0},
+               {0x393bc800, SIMVAR_GUID_NONE, 0},      {0x12345678, SIMVAR_GUID_NONE, 0}};
+  for (const auto& c : cases) {
+    int value = -1;
+    EXPECT_EQ(simvar_guid_map(variable_guid(c.first), &value), c.kind) << std::hex << c.first;
+    EXPECT_EQ(value, c.value) << std::hex << c.first;
+  }
+  for (const SimVarOldGuid& old : g_SimVarOldGuids) {
+    int value = -1;
+    EXPECT_EQ(simvar_guid_map(variable_guid(old.first), &value), SIMVAR_GUID_VARIABLE);
+    EXPECT_EQ(value, old.id);
+  }
+  GUID other = variable_guid(0x393bd053);
+  other.Data4[7] = 0;
+  int value = -1;
+  EXPECT_EQ(simvar_guid_map(other, &value), SIMVAR_GUID_NONE);
+  EXPECT_EQ(SIMVAR_OLD_GUID_COUNT, 60);
+}
+
 }  // namespace
