@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench/bench_util.h"
-#include "core/src/api/config.h"
+#include "core/src/api/config/config.h"
 #include "core/src/platform/shell/paths.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "bench/bench_util.h"
-#include "core/src/api/filepath.h"
-#include "core/src/api/filestream.h"
-#include "core/src/api/vfs.h"
+#include "core/src/api/files/filepath.h"
+#include "core/src/api/files/filestream.h"
+#include "core/src/api/files/vfs.h"
 #include "core/src/platform/shell/curdir.h"
 #include "core/src/platform/shell/paths.h"
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "core/src/api/apiapp.h"
-#include "core/src/api/filefolders.h"
+#include "core/src/api/files/filefolders.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/shell/mainwindow_iface.h"
 #include "core/src/shell/messageloop.h"

@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "core/src/api/memorystream.h"
+#include "core/src/api/files/memorystream.h"
 #include "core/src/propsys/proptypes.h"
 #include "core/src/propsys/simpropaccess.h"
 #include "core/src/propsys/simpropbinary.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "bench/bench_util.h"
-#include "core/src/api/memorystream.h"
-#include "core/src/api/xmldoc.h"
+#include "core/src/api/files/memorystream.h"
+#include "core/src/api/xml/xmldoc.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/src/api/asciibinary.h"
 #include "core/src/api/debugr.h"
+#include "core/src/api/text/asciibinary.h"
 #include "fuzz/fuzz_quiet.h"
 
 namespace {

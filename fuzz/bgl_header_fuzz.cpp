@@ -6,9 +6,9 @@
 
 #include "core/src/api/apimem.h"
 #include "core/src/api/debugr.h"
-#include "core/src/api/filebgl.h"
+#include "core/src/api/files/filebgl.h"
 #include "fuzz/fuzz_quiet.h"
-#include "tests/core/src/api/test_streams.h"
+#include "tests/core/src/api/files/test_streams.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_quiet_reporting();

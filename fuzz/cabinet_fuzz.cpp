@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "core/src/api/cabfile.h"
 #include "core/src/api/debugr.h"
-#include "core/src/api/memstream.h"
+#include "core/src/api/files/cabfile.h"
+#include "core/src/api/files/memstream.h"
 #include "fuzz/fuzz_quiet.h"
-#include "tests/core/src/api/test_streams.h"
+#include "tests/core/src/api/files/test_streams.h"
 
 namespace {
 

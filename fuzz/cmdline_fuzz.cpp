@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/src/api/cmdline.h"
+#include "core/src/api/config/cmdline.h"
 #include "core/src/api/debugr.h"
 #include "fuzz/fuzz_quiet.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/src/api/configreader.h"
+#include "core/src/api/config/configreader.h"
 #include "core/src/api/debugr.h"
 #include "fuzz/fuzz_quiet.h"
 

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/src/api/configreader.h"
-#include "core/src/api/textnumber.h"
+#include "core/src/api/config/configreader.h"
+#include "core/src/api/text/textnumber.h"
 #include "core/src/g2d/g2dbasedevice.h"
 #include "fuzz/fuzz_quiet.h"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/src/api/asciibinary.h"
-#include "core/src/api/memorystream.h"
+#include "core/src/api/files/memorystream.h"
+#include "core/src/api/text/asciibinary.h"
 #include "core/src/propsys/guidgrouping.h"
 #include "core/src/propsys/guidrepository.h"
 #include "core/src/propsys/simpropfile.h"

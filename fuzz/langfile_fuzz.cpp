@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/src/api/languagestrings.h"
-#include "core/src/api/resstring.h"
+#include "core/src/api/text/languagestrings.h"
+#include "core/src/api/text/resstring.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LanguageStrings& ls = language_strings();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/src/api/debugr.h"
-#include "core/src/api/mouserect.h"
+#include "core/src/api/window/mouserect.h"
 #include "fuzz/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

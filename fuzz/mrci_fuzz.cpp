@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/src/api/debugr.h"
-#include "core/src/api/mrci.h"
+#include "core/src/api/files/mrci.h"
 #include "fuzz/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

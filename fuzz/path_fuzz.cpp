@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/src/api/filepath.h"
-#include "core/src/api/filetypes.h"
+#include "core/src/api/files/filepath.h"
+#include "core/src/api/files/filetypes.h"
 #include "core/src/platform/shell/paths.h"
 
 namespace {

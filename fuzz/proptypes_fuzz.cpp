@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/src/api/debugr.h"
-#include "core/src/api/memorystream.h"
+#include "core/src/api/files/memorystream.h"
 #include "core/src/propsys/proptypes.h"
 #include "core/src/propsys/simpropstr.h"
 #include "core/src/propsys/symbolmanager.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/src/api/debugr.h"
-#include "core/src/api/memorystream.h"
+#include "core/src/api/files/memorystream.h"
 #include "core/src/propsys/saxtree.h"
 #include "fuzz/fuzz_quiet.h"
 

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/src/api/apistr.h"
-#include "core/src/api/config.h"
+#include "core/src/api/config/config.h"
+#include "core/src/api/text/apistr.h"
 #include "core/src/sim1/common/modulesim.h"
 #include "core/src/sim1/common/simfixeddata.h"
 #include "core/src/sim1/common/simscheduleinfo.h"

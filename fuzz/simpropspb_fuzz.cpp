@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/src/api/memorystream.h"
+#include "core/src/api/files/memorystream.h"
 #include "core/src/propsys/simpropbinary.h"
 #include "fuzz/propsys_fuzz_defs.h"
 

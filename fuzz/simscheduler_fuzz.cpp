@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/src/api/config.h"
-#include "core/src/api/configitem.h"
+#include "core/src/api/config/config.h"
+#include "core/src/api/config/configitem.h"
 #include "core/src/flight/flight_iface.h"
 #include "core/src/simscheduler/simscheduler.h"
 #include "fuzz/fuzz_quiet.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/src/api/textnumber.h"
+#include "core/src/api/text/textnumber.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

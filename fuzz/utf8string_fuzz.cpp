@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/src/api/utf8string.h"
+#include "core/src/api/text/utf8string.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/src/api/debugr.h"
-#include "core/src/api/memorystream.h"
-#include "core/src/api/xmldoc.h"
+#include "core/src/api/files/memorystream.h"
+#include "core/src/api/xml/xmldoc.h"
 #include "fuzz/fuzz_quiet.h"
 
 namespace {

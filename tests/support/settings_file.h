@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/src/api/config.h"
+#include "core/src/api/config/config.h"
 #include "tests/core/temp_folder.h"
 
 namespace ozv_test {

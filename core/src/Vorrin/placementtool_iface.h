@@ -4,7 +4,7 @@
 // starts; until then captions come back empty and pages cannot be created.
 #pragma once
 
-#include "core/src/api/resstring.h"
+#include "core/src/api/text/resstring.h"
 
 // The string table of the tool's resource module; null when not loaded.
 inline RESOURCE_MODULE g_placementToolModule = nullptr;

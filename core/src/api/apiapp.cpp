@@ -1,8 +1,8 @@
 #include "core/src/api/apiapp.h"
 
-#include "core/src/api/cursorload.h"
 #include "core/src/api/debugr.h"
 #include "core/src/api/runnableworker.h"
+#include "core/src/api/window/cursorload.h"
 #include "core/src/dialogs/fontmanager_iface.h"
 #include "core/src/platform/sys/localtime.h"
 #include "core/src/platform/win/cursor.h"

@@ -1,7 +1,7 @@
 #include "core/src/api/artassetreload.h"
 
-#include "core/src/api/apimenu.h"
 #include "core/src/api/debugr.h"
+#include "core/src/api/window/apimenu.h"
 #include "core/src/terrain/terrainengine.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "core/src/api/apimem.h"
 #include "core/src/api/debugr_internal.h"
-#include "core/src/api/textnumber.h"
+#include "core/src/api/text/textnumber.h"
 #include "core/src/platform/shell/paths.h"
 #include "core/src/platform/shell/profile.h"
 #include "core/src/platform/sys/console.h"

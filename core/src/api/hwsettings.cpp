@@ -1,8 +1,8 @@
 #include "core/src/api/hwsettings.h"
 
 #include "core/src/api/apimem.h"
-#include "core/src/api/apistr.h"
 #include "core/src/api/debugr.h"
+#include "core/src/api/text/apistr.h"
 #include "core/src/g2d/displaydevicemanager.h"
 #include "core/src/g2d/displaysettings.h"
 

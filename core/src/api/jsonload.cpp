@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "core/src/api/apifile.h"
 #include "core/src/api/apimem.h"
 #include "core/src/api/debugr.h"
+#include "core/src/api/files/apifile.h"
 
 int json_parse(const char* data, std::size_t size, const char* name, Json::Value* root) {
   if (!root || (!data && size)) return -1;

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "core/src/api/apimem.h"
-#include "core/src/api/apistr.h"
-#include "core/src/api/asciibinary.h"
 #include "core/src/api/debugr.h"
 #include "core/src/api/latlonalt.h"
+#include "core/src/api/text/apistr.h"
+#include "core/src/api/text/asciibinary.h"
 #include "core/src/propsys/proptypes.h"
 #include "core/src/propsys/simpropitems_iface.h"
 #include "core/src/scenery/scenery_services.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/src/api/apistr.h"
-#include "core/src/api/cmdline.h"
+#include "core/src/api/config/cmdline.h"
 #include "core/src/api/debugr.h"
-#include "core/src/api/filefolders.h"
+#include "core/src/api/files/filefolders.h"
+#include "core/src/api/text/apistr.h"
 #include "core/src/platform/sys/debug.h"
 #include "core/src/platform/sys/systime.h"
 

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "core/src/api/apimem.h"
-#include "core/src/api/asciibinary.h"
 #include "core/src/api/debugr.h"
-#include "core/src/api/resstring.h"
+#include "core/src/api/text/asciibinary.h"
+#include "core/src/api/text/resstring.h"
 #include "core/src/api/unittestmanager.h"
 #include "core/src/platform/com/com.h"
 #include "core/src/platform/sys/systime.h"

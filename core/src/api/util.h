@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/src/api/apifile.h"
+#include "core/src/api/files/apifile.h"
 #include "core/src/api/table.h"
 #include "core/src/include/tvector.h"
 #include "core/src/platform/com/oleauto.h"

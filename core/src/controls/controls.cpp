@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "core/src/api/apiapp.h"
-#include "core/src/api/apistr.h"
+#include "core/src/api/text/apistr.h"
 #include "core/src/api/chain/chain.h"
 #include "core/src/api/clock.h"
-#include "core/src/api/config.h"
+#include "core/src/api/config/config.h"
 #include "core/src/api/debugr.h"
 #include "core/src/aui/uimanager_frame_iface.h"
 #include "core/src/aui/aui_services.h"

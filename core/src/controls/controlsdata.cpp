@@ -7,7 +7,7 @@
 
 #include "core/src/api/apimem.h"
 #include "core/src/api/debugr.h"
-#include "core/src/api/resstring.h"
+#include "core/src/api/text/resstring.h"
 
 OZV_DBG_OBJ(0);
 

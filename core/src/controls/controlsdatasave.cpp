@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "core/src/api/apifile.h"
-#include "core/src/api/apistr.h"
 #include "core/src/api/debugr.h"
-#include "core/src/api/filefolders.h"
-#include "core/src/api/filetypes.h"
-#include "core/src/api/resstring.h"
+#include "core/src/api/files/apifile.h"
+#include "core/src/api/files/filefolders.h"
+#include "core/src/api/files/filetypes.h"
+#include "core/src/api/text/apistr.h"
+#include "core/src/api/text/resstring.h"
 #include "core/src/controls/controlsdata.h"
 #include "core/src/propsys/simpropaccess.h"
 #include "core/src/propsys/simpropfactory.h"

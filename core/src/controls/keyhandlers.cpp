@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "core/src/api/apiapp.h"
-#include "core/src/api/apimenu.h"
+#include "core/src/api/window/apimenu.h"
 #include "core/src/api/chain/chain.h"
-#include "core/src/api/config.h"
+#include "core/src/api/config/config.h"
 #include "core/src/api/debugr.h"
-#include "core/src/api/filefolders.h"
-#include "core/src/api/filetypes.h"
-#include "core/src/api/resstring.h"
+#include "core/src/api/files/filefolders.h"
+#include "core/src/api/files/filetypes.h"
+#include "core/src/api/text/resstring.h"
 #include "core/src/controls/controls.h"
 #include "core/src/controls/controlsactions.h"
 #include "core/src/aui/aui_services.h"

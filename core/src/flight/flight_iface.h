@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/src/api/configitem.h"
+#include "core/src/api/config/configitem.h"
 #include "core/src/flight/flight_services.h"
 #include "core/src/platform/sys/wintypes.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/src/api/configitem.h"
+#include "core/src/api/config/configitem.h"
 #include "core/src/platform/sys/wintypes.h"
 
 struct FlightFileInfo;

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/src/api/apimem.h"
-#include "core/src/api/config.h"
+#include "core/src/api/config/config.h"
 #include "core/src/api/debugr.h"
 #include "core/src/g2d/d3d10displaydevice.h"
 #include "core/src/window/awind.h"

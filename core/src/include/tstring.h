@@ -8,7 +8,7 @@
 
 #include "core/src/api/apimem.h"
 #include "core/src/api/debugr.h"
-#include "core/src/api/resstring.h"
+#include "core/src/api/text/resstring.h"
 #include "core/src/platform/sys/textconv.h"
 
 // C is the string's character, D the other width (char and WCHAR).

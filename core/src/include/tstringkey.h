@@ -4,7 +4,7 @@
 // order of the system's case-insensitive compare (letters as lower case).
 #pragma once
 
-#include "core/src/api/apistr.h"
+#include "core/src/api/text/apistr.h"
 #include "core/src/include/tvector.h"
 
 namespace tstringkey_detail {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/src/api/asciibinary.h"
 #include "core/src/api/debugr.h"
+#include "core/src/api/text/asciibinary.h"
 #include "core/src/propsys/simpropaccess.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // uses, which takes four 32-bit hexadecimal words with any separators.
 #pragma once
 
-#include "core/src/api/xmldoc.h"
+#include "core/src/api/xml/xmldoc.h"
 #include "core/src/platform/com/comtypes.h"
 
 class CGuid : public GUID {

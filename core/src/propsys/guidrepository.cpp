@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "core/src/api/apiapp.h"
-#include "core/src/api/asciibinary.h"
 #include "core/src/api/debugr.h"
-#include "core/src/api/filepath.h"
+#include "core/src/api/files/filepath.h"
+#include "core/src/api/text/asciibinary.h"
 #include "core/src/platform/com/com.h"
 #include "core/src/platform/sys/textconv.h"
 #include "core/src/propsys/guidgrouping.h"

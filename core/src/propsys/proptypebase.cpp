@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <new>
 
-#include "core/src/api/textnumber.h"
+#include "core/src/api/text/textnumber.h"
 #include "core/src/platform/com/com.h"
 #include "core/src/propsys/proptypeclasses.h"
 #include "core/src/propsys/simpropstr.h"

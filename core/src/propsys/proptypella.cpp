@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "core/src/api/apistr.h"
 #include "core/src/api/latlonalt.h"
-#include "core/src/api/resstring.h"
-#include "core/src/api/textnumber.h"
+#include "core/src/api/text/apistr.h"
+#include "core/src/api/text/resstring.h"
+#include "core/src/api/text/textnumber.h"
 #include "core/src/propsys/proptypeclasses.h"
 #include "core/src/propsys/simpropstr.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/src/api/apistr.h"
+#include "core/src/api/text/apistr.h"
 #include "core/src/include/lebytes.h"
 #include "core/src/propsys/proptypeclasses.h"
 #include "core/src/propsys/simpropstr.h"

@@ -4,9 +4,9 @@
 #include <cinttypes>
 #include <string>
 
-#include "core/src/api/filestream.h"
-#include "core/src/api/vfs.h"
-#include "core/src/api/xmldoc.h"
+#include "core/src/api/files/filestream.h"
+#include "core/src/api/files/vfs.h"
+#include "core/src/api/xml/xmldoc.h"
 #include "core/src/platform/com/com.h"
 #include "core/src/platform/com/comobject.h"
 #include "core/src/platform/sys/file.h"

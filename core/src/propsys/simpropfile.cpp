@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "core/src/api/apistr.h"
-#include "core/src/api/filestream.h"
-#include "core/src/api/memorystream.h"
-#include "core/src/api/memstream.h"
-#include "core/src/api/vfs.h"
+#include "core/src/api/files/filestream.h"
+#include "core/src/api/files/memorystream.h"
+#include "core/src/api/files/memstream.h"
+#include "core/src/api/files/vfs.h"
+#include "core/src/api/text/apistr.h"
 #include "core/src/include/lebytes.h"
 #include "core/src/platform/com/com.h"
 #include "core/src/platform/sys/file.h"

@@ -1,6 +1,6 @@
 #include "core/src/propsys/simpropfiles.h"
 
-#include "core/src/api/vfs.h"
+#include "core/src/api/files/vfs.h"
 
 bool SimFileExists(const char* path) {
   return path && *path && file_get_attributes(path) != INVALID_FILE_ATTRIBUTES;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/src/api/apiapp.h"
-#include "core/src/api/filefolders.h"
+#include "core/src/api/files/filefolders.h"
 #include "core/src/propsys/proptypes.h"
 #include "core/src/propsys/simpropfactory.h"
 #include "core/src/propsys/symbolmanager.h"

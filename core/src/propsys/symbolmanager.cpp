@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <new>
 
-#include "core/src/api/apistr.h"
+#include "core/src/api/text/apistr.h"
 #include "core/src/platform/com/com.h"
 #include "core/src/propsys/headergen.h"
 #include "core/src/propsys/proptypes.h"

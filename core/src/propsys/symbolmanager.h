@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "core/src/api/resstring.h"
+#include "core/src/api/text/resstring.h"
 #include "core/src/include/tvector.h"
 #include "core/src/propsys/symbols.h"
 

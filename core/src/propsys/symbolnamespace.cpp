@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/src/Vorrin/conditionaleditor.h"
-#include "core/src/api/apistr.h"
+#include "core/src/api/text/apistr.h"
 #include "core/src/platform/com/com.h"
 #include "core/src/propsys/headergen.h"
 #include "core/src/propsys/proptypes.h"

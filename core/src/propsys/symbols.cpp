@@ -2,7 +2,7 @@
 // their definition elements.
 #include "core/src/propsys/symbols.h"
 
-#include "core/src/api/apistr.h"
+#include "core/src/api/text/apistr.h"
 #include "core/src/propsys/headergen.h"
 #include "core/src/propsys/proptypes.h"
 #include "core/src/propsys/saxtree.h"

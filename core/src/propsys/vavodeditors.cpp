@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/src/Vorrin/placementtool_iface.h"
-#include "core/src/api/textnumber.h"
+#include "core/src/api/text/textnumber.h"
 #include "core/src/platform/com/com.h"
 #include "core/src/platform/win/ctl/button.h"
 #include "core/src/platform/win/ctl/edit.h"

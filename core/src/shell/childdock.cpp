@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "core/src/api/apiapp.h"
-#include "core/src/api/appwindow.h"
-#include "core/src/api/childwindow.h"
 #include "core/src/api/debugr.h"
-#include "core/src/api/windowlayer.h"
-#include "core/src/api/windowplacement.h"
+#include "core/src/api/window/appwindow.h"
+#include "core/src/api/window/childwindow.h"
+#include "core/src/api/window/windowlayer.h"
+#include "core/src/api/window/windowplacement.h"
 #include "core/src/g2d/d3d10displaydevice.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/monitor.h"

@@ -4,7 +4,7 @@
 // the slots of the window layer.
 #pragma once
 
-#include "core/src/api/childshadow.h"
+#include "core/src/api/window/childshadow.h"
 #include "core/src/platform/win/winuser.h"
 #include "core/src/shell/eventproc.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/src/api/resstring.h"
+#include "core/src/api/text/resstring.h"
 #include "core/src/platform/sys/thread.h"
 #include "core/src/platform/win/instance.h"
 #include "core/src/platform/win/msgbox.h"

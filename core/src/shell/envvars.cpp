@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "core/src/api/apistr.h"
 #include "core/src/api/debugr.h"
+#include "core/src/api/text/apistr.h"
 #include "core/src/api/units.h"
 #include "core/src/shell/globalsettings_iface.h"
 #include "core/src/shell/settingsfile.h"

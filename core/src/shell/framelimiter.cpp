@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/src/api/apimenu.h"
 #include "core/src/api/clock.h"
-#include "core/src/api/config.h"
+#include "core/src/api/config/config.h"
+#include "core/src/api/window/apimenu.h"
 #include "core/src/shell/debugmenu_iface.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <cstdint>
 
 #include "core/src/api/apiapp.h"
-#include "core/src/api/apimenu.h"
 #include "core/src/api/chain/chain.h"
 #include "core/src/api/chain/jobscheduler.h"
 #include "core/src/api/clock.h"
 #include "core/src/api/debugr.h"
-#include "core/src/api/resstring.h"
+#include "core/src/api/text/resstring.h"
+#include "core/src/api/window/apimenu.h"
 #include "core/src/atc/atcserver_iface.h"
 #include "core/src/aui/flightsetup_iface.h"
 #include "core/src/dialogs/alert_iface.h"

@@ -2,7 +2,7 @@
 // runs the start-up sequence and, when it succeeds, the message loop and
 // the shutdown.
 #include "core/src/api/apiapp.h"
-#include "core/src/api/cmdline.h"
+#include "core/src/api/config/cmdline.h"
 #include "core/src/platform/win/winuser.h"
 #include "core/src/shell/application.h"
 #include "core/src/shell/corvaneapp.h"

@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "core/src/api/apiapp.h"
-#include "core/src/api/apistr.h"
 #include "core/src/api/chain/chain.h"
-#include "core/src/api/config.h"
+#include "core/src/api/config/config.h"
 #include "core/src/api/debugr.h"
-#include "core/src/api/menubar.h"
-#include "core/src/api/windowlayer.h"
+#include "core/src/api/text/apistr.h"
+#include "core/src/api/window/menubar.h"
+#include "core/src/api/window/windowlayer.h"
 #include "core/src/aui/aui_services.h"
 #include "core/src/containers/containers_services.h"
 #include "core/src/g2d/d3d10displaydevice.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/src/api/appwindow.h"
+#include "core/src/api/window/appwindow.h"
 #include "core/src/shell/handover.h"
 #include "core/src/shell/mainwindow_iface.h"
 

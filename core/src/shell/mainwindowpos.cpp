@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/src/api/config.h"
+#include "core/src/api/config/config.h"
 #include "core/src/api/debugr.h"
-#include "core/src/api/languagestrings.h"
-#include "core/src/api/textnumber.h"
+#include "core/src/api/text/languagestrings.h"
+#include "core/src/api/text/textnumber.h"
 #include "core/src/platform/win/msgbox.h"
 #include "core/src/platform/win/window.h"
 #include "core/src/shell/safeformat.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/src/api/config.h"
+#include "core/src/api/config/config.h"
 #include "core/src/g2d/g2d_services.h"
 #include "core/src/platform/sys/sysmem.h"
 

@@ -5,15 +5,15 @@
 #include <cstring>
 #include <string>
 
-#include "core/src/api/apifile.h"
-#include "core/src/api/cmdline.h"
-#include "core/src/api/config.h"
+#include "core/src/api/config/cmdline.h"
+#include "core/src/api/config/config.h"
 #include "core/src/api/debugr.h"
-#include "core/src/api/filefolders.h"
-#include "core/src/api/filepath.h"
-#include "core/src/api/filetypes.h"
-#include "core/src/api/languagestrings.h"
-#include "core/src/api/resstring.h"
+#include "core/src/api/files/apifile.h"
+#include "core/src/api/files/filefolders.h"
+#include "core/src/api/files/filepath.h"
+#include "core/src/api/files/filetypes.h"
+#include "core/src/api/text/languagestrings.h"
+#include "core/src/api/text/resstring.h"
 #include "core/src/platform/shell/paths.h"
 #include "core/src/platform/shell/profile.h"
 #include "core/src/platform/win/keystate.h"

@@ -9,11 +9,11 @@
 #include <initializer_list>
 
 #include "core/src/api/apiapp.h"
-#include "core/src/api/apistr.h"
 #include "core/src/api/chain/processorutil.h"
-#include "core/src/api/config.h"
-#include "core/src/api/configitem.h"
+#include "core/src/api/config/config.h"
+#include "core/src/api/config/configitem.h"
 #include "core/src/api/debugr.h"
+#include "core/src/api/text/apistr.h"
 #include "core/src/atc/atcoptions_iface.h"
 #include "core/src/containers/labelsettings_iface.h"
 #include "core/src/dialogs/settingsgroups_iface.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/src/api/debugr.h"
-#include "core/src/api/filefolders.h"
+#include "core/src/api/files/filefolders.h"
 #include "core/src/platform/gdi/gdi.h"
 #include "core/src/platform/sys/file.h"
 #include "core/src/platform/sys/sync.h"

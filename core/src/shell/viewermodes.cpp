@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "core/src/api/apiapp.h"
-#include "core/src/api/apistr.h"
-#include "core/src/api/appwindow.h"
 #include "core/src/api/artassetreload.h"
 #include "core/src/api/chain/chain.h"
-#include "core/src/api/cmdline.h"
+#include "core/src/api/config/cmdline.h"
 #include "core/src/api/debugr.h"
-#include "core/src/api/textnumber.h"
+#include "core/src/api/text/apistr.h"
+#include "core/src/api/text/textnumber.h"
+#include "core/src/api/window/appwindow.h"
 #include "core/src/containers/containers_services.h"
 #include "core/src/dialogs/dialogs_services.h"
 #include "core/src/dialogs/skybrightness_iface.h"

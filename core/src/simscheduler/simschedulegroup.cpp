@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/src/api/apistr.h"
 #include "core/src/api/debugr.h"
+#include "core/src/api/text/apistr.h"
 #include "core/src/simscheduler/simscheduler.h"
 
 namespace {

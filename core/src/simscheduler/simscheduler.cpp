@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "core/src/api/apistr.h"
-#include "core/src/api/asciibinary.h"
 #include "core/src/api/chain/chain.h"
 #include "core/src/api/clock.h"
-#include "core/src/api/configitem.h"
+#include "core/src/api/config/configitem.h"
 #include "core/src/api/debugr.h"
+#include "core/src/api/text/apistr.h"
+#include "core/src/api/text/asciibinary.h"
 #include "core/src/api/unittestmanager.h"
 #include "core/src/flight/flight_iface.h"
 #include "core/src/shell/execstate_iface.h"

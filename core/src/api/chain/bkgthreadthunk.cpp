@@ -5,7 +5,7 @@
 #include <new>
 
 #include "core/src/api/debugr.h"
-#include "core/src/api/paramedit.h"
+#include "core/src/api/window/paramedit.h"
 
 OZV_DBG_OBJ(0);
 

@@ -3,12 +3,12 @@
 #include <cstddef>
 
 #include "core/src/api/apimem.h"
-#include "core/src/api/apimenu.h"
 #include "core/src/api/chain/bkgthreadthunk.h"
 #include "core/src/api/chain/foregroundcallback.h"
 #include "core/src/api/chain/jobscheduler.h"
 #include "core/src/api/chain/jobschedulerstats.h"
 #include "core/src/api/debugr.h"
+#include "core/src/api/window/apimenu.h"
 
 OZV_DBG_OBJ(0);
 

@@ -8,7 +8,7 @@
 
 #include "core/src/api/chain/jobscheduler.h"
 #include "core/src/api/debugr.h"
-#include "core/src/api/paramedit.h"
+#include "core/src/api/window/paramedit.h"
 #include "core/src/platform/sys/cputimes.h"
 #include "core/src/platform/sys/interlocked.h"
 #include "core/src/platform/sys/processor.h"

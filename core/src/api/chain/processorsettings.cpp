@@ -1,6 +1,6 @@
 #include "core/src/api/chain/processorutil.h"
 
-#include "core/src/api/config.h"
+#include "core/src/api/config/config.h"
 
 namespace {
 // The main configuration file's type.

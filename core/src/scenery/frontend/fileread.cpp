@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "core/src/api/apifile.h"
 #include "core/src/api/apimem.h"
-#include "core/src/api/cabfile.h"
 #include "core/src/api/debugr.h"
+#include "core/src/api/files/apifile.h"
+#include "core/src/api/files/cabfile.h"
 #include "core/src/platform/com/stream.h"
 #include "core/src/scenery/frontend/callbacks.h"
 #include "core/src/scenery/frontend/startup.h"

@@ -6,9 +6,9 @@
 #include <new>
 
 #include "core/src/api/apimem.h"
-#include "core/src/api/apistr.h"
 #include "core/src/api/chain/bkgthreadthunk.h"
 #include "core/src/api/debugr.h"
+#include "core/src/api/text/apistr.h"
 #include "core/src/include/tmemorypool.h"
 #include "core/src/include/tringbuffer.h"
 #include "core/src/platform/sys/sync.h"

@@ -5,13 +5,13 @@
 #include <new>
 #include <string>
 
-#include "core/src/api/apifile.h"
 #include "core/src/api/apimem.h"
-#include "core/src/api/apistr.h"
-#include "core/src/api/cabfile.h"
 #include "core/src/api/debugr.h"
-#include "core/src/api/filepath.h"
-#include "core/src/api/vfs.h"
+#include "core/src/api/files/apifile.h"
+#include "core/src/api/files/cabfile.h"
+#include "core/src/api/files/filepath.h"
+#include "core/src/api/files/vfs.h"
+#include "core/src/api/text/apistr.h"
 #include "core/src/include/tmemorypool.h"
 #include "core/src/platform/sys/sync.h"
 

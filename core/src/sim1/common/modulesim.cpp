@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/src/api/apimenu.h"
-#include "core/src/api/apistr.h"
-#include "core/src/api/config.h"
+#include "core/src/api/window/apimenu.h"
+#include "core/src/api/text/apistr.h"
+#include "core/src/api/config/config.h"
 #include "core/src/api/debugr.h"
-#include "core/src/api/filetypes.h"
+#include "core/src/api/files/filetypes.h"
 #include "core/src/containers/containers_services.h"
 #include "core/src/controls/controls_services.h"
 #include "core/src/libraries/math/angles.h"

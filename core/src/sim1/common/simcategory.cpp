@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "core/src/api/apistr.h"
-#include "core/src/api/config.h"
+#include "core/src/api/config/config.h"
 #include "core/src/api/debugr.h"
-#include "core/src/api/filetypes.h"
+#include "core/src/api/files/filetypes.h"
+#include "core/src/api/text/apistr.h"
 #include "core/src/api/unittestmanager.h"
 #include "core/src/containers/containers_services.h"
 #include "core/src/containers/zivazotainer_iface.h"

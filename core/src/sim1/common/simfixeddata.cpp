@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "core/src/api/apistr.h"
-#include "core/src/api/config.h"
+#include "core/src/api/config/config.h"
 #include "core/src/api/debugr.h"
-#include "core/src/api/filetypes.h"
-#include "core/src/api/textnumber.h"
+#include "core/src/api/files/filetypes.h"
+#include "core/src/api/text/apistr.h"
+#include "core/src/api/text/textnumber.h"
 #include "core/src/sim1/common/modulesim.h"
 
 CSimFixedDataCache* g_pSimFixedDataCache = nullptr;

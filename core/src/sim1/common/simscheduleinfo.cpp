@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "core/src/api/apistr.h"
-#include "core/src/api/config.h"
+#include "core/src/api/config/config.h"
 #include "core/src/api/debugr.h"
-#include "core/src/api/textnumber.h"
+#include "core/src/api/text/apistr.h"
+#include "core/src/api/text/textnumber.h"
 #include "core/src/aui/acpreview_iface.h"
 #include "core/src/include/tstringkey.h"
 #include "core/src/shell/execstate_iface.h"

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/src/api/apifile.h"
 #include "core/src/api/apimem.h"
-#include "core/src/api/apistr.h"
-#include "core/src/api/config.h"
+#include "core/src/api/config/config.h"
 #include "core/src/api/debugr.h"
-#include "core/src/api/filetypes.h"
+#include "core/src/api/files/apifile.h"
+#include "core/src/api/files/filetypes.h"
+#include "core/src/api/text/apistr.h"
 #include "core/src/api/units.h"
 #include "core/src/include/lebytes.h"
 #include "core/src/visualfx/visualfx_services.h"

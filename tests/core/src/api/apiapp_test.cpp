@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/src/api/cursorload.h"
 #include "core/src/api/runnableworker.h"
+#include "core/src/api/window/cursorload.h"
 #include "core/src/dialogs/fontmanager_iface.h"
 #include "core/src/include/tservicetable.h"
 #include "core/src/platform/win/cursor.h"

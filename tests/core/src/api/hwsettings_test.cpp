@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/src/api/apimem.h"
-#include "core/src/api/apistr.h"
+#include "core/src/api/text/apistr.h"
 #include "core/src/g2d/displaydevicemanager.h"
 #include "core/src/g2d/displaysettings.h"
 #include "core/src/include/tservicetable.h"

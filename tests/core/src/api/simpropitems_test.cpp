@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/src/api/apimem.h"
-#include "core/src/api/asciibinary.h"
+#include "core/src/api/text/asciibinary.h"
 #include "core/src/propsys/proptypes.h"
 #include "core/src/propsys/simpropitems_iface.h"
 #include "tests/core/src/api/simprop_fake.h"

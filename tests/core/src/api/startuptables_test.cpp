@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "core/src/api/asciibinary.h"
+#include "core/src/api/text/asciibinary.h"
 #include "tests/core/src/api/simprop_fake.h"
 
 namespace {

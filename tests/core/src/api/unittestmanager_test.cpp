@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/src/api/cmdline.h"
+#include "core/src/api/config/cmdline.h"
 #include "tests/support/report_capture.h"
 
 namespace {

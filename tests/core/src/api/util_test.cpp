@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/src/api/apimem.h"
-#include "core/src/api/filetypes.h"
-#include "core/src/api/resstring.h"
+#include "core/src/api/files/filetypes.h"
+#include "core/src/api/text/resstring.h"
 #include "core/src/platform/com/com.h"
 #include "tests/core/src/api/file_fixture.h"
 #include "tests/support/report_capture.h"

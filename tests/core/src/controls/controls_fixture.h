@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/src/api/apiapp.h"
-#include "core/src/api/languagestrings.h"
+#include "core/src/api/text/languagestrings.h"
 #include "core/src/controls/controls.h"
 #include "core/src/controls/controlsactions.h"
 #include "core/src/controls/controlsdata.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <sstream>
 
-#include "core/src/api/filefolders.h"
+#include "core/src/api/files/filefolders.h"
 #include "core/src/controls/controlsdata.h"
 #include "core/src/propsys/simpropsys.h"
 #include "tests/core/temp_folder.h"

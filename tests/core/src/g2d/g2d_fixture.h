@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/src/api/config.h"
+#include "core/src/api/config/config.h"
 #include "core/src/g2d/g2dbasedevice.h"
 #include "core/src/include/tservicetable.h"
 #include "tests/support/report_capture.h"

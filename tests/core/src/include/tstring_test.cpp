@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/src/api/languagestrings.h"
+#include "core/src/api/text/languagestrings.h"
 #include "tests/support/report_capture.h"
 
 TEST(TString, WidthConversionBothWays) {

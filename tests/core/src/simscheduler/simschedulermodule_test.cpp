@@ -9,9 +9,9 @@
 
 #include "core/src/api/chain/chain.h"
 #include "core/src/api/clock.h"
-#include "core/src/api/config.h"
-#include "core/src/api/configitem.h"
-#include "core/src/api/filefolders.h"
+#include "core/src/api/config/config.h"
+#include "core/src/api/config/configitem.h"
+#include "core/src/api/files/filefolders.h"
 #include "core/src/api/unittestmanager.h"
 #include "core/src/flight/flight_iface.h"
 #include "core/src/include/tservicetable.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/src/api/paramedit.h"
+#include "core/src/api/window/paramedit.h"
 #include "core/src/platform/sys/debug.h"
 #include "core/src/platform/sys/sync.h"
 #include "core/src/platform/sys/thread.h"

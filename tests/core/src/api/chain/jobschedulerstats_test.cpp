@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/src/api/chain/jobscheduler.h"
-#include "core/src/api/paramedit.h"
+#include "core/src/api/window/paramedit.h"
 #include "core/src/include/tsmartptr.h"
 #include "core/src/platform/win/ctl/button.h"
 #include "core/src/platform/win/message.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "core/src/api/config.h"
+#include "core/src/api/config/config.h"
 #include "tests/core/src/api/file_fixture.h"
 #include "tests/support/report_capture.h"
 

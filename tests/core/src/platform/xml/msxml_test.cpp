@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/src/api/memorystream.h"
+#include "core/src/api/files/memorystream.h"
 #include "core/src/platform/com/com.h"
 #include "tests/core/temp_folder.h"
 

@@ -9,7 +9,7 @@
 
 #include "core/src/api/apimem.h"
 #include "core/src/api/chain/chain.h"
-#include "core/src/api/filefolders.h"
+#include "core/src/api/files/filefolders.h"
 #include "core/src/platform/sys/sync.h"
 #include "core/src/scenery/frontend/requests.h"
 #include "tests/core/src/scenery/frontend/frontend_fixture.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/src/api/chain/bkgthreadthunk.h"
-#include "core/src/api/filefolders.h"
+#include "core/src/api/files/filefolders.h"
 #include "core/src/dialogs/dialogs_services.h"
 #include "core/src/include/tservicetable.h"
 #include "core/src/scenery/fe.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/src/api/apistr.h"
-#include "core/src/api/config.h"
+#include "core/src/api/config/config.h"
+#include "core/src/api/text/apistr.h"
 #include "core/src/include/tservicetable.h"
 #include "core/src/scenery/scenery_services.h"
 #include "core/src/sim1/common/modulesim.h"

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "core/src/api/config.h"
-#include "core/src/api/filefolders.h"
+#include "core/src/api/config/config.h"
+#include "core/src/api/files/filefolders.h"
 #include "core/src/api/unittestmanager.h"
 #include "core/src/containers/containers_services.h"
 #include "core/src/include/lebytes.h"

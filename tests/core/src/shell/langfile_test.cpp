@@ -1,0 +1,60 @@
+// The English language file that ships with the program: the texts the
+// start-up shows must be there, and must survive the format check the
+// message box applies before it hands them to printf.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "core/src/api/text/languagestrings.h"
+#include "core/src/shell/application.h"
+#include "core/src/shell/safeformat.h"
+
+namespace {
+
+class ShippedLanguageFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string path = std::string(OZV_SOURCE_DIR) + "/content/lang_en.txt";
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr) << path;
+    const bool ok = m_table.ParseStringTableFile(f);
+    std::fclose(f);
+    ASSERT_TRUE(ok);
+  }
+  LanguageStrings m_table;
+};
+
+TEST_F(ShippedLanguageFile, EveryIdSitsOnItsOwnLine) {
+  // Texts are found by line number; a lost or doubled line shifts all
+  // that follow it.
+  ASSERT_GT(m_table.Count(), 0u);
+  for (std::uint32_t id = 0; id < m_table.Count(); ++id) {
+    const std::string key = "IDS_" + std::to_string(id);
+    EXPECT_EQ(m_table.IdOfHash(language_key_hash(key.data(), key.size())), id) << key;
+  }
+}
+
+TEST_F(ShippedLanguageFile, StartUpMessagesHaveTextsTheMessageBoxAccepts) {
+  static const UINT kMessages[] = {
+      MSG_LOW_MEMORY,     MSG_NO_SCENERY,     MSG_NO_DEM4KM,       MSG_NO_SEASONS, MSG_NO_LCLOOKUP,
+      MSG_NO_WORLDLC,     MSG_LOW_DISK,       MSG_ALREADY_RUNNING, MSG_NO_TERRAIN, MSG_SETTINGS_NOT_WRITABLE,
+      MSG_REMOTE_SESSION, MSG_NO_MAIN_WINDOW, MSG_MAIN_CLASS,      MSG_OTHER_CLASS};
+  for (const UINT id : kMessages) {
+    const char* text = m_table.Text(id);
+    ASSERT_NE(text, nullptr) << id;
+    EXPECT_STRNE(text, "") << id;
+    // The box formats the text with exactly one text argument.
+    EXPECT_TRUE(format_is_safe(text, "s", 1)) << id << ": " << text;
+  }
+}
+
+TEST_F(ShippedLanguageFile, DisplayResolutionPromptTakesTheTwoSizes) {
+  // Formatted with the minimum width and height, nothing else.
+  const char* text = m_table.Text(2865);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STRNE(text, "");
+  EXPECT_TRUE(format_is_safe(text, "dix", 2)) << text;
+}
+
+}  // namespace
