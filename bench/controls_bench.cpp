@@ -18,24 +18,7 @@
 #include "core/src/controls/keyhandlers.h"
 #include "core/src/flight/flight_iface.h"
 
-extern "C" void* __libc_malloc(std::size_t size);
-extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
-extern "C" void* __libc_realloc(void* block, std::size_t size);
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-extern "C" void* malloc(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(size);
-}
-extern "C" void* calloc(std::size_t count, std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_calloc(count, size);
-}
-extern "C" void* realloc(void* block, std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_realloc(block, size);
-}
+#include "bench/alloc_counter.h"
 
 namespace {
 
@@ -84,9 +67,9 @@ void BM_OneEventThroughTheGatesAndSixRegistries(benchmark::State& state) {
   std::int64_t events = 0;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    const long long before = g_allocations.load(std::memory_order_relaxed);
+    const long long before = bench::allocations();
     ControlsEventProc(&event, &result, nullptr);
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += bench::allocations() - before;
     ++events;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -13,26 +13,7 @@
 #include "core/src/api/debugr.h"
 #include "core/src/simscheduler/simscheduler.h"
 
-// Every allocation of the process passes here (the private heap sits on the
-// C library's allocator too).
-extern "C" void* __libc_malloc(std::size_t size);
-extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
-extern "C" void* __libc_realloc(void* block, std::size_t size);
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-extern "C" void* malloc(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(size);
-}
-extern "C" void* calloc(std::size_t count, std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_calloc(count, size);
-}
-extern "C" void* realloc(void* block, std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_realloc(block, size);
-}
+#include "bench/alloc_counter.h"
 
 namespace {
 
@@ -87,11 +68,11 @@ void BM_SimulateAgainstAPlainLoop(benchmark::State& state) {
   long long allocations = 0;
   std::int64_t steps = 0;
   for (auto _ : state) {
-    const long long before = g_allocations.load(std::memory_order_relaxed);
+    const long long before = bench::allocations();
     auto start = std::chrono::steady_clock::now();
     g_SimScheduler.Simulate(kFrame);
     scheduler += seconds_since(start);
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += bench::allocations() - before;
 
     start = std::chrono::steady_clock::now();
     ISimulateCallback* const* calls = setup.plain.data();
