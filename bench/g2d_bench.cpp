@@ -8,23 +8,10 @@
 
 #include "core/src/api/debugr.h"
 #include "core/src/g2d/g2dbasedevice.h"
+#include "tests/support/bare_g2d_device.h"
 #include "fuzz/fuzz_quiet.h"
 
 namespace {
-
-class BenchDevice final : public G2DBaseDevice {
- public:
-  BenchDevice() : G2DBaseDevice(nullptr) {}
-  int ClearEx(std::uint32_t, const float*, float, std::uint32_t) override { return 0; }
-  void* GetD3DDevice() override { return nullptr; }
-  void* GetD3DContext() override { return nullptr; }
-  void* BufferLock(HG2DBUFFER, std::uint32_t) override { return nullptr; }
-  void BufferUnlock(HG2DBUFFER) override {}
-  int CopyDataToBuffer(HG2DBUFFER, const void*, std::uint32_t) override { return 0; }
-  int IsBufferValid(HG2DBUFFER) override { return 0; }
-  void InvalidateBuffer(HG2DBUFFER) override {}
-  int TextureDeviceRequest(G2DTextureHandle*, std::uint32_t) override { return 0; }
-};
 
 struct Copier {
   virtual ~Copier() = default;
@@ -32,10 +19,10 @@ struct Copier {
   MATRIXF32 target{};
 };
 
-BenchDevice& device() {
+BareG2DDevice& device() {
   // The empty shader-layer slots are reported once, quietly.
   fuzz_quiet_reporting();
-  static BenchDevice* d = new BenchDevice;
+  static BareG2DDevice* d = new BareG2DDevice;
   return *d;
 }
 

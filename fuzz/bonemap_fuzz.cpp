@@ -7,29 +7,16 @@
 #include <vector>
 
 #include "core/src/g2d/g2dbasedevice.h"
+#include "tests/support/bare_g2d_device.h"
 #include "fuzz/fuzz_quiet.h"
 
 namespace {
-
-class FuzzDevice final : public G2DBaseDevice {
- public:
-  FuzzDevice() : G2DBaseDevice(nullptr) {}
-  int ClearEx(std::uint32_t, const float*, float, std::uint32_t) override { return 0; }
-  void* GetD3DDevice() override { return nullptr; }
-  void* GetD3DContext() override { return nullptr; }
-  void* BufferLock(HG2DBUFFER, std::uint32_t) override { return nullptr; }
-  void BufferUnlock(HG2DBUFFER) override {}
-  int CopyDataToBuffer(HG2DBUFFER, const void*, std::uint32_t) override { return 0; }
-  int IsBufferValid(HG2DBUFFER) override { return 0; }
-  void InvalidateBuffer(HG2DBUFFER) override {}
-  int TextureDeviceRequest(G2DTextureHandle*, std::uint32_t) override { return 0; }
-};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_quiet_reporting();
-  static FuzzDevice* device = new FuzzDevice;
+  static BareG2DDevice* device = new BareG2DDevice;
   std::vector<std::uint32_t> indices(size / 4);
   if (!indices.empty()) std::memcpy(indices.data(), data, indices.size() * 4);
   // The first byte, when any, also picks a count past the list's end within it.

@@ -15,6 +15,7 @@
 
 #include "core/src/api/config/config.h"
 #include "core/src/g2d/g2dbasedevice.h"
+#include "tests/support/bare_g2d_device.h"
 #include "core/src/include/tservicetable.h"
 #include "tests/support/report_capture.h"
 
@@ -77,22 +78,13 @@ class RecordingShaderManager : public G2DD3D10ShaderManager {
 
 // What a back end adds: the operations the base leaves open and its
 // performance level.
-class TestDevice : public G2DBaseDevice {
+class TestDevice : public BareG2DDevice {
  public:
-  explicit TestDevice(G2DD3D10ShaderManager* manager, std::uint32_t index = 0) : G2DBaseDevice(manager, index) {
+  explicit TestDevice(G2DD3D10ShaderManager* manager, std::uint32_t index = 0) : BareG2DDevice(manager, index) {
     m_dwPerfLevel = 49;
   }
   std::uint32_t maxStreams = 16;
   int fills = 0;
-  int ClearEx(std::uint32_t, const float*, float, std::uint32_t) override { return 0; }
-  void* GetD3DDevice() override { return nullptr; }
-  void* GetD3DContext() override { return nullptr; }
-  void* BufferLock(HG2DBUFFER, std::uint32_t) override { return nullptr; }
-  void BufferUnlock(HG2DBUFFER) override {}
-  int CopyDataToBuffer(HG2DBUFFER, const void*, std::uint32_t) override { return 0; }
-  int IsBufferValid(HG2DBUFFER) override { return 0; }
-  void InvalidateBuffer(HG2DBUFFER) override {}
-  int TextureDeviceRequest(G2DTextureHandle*, std::uint32_t) override { return 0; }
   std::uint32_t GetMaxVertexStreams() override { return maxStreams; }
   int FillRect(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t) override { return ++fills, 0; }
 
