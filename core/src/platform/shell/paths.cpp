@@ -169,7 +169,7 @@ bool path_resolve(const char* programPath, ResolvedPath& out) {
   // Most paths are spelt as on disk: one stat settles them.
   std::string exact = rooted ? "/" : "";
   for (const Name& nm : names) append(exact, std::string(programPath + nm.off, nm.len));
-  if (exact.empty()) exact = ".";
+  if (exact.empty()) exact.assign(1, '.');  // not = ".": GCC 12 -O3 warns falsely (-Wrestrict)
   if (exact.size() >= PATH_MAX) return false;
   struct stat st;
   if (stat(exact.c_str(), &st) == 0) {
@@ -196,7 +196,7 @@ bool path_resolve(const char* programPath, ResolvedPath& out) {
     }
     append(real, name);
   }
-  if (real.empty()) real = ".";
+  if (real.empty()) real.assign(1, '.');
   if (real.size() >= PATH_MAX) return false;
   out.real = std::move(real);
   out.program = std::move(program);
@@ -257,9 +257,9 @@ bool path_disk_free(const char* programPath, std::uint64_t* bytes) {
     if (p == "/" || p == ".") return false;
     const std::size_t slash = p.find_last_of('/');
     if (slash == std::string::npos) {
-      p = ".";
+      p.assign(1, '.');
     } else if (slash == 0) {
-      p = "/";
+      p.assign(1, '/');
     } else {
       p.resize(slash);
     }
