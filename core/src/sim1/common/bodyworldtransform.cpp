@@ -48,15 +48,6 @@ void matrix_world_to_body(XYZF64* dest, const XYZF64* src, const M& m) {
   dest->y = m[0][2] * w.z + m[1][2] * w.x + m[2][2] * w.y;
 }
 
-double wrap_pi(double a) {
-  if (a > kPi)
-    a -= kTwoPi;
-  else if (a < -kPi)
-    a += kTwoPi;
-  if (a > kPi || a < -kPi) a = LimitAngleWithMod(a, 0);
-  return a;
-}
-
 double attitude_step(ModuleSim* sim, double dt) {
   if (g_SimScheduler.GetSimSpeed() == SIM_SPEED_REAL_TIME) return dt;
   return dt * GetLimitedTimeCompressionFactorOnRotationControl(sim);

@@ -53,16 +53,6 @@ bool refuse_non_finite(double value, const char* what) {
   return true;
 }
 
-// One step of 2 pi, then a full wrap when still outside [-pi, pi].
-double wrap_pi(double a) {
-  if (a > kPi)
-    a -= kTwoPi;
-  else if (a < -kPi)
-    a += kTwoPi;
-  if (a > kPi || a < -kPi) a = LimitAngleWithMod(a, 0);
-  return a;
-}
-
 void set_angle(SimAngle& angle, double radians) {
   angle.radians = radians;
   angle.degrees = radians * kRadToDeg;
@@ -102,6 +92,17 @@ void unpack_position(const LATLONALT* position, const PBH32* attitude, XYZF64* p
 }
 
 }  // namespace
+
+// One step of 2 pi, then a full wrap when still outside [-pi, pi].
+double wrap_pi(double a) {
+  if (a > kPi)
+    a -= kTwoPi;
+  else if (a < -kPi)
+    a += kTwoPi;
+  if (a > kPi || a < -kPi) a = LimitAngleWithMod(a, 0);
+  return a;
+}
+
 
 // --- categories ------------------------------------------------------------------
 

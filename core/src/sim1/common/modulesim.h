@@ -260,6 +260,9 @@ class ModuleSim : public ISim {
 // Makes an object the user-input object (null: none).
 void SetUserInputSim(ModuleSim* sim);
 
+// An angle brought into [-pi, pi]: one step of 2 pi, then a full wrap.
+double wrap_pi(double a);
+
 // The packed position and attitude of the user's object, for other
 // subsystems.
 extern LATLONALTPBH g_UserPositionRecord;
