@@ -14,24 +14,13 @@
 #include "core/src/api/apimem.h"
 #include "core/src/include/lebytes.h"
 #include "core/src/sim1/common/simutil.h"
+#include "fuzz/fuzz_files.h"
 #include "fuzz/fuzz_quiet.h"
-
-namespace {
-
-void check(bool ok) {
-  if (!ok) __builtin_trap();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_quiet_reporting();
   if (size > 1 << 16) return 0;
-  static const std::string path = "/tmp/ozv_airrecord_fuzz_" + std::to_string(::getpid()) + ".air";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  const std::string& path = fuzz_input_file("airrecord_fuzz", ".air", data, size);
 
   unsigned char buffer[256];
   for (size_t at = 0; at + 4 <= size && at < 64; at += 4) {
@@ -43,13 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)interp2D(buffer, want, 0.5, -0.5);
     }
     // Bytes past the asked size are never written.
-    for (size_t k = want; k < sizeof buffer; ++k) check(buffer[k] == 0xA5);
+    for (size_t k = want; k < sizeof buffer; ++k) fuzz_check(buffer[k] == 0xA5);
   }
 
   std::string text(reinterpret_cast<const char*>(data), size);
   text = text.c_str();
   char* out = unescape_cfg_text(text.c_str());
-  check(out && std::strlen(out) <= text.size());
+  fuzz_check(out && std::strlen(out) <= text.size());
   memory_free_ptr(out);
   ::unlink(path.c_str());
   return 0;

@@ -8,13 +8,10 @@
 #include <string>
 
 #include "core/src/platform/shell/profile.h"
+#include "fuzz/fuzz_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/ozv_profile_fuzz_" + std::to_string(::getpid()) + ".ini";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  const std::string& path = fuzz_input_file("profile_fuzz", ".ini", data, size);
 
   char sections[512];
   char buf[512];

@@ -18,6 +18,7 @@
 #include "core/src/sim1/common/simfixeddata.h"
 #include "core/src/sim1/common/simscheduleinfo.h"
 #include "core/src/simscheduler/simscheduler.h"
+#include "fuzz/fuzz_files.h"
 #include "fuzz/fuzz_quiet.h"
 
 namespace {
@@ -52,20 +53,12 @@ class FuzzContainer final : public IZivAzotainer {
   std::string path;
 };
 
-void check(bool ok) {
-  if (!ok) __builtin_trap();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_quiet_reporting();
   if (size > 1 << 16) return 0;
-  static const std::string path = "/tmp/ozv_simfixeddata_fuzz_" + std::to_string(::getpid()) + ".cfg";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  const std::string& path = fuzz_input_file("simfixeddata_fuzz", ".cfg", data, size);
   purge_reader(path.c_str());
 
   sim_fixed_data_cache_create();
@@ -75,17 +68,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ModuleSim sim(&container, "", 0);
     sim.Load("Fuzz");
     const CZivAzostants* k = sim.m_pConstants;
-    check(k != nullptr);
-    check(std::isfinite(k->m_fStaticCgHeight) && std::isfinite(k->m_fStaticPitch));
-    for (float v : k->m_vEyepoint) check(std::isfinite(v));
+    fuzz_check(k != nullptr);
+    fuzz_check(std::isfinite(k->m_fStaticCgHeight) && std::isfinite(k->m_fStaticPitch));
+    for (float v : k->m_vEyepoint) fuzz_check(std::isfinite(v));
 
     // The same text as the settings file: the user group's rates.
     configuration_main_file_set(path.c_str());
     InitUserMainSimGroupRates(sim.GetSimScheduleInfo());
     TSmartPtr<ISimScheduleGroup> group = sim.GetSimScheduleInfo()->GetSimulateGroup();
-    check(group);
+    fuzz_check(group);
     const double lo = group->GetMinPeriod(), hi = group->GetMaxPeriod();
-    check(std::isfinite(lo) && std::isfinite(hi) && lo > 0 && lo <= hi);
+    fuzz_check(std::isfinite(lo) && std::isfinite(hi) && lo > 0 && lo <= hi);
     configuration_main_file_set(nullptr);
 
     // The bytes as numbers through the setters.
@@ -97,13 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sim.SetPitchRadians(values[3]);
     sim.SetBankRadians(values[4]);
     sim.SetHeadingRadians(values[5]);
-    check(std::fabs(sim.GetLatitudeRadians()) <= 1.5707963267948966);
-    check(std::fabs(sim.GetLongitudeRadians()) <= 3.141592653589793);
-    check(std::fabs(sim.GetPitchRadians()) <= 1.5707963267948966);
-    check(std::fabs(sim.GetAltitudeFeet()) <= 1e8);
+    fuzz_check(std::fabs(sim.GetLatitudeRadians()) <= 1.5707963267948966);
+    fuzz_check(std::fabs(sim.GetLongitudeRadians()) <= 3.141592653589793);
+    fuzz_check(std::fabs(sim.GetPitchRadians()) <= 1.5707963267948966);
+    fuzz_check(std::fabs(sim.GetAltitudeFeet()) <= 1e8);
     ModuleSim other(nullptr, "", 0);
     other.SetPositionPacked(sim.GetLatLonAlt(), sim.GetPBH32());
-    check(std::fabs(other.GetLatitudeRadians() - sim.GetLatitudeRadians()) < 1e-9);
+    fuzz_check(std::fabs(other.GetLatitudeRadians() - sim.GetLatitudeRadians()) < 1e-9);
   }
   CreateSim1Groups();
   ReleaseSim1Groups();

@@ -16,6 +16,7 @@
 #include "core/src/api/config/configitem.h"
 #include "core/src/flight/flight_iface.h"
 #include "core/src/simscheduler/simscheduler.h"
+#include "fuzz/fuzz_files.h"
 #include "fuzz/fuzz_quiet.h"
 
 namespace {
@@ -39,11 +40,7 @@ void try_name(const std::string& name) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_quiet_reporting();
   if (size > 1 << 16) return 0;
-  static const std::string path = "/tmp/ozv_simscheduler_fuzz_" + std::to_string(::getpid()) + ".FLT";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  const std::string& path = fuzz_input_file("simscheduler_fuzz", ".FLT", data, size);
   purge_reader(path.c_str());
 
   g_FlightServices.ItemsRead = &read_items;

@@ -7,15 +7,8 @@
 #include <string>
 
 #include "core/src/sim1/common/simvars.h"
+#include "fuzz/fuzz_files.h"
 #include "fuzz/fuzz_quiet.h"
-
-namespace {
-
-void check(bool ok) {
-  if (!ok) __builtin_trap();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_quiet_reporting();
@@ -23,20 +16,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   int id = -1, index = -1;
   const int found = simvar_lookup_name(text.c_str(), &id, &index);
-  check(id >= 0 && id < NUM_SIMVAR);
+  fuzz_check(id >= 0 && id < NUM_SIMVAR);
   if (found) {
-    check(index >= 0);
+    fuzz_check(index >= 0);
     const char* name = simvar_name_get(id, index);
-    check(name != nullptr);
+    fuzz_check(name != nullptr);
     int again = -1;
-    check(simvar_lookup_name(simvar_name_get(id, 0), &again, nullptr) == 1 && again == id);
+    fuzz_check(simvar_lookup_name(simvar_name_get(id, 0), &again, nullptr) == 1 && again == id);
   }
   if (size >= sizeof(GUID)) {
     GUID guid;
     std::memcpy(&guid, data, sizeof guid);
     int value = -1;
     const SIMVAR_GUID_KIND kind = simvar_guid_map(guid, &value);
-    check(kind == SIMVAR_GUID_NONE ? value == 0
+    fuzz_check(kind == SIMVAR_GUID_NONE ? value == 0
                                    : (kind == SIMVAR_GUID_DISPLAY ? value >= 1 && value <= 18
                                                                   : value >= 0 && value < NUM_SIMVAR));
   }

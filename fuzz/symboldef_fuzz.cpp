@@ -11,6 +11,7 @@
 #include "core/src/api/debugr.h"
 #include "core/src/propsys/proptypes.h"
 #include "core/src/propsys/symbolmanager.h"
+#include "fuzz/fuzz_files.h"
 #include "fuzz/fuzz_quiet.h"
 
 namespace {
@@ -25,13 +26,6 @@ const char kBase[] =
     "<SetDefs><S id=\"{A0000002-0000-4000-8000-000000000001}\" name=\"Group\"><Property name=\"Count\"/></S></SetDefs>"
     "</SymbolDef>";
 
-void WriteFile(const std::string& path, const void* data, size_t size) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) __builtin_trap();
-  if (size) std::fwrite(data, 1, size, f);
-  std::fclose(f);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -42,10 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::filesystem::temp_directory_path() / ("ozv-symboldef-fuzz-" + std::to_string(rd()));
     std::filesystem::create_directories(p);
     const std::string f = p.string();
-    WriteFile(f + "/base.xml", kBase, sizeof kBase - 1);
+    fuzz_write_file(f + "/base.xml", kBase, sizeof kBase - 1);
     return f;
   }();
-  WriteFile(folder + "/doc.xml", data, size);
+  fuzz_write_file(folder + "/doc.xml", data, size);
 
   CSymbolManager* manager = CSymbolManager::Instance();
   RegisterBuiltinPropertyTypes(manager);
