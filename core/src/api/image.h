@@ -5,18 +5,7 @@
 
 #include <cstdint>
 
-// Pixel formats.
-constexpr std::int32_t IMG_8_BIT_MONOCHROME = 0;
-constexpr std::int32_t IMG_8_BIT_INDEXED = 1;
-constexpr std::int32_t IMG_15_BIT = 2;
-constexpr std::int32_t IMG_16_BIT = 3;
-constexpr std::int32_t IMG_16_BIT_GRAYSCALE = 4;
-constexpr std::int32_t IMG_24_BIT = 5;
-constexpr std::int32_t IMG_32_BIT = 6;
-constexpr std::int32_t IMG_1_BIT_GRAYSCALE = 12;
-constexpr std::int32_t IMG_8_BIT_GRAYSCALE = 13;
-constexpr std::int32_t IMG_FLOAT32_GRAYSCALE = 15;
-constexpr std::int32_t IMG_MAX = 18;
+#include "core/src/g2d/g2dimage.h"
 
 // Bytes per pixel of each format; 0 where images cannot be made of it.
 extern const std::uint8_t pixel_size[IMG_MAX];

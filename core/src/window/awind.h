@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/src/g2d/g2dimage.h"
 #include "core/src/platform/sys/wintypes.h"
 
 struct AWIND;
@@ -67,35 +68,12 @@ constexpr std::uint32_t SERVICE_CLOSE = 4;  // the window becomes invisible
 constexpr std::uint32_t SERVICE_HITTEST = 5;
 constexpr std::uint32_t SERVICE_OFFSCREEN_CHANGED = 6;
 
-// Image formats of an off-screen surface (the others belong to the image
-// module; only their pixel sizes matter to the window layer).
-constexpr std::int16_t IMG_8_BIT_INDEXED = 1;
-constexpr std::int16_t IMG_15_BIT = 2;
-constexpr std::int16_t IMG_16_BIT = 3;
-constexpr std::int16_t IMG_24_BIT = 5;
-constexpr std::int16_t IMG_32_BIT = 6;
-
 // A rectangle as position and size.
 struct XYWH {
   std::int32_t x;
   std::int32_t y;
   std::int32_t size_x;
   std::int32_t size_y;
-};
-
-struct IPOINT {
-  std::int32_t x;
-  std::int32_t y;
-};
-
-// An image in memory: the form of a window's off-screen surface and of a
-// locked device surface.
-struct IMAGE {
-  std::int16_t format;
-  IPOINT dim;          // pixels
-  std::int32_t pitch;  // bytes per row
-  std::int32_t size;   // bytes
-  void* image;
 };
 
 // (code, window, argument, rectangle); what the result means depends on the

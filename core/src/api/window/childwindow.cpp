@@ -316,9 +316,9 @@ void ChildWindow::ComputeNewClient() {
   BitmapInfo256 bmi;
   fill_bitmap_info(&bmi, format, surface->dim.x, surface->dim.y);
   if (!own) {
-    surface->format = static_cast<std::int16_t>(format);
+    surface->format = static_cast<std::uint16_t>(format);
     surface->pitch = rounded_width(surface->dim.x) * bytes_per_pixel(format);
-    surface->size = surface->pitch * surface->dim.y;
+    surface->len = static_cast<std::uint32_t>(surface->pitch * surface->dim.y);
   }
   OZV_TRACE(4,
             "ChildWindow::ComputeNewClient: offscreen_num = %d, image = 0x%08X, pitch = %d, oldpitch = %d, dim.y = "
@@ -339,7 +339,7 @@ void ChildWindow::ComputeNewClient() {
         bmh = nullptr;
       }
       surface->image = nullptr;
-      surface->format = static_cast<std::int16_t>(format);
+      surface->format = static_cast<std::uint16_t>(format);
       if (!device && !(pawind->window_flags & WF_UNDOCKED)) {
         ms_bCallRefreshDeviceList = false;
         OZV_TRACE(3, "%s:%d: !pAppDevice and docked window. Calling DisplayDeviceManager::RefreshDevices()\n",
@@ -358,9 +358,9 @@ void ChildWindow::ComputeNewClient() {
         OZV_ASSERT((*pbmh) != NULL);
         if (*pbmh) {
           surface->pitch = rounded_width(dim.x) * bytes_per_pixel(format);
-          surface->size = surface->pitch * dim.y;
+          surface->len = static_cast<std::uint32_t>(surface->pitch * dim.y);
           surface->image = bits;
-          std::memset(bits, 0, static_cast<std::size_t>(surface->size));
+          std::memset(bits, 0, surface->len);
           if (device) m_pWndData->bitmap_adapter = device->GetAdapterIndex();
         }
       }
@@ -378,7 +378,7 @@ void ChildWindow::ComputeNewClient() {
       AWIND* w = *static_cast<AWIND**>(table_entry(&entry->windows, i));
       w->offscreen.format = surface->format;
       w->offscreen.pitch = surface->pitch;
-      w->offscreen.size = surface->size;
+      w->offscreen.len = surface->len;
       w->offscreen.image = surface->image;
     }
   }

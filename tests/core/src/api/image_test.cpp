@@ -22,7 +22,7 @@ TEST(Image, RowsArePaddedToFourBytes) {
     std::int32_t stride, size;
   } const cases[] = {
       {IMG_24_BIT, 3, 2, 12, 24},          {IMG_8_BIT_INDEXED, 3, 2, 4, 8}, {IMG_8_BIT_MONOCHROME, 5, 1, 8, 8},
-      {IMG_16_BIT, 3, 1, 8, 8},            {IMG_15_BIT, 2, 3, 4, 12},       {IMG_16_BIT_GRAYSCALE, 1, 1, 4, 4},
+      {IMG_16_BIT, 3, 1, 8, 8},            {IMG_15_BIT, 2, 3, 4, 12},       {IMG_16_BIT_4444, 1, 1, 4, 4},
       {IMG_32_BIT, 3, 2, 12, 24},          {IMG_24_BIT, 1, 1, 4, 4},        {IMG_24_BIT, 4, 4, 12, 48},
       {IMG_8_BIT_INDEXED, 0, 7, 0, 0},
   };

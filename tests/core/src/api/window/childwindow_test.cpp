@@ -25,7 +25,7 @@ bool g_lockFails = false;
 int lock_surface(AWIND*, IMAGE* s) {
   if (g_lockFails) return 1;
   ++g_locks;
-  *s = IMAGE{IMG_32_BIT, IPOINT{100, 100}, 400, 40000, g_surface.data()};
+  *s = IMAGE{.format = IMG_32_BIT, .dim = IPOINT{100, 100}, .pitch = 400, .len = 40000, .image = g_surface.data()};
   return 0;
 }
 void unlock_surface(AWIND*) {}
@@ -58,7 +58,7 @@ TEST_F(ChildWindowTest, OwnBufferIsATopDownDibFourPixelsAligned) {
   EXPECT_EQ(w->offscreen.dim.x, 101);
   EXPECT_EQ(w->offscreen.dim.y, 50);
   EXPECT_EQ(w->offscreen.pitch, 416);
-  EXPECT_EQ(w->offscreen.size, 20800);
+  EXPECT_EQ(w->offscreen.len, 20800u);
   ASSERT_NE(w->pWndData->bmh, nullptr);
   EXPECT_EQ(GetBitmapFormat(w->pWndData->bmh), IMG_32_BIT);
   gdi::BITMAP bm{};
@@ -179,7 +179,7 @@ TEST_F(ChildWindowTest, DrawWindowBlitsTheWholeBitmapOrTheUpdatedPart) {
   // opaque pixels of a shaped window (a keyed 15 -> 32 copy).
   w->offscreen.format = IMG_15_BIT;
   auto* px = static_cast<std::uint16_t*>(w->offscreen.image);
-  for (int i = 0; i < w->offscreen.size / 2; ++i) px[i] = 0xFFFF;
+  for (int i = 0; i < static_cast<int>(w->offscreen.len / 2); ++i) px[i] = 0xFFFF;
   w->window_flags |= WF_NONRECTANGULAR;
   device.dirty = true;  // partial update: the whole window less what covers it
   object(w)->DrawWindow();
@@ -200,7 +200,7 @@ TEST_F(ChildWindowTest, ChildWindowsOfAViewAreDrawnOrAskedToFitAgain) {
   fits->parent_size = IPOINT{62, 58};
   fits->offscreen = IMAGE{};
   std::uint16_t pixels[2] = {0x8000 | 0x7C00, 0x8000 | 0x001F};
-  fits->offscreen = IMAGE{IMG_15_BIT, IPOINT{2, 1}, 4, 4, pixels};
+  fits->offscreen = IMAGE{.format = IMG_15_BIT, .dim = IPOINT{2, 1}, .pitch = 4, .len = 4, .image = pixels};
   fits->window_flags |= WF_NONRECTANGULAR;
   AWIND* stale = open_window("Stale", LAYER_3D_VIEWS, XYWH{0, 0, 2, 1}, WF_VISIBLE | WF_CHILD_3D);
   stale->parent_size = IPOINT{63, 60};

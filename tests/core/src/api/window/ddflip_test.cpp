@@ -16,8 +16,9 @@ using namespace awin_test;
 template <typename T>
 struct Pixels {
   Pixels(int w, int h, std::int16_t format, T fill = 0) : data(static_cast<size_t>(w) * h, fill) {
-    img = IMAGE{format, IPOINT{w, h}, static_cast<std::int32_t>(w * sizeof(T)),
-                static_cast<std::int32_t>(w * h * sizeof(T)), data.data()};
+    img = IMAGE{.format = static_cast<std::uint16_t>(format), .dim = IPOINT{w, h},
+                .pitch = static_cast<std::int32_t>(w * sizeof(T)),
+                .len = static_cast<std::uint32_t>(w * h * sizeof(T)), .image = data.data()};
   }
   T& at(int x, int y) { return data[static_cast<size_t>(y) * img.dim.x + x]; }
   std::vector<T> data;
@@ -117,7 +118,8 @@ TEST(DDFlipTest, UnsupportedPairsAreReportedAndClearTheDestination) {
     window.window_flags = c.flags;
     Pixels<std::uint16_t> src(2, 2, IMG_15_BIT, 0xFFFF);
     std::vector<std::uint8_t> bytes(static_cast<size_t>(3) * 2 * c.bytes, 0x77);
-    IMAGE dst{c.dstFormat, IPOINT{3, 2}, 3 * c.bytes, static_cast<std::int32_t>(bytes.size()), bytes.data()};
+    IMAGE dst{.format = static_cast<std::uint16_t>(c.dstFormat), .dim = IPOINT{3, 2}, .pitch = 3 * c.bytes,
+              .len = static_cast<std::uint32_t>(bytes.size()), .image = bytes.data()};
     RECT s{0, 0, 2, 2}, d{1, 0, 3, 2};
     ozv_test::ReportCapture capture;
     DDFlipWindowBlt(&window, &dst, &d, &src.img, &s);
@@ -143,11 +145,11 @@ TEST(DDFlipTest, ColourKeyTestFollowsTheFormat) {
                {4, argb, 0, 0},                    {4, argb, 1, 1},                   {IMG_32_BIT, xrgb, 0, 0},
                {IMG_32_BIT, xrgb, 1, 1},           {IMG_32_BIT, xrgb, 2, 0},          {IMG_32_BIT, xrgb, -1, 0}};
   for (const Case& c : cases) {
-    IMAGE img{c.format, IPOINT{2, 1}, 8, 8, c.pixels};
+    IMAGE img{.format = static_cast<std::uint16_t>(c.format), .dim = IPOINT{2, 1}, .pitch = 8, .len = 8, .image = c.pixels};
     EXPECT_EQ(DDFlipColorKeyTest(&img, c.x, 0), c.expected) << c.format << " x " << c.x;
   }
   EXPECT_EQ(DDFlipColorKeyTest(nullptr, 0, 0), 0);
-  IMAGE odd{9, IPOINT{2, 1}, 8, 8, xrgb};
+  IMAGE odd{.format = 9, .dim = IPOINT{2, 1}, .pitch = 8, .len = 8, .image = xrgb};
   ozv_test::ReportCapture capture;
   EXPECT_EQ(DDFlipColorKeyTest(&odd, 0, 0), 0);
   EXPECT_EQ(capture.assertions(), 1);
