@@ -157,6 +157,8 @@ void fe_request_complete(FE_REQUEST* request) {
     auto* r = static_cast<FE_REQUEST_TEXTURE_RECORD*>(request);
     if (r->search_path) r->search_path->Release();
     r->search_path = nullptr;
+    // Pixels nobody took over.
+    if (r->image.img.image) memory_free(&r->image.img.image);
   }
   void* block = request;
   memory_free(&block);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/src/g2d/g2dimage.h"
 #include "core/src/platform/sys/wintypes.h"
 
 struct FE_REQUEST;
@@ -61,12 +62,30 @@ struct FE_REQUEST_FILE_READ_RECORD : FE_REQUEST {
 };
 
 class IFeSearchPath;
+// Flags of a loaded texture.
+constexpr std::uint32_t FE_TEXTURE_NO_ALPHA = 0x100;
+constexpr std::uint32_t FE_TEXTURE_COLORKEY = 0x200;
+constexpr std::uint32_t FE_TEXTURE_ALPHA = 0x400;
+constexpr std::uint32_t FE_TEXTURE_CUBE = 0x800;
+constexpr std::uint32_t FE_TEXTURE_VOLUME = 0x1000;
+
 struct FE_REQUEST_TEXTURE_RECORD : FE_REQUEST {
   std::uint32_t load[4];
   IFeSearchPath* search_path;  // one reference held by the record
   char file_name[FE_MAX_NAME];
   std::uint8_t other_extension;
   std::uint8_t reserved;
+  // What the texture processor hands back.
+  char found_path[FE_MAX_NAME];  // where the file was found
+  std::uint8_t silent;           // no failure report
+  std::uint8_t marker;
+  IMAGE_EX image;                // image.img.image null: nothing loaded; the
+                                 // completion takes the block over
+  std::uint32_t palette_count;
+  std::uint32_t palette[256];
+  std::uint32_t first_mip;
+  std::uint32_t last_mip;
+  std::uint32_t flags;           // FE_TEXTURE_...
 };
 
 struct FE_INDEXED_RESULT {
