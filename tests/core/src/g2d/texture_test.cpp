@@ -143,7 +143,9 @@ TEST_F(TextureTest, PaletteAlphaDecidesTheMode) {
     EXPECT_EQ(t->GetFlags() & TEXTURE_FLAG_ALPHA_MASK, c.mode);
     EXPECT_EQ(t->GetColorkey(), c.key);
     EXPECT_TRUE(t->GetFlags() & TEXTURE_FLAG_PALETTE);
-    if (c.alphas[0] == 0 && c.mode == TEXTURE_FLAG_ALPHA_NONE) EXPECT_EQ(t->GetPalette()[1] >> 24, 255u);
+    if (c.alphas[0] == 0 && c.mode == TEXTURE_FLAG_ALPHA_NONE) {
+      EXPECT_EQ(t->GetPalette()[1] >> 24, 255u);
+    }
     t->Release();
   }
   // No palette: the shared one, followed through the device's colour key.

@@ -1,0 +1,367 @@
+#include "core/src/g2d/texturemanager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/src/api/apiapp.h"
+#include "core/src/api/artassetreload.h"
+#include "core/src/api/chain/chain.h"
+#include "core/src/g2d/displaydevicemanager.h"
+#include "core/src/g2d/g2d_services.h"
+#include "core/src/platform/win/message.h"
+#include "core/src/scenery/frontend/startup.h"
+#include "core/src/scenery/frontend/texturedirs.h"
+#include "core/src/shell/execstate_iface.h"
+#include "tests/core/src/g2d/texture_doubles.h"
+#include "tests/core/src/scenery/frontend/frontend_fixture.h"
+#include "tests/core/temp_folder.h"
+#include "tests/support/report_capture.h"
+#include "tests/support/settings_file.h"
+
+namespace {
+
+using ozv_test::ExpectReports;
+using ozv_test::FakeTextureFile;
+using ozv_test::FakeTextureFrontEnd;
+using ozv_test::ReportCapture;
+using ozv_test::TestTexture;
+using ozv_test::TestTextureManager;
+
+// The material manager's handles as a plain table: one entry per
+// directory id and name, counted once for the table.
+class FakeAssociation : public CAssociation {
+ public:
+  FakeAssociation(std::string key, CTexture* texture) : key(std::move(key)), texture(texture) {}
+  ULONG AddRef() override { return ++refs; }
+  ULONG Release() override;
+  ULONG GetRefCount() override { return refs; }
+  CMaterial* GetMaterial() override { return texture ? reinterpret_cast<CMaterial*>(this) : nullptr; }
+
+  std::string key;
+  CTexture* texture;
+  ULONG refs = 2;  // the caller's and the table's
+};
+
+std::map<std::string, FakeAssociation*> g_table;
+int g_ages = 0;
+int g_temp = 0;
+
+ULONG FakeAssociation::Release() {
+  const ULONG left = --refs;
+  if (left == 0) {
+    g_table.erase(key);
+    if (texture) texture->Release();
+    delete this;
+  }
+  return left;
+}
+
+std::string Key(DWORD id, const char* name) { return std::to_string(id) + ":" + name; }
+
+int GetMaterial(const DWORD* ids, DWORD count, const char* name, DWORD, DWORD flags, DWORD request,
+                CAssociation** out) {
+  *out = nullptr;
+  for (DWORD i = 0; i < count; ++i) {
+    auto it = g_table.find(Key(ids[i], name));
+    if (it != g_table.end()) {
+      it->second->AddRef();
+      *out = it->second;
+      return 0;
+    }
+  }
+  CTexture* texture = nullptr;
+  if (g_pTextureManager->LoadTexture(ids, count, name, 0, request, flags, &texture, nullptr) != 0) return -1;
+  auto* a = new FakeAssociation(Key(ids[0], name), texture);
+  g_table[a->key] = a;
+  *out = a;
+  return 0;
+}
+
+int CreateMaterial(const char* name, DWORD, const IMAGE_EX* image, DWORD paletteCount, DWORD flags,
+                   CAssociation** out) {
+  *out = nullptr;
+  CTexture* texture = nullptr;
+  if (g_pTextureManager->CreateTextureFromImage(image, paletteCount, flags, &texture) != 0) return -1;
+  std::string n = name ? name : "$TEMP:" + std::to_string(++g_temp) + "$";
+  texture->SetName(n.c_str());
+  auto* a = new FakeAssociation(n, texture);
+  g_table[a->key] = a;
+  *out = a;
+  return 0;
+}
+
+CTexture* MaterialTexture(CMaterial* m) {
+  CTexture* t = reinterpret_cast<FakeAssociation*>(m)->texture;
+  if (t) t->AddRef();
+  return t;
+}
+
+CTexture* GetCTexture(CAssociation* handle) {
+  CTexture* t = static_cast<FakeAssociation*>(handle)->texture;
+  if (!t || !t->IsValid()) return nullptr;
+  t->AddRef();
+  return t;
+}
+
+void FlushUnused() {
+  std::vector<FakeAssociation*> only;
+  for (auto& [k, a] : g_table)
+    if (a->refs == 1 && a->m_uAge != TEXTURE_AGE_EXEMPT) only.push_back(a);
+  for (FakeAssociation* a : only) a->Release();
+}
+
+void ManagerDestroy() {
+  while (!g_table.empty()) g_table.begin()->second->Release();
+}
+
+class NoDevices : public DisplayDeviceManager {
+ public:
+  int GetNumDevices() override { return 0; }
+  DisplayDevice* GetDevice(int) override { return nullptr; }
+};
+
+TestTextureManager* g_made = nullptr;
+
+class TextureManagerTest : public ozv_test::FrontEndFixture {
+ protected:
+  void SetUp() override {
+    FrontEndFixture::SetUp();
+    fe_texture_directories_ensure();
+    // Directory id 0: the default texture folder.
+    ASSERT_EQ(add_texture_directory(folder.program().c_str(), 0), 0u);
+    for (const char* sub : {"A", "B", "C"}) std::filesystem::create_directories(folder.path() / sub);
+    g_pDisplayDeviceManager = &devices;
+    g2d->TextureManagerCreate = [] () -> CTextureManager* { return g_made = new TestTextureManager; };
+    MaterialServices m;
+    m.ManagerCreate = [] { return true; };
+    m.ManagerDestroy = &ManagerDestroy;
+    m.GetMaterial = &GetMaterial;
+    m.CreateMaterial = &CreateMaterial;
+    m.MaterialTexture = &MaterialTexture;
+    m.MaterialRelease = [](CMaterial*) {};
+    m.GetCTexture = &GetCTexture;
+    m.AgeAll = [] { ++g_ages; };
+    m.FlushUnused = &FlushUnused;
+    *materials = m;
+    g_ages = 0;
+    g2d_init_texture_manager();
+    ASSERT_EQ(g_pTextureManager, g_made);
+  }
+  void TearDown() override {
+    g2d_deinit_texture_manager();
+    EXPECT_EQ(g_pTextureManager, nullptr);
+    EXPECT_TRUE(g_table.empty());
+    g_bBlockTextureCreate = false;
+    g_pDisplayDeviceManager = nullptr;
+    fe_texture_directories_free();
+    FrontEndFixture::TearDown();
+  }
+
+  ozv_test::TempFolder folder;
+  NoDevices devices;
+  TScopedServices<G2dServices> g2d{g_G2dServices};
+  TScopedServices<MaterialServices> materials{g_MaterialServices};
+  FakeTextureFrontEnd frontEnd;
+};
+
+TEST_F(TextureManagerTest, LoadsSearchTheDirectoriesLastFirstAndPassTheParameters) {
+  DWORD ids[3];
+  for (int i = 0; i < 3; ++i) {
+    ids[i] = add_texture_directory((folder.program() + "\\" + static_cast<char>('A' + i)).c_str(), -1);
+    ASSERT_NE(ids[i], 0u);
+  }
+  FakeTextureFrontEnd::files["wall.bmp"] = FakeTextureFile{};
+  CTexture* t = g_pTextureManager->CreateTexture();
+  ASSERT_EQ(t->LoadTexture(ids, 3, "wall.bmp", 2, 512, TEXTURE_LOAD_SYNCHRONOUS, nullptr, nullptr), 0);
+  ASSERT_EQ(FakeTextureFrontEnd::searched.size(), 1u);
+  EXPECT_EQ(FakeTextureFrontEnd::searched[0], (std::vector<std::uint32_t>{ids[2], ids[1], ids[0]}));
+  EXPECT_EQ(FakeTextureFrontEnd::parameters[0], (std::vector<std::uint32_t>{2, 512, 512, 0xFFFFFFFF}));
+  EXPECT_TRUE(t->IsValid());
+  EXPECT_EQ(t->GetStatus(), TEXTURE_STATUS_LOAD | TEXTURE_STATUS_LOADED | TEXTURE_STATUS_VALID);
+  EXPECT_STREQ(t->GetResolvedPath(), "C:\\Textures\\wall.bmp");
+  EXPECT_EQ(t->GetRefCount(), 1u);
+
+  // Reload issues the same request again.
+  const int listed = art_asset_reload_list_get()->Count();
+  t->Reload();
+  fe_process_all_requests_impl(500, 0);
+  ASSERT_EQ(FakeTextureFrontEnd::searched.size(), 2u);
+  EXPECT_EQ(FakeTextureFrontEnd::searched[1], FakeTextureFrontEnd::searched[0]);
+  EXPECT_EQ(art_asset_reload_list_get()->Count(), listed);
+  EXPECT_TRUE(t->IsValid());
+  t->Release();
+  for (DWORD id : ids) fe_release_texture_directory(id);
+}
+
+TEST_F(TextureManagerTest, CompletionFlagsBecomeTextureFlags) {
+  struct Case {
+    std::uint32_t requestFlags;
+    std::uint8_t marker;
+    std::uint32_t len;
+    DWORD expected;  // within the mask
+    DWORD mask;
+    const char* report;
+  };
+  const DWORD kMask = TEXTURE_FLAG_ALPHA_MASK | TEXTURE_FLAG_CUBE | TEXTURE_FLAG_VOLUME | TEXTURE_FLAG_MARKED;
+  const Case cases[] = {
+      {FE_TEXTURE_NO_ALPHA, 0, 64, TEXTURE_FLAG_ALPHA_NONE, kMask, nullptr},
+      {FE_TEXTURE_COLORKEY, 1, 64, TEXTURE_FLAG_ALPHA_COLORKEY | TEXTURE_FLAG_MARKED, kMask, nullptr},
+      {FE_TEXTURE_ALPHA, 0, 64, TEXTURE_FLAG_ALPHA_ALPHA, kMask, nullptr},
+      {FE_TEXTURE_NO_ALPHA | FE_TEXTURE_CUBE, 0, 64 * 6, TEXTURE_FLAG_ALPHA_NONE | TEXTURE_FLAG_CUBE, kMask, nullptr},
+      {FE_TEXTURE_ALPHA | FE_TEXTURE_VOLUME, 0, 64, TEXTURE_FLAG_ALPHA_ALPHA | TEXTURE_FLAG_VOLUME, kMask, nullptr},
+      {FE_TEXTURE_NO_ALPHA | FE_TEXTURE_ALPHA, 0, 64, 0, 0, "illegal flags in texture load callback"},
+      {FE_TEXTURE_NO_ALPHA, 0, 100, TEXTURE_FLAG_ALPHA_NONE, kMask,
+       "Computed size of texture 'C:\\Textures\\t.dds' (64 bytes) does not match size in header (100 bytes)"},
+  };
+  for (const Case& c : cases) {
+    FakeTextureFile file;
+    file.flags = c.requestFlags;
+    file.marker = c.marker;
+    file.len = c.len;
+    FakeTextureFrontEnd::files["t.dds"] = file;
+    CTexture* t = g_pTextureManager->CreateTexture();
+    const DWORD zero = 0;
+    {
+      ReportCapture capture;
+      ASSERT_EQ(t->LoadTexture(&zero, 1, "t.dds", 0, 0, TEXTURE_LOAD_SYNCHRONOUS, nullptr, nullptr), 0);
+      if (c.report) {
+        EXPECT_TRUE(capture.contains(c.report)) << c.report;
+      }
+    }
+    EXPECT_EQ(t->GetFlags() & c.mask, c.expected) << c.requestFlags;
+    t->Release();
+  }
+}
+
+TEST_F(TextureManagerTest, SynchronousLoadOfAMissingFileFailsAndAlertsWhenAsked) {
+  ozv_test::ScopedSettingsFile settings("[SCENERY]\nShowMissingTextureAlert=1\n");
+  application_main_window_set(nullptr);  // the alert goes to this thread's queue
+  CTexture* t = g_pTextureManager->CreateTexture();
+  const DWORD zero = 0;
+  {
+    ExpectReports expect({{DEBUGR_LEVEL_ASSERT, "Texture gone.dds failed to load (FE_REQUEST_STATUS==13)"}});
+    EXPECT_EQ(t->LoadTexture(&zero, 1, "gone.dds", 0, 0, TEXTURE_LOAD_SYNCHRONOUS, nullptr, nullptr), -1);
+  }
+  EXPECT_EQ(t->GetRefCount(), 1u);
+  EXPECT_EQ(t->GetStatus() & (TEXTURE_STATUS_INVALID | TEXTURE_STATUS_LOAD_FAILED),
+            TEXTURE_STATUS_INVALID | TEXTURE_STATUS_LOAD_FAILED);
+  MSG msg{};
+  ASSERT_TRUE(plat::win::PeekMessageA(&msg, nullptr, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, static_cast<WPARAM>(FE_COMMAND_ALERT));
+  auto* record = reinterpret_cast<FE_ALERT_RECORD*>(msg.lParam);
+  EXPECT_EQ(record->type, 2u);
+  EXPECT_EQ(record->second, 1u);
+  EXPECT_STREQ(record->text, "Failed to load texture: gone.dds");
+  void* block = record;
+  memory_free(&block);
+  t->Release();
+
+  // Silent requests neither report nor alert.
+  FakeTextureFrontEnd::silent = true;
+  t = g_pTextureManager->CreateTexture();
+  EXPECT_EQ(t->LoadTexture(&zero, 1, "gone.dds", 0, 0, TEXTURE_LOAD_SYNCHRONOUS, nullptr, nullptr), -1);
+  EXPECT_FALSE(plat::win::PeekMessageA(&msg, nullptr, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  t->Release();
+}
+
+TEST_F(TextureManagerTest, LoadedHandlesAreSharedAndFreedByTheirLastUser) {
+  FakeTextureFrontEnd::files["a.bmp"] = FakeTextureFile{};
+  CAssociation* first = g2d_texture_load("a.bmp", nullptr, 0, 0, 1, 0);
+  CAssociation* second = g2d_texture_load("a.bmp", nullptr, 0, 0, 1, 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(first->GetRefCount(), 3u);
+  EXPECT_EQ(first->m_uAge, TEXTURE_AGE_EXEMPT);
+  EXPECT_EQ(g2d_texture_get_status(first) & TEXTURE_STATUS_VALID, TEXTURE_STATUS_VALID);
+  g2d_texture_free(first, 0);
+  EXPECT_EQ(g_table.size(), 1u);
+  g2d_texture_free(second, 0);  // exempt: the table's reference goes too
+  EXPECT_TRUE(g_table.empty());
+  EXPECT_EQ(g_pTextureManager->GetTextureCount(), 0);
+
+  // A load that must be valid gives nothing for a missing file.
+  ReportCapture capture;
+  EXPECT_EQ(g2d_texture_load("none.bmp", nullptr, 0, 0, 1, 0), nullptr);
+  EXPECT_TRUE(g_table.empty());
+}
+
+TEST_F(TextureManagerTest, CreatedHandlesStayUntilFlushedOrFreedNow) {
+  IMAGE_EX image;
+  image.img.format = IMG_32_BIT;
+  image.img.dim = IPOINT{256, 256};
+  CAssociation* handle = g2d_texture_create_ex(&image, nullptr, 0, 0, TEXTURE_CREATE_MIPMAP);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(g_table.count("$TEMP:" + std::to_string(g_temp) + "$"), 1u);
+
+  // Level 20 of a texture holding levels 0-8 locks level 8.
+  IMAGE_EX locked;
+  void* pixels = g2d_texture_lock(handle, &locked, 20, 0);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(locked.img.dim.x, 1);
+  EXPECT_EQ(locked.img.dim.y, 1);
+  CTexture* texture = static_cast<FakeAssociation*>(handle)->texture;
+  texture->Unlock(0);
+
+  g2d_texture_free(handle, 0);
+  EXPECT_EQ(g_table.size(), 1u);  // not exempt: ageing or a flush frees it
+  g2d_texture_flush_unused();
+  EXPECT_TRUE(g_table.empty());
+
+  handle = g2d_texture_create_ex(&image, "mine", 0, 0, 0);
+  ASSERT_NE(handle, nullptr);
+  g2d_texture_addref(handle);
+  {
+    ExpectReports expect({{DEBUGR_LEVEL_ASSERT, "TEXTURE_FREE_NOW used but reference count is still greater than one"}});
+    g2d_texture_free(handle, TEXTURE_FREE_NOW);
+  }
+  EXPECT_EQ(g_table.size(), 1u);
+  g2d_texture_free(handle, TEXTURE_FREE_NOW);
+  EXPECT_TRUE(g_table.empty());
+  EXPECT_EQ(g2d_texture_get_status(nullptr), TEXTURE_STATUS_INVALID);
+  EXPECT_EQ(g2d_texture_get_device_count(nullptr), 0u);
+}
+
+TEST_F(TextureManagerTest, ChainsDriveUpdatesAgeingAndTheShutdownBlock) {
+  chain_broadcast(21, 0, nullptr);
+  for (DWORD pending : g_pTextureManager->m_uBeginFramePending) EXPECT_EQ(pending, 1u);
+  chain_broadcast(22, 0, nullptr);
+  g_bExecPaused = 1;
+  chain_broadcast(22, 0, nullptr);
+  g_bExecPaused = 0;
+  EXPECT_EQ(g_ages, 1);
+
+  FakeTextureFrontEnd::files["a.bmp"] = FakeTextureFile{};
+  CAssociation* held = g2d_texture_load("a.bmp", nullptr, 0, 0, 1, 0);
+  ASSERT_NE(held, nullptr);
+  chain_broadcast(CHAIN_MESSAGE, 55, nullptr);
+  {
+    ExpectReports expect({{DEBUGR_LEVEL_ASSERT, "g2d_texture_load called after application shutdown"}});
+    EXPECT_EQ(g2d_texture_load("a.bmp", nullptr, 0, 0, 1, 0), nullptr);
+  }
+  g2d_texture_free(held, 0);  // frees still work
+  EXPECT_TRUE(g_table.empty());
+}
+
+TEST(TextureManagerStartup, CallsBeforeStartUpAnswerNothing) {
+  {
+    ExpectReports expect({{DEBUGR_LEVEL_ASSERT, "g2d_texture_load called before module_init"}});
+    EXPECT_EQ(g2d_texture_load("a.bmp", nullptr, 0, 0, 0, 0), nullptr);
+  }
+  IMAGE_EX image;
+  EXPECT_EQ(g2d_texture_create_ex(&image, "x", 0, 0, 0), nullptr);
+  g2d_texture_free(nullptr, 0);
+  // Without the back end's manager start-up makes nothing.
+  TScopedServices<G2dServices> none(g_G2dServices, {});
+  NoDevices devices;
+  g_pDisplayDeviceManager = &devices;
+  g2d_init_texture_manager();
+  EXPECT_EQ(g_pTextureManager, nullptr);
+  g_pDisplayDeviceManager = nullptr;
+}
+
+}  // namespace
