@@ -508,6 +508,17 @@ int CTexture::InitTexture(const IMAGE_EX* image, const std::uint32_t* palette, D
     drop_pixels();
     return -1;
   }
+  // No level lies past 1 x 1; a range claiming one would be addressed with
+  // shifts past the size's width.
+  const DWORD largestLog2 = ULog2(std::max(width, height));
+  if (coarsestMip > largestLog2 || finestMip > coarsestMip) {
+    OZV_REPORT_F(DEBUGR_LEVEL_ASSERT, "Texture '%s': levels %u to %u of a %u x %u image",
+                 m_pszName ? m_pszName : "<Unnamed texture>", static_cast<unsigned>(finestMip),
+                 static_cast<unsigned>(coarsestMip), static_cast<unsigned>(width), static_cast<unsigned>(height));
+    m_dwStatus |= TEXTURE_STATUS_INVALID;
+    drop_pixels();
+    return -1;
+  }
   // A block shorter than its levels would be read past its end by every
   // lock and upload.
   if (format != static_cast<DWORD>(IMG_PTC)) {

@@ -99,7 +99,8 @@ int CTexture::LockMipMap(IMAGE_EX* image, DWORD level, DWORD lockFlags, DWORD in
   else if (!volume)
     index = 0;
 
-  const DWORD w = m_cxWidth, h = m_cyHeight, depth = std::max<DWORD>(m_dwDepth, 1);
+  // Only a volume has slices; a depth given with another image means nothing.
+  const DWORD w = m_cxWidth, h = m_cyHeight, depth = volume ? std::max<DWORD>(m_dwDepth, 1) : 1;
   auto s = [&](DWORD l) { return texture_level_bytes(m_dwFormat, std::max<DWORD>(w >> l, 1), std::max<DWORD>(h >> l, 1)); };
   std::uint64_t levelOffset = 0;
   std::uint64_t indexOffset = 0;
