@@ -12,9 +12,11 @@
 #include "core/src/aui/aui_services.h"
 #include "core/src/controls/controlsactions.h"
 #include "core/src/controls/controlsdata.h"
+#include "core/src/controls/controlsmap.h"
 #include "core/src/controls/controlsquery.h"
 #include "core/src/controls/eventtokens.h"
 #include "core/src/controls/keyhandlers.h"
+#include "core/src/controls/keytokens.h"
 #include "core/src/flight/flight_iface.h"
 
 OZV_DBG_OBJ(0);
@@ -30,6 +32,8 @@ struct ControlsModule {
   IControlsData* tokens = nullptr;
   IControlsData* aliases = nullptr;
   CControlsQuery* query = nullptr;
+  IControlsMap* mainMap = nullptr;
+  IControlsMap* slewMap = nullptr;
   double lastEventTime = -1e9;
   double holdStart = 0;
   float holdDuration = 0;
@@ -97,6 +101,46 @@ void startup_checks() {
   for (const auto& c : kChecks) OZV_ASSERT_MSG(q.GetTokenIDFromStr(c.name) == c.id, "event_id == event_id2");
   OZV_ASSERT_MSG(q.GetTokenIDFromStr("foo") == 0, "0 == foo");
   OZV_ASSERT_MSG(controls_get_event_name_impl(KEY_SELECT_1) != nullptr, "NULL != controls_get_event_name(KEY_SELECT_1)");
+  // Every key with every modifier set reads back as written.
+  for (std::uint32_t i = 0; i < 2048; ++i) {
+    char text[64];
+    KeyTokens_KeyToString(i & 0xFF, i >> 8, text, sizeof text);
+    std::uint32_t code = 0, modifiers = 0;
+    KeyTokens_ParseKey(text, &code, &modifiers);
+    OZV_ASSERT_MSG(modifiers * 256 + code == i, "i == code");
+  }
+}
+
+// One keyboard map of the controls: made, placed, named and loaded; null
+// when it could not be made.
+IControlsMap* keyboard_map_start(std::uint32_t priority, const char* name, std::uint32_t mode, const char* failure) {
+  IControlsMap* map = nullptr;
+  bool ok = IControlsMap_New(&map) == S_OK && map;
+  ok = ok && map->SetPriorityAfter(priority) == S_OK;
+  ok = ok && map->InitKeyboard(name, mode) == S_OK;
+  ok = ok && map->Load(nullptr) == S_OK;
+  if (!ok) OZV_REPORT(DEBUGR_LEVEL_ASSERT, failure);
+  return map;
+}
+
+void keyboard_map_stop(IControlsMap*& map) {
+  if (!map) return;
+  map->Save(nullptr);
+  delete map;
+  map = nullptr;
+}
+
+int key_message_dispatch(UINT message, WPARAM key, LPARAM data) {
+  return static_cast<int>(controls_map_key_message(message, static_cast<std::uint32_t>(key), data));
+}
+
+void slew_map_set(int on) {
+  IControlsMap* map = module().slewMap;
+  if (!map) return;
+  if (on)
+    map->Enable();
+  else
+    map->Disable();
 }
 
 }  // namespace
@@ -104,6 +148,7 @@ void startup_checks() {
 void module_init_CONTROLS() {
   ControlsModule& m = module();
   OZV_TRACE(DEBUGR_LEVEL_TRACE, "\nCONTROLS: module_init");
+  keyboard_names_init();
   chain_insert(CONTROLS_CHAIN_KEY_EVENTS, &key_event);
   chain_insert(CONTROLS_CHAIN_18HZ, &key_repeat_tick);
 
@@ -132,6 +177,7 @@ void module_deinit_CONTROLS() {
   m.tokens = nullptr;
   delete m.aliases;
   m.aliases = nullptr;
+  keyboard_names_free();
   chain_delete(CONTROLS_CHAIN_KEY_EVENTS, &key_event);
   chain_delete(CONTROLS_CHAIN_18HZ, &key_repeat_tick);
   delete m.query;
@@ -225,9 +271,35 @@ int controls_get_event_key_text(std::uint32_t event_id, char* buffer, std::uint3
   buffer[0] = '\0';
   std::uint32_t flags = 0;
   if (query().GetTokenFlags(event_id, &flags) != S_OK) return -1;
-  // The keyboard maps are not built yet: no key is assigned to anything.
+  KBDKEYEVT e{};
+  IControlsMap* map = module().mainMap;
+  if (map && map->FindKeyForEvent(event_id, &e) == S_OK && e.HasKeys()) IControlsMap_KeysToString(e, buffer, size);
   return 0;
 }
+
+void controls_startup() {
+  ControlsModule& m = module();
+  OZV_TRACE(DEBUGR_LEVEL_TRACE, "[controls_startup]");
+  m.mainMap = keyboard_map_start(CONTROLS_MAP_PRIORITY_MAIN, "KEYBOARD_MAIN", ICONTROLSMAP_MODE_NORMAL,
+                                 "Failed to load the main keyboard mappings!");
+  m.slewMap = keyboard_map_start(CONTROLS_MAP_PRIORITY_SLEW, "KEYBOARD_SLEW", ICONTROLSMAP_MODE_SLEW,
+                                 "Failed to load the slew keyboard mappings!");
+  if (m.mainMap) m.mainMap->Enable();
+  if (g_ControlsServices.JoystickInit) g_ControlsServices.JoystickInit();
+  if (g_ControlsServices.HeadTrackerStart) g_ControlsServices.HeadTrackerStart();
+}
+
+void controls_shutdown() {
+  ControlsModule& m = module();
+  OZV_TRACE(DEBUGR_LEVEL_TRACE, "[controls_shutdown]");
+  keyboard_map_stop(m.mainMap);
+  keyboard_map_stop(m.slewMap);
+  if (g_ControlsServices.JoystickDeinit) g_ControlsServices.JoystickDeinit();
+  if (g_ControlsServices.HeadTrackerStop) g_ControlsServices.HeadTrackerStop();
+}
+
+IControlsMap* controls_main_keyboard_map() { return module().mainMap; }
+IControlsMap* controls_slew_keyboard_map() { return module().slewMap; }
 
 CControlsQuery* controls_get_query() { return &query(); }
 
@@ -250,6 +322,10 @@ void controls_services_install() {
   g_ControlsServices.IControlsActionsNew = &controls_actions_new;
   g_ControlsServices.GetEventId = &controls_get_event_id_impl;
   g_ControlsServices.GetEventName = &controls_get_event_name_impl;
+  g_ControlsServices.ControlsStartup = &controls_startup;
+  g_ControlsServices.ControlsShutdown = &controls_shutdown;
+  g_ControlsServices.KeyMapDispatch = &key_message_dispatch;
+  g_ControlsServices.ControlsMapSetSlew = &slew_map_set;
 }
 
 void controls_clock_set_for_tests(double (*clock)()) { module().clock = clock; }

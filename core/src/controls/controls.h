@@ -37,6 +37,15 @@ const char* controls_get_event_name_impl(std::uint32_t event_id);
 // map); -1 for a size of 0 or an event without a token.
 int controls_get_event_key_text(std::uint32_t event_id, char* buffer, std::uint32_t size);
 CControlsQuery* controls_get_query();
+// Loads the main and slew keyboard maps (the main one enabled), then starts
+// the controllers and the head tracker where they are built.
+void controls_startup();
+// Saves and drops both keyboard maps, then stops controllers and tracker.
+void controls_shutdown();
+class IControlsMap;
+// The keyboard maps between start-up and shutdown, else null.
+IControlsMap* controls_main_keyboard_map();
+IControlsMap* controls_slew_keyboard_map();
 // [CONTROLS] Controls_Current into a buffer of 260: 0, or E_FAIL (empty
 // buffer) when missing or empty.
 HRESULT controls_current_get(char* buffer);

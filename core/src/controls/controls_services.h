@@ -34,8 +34,16 @@ struct ControlsServices {
   // into the program; while an entry is null there are no maps.
   // controls_startup: loads the main and slew keyboard maps.
   void (*ControlsStartup)() = nullptr;
-  // controls_shutdown: stops the head tracker, destroys both keyboard maps.
+  // controls_shutdown: saves and destroys both keyboard maps, stops the
+  // controllers and the head tracker.
   void (*ControlsShutdown)() = nullptr;
+  // joystick_init (the controller count) and joystick_deinit: filled when
+  // the game controllers are built; until then there are none.
+  std::uint32_t (*JoystickInit)() = nullptr;
+  void (*JoystickDeinit)() = nullptr;
+  // The head tracker's start and stop: filled when it is built.
+  void (*HeadTrackerStart)() = nullptr;
+  void (*HeadTrackerStop)() = nullptr;
   // Non-zero when the developer key handler took the key message.
   int (*DevKeyHandler)(UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
   // The key-mapping dispatcher: not negative when it took the key message.

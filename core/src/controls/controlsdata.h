@@ -59,6 +59,11 @@ class CControlsData final : public IControlsData {
   std::uint32_t DescribedCount();
   std::uint32_t NamedCount() const { return static_cast<std::uint32_t>(m_names.size()); }
   const Entry* Find(std::uint32_t event_id) const;
+  // Calls f(event id) for every named event, in name-index order.
+  template <typename F>
+  void ForEachNamedEvent(F f) const {
+    for (const auto& [name, id] : m_names) f(id);
+  }
   // 0 when no named event has that name (case ignored).
   std::uint32_t FindName(std::string_view name) const;
   // The description text of an id (building the table first), or null.

@@ -2,6 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 namespace plat::win {
 namespace {
 
@@ -220,6 +224,32 @@ UINT MapVirtualKeyA(UINT code, UINT mapType) {
     case MAPVK_VK_TO_CHAR: return static_cast<UINT>(char_of(static_cast<int>(code)));
     default: return 0;
   }
+}
+
+int GetKeyNameTextA(LONG keyData, char* buffer, int size) {
+  if (!buffer || size <= 0) return 0;
+  buffer[0] = '\0';
+  const int scan = static_cast<int>((static_cast<unsigned long>(keyData) >> 16) & 0xFF);
+  const bool extended = (static_cast<unsigned long>(keyData) >> 24) & 1;
+  const bool eitherSide = (static_cast<unsigned long>(keyData) >> 25) & 1;
+  int scancode = SDL_SCANCODE_UNKNOWN;
+  if (!extended)
+    for (const PadKey& p : kPad)
+      if (p.scan == scan) scancode = p.scancode;
+  for (const Entry& e : kKeys) {
+    if (scancode != SDL_SCANCODE_UNKNOWN) break;
+    if (e.scan == scan && e.extended == extended) scancode = e.scancode;
+  }
+  if (scancode == SDL_SCANCODE_UNKNOWN) return 0;
+  std::string name = SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode));
+  if (eitherSide) {
+    for (const char* side : {"Left ", "Right "})
+      if (name.rfind(side, 0) == 0) name.erase(0, std::char_traits<char>::length(side));
+  }
+  const int n = static_cast<int>(std::min<std::size_t>(name.size(), static_cast<std::size_t>(size - 1)));
+  std::memcpy(buffer, name.data(), static_cast<std::size_t>(n));
+  buffer[n] = '\0';
+  return n;
 }
 
 }  // namespace plat::win

@@ -27,5 +27,9 @@ constexpr UINT MAPVK_VK_TO_CHAR = 2;
 constexpr UINT MAPVK_VSC_TO_VK_EX = 3;
 // Between virtual keys, scan codes and unshifted characters; 0 when none.
 UINT MapVirtualKeyA(UINT code, UINT mapType);
+// The key's name from a key message's data: the scan code in bits 16-23,
+// the extended bit 24, and bit 25 for one name for the left and right
+// forms. The length written, 0 for a key without a name.
+int GetKeyNameTextA(LONG keyData, char* buffer, int size);
 
 }  // namespace plat::win
