@@ -101,6 +101,8 @@ function(ozv_fuzz parser)
   target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${t} PRIVATE ${A_LIBS})
   target_link_options(${t} PRIVATE -fsanitize=fuzzer)
+  # Targets that read the program's definition files find content/ here.
+  target_compile_definitions(${t} PRIVATE OZV_FUZZ_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content")
   set(corpus ${CMAKE_SOURCE_DIR}/fuzz/corpus/${parser})
   set(work ${CMAKE_BINARY_DIR}/fuzz-work/${parser})
   add_test(NAME fuzz.${parser}

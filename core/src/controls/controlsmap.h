@@ -11,7 +11,7 @@
 #include "core/src/controls/keytokens.h"
 #include "core/src/platform/sys/wintypes.h"
 
-class ISimPropertySet;
+struct ISimPropertySet;
 
 // Map types (m_eType) and modes.
 constexpr std::uint32_t ICONTROLSMAP_MODE_UNKNOWN = 0;
