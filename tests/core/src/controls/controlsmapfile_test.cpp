@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/src/academy/analytics_iface.h"
+#include "core/src/include/tservicetable.h"
 #include "tests/core/src/controls/controlsmap_fixture.h"
 
 namespace ozv_controls_test {
@@ -25,6 +27,16 @@ std::string section(const char* name, const std::string& body) {
 std::string entry(const char* key, const char* down) {
   return std::string("<Entry><Key>") + key + "</Key><Down>" + down + "</Down></Entry>";
 }
+
+struct Telemetry final : IAnalyticsProvider {
+  std::vector<std::string> events;
+  void SendEvent(const char* name, const ANALYTICS_PAIR* pairs, int count) override {
+    std::string e = name;
+    for (int i = 0; i < count; ++i) e += std::string(" ") + pairs[i].key + "=" + pairs[i].value;
+    events.push_back(e);
+  }
+};
+Telemetry* g_telemetry = nullptr;
 
 // The event key A sends in a keyboard map, 0 for none.
 std::uint32_t event_of_a(IControlsMap& map) {
@@ -128,6 +140,7 @@ TEST_F(MapFileTest, SavingTwiceWritesTheSameBytesAndKeepsOtherSections) {
   auto main = keyboard("KEYBOARD_MAIN");
   main->AddMaskable("E+1", 3, KEY_GEAR_TOGGLE, 5, KEY_BRAKES, 7);
   main->AddMaskable("CTRL+SHIFT+F1", 13, 0, 0, KEY_PAUSE_TOGGLE, 0);
+  main->AddMaskable("F9", 2, 0x10384, 0, 0, 0);  // an event that an alias names too
   {
     ozv_test::ExpectReports bad({{DEBUGR_LEVEL_ASSERT, "Bad input string!"}});
     EXPECT_EQ(main->AddMaskable("COM_STBY", 8, KEY_BRAKES, 0, 0, 0), E_FAIL) << "not a key";
@@ -138,6 +151,9 @@ TEST_F(MapFileTest, SavingTwiceWritesTheSameBytesAndKeepsOtherSections) {
   EXPECT_EQ(read(user() / "Mine.XML"), first);
   EXPECT_NE(first.find("SLEW_AHEAD_PLUS"), std::string::npos);
   EXPECT_NE(first.find("<Up>PAUSE_TOGGLE</Up>"), std::string::npos) << "an up-only assignment is written";
+  const std::size_t f9 = first.find("<Key>F9</Key>");
+  ASSERT_NE(f9, std::string::npos);
+  EXPECT_EQ(first.find("<Key>F9</Key>", f9 + 1), std::string::npos) << "written once, not again under its alias";
   if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
     const std::string check = "xmllint --noout '" + (user() / "Mine.XML").string() + "'";
     EXPECT_EQ(std::system(check.c_str()), 0);
@@ -189,6 +205,10 @@ TEST_F(MapFileTest, ControllerSectionsLoadBySectionProductOrGenericName) {
   write(program() / "Standard.XML",
         document(section("Stick", axes) + section("Stick SLEW", hats) +
                  section("Generic Gamepad", "<JoyMapWord>9</JoyMapWord>") + section("Generic", "")));
+  Telemetry telemetry;
+  g_telemetry = &telemetry;
+  TScopedServices<AcademyServices> academy{g_AcademyServices};
+  g_AcademyServices.AnalyticsProviderInstance = []() -> IAnalyticsProvider* { return g_telemetry; };
   struct Case {
     const char* what;
     std::uint32_t axisMask, gamepad, mode;
@@ -219,6 +239,11 @@ TEST_F(MapFileTest, ControllerSectionsLoadBySectionProductOrGenericName) {
       EXPECT_EQ(map->LoadDefault(), S_OK);
     }
     EXPECT_EQ(record.map_word, c.mapWord) << "read, or 0 when absent";
+    const std::vector<std::string> reported =
+        c.mode == ICONTROLSMAP_MODE_NORMAL ? std::vector<std::string>{std::string("DeviceName device=") + c.instance}
+                                           : std::vector<std::string>{};
+    EXPECT_EQ(telemetry.events, reported) << "a default loaded for a normal-mode controller is told";
+    telemetry.events.clear();
     for (int a = 0; a < 8; ++a)
       EXPECT_EQ(record.axis_event[a], a == c.axis ? static_cast<std::uint32_t>(KEY_AXIS_RUDDER_SET) : 0u) << a;
     if (c.axis >= 0) {

@@ -100,10 +100,12 @@ const std::vector<ozv_test::ExpectedReport> kAbsentAtStart = {
     {DEBUGR_LEVEL_ASSERT, "g_pTerrainEngine != NULL"}};
 
 // The same with the controls started over this test's language file, which
-// has none of the key events' descriptions their start-up check looks for.
+// has none of the key events' descriptions their start-up check looks for
+// and names no default mapping document for the keyboard maps.
 std::vector<ozv_test::ExpectedReport> absent_with_controls() {
   std::vector<ozv_test::ExpectedReport> list = kAbsentAtStart;
   list.push_back({DEBUGR_LEVEL_ASSERT, "0 != count"});
+  list.push_back({DEBUGR_LEVEL_ASSERT, "keyboard mappings!"});
   return list;
 }
 
