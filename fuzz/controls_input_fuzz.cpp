@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/src/controls/controlsmap.h"
+#include "fuzz/fuzz_files.h"
 #include "fuzz/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,16 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (controls_parse_input_code(input.c_str(), mouse ? 6 : 9, mouse ? 0 : 2, mouse ? 2 : 16, &code)) {
       const std::uint32_t device = code >> 24, kind = (code >> 16) & 0xFF, index = (code >> 8) & 0xFF;
       const std::uint32_t limit[] = {0, 32, 4, 8};
-      if ((code & 0xFF) || kind < 1 || kind > 3 || index >= limit[kind] || (mouse ? device > 1 : device < 2 || device > 17))
-        __builtin_trap();
+      fuzz_check(!(code & 0xFF) && kind >= 1 && kind <= 3 && index < limit[kind] &&
+                 (mouse ? device <= 1 : device >= 2 && device <= 17));
     }
   }
   IControlsMap* map = nullptr;
-  if (IControlsMap_New(&map) != S_OK) __builtin_trap();
+  fuzz_check(IControlsMap_New(&map) == S_OK);
   if (map->AddUnmaskable(text.c_str(), length, 0x10019, 1, 0, 0) == S_OK) {
     int keys = 0;
     map->GetKeyCount(&keys);
-    if (keys == 0 && map->Remove(text.c_str(), length) != S_OK) __builtin_trap();
+    fuzz_check(keys != 0 || map->Remove(text.c_str(), length) == S_OK);
   }
   delete map;
   return 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/src/controls/keytokens.h"
+#include "fuzz/fuzz_files.h"
 #include "fuzz/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -14,15 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text = raw.substr(0, raw.find('\0'));
   std::uint32_t code = 0, modifiers = 0;
   KeyTokens_ParseKey(text.c_str(), &code, &modifiers);
-  if (code > 255 || modifiers > 7) __builtin_trap();
+  fuzz_check(code <= 255 && modifiers <= 7);
   KBDKEYEVT e{};
   if (!KeyTokens_StringToKBDKEYEVT(text.c_str(), &e)) return 0;
-  if (e.key0 == 0 || e.key0 > 255 || e.key1 > 255 || e.key1 == e.key0 || e.mod1 != (e.key1 ? e.mod0 : 0))
-    __builtin_trap();
+  fuzz_check(e.key0 != 0 && e.key0 <= 255 && e.key1 <= 255 && e.key1 != e.key0 && e.mod1 == (e.key1 ? e.mod0 : 0));
   char written[256];
   KeyTokens_KBDKEYEVTToString(&e, written);
   KBDKEYEVT again{};
-  if (!KeyTokens_StringToKBDKEYEVT(written, &again)) __builtin_trap();
-  if (again.key0 != e.key0 || again.mod0 != e.mod0 || again.key1 != e.key1 || again.mod1 != e.mod1) __builtin_trap();
+  fuzz_check(KeyTokens_StringToKBDKEYEVT(written, &again) == 1);
+  fuzz_check(again.key0 == e.key0 && again.mod0 == e.mod0 && again.key1 == e.key1 && again.mod1 == e.mod1);
   return 0;
 }
