@@ -125,6 +125,8 @@ class CControlsMap final : public IControlsMap {
 
   // Routing lookups.
   bool FindKeyWithHeld(std::uint32_t key, std::uint32_t modifiers, int extended, KBDKEYEVT* out);
+  // The same over a keyboard state already read (null: none could be read).
+  bool FindKeyWithHeld(const BYTE* keys, std::uint32_t key, std::uint32_t modifiers, int extended, KBDKEYEVT* out);
   HRESULT FindKey(std::uint32_t key, std::uint32_t second, std::uint32_t modifiers, KBDKEYEVT* out);
   bool FindInput(std::uint32_t device, std::uint32_t kind, std::uint32_t index, CONTROLS_INPUT_ENTRY* out);
 

@@ -43,12 +43,15 @@ HRESULT route_key(bool up, LPARAM keyData, std::uint32_t key) {
   HRESULT result = E_FAIL;
   const auto* maps = controls_map_registry();
   if (!maps) return result;
+  // The keyboard does not change while one message walks the maps: read it once.
+  BYTE keys[256];
+  const bool haveKeys = plat::win::GetKeyboardState(keys) != FALSE;
   // A handler may add or drop maps: walk by priority, looking each step up.
   for (auto it = maps->lower_bound(IControlsMap::_PRIORITY_HIGHEST); it != maps->end();) {
     const std::uint32_t priority = it->first;
     CControlsMap* map = it->second;
     KBDKEYEVT found{};
-    if (map->IsEnabled() && map->FindKeyWithHeld(key, state & 7, extended, &found)) {
+    if (map->IsEnabled() && map->FindKeyWithHeld(haveKeys ? keys : nullptr, key, state & 7, extended, &found)) {
       const bool hasEvent = up ? found.up_event != 0 : found.down_event != 0;
       const bool notMaskable = (found.flags & KBDKEYEVT_NOT_MASKABLE) != 0;
       if (hasEvent) {
@@ -86,7 +89,12 @@ void restore_caps_lock(bool keyDown) {
 
 bool CControlsMap::FindKeyWithHeld(std::uint32_t key, std::uint32_t modifiers, int extended, KBDKEYEVT* out) {
   BYTE keys[256];
-  if (plat::win::GetKeyboardState(keys)) {
+  return FindKeyWithHeld(plat::win::GetKeyboardState(keys) ? keys : nullptr, key, modifiers, extended, out);
+}
+
+bool CControlsMap::FindKeyWithHeld(const BYTE* keys, std::uint32_t key, std::uint32_t modifiers, int extended,
+                                   KBDKEYEVT* out) {
+  if (keys) {
     for (std::uint32_t i = 0; i < 256; ++i) {
       if (!(keys[i] & 0x80) || i == key || is_modifier(i)) continue;
       std::uint32_t held = i, mods = modifiers;
