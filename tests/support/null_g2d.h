@@ -40,23 +40,23 @@ class NullG2D : public IG2D {
   int PickGetData(void* out, std::uint32_t count) override { return {}; }
   void SetPickTarget(void* target) override {}
   std::uint32_t GetPickMask() override { return {}; }
-  int PickDraw(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint32_t* indices, std::uint32_t count) override { return {}; }
-  int PickDraw(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint16_t* indices, std::uint32_t count) override { return {}; }
+  int PickDraw(std::uint32_t primType, std::uint32_t vertexType, const void* vertices, std::uint32_t vertexCount, const std::uint32_t* indices, std::uint32_t indexCount, std::uint32_t flags) override { return {}; }
+  int PickDraw(std::uint32_t primType, std::uint32_t vertexType, const void* vertices, std::uint32_t vertexCount, const std::uint16_t* indices, std::uint32_t indexCount, std::uint32_t flags) override { return {}; }
   int PickDrawSkinned(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint32_t* indices, std::uint32_t count) override { return {}; }
   int PickDrawSkinned(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint16_t* indices, std::uint32_t count) override { return {}; }
-  int Draw(IG2DMaterial* material, std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint32_t* indices, std::uint32_t count) override { return {}; }
-  int Draw(IG2DMaterial* material, std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint16_t* indices, std::uint32_t count) override { return {}; }
-  int Draw(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint32_t* indices, std::uint32_t count) override { return {}; }
-  int Draw(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint16_t* indices, std::uint32_t count) override { return {}; }
-  int DrawVB(IG2DMaterial* material, std::uint32_t kind, HG2DBUFFER vertices, HG2DBUFFER indices, std::uint32_t first, std::uint32_t count) override { return {}; }
-  int DrawVB(std::uint32_t kind, HG2DBUFFER vertices, HG2DBUFFER indices, std::uint32_t first, std::uint32_t count) override { return {}; }
+  int Draw(IG2DMaterial* material, std::uint32_t primType, std::uint32_t vertexType, const void* vertices, std::uint32_t vertexCount, const std::uint32_t* indices, std::uint32_t indexCount, std::uint32_t flags) override { return {}; }
+  int Draw(IG2DMaterial* material, std::uint32_t primType, std::uint32_t vertexType, const void* vertices, std::uint32_t vertexCount, const std::uint16_t* indices, std::uint32_t indexCount, std::uint32_t flags) override { return {}; }
+  int Draw(std::uint32_t primType, std::uint32_t vertexType, const void* vertices, std::uint32_t vertexCount, const std::uint32_t* indices, std::uint32_t indexCount, std::uint32_t flags) override { return {}; }
+  int Draw(std::uint32_t primType, std::uint32_t vertexType, const void* vertices, std::uint32_t vertexCount, const std::uint16_t* indices, std::uint32_t indexCount, std::uint32_t flags) override { return {}; }
+  int DrawVB(IG2DMaterial* material, std::uint32_t primType, std::uint32_t vertexType, HG2DBUFFER vertices, HG2DBUFFER indices, std::uint32_t value0, std::uint32_t vertexCount, std::uint32_t value2, std::uint32_t indexCount, std::uint32_t flags) override { return {}; }
+  int DrawVB(std::uint32_t primType, std::uint32_t vertexType, HG2DBUFFER vertices, HG2DBUFFER indices, std::uint32_t value0, std::uint32_t vertexCount, std::uint32_t value2, std::uint32_t indexCount, std::uint32_t flags) override { return {}; }
   int SpriteDraw(const void* sprite) override { return {}; }
   int LightDraw(const void* light) override { return {}; }
-  int DrawRectOutline(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t argb) override { return {}; }
-  int FillRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t argb) override { return {}; }
-  int DrawRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t argb, IG2DTexture* texture) override { return {}; }
-  int DrawText3D(const void* text) override { return {}; }
-  int DrawTextSimple(std::int32_t x, std::int32_t y, const char* text, std::uint32_t argb) override { return {}; }
+  int DrawRectOutline(std::uint32_t x, std::uint32_t y, std::int32_t w, std::int32_t h, std::uint32_t argb) override { return {}; }
+  int FillRect(std::uint32_t x, std::uint32_t y, std::int32_t w, std::int32_t h, std::uint32_t argb) override { return {}; }
+  int DrawRect(IG2DMaterial* material, float x, float y, float w, float h, std::uint32_t argb, float u, float v, float du, float dv) override { return {}; }
+  int DrawText3D(std::uint32_t font, float x, float y, float z, const char* text, std::uint32_t argb, std::uint32_t flags) override { return {}; }
+  int DrawTextSimple(std::uint32_t font, std::int32_t x, std::int32_t y, const char* text, std::int32_t count, RECT* rect, const RECT* clip, std::uint32_t argb, std::uint32_t flags) override { return {}; }
   int DrawTextFace(const char* face, std::int32_t x, std::int32_t y, const char* text, std::uint32_t argb) override { return {}; }
   int DrawTextW(std::int32_t x, std::int32_t y, const wchar_t* text, std::uint32_t argb) override { return {}; }
   int DrawTextWithFont(void* font, std::int32_t x, std::int32_t y, const char* text, std::uint32_t argb) override { return {}; }
@@ -81,9 +81,9 @@ class NullG2D : public IG2D {
   void AssertState(std::uint32_t kind, std::uintptr_t expected) override {}
   int ReservedQuery1() override { return {}; }
   int ReservedQuery2() override { return {}; }
-  int Transform(const void* in, void* out, std::uint32_t count) override { return {}; }
-  int DrawClip(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint32_t* indices, std::uint32_t count) override { return {}; }
-  int DrawClip(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint16_t* indices, std::uint32_t count) override { return {}; }
+  int Transform(std::uint32_t vertexType, const void* in, G2DTLVERTEX* out, ClipCodeRecord* codes, std::uint32_t count, std::uint32_t* andCodes, std::uint32_t* orCodes) override { return {}; }
+  void DrawClip(std::uint32_t primType, const G2DTLVERTEX* vertices, const ClipCodeRecord* codes, std::uint32_t vertexCount, const std::uint32_t* indices, std::uint32_t indexCount) override {}
+  void DrawClip(std::uint32_t primType, const G2DTLVERTEX* vertices, const ClipCodeRecord* codes, std::uint32_t vertexCount, const std::uint16_t* indices, std::uint32_t indexCount) override {}
   void InvalidateDeviceResources() override {}
   void Destroy() override {}
   void SetShaderManagerOption(std::uint32_t a, std::uint32_t b) override {}
@@ -143,8 +143,8 @@ class NullG2D : public IG2D {
   void ReservedHook3() override {}
   void ReservedHook4() override {}
   void ReservedHook5() override {}
-  int DrawWithDefaultMaterial(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint32_t* indices, std::uint32_t count) override { return {}; }
-  int DrawWithDefaultMaterial(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint16_t* indices, std::uint32_t count) override { return {}; }
+  int DrawWithDefaultMaterial(std::uint32_t primType, std::uint32_t vertexType, const void* vertices, std::uint32_t vertexCount, const std::uint32_t* indices, std::uint32_t indexCount) override { return {}; }
+  int DrawWithDefaultMaterial(std::uint32_t primType, std::uint32_t vertexType, const void* vertices, std::uint32_t vertexCount, const std::uint16_t* indices, std::uint32_t indexCount) override { return {}; }
   int GetUserFlag() override { return {}; }
   int SetUserFlag(int flag) override { return {}; }
   void SetWindowTargetBound(std::uint32_t flag) override {}
@@ -161,12 +161,12 @@ class NullG2D : public IG2D {
   int GetAlphaFallbackFlag() override { return {}; }
   HRESULT Texture(std::uint32_t stage, G2DTextureHandle* texture) override { return {}; }
   int SetViewport(AWIND* window) override { return {}; }
-  int UploadTransform() override { return {}; }
+  int UploadTransform(std::uint32_t kind, const MATRIXF32* matrix) override { return {}; }
   void SetFogColor(std::uint32_t argb) override {}
   void UpdateFog(AWIND* window) override {}
   void SetLight(std::uint32_t index, const struct G2DLIGHT* light) override {}
   void InvalidateDeviceTextures() override {}
-  int PrepareDraw(IG2DMaterial* material) override { return {}; }
+  int PrepareDraw(std::uint32_t primType, std::uint32_t vertexType, std::uint32_t flags, std::uint32_t userMemory) override { return {}; }
   int TextureDeviceRequest(G2DTextureHandle* texture, std::uint32_t stage) override { return {}; }
   void* CreateG2DOcclusionQuery() override { return {}; }
   void UpdateTransform() override {}

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "core/src/api/latlonalt.h"
 #include "core/src/platform/sys/wintypes.h"
 
 struct DISPLAY_SETTINGS;
@@ -65,6 +66,15 @@ struct G2DLIGHTVALUES {
   double hazeWeight;
   float hazeScale;
   float hazeCoefficient[3];
+};
+
+// What the clip distances read of a window's camera.
+struct G2DCAMERAVALUES {
+  std::uint32_t kind;  // 1, 2, 3 or another value
+  double altitude;     // metres
+  float zoom;
+  LATLONALT position;        // for the ground elevation under the camera
+  float horizontalOffset[2];  // read for kind 2
 };
 
 struct G2dServices {
@@ -163,6 +173,16 @@ struct G2dServices {
   bool (*CameraFlagQuery)(AWIND* window, std::uint32_t* answer) = nullptr;
   // The camera system's view-mode word.
   std::uint32_t (*CameraViewMode)() = nullptr;
+  // The window camera's values for the clip distances; false when the window
+  // has no camera.
+  bool (*CameraValues)(AWIND* window, G2DCAMERAVALUES* values) = nullptr;
+  // Tells the window's camera the near and far distances in use.
+  void (*CameraNearFar)(AWIND* window, float nearDistance, float farDistance) = nullptr;
+  // The window's visibility distance in metres (1e10 or more: no fog); false
+  // when the window keeps none.
+  bool (*WindowVisibility)(AWIND* window, float* distance) = nullptr;
+  // The global parameters' distance of the object being drawn, in 1/256 m.
+  std::uint32_t (*ObjectDistance)() = nullptr;
   // The global parameters the device reads: the 16-bit light level, the
   // shadow-pass flag and the texture quality (0..3).
   std::uint32_t (*LightLevel)() = nullptr;

@@ -60,6 +60,7 @@ G2DBaseDevice::G2DBaseDevice(G2DD3D10ShaderManager* shaderManager, std::uint32_t
   g_G2D.head = this;
 
   m_matWorld = m_matView = m_matProj = m_matShadowProj = m_matShadowView = kIdentity;
+  m_matViewNorm = m_matProjAdj = m_matWorldView = m_matViewNormInv = m_matWVP = kIdentity;
   for (MATRIXF32& b : m_bones) b = kIdentity;
   for (std::uint32_t i = 0; i < m_uSkinMatrices; ++i) m_pSkinMatrices[i] = kIdentity;
   m_uDirty = 0x400;
@@ -104,7 +105,12 @@ G2DBaseDevice::G2DBaseDevice(G2DD3D10ShaderManager* shaderManager, std::uint32_t
 }
 
 G2DBaseDevice::~G2DBaseDevice() {
+  memory_free_ptr(m_pClipCodes);
+  memory_free_ptr(m_pTransformed);
+  m_uTransformCapacity = 0;
+  release(m_spLastMaterial);
   release(m_spOverrideMaterial);
+  release(m_spCurrentMaterial);
   release(m_spRectMaterialNoAlpha);
   release(m_spRectMaterialWithAlpha);
   release(m_spLightMaterial);
@@ -288,6 +294,8 @@ int G2DBaseDevice::Begin(AWIND* window) {
   }
   SetState(G2DSTATE_LIGHT0, reinterpret_cast<std::uintptr_t>(&sun));
   SetState(G2DSTATE_WORLD_MATRIX, reinterpret_cast<std::uintptr_t>(&kIdentity));
+  ComputeClipDistances(window);
+  UpdateProjectionMatrix(window);
 
   for (int i = 0; i < 3; ++i) {
     m_sunDirection[i] = -lv.sunDirection[i];
@@ -415,33 +423,18 @@ void G2DBaseDevice::SetClearStateOnBegin(const ClearState* state) {
   m_clear[m_uClearDepth] = *state;
 }
 
-// ---- draw families of later work: the absent answers ---------------------
+// ---- operations of later work: the absent answers ------------------------
 
 #define G2D_NO_DRAW                               \
   {                                               \
     if (!m_pShaderManager) ReportNoShaderManager(); \
     return static_cast<int>(G2D_FAILED);          \
   }
-int G2DBaseDevice::PickDraw(std::uint32_t, const G2DVERTEXDATA*, const std::uint32_t*, std::uint32_t) G2D_NO_DRAW
-int G2DBaseDevice::PickDraw(std::uint32_t, const G2DVERTEXDATA*, const std::uint16_t*, std::uint32_t) G2D_NO_DRAW
 int G2DBaseDevice::PickDrawSkinned(std::uint32_t, const G2DVERTEXDATA*, const std::uint32_t*, std::uint32_t) G2D_NO_DRAW
 int G2DBaseDevice::PickDrawSkinned(std::uint32_t, const G2DVERTEXDATA*, const std::uint16_t*, std::uint32_t) G2D_NO_DRAW
-int G2DBaseDevice::Draw(IG2DMaterial*, std::uint32_t, const G2DVERTEXDATA*, const std::uint32_t*, std::uint32_t) G2D_NO_DRAW
-int G2DBaseDevice::Draw(IG2DMaterial*, std::uint32_t, const G2DVERTEXDATA*, const std::uint16_t*, std::uint32_t) G2D_NO_DRAW
-int G2DBaseDevice::Draw(std::uint32_t, const G2DVERTEXDATA*, const std::uint32_t*, std::uint32_t) G2D_NO_DRAW
-int G2DBaseDevice::Draw(std::uint32_t, const G2DVERTEXDATA*, const std::uint16_t*, std::uint32_t) G2D_NO_DRAW
-int G2DBaseDevice::DrawVB(IG2DMaterial*, std::uint32_t, HG2DBUFFER, HG2DBUFFER, std::uint32_t, std::uint32_t) G2D_NO_DRAW
-int G2DBaseDevice::DrawVB(std::uint32_t, HG2DBUFFER, HG2DBUFFER, std::uint32_t, std::uint32_t) G2D_NO_DRAW
-int G2DBaseDevice::DrawRectOutline(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t) G2D_NO_DRAW
-int G2DBaseDevice::FillRect(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t) G2D_NO_DRAW
-int G2DBaseDevice::DrawRect(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t, IG2DTexture*) G2D_NO_DRAW
-int G2DBaseDevice::DrawText3D(const void*) G2D_NO_DRAW
-int G2DBaseDevice::DrawTextSimple(std::int32_t, std::int32_t, const char*, std::uint32_t) G2D_NO_DRAW
+int G2DBaseDevice::DrawTextSimple(std::uint32_t, std::int32_t, std::int32_t, const char*, std::int32_t, RECT*,
+                                  const RECT*, std::uint32_t, std::uint32_t) G2D_NO_DRAW
 int G2DBaseDevice::DrawTextFace(const char*, std::int32_t, std::int32_t, const char*, std::uint32_t) G2D_NO_DRAW
 int G2DBaseDevice::DrawTextW(std::int32_t, std::int32_t, const wchar_t*, std::uint32_t) G2D_NO_DRAW
 int G2DBaseDevice::DrawTextWithFont(void*, std::int32_t, std::int32_t, const char*, std::uint32_t) G2D_NO_DRAW
-int G2DBaseDevice::DrawClip(std::uint32_t, const G2DVERTEXDATA*, const std::uint32_t*, std::uint32_t) G2D_NO_DRAW
-int G2DBaseDevice::DrawClip(std::uint32_t, const G2DVERTEXDATA*, const std::uint16_t*, std::uint32_t) G2D_NO_DRAW
-int G2DBaseDevice::DrawWithDefaultMaterial(std::uint32_t, const G2DVERTEXDATA*, const std::uint32_t*, std::uint32_t) G2D_NO_DRAW
-int G2DBaseDevice::DrawWithDefaultMaterial(std::uint32_t, const G2DVERTEXDATA*, const std::uint16_t*, std::uint32_t) G2D_NO_DRAW
 #undef G2D_NO_DRAW

@@ -9,6 +9,7 @@
 
 #include "core/src/g2d/g2dmaterial_iface.h"
 #include "core/src/g2d/g2dstates.h"
+#include "core/src/g2d/g2dvertex.h"
 #include "core/src/g2d/ig2d.h"
 
 constexpr std::uint32_t MAX_BONES = 1000;
@@ -66,6 +67,32 @@ struct G2DProcess {
   bool fogDebugOverride = false;
   std::int32_t fogDebug[3] = {};
   bool trace = false;
+  // Debug switches of the draw families (1: on).
+  std::uint32_t drawVBEnabled = 1;
+  std::uint32_t drawEnabled = 1;
+  std::uint32_t pickDrawEnabled = 1;
+  // The shared material of DrawWithDefaultMaterial, made on first use.
+  IG2DMaterial* defaultMaterial = nullptr;
+  // The vertex type of the previous draw and a pending forced refresh of the
+  // lighting material.
+  std::uint32_t lastVertexType = G2DVT_UNKNOWN;
+  bool lightingRefresh = false;
+  // The clip distances' override of the aircraft preview and model viewer.
+  bool clipOverride = false;
+  float clipOverrideNear = 0, clipOverrideFar = 0;
+  // The depth-buffer debug window: near and far overrides for the cockpit
+  // split (z-range mode 1) and for the other modes, and the height above
+  // ground the near distance was computed from.
+  bool zOverrideVC = false;
+  float zOverrideVCNear = 0, zOverrideVCFar = 0;
+  bool zOverride = false;
+  float zOverrideNear = 0, zOverrideFar = 0;
+  float nearCalcAltitude = 0;
+  // The shader debug window: its fog density while switched on, and the
+  // "Light Scalar" option.
+  bool fogDensityOverride = false;
+  float fogDensityOverrideValue = 0;
+  float lightScalar = 0.7f;
 };
 inline G2DProcess g_G2D;
 
@@ -124,24 +151,33 @@ class G2DBaseDevice : public IG2D {
   int PickEnable(int) override { return 0; }
   int PickGetData(void*, std::uint32_t) override { return 0; }
   void SetPickTarget(void* target) override { m_pPickTarget = target; }
-  std::uint32_t GetPickMask() override { return m_pickMask[0]; }
-  int PickDraw(std::uint32_t, const G2DVERTEXDATA*, const std::uint32_t*, std::uint32_t) override;
-  int PickDraw(std::uint32_t, const G2DVERTEXDATA*, const std::uint16_t*, std::uint32_t) override;
+  std::uint32_t GetPickMask() override { return m_pickMask[0] & m_pickMask[1] & m_pickMask[2]; }
+  int PickDraw(std::uint32_t, std::uint32_t, const void*, std::uint32_t, const std::uint32_t*, std::uint32_t,
+               std::uint32_t) override;
+  int PickDraw(std::uint32_t, std::uint32_t, const void*, std::uint32_t, const std::uint16_t*, std::uint32_t,
+               std::uint32_t) override;
   int PickDrawSkinned(std::uint32_t, const G2DVERTEXDATA*, const std::uint32_t*, std::uint32_t) override;
   int PickDrawSkinned(std::uint32_t, const G2DVERTEXDATA*, const std::uint16_t*, std::uint32_t) override;
-  int Draw(IG2DMaterial*, std::uint32_t, const G2DVERTEXDATA*, const std::uint32_t*, std::uint32_t) override;
-  int Draw(IG2DMaterial*, std::uint32_t, const G2DVERTEXDATA*, const std::uint16_t*, std::uint32_t) override;
-  int Draw(std::uint32_t, const G2DVERTEXDATA*, const std::uint32_t*, std::uint32_t) override;
-  int Draw(std::uint32_t, const G2DVERTEXDATA*, const std::uint16_t*, std::uint32_t) override;
-  int DrawVB(IG2DMaterial*, std::uint32_t, HG2DBUFFER, HG2DBUFFER, std::uint32_t, std::uint32_t) override;
-  int DrawVB(std::uint32_t, HG2DBUFFER, HG2DBUFFER, std::uint32_t, std::uint32_t) override;
+  int Draw(IG2DMaterial*, std::uint32_t, std::uint32_t, const void*, std::uint32_t, const std::uint32_t*,
+           std::uint32_t, std::uint32_t) override;
+  int Draw(IG2DMaterial*, std::uint32_t, std::uint32_t, const void*, std::uint32_t, const std::uint16_t*,
+           std::uint32_t, std::uint32_t) override;
+  int Draw(std::uint32_t, std::uint32_t, const void*, std::uint32_t, const std::uint32_t*, std::uint32_t,
+           std::uint32_t) override;
+  int Draw(std::uint32_t, std::uint32_t, const void*, std::uint32_t, const std::uint16_t*, std::uint32_t,
+           std::uint32_t) override;
+  int DrawVB(IG2DMaterial*, std::uint32_t, std::uint32_t, HG2DBUFFER, HG2DBUFFER, std::uint32_t, std::uint32_t,
+             std::uint32_t, std::uint32_t, std::uint32_t) override;
+  int DrawVB(std::uint32_t, std::uint32_t, HG2DBUFFER, HG2DBUFFER, std::uint32_t, std::uint32_t, std::uint32_t,
+             std::uint32_t, std::uint32_t) override;
   int SpriteDraw(const void*) override { return static_cast<int>(G2D_FAILED); }
   int LightDraw(const void*) override { return static_cast<int>(G2D_FAILED); }
-  int DrawRectOutline(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t) override;
-  int FillRect(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t) override;
-  int DrawRect(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t, IG2DTexture*) override;
-  int DrawText3D(const void*) override;
-  int DrawTextSimple(std::int32_t, std::int32_t, const char*, std::uint32_t) override;
+  int DrawRectOutline(std::uint32_t, std::uint32_t, std::int32_t, std::int32_t, std::uint32_t) override;
+  int FillRect(std::uint32_t, std::uint32_t, std::int32_t, std::int32_t, std::uint32_t) override;
+  int DrawRect(IG2DMaterial*, float, float, float, float, std::uint32_t, float, float, float, float) override;
+  int DrawText3D(std::uint32_t, float, float, float, const char*, std::uint32_t, std::uint32_t) override;
+  int DrawTextSimple(std::uint32_t, std::int32_t, std::int32_t, const char*, std::int32_t, RECT*, const RECT*,
+                     std::uint32_t, std::uint32_t) override;
   int DrawTextFace(const char*, std::int32_t, std::int32_t, const char*, std::uint32_t) override;
   int DrawTextW(std::int32_t, std::int32_t, const wchar_t*, std::uint32_t) override;
   int DrawTextWithFont(void*, std::int32_t, std::int32_t, const char*, std::uint32_t) override;
@@ -166,9 +202,14 @@ class G2DBaseDevice : public IG2D {
   void AssertState(std::uint32_t kind, std::uintptr_t expected) override;
   int ReservedQuery1() override { return static_cast<int>(G2D_FAILED); }
   int ReservedQuery2() override { return static_cast<int>(G2D_FAILED); }
-  int Transform(const void*, void*, std::uint32_t) override { return static_cast<int>(G2D_FAILED); }
-  int DrawClip(std::uint32_t, const G2DVERTEXDATA*, const std::uint32_t*, std::uint32_t) override;
-  int DrawClip(std::uint32_t, const G2DVERTEXDATA*, const std::uint16_t*, std::uint32_t) override;
+  int Transform(std::uint32_t vertexType, const void* in, G2DTLVERTEX* out, ClipCodeRecord* codes,
+                std::uint32_t count, std::uint32_t* andCodes, std::uint32_t* orCodes) override;
+  // Primitive clipping is not built yet: a primitive partly outside the view
+  // volume is dropped.
+  void DrawClip(std::uint32_t, const G2DTLVERTEX*, const ClipCodeRecord*, std::uint32_t, const std::uint32_t*,
+                std::uint32_t) override {}
+  void DrawClip(std::uint32_t, const G2DTLVERTEX*, const ClipCodeRecord*, std::uint32_t, const std::uint16_t*,
+                std::uint32_t) override {}
   void InvalidateDeviceResources() override;
   void Destroy() override { FreeDevice(1); }
   void SetShaderManagerOption(std::uint32_t a, std::uint32_t b) override;
@@ -195,7 +236,7 @@ class G2DBaseDevice : public IG2D {
   int IsVolumeShadowEnabled() override { return 0; }
   int IsVolumeLightEnabled() override { return 0; }
   int ReservedQuery3() override { return 0; }
-  float GetFogDensity() override { return 0.0f; }
+  float GetFogDensity() override { return m_fFogDensity; }
   void SetAuxiliaryStream(std::uint32_t stream, HG2DBUFFER buffer, std::uint32_t value) override;
   void ClearAuxiliaryStreams() override;
   HG2DBUFFER GetAuxiliaryStream(std::uint32_t stream) override;
@@ -225,8 +266,10 @@ class G2DBaseDevice : public IG2D {
   void ReservedHook3() override {}
   void ReservedHook4() override {}
   void ReservedHook5() override {}
-  int DrawWithDefaultMaterial(std::uint32_t, const G2DVERTEXDATA*, const std::uint32_t*, std::uint32_t) override;
-  int DrawWithDefaultMaterial(std::uint32_t, const G2DVERTEXDATA*, const std::uint16_t*, std::uint32_t) override;
+  int DrawWithDefaultMaterial(std::uint32_t, std::uint32_t, const void*, std::uint32_t, const std::uint32_t*,
+                              std::uint32_t) override;
+  int DrawWithDefaultMaterial(std::uint32_t, std::uint32_t, const void*, std::uint32_t, const std::uint16_t*,
+                              std::uint32_t) override;
   int GetUserFlag() override { return m_bUserFlag; }
   int SetUserFlag(int flag) override { return m_bUserFlag = flag != 0; }
   void SetWindowTargetBound(std::uint32_t flag) override { g_G2D.windowTargetBound = flag; }
@@ -243,14 +286,49 @@ class G2DBaseDevice : public IG2D {
   int GetAlphaFallbackFlag() override { return static_cast<int>(m_uAlphaFallback); }
   HRESULT Texture(std::uint32_t stage, G2DTextureHandle* texture) override;
   int SetViewport(AWIND* window) override;
-  int UploadTransform() override { return 0; }
+  int UploadTransform(std::uint32_t, const MATRIXF32*) override { return 0; }
   void SetFogColor(std::uint32_t argb) override;
   void UpdateFog(AWIND*) override {}
   void SetLight(std::uint32_t index, const G2DLIGHT* light) override;
   void InvalidateDeviceTextures() override;
-  int PrepareDraw(IG2DMaterial*) override { return static_cast<int>(G2D_FAILED); }
+  int PrepareDraw(std::uint32_t primType, std::uint32_t vertexType, std::uint32_t flags,
+                  std::uint32_t userMemory) override;
   void* CreateG2DOcclusionQuery() override;
-  void UpdateTransform() override {}
+  void UpdateTransform() override;
+
+  // ---- transforms, projection, fog (not part of the drawing interface) ----
+  // Builds the projection for the projection mode and clip values and sets it.
+  void UpdateProjectionMatrix(AWIND* window);
+  // The near and far distances for the window's camera.
+  void ComputeClipDistances(AWIND* window);
+  // Applies the depth range and the z-bias to a perspective projection.
+  void AdjustMatrixZbias(MATRIXF32* projection, float nearDistance);
+  // Clip code bits of a world point, 16 alone behind the eye; `out` gets the
+  // screen point otherwise.
+  std::uint32_t TransformPoint(float x, float y, float z, G2DSCREENPOINT* out);
+  // Transforms on the processor and draws what lies inside the view volume.
+  void DrawTransform(std::uint32_t primType, std::uint32_t vertexType, const void* vertices, std::uint32_t count,
+                     const std::uint32_t* indices, std::uint32_t indexCount, std::uint32_t flags);
+  void DrawTransform(std::uint32_t primType, std::uint32_t vertexType, const void* vertices, std::uint32_t count,
+                     const std::uint16_t* indices, std::uint32_t indexCount, std::uint32_t flags);
+  // Fog values for the target window.
+  void ComputeFogParameters();
+  // The specular colour carrying the fog alpha of a depth.
+  std::uint32_t ComputeFogAlpha(float depth);
+  // The instanced buffer draw of the back end's instance renderer.
+  int DrawVBInstanced(IG2DMaterial* material, std::uint32_t primType, std::uint32_t vertexType, HG2DBUFFER vertices,
+                      HG2DBUFFER indices, const std::uint32_t values[4], std::uint32_t firstInstance,
+                      std::uint32_t instanceCount);
+  // Picking of world-space geometry; nothing is pick-tested until picking is
+  // built.
+  virtual void PickDrawWorldSpace(std::uint32_t, std::uint32_t, const void*, std::uint32_t, const std::uint32_t*,
+                                  std::uint32_t) {}
+  virtual void PickDrawWorldSpace(std::uint32_t, std::uint32_t, const void*, std::uint32_t, const std::uint16_t*,
+                                  std::uint32_t) {}
+  // Drops a held material reference and clears it; the references left.
+  static std::uint32_t ReleaseG2DMaterial(IG2DMaterial*& material);
+  // Vertex size in bytes of a vertex type; 0 after "bad FVF".
+  static std::uint32_t SizeFVF(std::uint32_t vertexType);
 
   // Texture level of detail of a stage.
   std::uint32_t UComputeMip(std::uint32_t stage);
@@ -284,6 +362,29 @@ class G2DBaseDevice : public IG2D {
   const TextureStage& Stage(std::uint32_t i) const { return m_stages[i]; }
   const AuxStream& Aux(std::uint32_t i) const { return m_aux[i]; }
   const float* FrustumPlanes() const { return &m_frustum[0][0]; }
+  const MATRIXF32& ViewNormalised() const { return m_matViewNorm; }
+  const MATRIXF32& ViewNormalisedInverse() const { return m_matViewNormInv; }
+  const MATRIXF32& ProjectionAdjusted() const { return m_matProjAdj; }
+  const MATRIXF32& WorldView() const { return m_matWorldView; }
+  const MATRIXF32& WorldViewProjection() const { return m_matWVP; }
+  float NearDistance() const { return m_fNear; }
+  float FarDistance() const { return m_fFar; }
+  float DepthMin() const { return m_fDepthMin; }
+  float DepthMax() const { return m_fDepthMax; }
+  float FogFar() const { return m_fFogFar; }
+  float FogStart() const { return m_fFogStart; }
+  float FogEnd() const { return m_fFogEnd; }
+  float FogAlphaScale() const { return m_fFogAlphaScale; }
+  float FogDensityScaled() const { return m_fFogDensityScaled; }
+  float FogDistance256() const { return m_fFog256; }
+  bool FogUsed() const { return m_bFogUsed != 0; }
+  bool NoFogDraw() const { return m_bNoFogDraw != 0; }
+  std::uint64_t TransformCapacity() const { return m_uTransformCapacity; }
+  const G2DFFMATERIAL& LightingMaterial() const { return m_lightingMaterial; }
+  bool LightingSpecular() const { return m_bLightingSpecular; }
+  IG2DMaterial* CurrentMaterial() const { return m_spCurrentMaterial; }
+  IG2DMaterial* LastDrawnMaterial() const { return m_spLastMaterial; }
+  std::uint64_t LastDrawnStamp() const { return m_uLastMaterialStamp; }
   bool WhiteMaterial() const { return m_uWhiteMaterial != 0; }
   void SetWhiteMaterial(bool on) { m_uWhiteMaterial = on; }
 
@@ -295,7 +396,29 @@ class G2DBaseDevice : public IG2D {
   // Binds a texture or a render target to a stage; true when it changed.
   bool BindStage(std::uint32_t stage, G2DTextureHandle* texture, HRENDERTARGET target, bool isTarget);
   void ReportNoShaderManager();
-  void RebuildProjection() {}
+  void RebuildProjection() { UpdateProjectionMatrix(m_pTargetWindow); }
+  // The device copies of the textures a material record uses, made ready for
+  // drawing; false while any is not ready. The base keeps no device copies.
+  virtual bool PrimeMaterialTextures(const G2DMATERIAL*) { return true; }
+  void UpdateLightingMaterial(std::uint32_t vertexType);
+  void SetCurrentMaterial(IG2DMaterial* material);
+  bool EnsureTransformScratch(std::uint32_t count);
+  template <class Index>
+  int DrawImpl(std::uint32_t, std::uint32_t, const void*, std::uint32_t, const Index*, std::uint32_t, std::uint32_t);
+  template <class Index>
+  int DrawMaterialImpl(IG2DMaterial*, std::uint32_t, std::uint32_t, const void*, std::uint32_t, const Index*,
+                       std::uint32_t, std::uint32_t);
+  template <class Index>
+  int PickDrawImpl(std::uint32_t, std::uint32_t, const void*, std::uint32_t, const Index*, std::uint32_t,
+                   std::uint32_t);
+  template <class Index>
+  void DrawTransformImpl(std::uint32_t, std::uint32_t, const void*, std::uint32_t, const Index*, std::uint32_t,
+                         std::uint32_t);
+  template <class Index>
+  int DrawDefaultImpl(std::uint32_t, std::uint32_t, const void*, std::uint32_t, const Index*, std::uint32_t);
+  template <class Index>
+  void PickForDraw(std::uint32_t, std::uint32_t, const void*, std::uint32_t, const Index*, std::uint32_t,
+                   std::uint32_t);
 
   G2DBaseDevice* m_pDeviceLinkNext = nullptr;
   G2DBaseDevice* m_pDeviceLinkPrevious = nullptr;
@@ -303,6 +426,9 @@ class G2DBaseDevice : public IG2D {
   D3D10DisplayDevice* m_pActiveDisplayDevice = nullptr;
   AWIND* m_pTargetWindow = nullptr;
   MATRIXF32 m_matWorld, m_matView, m_matProj, m_matShadowProj, m_matShadowView;
+  // Derived: normalised view, adjusted projection, world-view, the inverse
+  // normalised view and world-view-projection.
+  MATRIXF32 m_matViewNorm, m_matProjAdj, m_matWorldView, m_matViewNormInv, m_matWVP;
   float m_eye[3] = {};
   std::uint32_t m_shadowOffset[3] = {};
   MATRIXF32 m_bones[MAX_BONES];
@@ -338,6 +464,13 @@ class G2DBaseDevice : public IG2D {
   std::uint32_t m_uGlareColor = 0;
   std::uint8_t m_bFogEnable = 1;
   std::uint32_t m_uFogColor = 0;
+  float m_fFogFar = 1e10f, m_fFogAlphaScale = 0, m_fFogStart = 0, m_fFogEnd = 0, m_fFogDensity = 0;
+  float m_fFog256 = 1e10f, m_fFogDensityScaled = 0;
+  std::uint8_t m_bFogUsed = 0;
+  std::uint8_t m_bNoFogDraw = 0;
+  IG2DMaterial* m_spCurrentMaterial = nullptr;
+  IG2DMaterial* m_spLastMaterial = nullptr;
+  std::uint64_t m_uLastMaterialStamp = 0;
   IG2DMaterial* m_spOverrideMaterial = nullptr;
   std::uint32_t m_uZBias = 0;
   float m_fZBiasOverride = 0.0f;
@@ -345,6 +478,21 @@ class G2DBaseDevice : public IG2D {
   bool m_bMaterialState = false;
   G2DMATERIAL m_materialState{};
   G2DFFMATERIAL m_material{}, m_materialWork{};
+  float m_fZBiasStep = 5.0f, m_fZBiasDistance = 10000.0f;
+  float m_fNear = 4.0f, m_fFar = 5000.0f;
+  float m_fDepthMin = 0.0f, m_fDepthMax = 1.0f;
+  float m_fZRangeSplit = 0.1f;
+  float m_fVpXOffset = 0, m_fVpYOffset = 0, m_fVpXScale = 0, m_fVpYScale = 0;
+  // The processor transform's scratch: capacity in vertices and its two
+  // buffers.
+  std::uint64_t m_uTransformCapacity = 0;
+  ClipCodeRecord* m_pClipCodes = nullptr;
+  G2DTLVERTEX* m_pTransformed = nullptr;
+  bool m_bBadIndexReported = false;
+  std::vector<std::uint32_t> m_goodIndices32;
+  std::vector<std::uint16_t> m_goodIndices16;
+  G2DFFMATERIAL m_lightingMaterial{};
+  bool m_bLightingSpecular = false;
   float m_fNearOverride = 0, m_fFarOverride = 0;
   std::uint32_t m_uZRangeEnable = 0, m_uZRangeMode = 0, m_uNoFarClip = 0;
   std::uint32_t m_uUserNearPlane = 0;

@@ -671,9 +671,9 @@ void G2DBaseDevice::SetShadowFromView(const float point[3]) {
     return;
   }
   MATRIXF32 vp;
-  matrix_product_4x4(&vp, &m_matView, &m_matProj);
+  matrix_product_4x4(&vp, &m_matViewNorm, &m_matProjAdj);
   SetState(G2DSTATE_SHADOW_PROJ, reinterpret_cast<std::uintptr_t>(&vp));
-  SetState(G2DSTATE_SHADOW_VIEW, reinterpret_cast<std::uintptr_t>(&m_matView));
+  SetState(G2DSTATE_SHADOW_VIEW, reinterpret_cast<std::uintptr_t>(&m_matViewNorm));
   std::uint32_t offset[3];
   std::memcpy(offset, point, sizeof offset);
   SetState(G2DSTATE_SHADOW_OFFSET, reinterpret_cast<std::uintptr_t>(offset));

@@ -28,16 +28,34 @@ class IG2DTexture {
   ~IG2DTexture() = default;
 };
 
+// The per-device part of a material; a draw hands it the device when done.
+class IG2DDeviceMaterial {
+ public:
+  virtual void AfterDraw(IG2D* device) = 0;
+
+ protected:
+  ~IG2DDeviceMaterial() = default;
+};
+
 class IG2DMaterial {
  public:
   virtual void AddRef() = 0;
-  virtual void Release() = 0;
+  // The references left.
+  virtual std::uint32_t Release() = 0;
   virtual std::uint32_t GetShader() = 0;
   // Null when the material has no record.
   virtual const G2DMATERIAL* GetMaterial() = 0;
+  // Binds the material's textures and sets its states on the device; 0 when
+  // it cannot render now.
+  virtual int PrepareToRender(IG2D* device) = 0;
+  // The per-device material of a device index (0..3), or null.
+  virtual IG2DDeviceMaterial* GetDeviceMaterial(std::uint32_t deviceIndex) = 0;
+  // Renewed from a process-wide counter on every change.
+  virtual std::uint64_t GetChangeStamp() = 0;
   virtual void SetDiffuseTexture(IG2DTexture* texture) = 0;
   virtual void SetDiffuseColor(std::uint32_t argb) = 0;
-  virtual void SetBlendModes(std::uint32_t source, std::uint32_t dest) = 0;
+  // Non-zero on success (both modes 1..10).
+  virtual int SetBlendModes(std::uint32_t source, std::uint32_t dest) = 0;
   virtual void SetPrelit(bool on) = 0;
   virtual void SetNoZWrite(bool on) = 0;
   virtual void SetNoZTest(bool on) = 0;
@@ -57,6 +75,18 @@ class G2DD3D10ShaderManager {
   virtual void SetOption(std::uint32_t a, std::uint32_t b) = 0;
   // The running count of draw calls; the device restarts it per scene.
   virtual std::uint32_t& DrawCallCount() = 0;
+  // The buffer draw: (shader kind, primitive type, vertex type, buffers, the
+  // four draw values, first instance, instance count, flags).
+  virtual void DrawBuffer(std::uint32_t shader, std::uint32_t primType, std::uint32_t vertexType, void* vertices,
+                          void* indices, const std::uint32_t values[4], std::uint32_t firstInstance,
+                          std::uint32_t instanceCount, std::uint32_t flags) = 0;
+  // A primitive from memory with 32-bit or 16-bit indices (or none).
+  virtual void DrawPrim(std::uint32_t shader, std::uint32_t primType, std::uint32_t vertexType, const void* vertices,
+                        std::uint32_t vertexCount, const std::uint32_t* indices, std::uint32_t indexCount,
+                        std::uint32_t flags) = 0;
+  virtual void DrawPrim(std::uint32_t shader, std::uint32_t primType, std::uint32_t vertexType, const void* vertices,
+                        std::uint32_t vertexCount, const std::uint16_t* indices, std::uint32_t indexCount,
+                        std::uint32_t flags) = 0;
 
  protected:
   ~G2DD3D10ShaderManager() = default;

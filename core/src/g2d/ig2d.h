@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/src/g2d/g2d_services.h"
+#include "core/src/g2d/g2dvertex.h"
 #include "core/src/libraries/math/matrix.h"
 #include "core/src/platform/sys/wintypes.h"
 
@@ -33,7 +34,7 @@ constexpr std::uint32_t G2D_REFUSED = 0xFFFFFFFF;
 // Render target format of 32-bit colour.
 constexpr int G2D_RT_FORMAT_32 = 6;
 
-// One vertex stream as the draw calls take it (laid out by the draw Part).
+// One vertex stream of a skinned pick draw (laid out by the picking code).
 struct G2DVERTEXDATA;
 
 class IG2D {
@@ -62,35 +63,52 @@ class IG2D {
   virtual int PickGetData(void* out, std::uint32_t count) = 0;
   virtual void SetPickTarget(void* target) = 0;
   virtual std::uint32_t GetPickMask() = 0;
-  virtual int PickDraw(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint32_t* indices,
-                       std::uint32_t count) = 0;
-  virtual int PickDraw(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint16_t* indices,
-                       std::uint32_t count) = 0;
+  // The draws take (primitive type, vertex type, vertices, vertex count,
+  // indices or null, index count, flags); the flags go to the shader manager.
+  virtual int PickDraw(std::uint32_t primType, std::uint32_t vertexType, const void* vertices,
+                       std::uint32_t vertexCount, const std::uint32_t* indices, std::uint32_t indexCount,
+                       std::uint32_t flags) = 0;
+  virtual int PickDraw(std::uint32_t primType, std::uint32_t vertexType, const void* vertices,
+                       std::uint32_t vertexCount, const std::uint16_t* indices, std::uint32_t indexCount,
+                       std::uint32_t flags) = 0;
   virtual int PickDrawSkinned(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint32_t* indices,
                               std::uint32_t count) = 0;
   virtual int PickDrawSkinned(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint16_t* indices,
                               std::uint32_t count) = 0;
-  virtual int Draw(IG2DMaterial* material, std::uint32_t kind, const G2DVERTEXDATA* vertices,
-                   const std::uint32_t* indices, std::uint32_t count) = 0;
-  virtual int Draw(IG2DMaterial* material, std::uint32_t kind, const G2DVERTEXDATA* vertices,
-                   const std::uint16_t* indices, std::uint32_t count) = 0;
-  virtual int Draw(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint32_t* indices,
-                   std::uint32_t count) = 0;
-  virtual int Draw(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint16_t* indices,
-                   std::uint32_t count) = 0;
-  virtual int DrawVB(IG2DMaterial* material, std::uint32_t kind, HG2DBUFFER vertices, HG2DBUFFER indices,
-                     std::uint32_t first, std::uint32_t count) = 0;
-  virtual int DrawVB(std::uint32_t kind, HG2DBUFFER vertices, HG2DBUFFER indices, std::uint32_t first,
-                     std::uint32_t count) = 0;
+  virtual int Draw(IG2DMaterial* material, std::uint32_t primType, std::uint32_t vertexType, const void* vertices,
+                   std::uint32_t vertexCount, const std::uint32_t* indices, std::uint32_t indexCount,
+                   std::uint32_t flags) = 0;
+  virtual int Draw(IG2DMaterial* material, std::uint32_t primType, std::uint32_t vertexType, const void* vertices,
+                   std::uint32_t vertexCount, const std::uint16_t* indices, std::uint32_t indexCount,
+                   std::uint32_t flags) = 0;
+  virtual int Draw(std::uint32_t primType, std::uint32_t vertexType, const void* vertices, std::uint32_t vertexCount,
+                   const std::uint32_t* indices, std::uint32_t indexCount, std::uint32_t flags) = 0;
+  virtual int Draw(std::uint32_t primType, std::uint32_t vertexType, const void* vertices, std::uint32_t vertexCount,
+                   const std::uint16_t* indices, std::uint32_t indexCount, std::uint32_t flags) = 0;
+  // The four draw values go to the shader manager's buffer draw unchanged:
+  // the second is the vertex count, the fourth the index count.
+  virtual int DrawVB(IG2DMaterial* material, std::uint32_t primType, std::uint32_t vertexType, HG2DBUFFER vertices,
+                     HG2DBUFFER indices, std::uint32_t value0, std::uint32_t vertexCount, std::uint32_t value2,
+                     std::uint32_t indexCount, std::uint32_t flags) = 0;
+  virtual int DrawVB(std::uint32_t primType, std::uint32_t vertexType, HG2DBUFFER vertices, HG2DBUFFER indices,
+                     std::uint32_t value0, std::uint32_t vertexCount, std::uint32_t value2, std::uint32_t indexCount,
+                     std::uint32_t flags) = 0;
   virtual int SpriteDraw(const void* sprite) = 0;
   virtual int LightDraw(const void* light) = 0;
-  virtual int DrawRectOutline(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+  virtual int DrawRectOutline(std::uint32_t x, std::uint32_t y, std::int32_t w, std::int32_t h,
                               std::uint32_t argb) = 0;
-  virtual int FillRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t argb) = 0;
-  virtual int DrawRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t argb,
-                       IG2DTexture* texture) = 0;
-  virtual int DrawText3D(const void* text) = 0;
-  virtual int DrawTextSimple(std::int32_t x, std::int32_t y, const char* text, std::uint32_t argb) = 0;
+  virtual int FillRect(std::uint32_t x, std::uint32_t y, std::int32_t w, std::int32_t h, std::uint32_t argb) = 0;
+  // A screen rectangle in viewport coordinates with texture coordinates
+  // (u, v) to (u + du, v + dv).
+  virtual int DrawRect(IG2DMaterial* material, float x, float y, float w, float h, std::uint32_t argb, float u,
+                       float v, float du, float dv) = 0;
+  // Text at a world point; a non-zero answer is the point's clip code.
+  virtual int DrawText3D(std::uint32_t font, float x, float y, float z, const char* text, std::uint32_t argb,
+                         std::uint32_t flags) = 0;
+  // (font, x, y, text, count, rectangle or null, clip or null, colour, flags).
+  virtual int DrawTextSimple(std::uint32_t font, std::int32_t x, std::int32_t y, const char* text,
+                             std::int32_t count, RECT* rect, const RECT* clip, std::uint32_t argb,
+                             std::uint32_t flags) = 0;
   virtual int DrawTextFace(const char* face, std::int32_t x, std::int32_t y, const char* text,
                            std::uint32_t argb) = 0;
   virtual int DrawTextW(std::int32_t x, std::int32_t y, const wchar_t* text, std::uint32_t argb) = 0;
@@ -117,11 +135,15 @@ class IG2D {
   virtual void AssertState(std::uint32_t kind, std::uintptr_t expected) = 0;
   virtual int ReservedQuery1() = 0;
   virtual int ReservedQuery2() = 0;
-  virtual int Transform(const void* in, void* out, std::uint32_t count) = 0;
-  virtual int DrawClip(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint32_t* indices,
-                       std::uint32_t count) = 0;
-  virtual int DrawClip(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint16_t* indices,
-                       std::uint32_t count) = 0;
+  // Transforms, lights, fogs and clip-codes `count` vertices; the clip
+  // codes are written when `codes` is given; AND and OR of all codes out.
+  virtual int Transform(std::uint32_t vertexType, const void* in, G2DTLVERTEX* out, ClipCodeRecord* codes,
+                        std::uint32_t count, std::uint32_t* andCodes, std::uint32_t* orCodes) = 0;
+  // Clips transformed primitives against the view volume and draws the rest.
+  virtual void DrawClip(std::uint32_t primType, const G2DTLVERTEX* vertices, const ClipCodeRecord* codes,
+                        std::uint32_t vertexCount, const std::uint32_t* indices, std::uint32_t indexCount) = 0;
+  virtual void DrawClip(std::uint32_t primType, const G2DTLVERTEX* vertices, const ClipCodeRecord* codes,
+                        std::uint32_t vertexCount, const std::uint16_t* indices, std::uint32_t indexCount) = 0;
   virtual void InvalidateDeviceResources() = 0;
   virtual void Destroy() = 0;
   virtual void SetShaderManagerOption(std::uint32_t a, std::uint32_t b) = 0;
@@ -184,10 +206,12 @@ class IG2D {
   virtual void ReservedHook3() = 0;
   virtual void ReservedHook4() = 0;
   virtual void ReservedHook5() = 0;
-  virtual int DrawWithDefaultMaterial(std::uint32_t kind, const G2DVERTEXDATA* vertices,
-                                      const std::uint32_t* indices, std::uint32_t count) = 0;
-  virtual int DrawWithDefaultMaterial(std::uint32_t kind, const G2DVERTEXDATA* vertices,
-                                      const std::uint16_t* indices, std::uint32_t count) = 0;
+  virtual int DrawWithDefaultMaterial(std::uint32_t primType, std::uint32_t vertexType, const void* vertices,
+                                      std::uint32_t vertexCount, const std::uint32_t* indices,
+                                      std::uint32_t indexCount) = 0;
+  virtual int DrawWithDefaultMaterial(std::uint32_t primType, std::uint32_t vertexType, const void* vertices,
+                                      std::uint32_t vertexCount, const std::uint16_t* indices,
+                                      std::uint32_t indexCount) = 0;
   virtual int GetUserFlag() = 0;
   virtual int SetUserFlag(int flag) = 0;
   virtual void SetWindowTargetBound(std::uint32_t flag) = 0;
@@ -205,12 +229,17 @@ class IG2D {
   virtual int GetAlphaFallbackFlag() = 0;
   virtual HRESULT Texture(std::uint32_t stage, G2DTextureHandle* texture) = 0;
   virtual int SetViewport(AWIND* window) = 0;
-  virtual int UploadTransform() = 0;
+  // Kind 0 world, 1 normalised view, 2 adjusted projection; 0 when the
+  // device does not upload transforms itself.
+  virtual int UploadTransform(std::uint32_t kind, const MATRIXF32* matrix) = 0;
   virtual void SetFogColor(std::uint32_t argb) = 0;
   virtual void UpdateFog(AWIND* window) = 0;
   virtual void SetLight(std::uint32_t index, const struct G2DLIGHT* light) = 0;
   virtual void InvalidateDeviceTextures() = 0;
-  virtual int PrepareDraw(IG2DMaterial* material) = 0;
+  // 1 when the draw may go on, 0 when it must be skipped; `userMemory` is 1
+  // for vertex lists in memory, 0 for buffers.
+  virtual int PrepareDraw(std::uint32_t primType, std::uint32_t vertexType, std::uint32_t flags,
+                          std::uint32_t userMemory) = 0;
   virtual int TextureDeviceRequest(G2DTextureHandle* texture, std::uint32_t stage) = 0;
   virtual void* CreateG2DOcclusionQuery() = 0;
   virtual void UpdateTransform() = 0;

@@ -4,7 +4,10 @@
 // calls report it as the engine's own accessors do.
 #pragma once
 
+#include <cstdint>
+
 #include "core/src/api/debugr.h"
+#include "core/src/api/latlonalt.h"
 #include "core/src/platform/sys/wintypes.h"
 
 struct TerrainServices {
@@ -13,6 +16,9 @@ struct TerrainServices {
   DWORD (*TerrainQueryWorkRemaining)() = nullptr;
   // TerrainEngine::CancelAllWork.
   void (*TerrainCancelAllWork)() = nullptr;
+  // get_surface_info (position, out elevation in metres, flags): the ground
+  // elevation under a position; non-zero when it is known.
+  int (*GetSurfaceInfo)(const LATLONALT* position, double* elevation, std::uint32_t flags) = nullptr;
 };
 inline TerrainServices g_TerrainServices;
 
@@ -28,4 +34,9 @@ inline void terrain_cancel_all_work() {
     return;
   }
   OZV_ASSERT_MSG(false, "g_pTerrainEngine != NULL");
+}
+
+// Without the terrain engine the elevation is unknown.
+inline int get_surface_info(const LATLONALT* position, double* elevation, std::uint32_t flags) {
+  return g_TerrainServices.GetSurfaceInfo ? g_TerrainServices.GetSurfaceInfo(position, elevation, flags) : 0;
 }

@@ -41,6 +41,12 @@ class RecordingHandle : public G2DTextureHandle {
   std::uint32_t RefCount() override { return refs; }
 };
 
+class RecordingDeviceMaterial : public IG2DDeviceMaterial {
+ public:
+  std::vector<IG2D*> devices;
+  void AfterDraw(IG2D* device) override { devices.push_back(device); }
+};
+
 class RecordingMaterial : public IG2DMaterial {
  public:
   explicit RecordingMaterial(std::uint32_t shader) : kind(shader) {}
@@ -49,14 +55,25 @@ class RecordingMaterial : public IG2DMaterial {
   bool hasRecord = true;
   G2DMATERIAL record{};
   std::vector<std::string> calls;
+  int prepareAnswer = 1;
+  int blendAnswer = 1;
+  std::uint64_t stamp = 0;
+  RecordingDeviceMaterial* deviceMaterial = nullptr;
   void AddRef() override { ++refs; }
-  void Release() override { --refs; }
+  std::uint32_t Release() override { return static_cast<std::uint32_t>(--refs); }
   std::uint32_t GetShader() override { return kind; }
   const G2DMATERIAL* GetMaterial() override { return hasRecord ? &record : nullptr; }
+  int PrepareToRender(IG2D*) override {
+    calls.push_back("prepare");
+    return prepareAnswer;
+  }
+  IG2DDeviceMaterial* GetDeviceMaterial(std::uint32_t) override { return deviceMaterial; }
+  std::uint64_t GetChangeStamp() override { return stamp; }
   void SetDiffuseTexture(IG2DTexture* t) override { calls.push_back(t ? "texture" : "texture(null)"); }
   void SetDiffuseColor(std::uint32_t c) override { calls.push_back("color " + std::to_string(c)); }
-  void SetBlendModes(std::uint32_t s, std::uint32_t d) override {
+  int SetBlendModes(std::uint32_t s, std::uint32_t d) override {
     calls.push_back("blend " + std::to_string(s) + "," + std::to_string(d));
+    return blendAnswer;
   }
   void SetPrelit(bool on) override { calls.push_back(on ? "prelit" : "prelit off"); }
   void SetNoZWrite(bool on) override { calls.push_back(on ? "nozwrite" : "nozwrite off"); }
@@ -64,16 +81,59 @@ class RecordingMaterial : public IG2DMaterial {
   void SetRenderFlagBit4(bool on) override { calls.push_back(on ? "bit4" : "bit4 off"); }
 };
 
+// One draw as the shader manager received it; the vertices are copied as
+// transformed vertices when the type is G2DVT_TLVERTEX.
+struct DrawRecord {
+  std::uint32_t shader, primType, vertexType;
+  const void* vertices;
+  std::uint32_t vertexCount;
+  std::vector<std::uint32_t> indices;
+  int indexWidth;  // 16, 32 or 0 for a buffer draw
+  std::uint32_t flags;
+  std::vector<G2DTLVERTEX> transformed;
+  std::uint32_t values[4];
+  std::uint32_t firstInstance, instanceCount;
+};
+
 class RecordingShaderManager : public G2DD3D10ShaderManager {
  public:
   int ensures = 0, loads = 0, unloads = 0, loaded = 0;
   std::uint32_t optionA = 0, optionB = 0, drawCalls = 0;
+  std::vector<DrawRecord> draws;
   void EnsureLoaded() override { ++ensures; }
   int IsLoaded() override { return loaded; }
   int LoadAll(IG2D*) override { return ++loads; }
   void Unload() override { ++unloads; }
   void SetOption(std::uint32_t a, std::uint32_t b) override { optionA = a, optionB = b; }
   std::uint32_t& DrawCallCount() override { return drawCalls; }
+  void DrawBuffer(std::uint32_t shader, std::uint32_t prim, std::uint32_t type, void* vb, void*,
+                  const std::uint32_t values[4], std::uint32_t first, std::uint32_t count,
+                  std::uint32_t flags) override {
+    DrawRecord r{shader, prim, type, vb, values[1], {}, 0, flags, {}, {values[0], values[1], values[2], values[3]},
+                 first, count};
+    draws.push_back(r);
+  }
+  void DrawPrim(std::uint32_t shader, std::uint32_t prim, std::uint32_t type, const void* v, std::uint32_t n,
+                const std::uint32_t* i, std::uint32_t c, std::uint32_t flags) override {
+    record(shader, prim, type, v, n, i, c, 32, flags);
+  }
+  void DrawPrim(std::uint32_t shader, std::uint32_t prim, std::uint32_t type, const void* v, std::uint32_t n,
+                const std::uint16_t* i, std::uint32_t c, std::uint32_t flags) override {
+    record(shader, prim, type, v, n, i, c, 16, flags);
+  }
+
+ private:
+  template <class Index>
+  void record(std::uint32_t shader, std::uint32_t prim, std::uint32_t type, const void* v, std::uint32_t n,
+              const Index* i, std::uint32_t c, int width, std::uint32_t flags) {
+    DrawRecord r{shader, prim, type, v, n, {}, width, flags, {}, {}, 0, 0};
+    if (i) r.indices.assign(i, i + c);
+    if (type == G2DVT_TLVERTEX && v) {
+      const auto* t = static_cast<const G2DTLVERTEX*>(v);
+      r.transformed.assign(t, t + n);
+    }
+    draws.push_back(std::move(r));
+  }
 };
 
 // What a back end adds: the operations the base leaves open and its
@@ -84,9 +144,7 @@ class TestDevice : public BareG2DDevice {
     m_dwPerfLevel = 49;
   }
   std::uint32_t maxStreams = 16;
-  int fills = 0;
   std::uint32_t GetMaxVertexStreams() override { return maxStreams; }
-  int FillRect(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t) override { return ++fills, 0; }
 
   void SetStageRecord(std::uint32_t stage, const G2DTEXTURERECORD* r, float size) {
     m_stages[stage].record = r;

@@ -217,7 +217,7 @@ TEST_F(G2DTest, WithoutAShaderManagerReloadsAndDrawsDoNothingReportedOnce) {
   g_G2D.shaderReloadStamp = 1;
   d->BeginScene();
   d->EndScene();
-  EXPECT_EQ(d->DrawTextSimple(0, 0, "x", 0), 3);
+  EXPECT_EQ(d->DrawTextSimple(0, 0, 0, "x", -1, nullptr, nullptr, 0, 0), 3);
   EXPECT_EQ(d->EnsureShadersLoaded(), 0);
   EXPECT_EQ(reports.count(DEBUGR_LEVEL_ASSERT, "No shader manager"), 1);
 }
@@ -253,7 +253,7 @@ TEST_F(G2DTest, EndWithATransparentGlareDrawsNothingAndUnbindsEveryStage) {
   for (std::uint32_t i = 0; i < 9; ++i) d->SetState(G2DSTATE_TEXTURE0 + i, reinterpret_cast<std::uintptr_t>(&handles[i]));
   d->SetGlareColor(0x00FFFFFF);
   EXPECT_EQ(d->End(), 0);
-  EXPECT_EQ(d->fills, 0);
+  EXPECT_TRUE(shaders.draws.empty());
   EXPECT_EQ(d->GetTargetAWind(), nullptr);
   for (std::uint32_t i = 0; i < 9; ++i) {
     EXPECT_EQ(d->Stage(i).texture, nullptr);
@@ -262,7 +262,8 @@ TEST_F(G2DTest, EndWithATransparentGlareDrawsNothingAndUnbindsEveryStage) {
   d->Begin(&w);
   d->SetGlareColor(0x80FFFFFF);
   d->End();
-  EXPECT_EQ(d->fills, 1);
+  ASSERT_EQ(shaders.draws.size(), 1u);
+  EXPECT_EQ(shaders.draws[0].transformed[2].x, 100.0f);
   EXPECT_EQ(w.ViewRect.size_x, 100);
   EXPECT_EQ(reports.assertions(), 0);
 }
