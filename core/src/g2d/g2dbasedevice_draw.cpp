@@ -326,8 +326,8 @@ int G2DBaseDevice::DrawVBInstanced(IG2DMaterial* material, std::uint32_t ePrimit
 
 int G2DBaseDevice::DrawRect(IG2DMaterial* material, float x, float y, float dx, float dy, std::uint32_t argb,
                             float u, float v, float du, float dv) {
-  OZV_ASSERT(((x + dx) <= m_viewport.width));
-  OZV_ASSERT(((y + dy) <= m_viewport.height));
+  OZV_ASSERT_MSG(((x + dx) <= m_viewport.width), "((x + dx) <= m_Viewport.width)");
+  OZV_ASSERT_MSG(((y + dy) <= m_viewport.height), "((y + dy) <= m_Viewport.height)");
   const float X = x + static_cast<float>(m_viewport.x);
   const float Y = y + static_cast<float>(m_viewport.y);
   const G2DTLVERTEX quad[4] = {
