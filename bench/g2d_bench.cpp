@@ -2,9 +2,13 @@
 // matrix and SetState/GetState of a 32-bit kind, each against a plain 64-byte
 // copy through a virtual call as the baseline. The goal is 20 ns per call;
 // each run reports ns per call and the ratio to the baseline.
+// The processor transform of 100,000 lit, fogged vertices (goal 25 ns a
+// vertex) and a draw with an unchanged material into a counting shader
+// manager (goal 150 ns a call).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <vector>
 
 #include "core/src/api/debugr.h"
 #include "core/src/g2d/g2dbasedevice.h"
@@ -64,6 +68,121 @@ void BM_SetGetState_ZRangeEnable(benchmark::State& state) {
   state.counters["goal_ns"] = 20;
 }
 BENCHMARK(BM_SetGetState_ZRangeEnable);
+
+class CountingShaders : public G2DD3D10ShaderManager {
+ public:
+  std::uint32_t calls = 0, prims = 0;
+  void EnsureLoaded() override {}
+  int IsLoaded() override { return 1; }
+  int LoadAll(IG2D*) override { return 1; }
+  void Unload() override {}
+  void SetOption(std::uint32_t, std::uint32_t) override {}
+  std::uint32_t& DrawCallCount() override { return calls; }
+  void DrawBuffer(std::uint32_t, std::uint32_t, std::uint32_t, void*, void*, const std::uint32_t*, std::uint32_t,
+                  std::uint32_t, std::uint32_t) override {
+    ++prims;
+  }
+  void DrawPrim(std::uint32_t, std::uint32_t, std::uint32_t, const void*, std::uint32_t, const std::uint32_t*,
+                std::uint32_t, std::uint32_t) override {
+    ++prims;
+  }
+  void DrawPrim(std::uint32_t, std::uint32_t, std::uint32_t, const void*, std::uint32_t, const std::uint16_t*,
+                std::uint32_t, std::uint32_t) override {
+    ++prims;
+  }
+};
+
+class CountingMaterial : public IG2DMaterial {
+ public:
+  std::uint32_t refs = 1;
+  void AddRef() override { ++refs; }
+  std::uint32_t Release() override { return --refs; }
+  std::uint32_t GetShader() override { return 41; }
+  const G2DMATERIAL* GetMaterial() override { return nullptr; }
+  int PrepareToRender(IG2D*) override { return 1; }
+  IG2DDeviceMaterial* GetDeviceMaterial(std::uint32_t) override { return nullptr; }
+  std::uint64_t GetChangeStamp() override { return 1; }
+  void SetDiffuseTexture(IG2DTexture*) override {}
+  void SetDiffuseColor(std::uint32_t) override {}
+  int SetBlendModes(std::uint32_t, std::uint32_t) override { return 1; }
+  void SetPrelit(bool) override {}
+  void SetNoZWrite(bool) override {}
+  void SetNoZTest(bool) override {}
+  void SetRenderFlagBit4(bool) override {}
+};
+
+// A device that draws on the graphics processor (no processor transform).
+class GpuDevice : public BareG2DDevice {
+ public:
+  explicit GpuDevice(G2DD3D10ShaderManager* m) : BareG2DDevice(m) { m_bSoftwareTransform = 0; }
+};
+
+// Two directional lights, fog from 500 m to 20 km, a perspective view.
+void light_and_fog(G2DBaseDevice& d) {
+  g_G2D.lightLimit = 8;
+  G2DLIGHT l{};
+  l.type = 3;
+  l.diffuse[0] = l.diffuse[1] = l.diffuse[2] = 0.7f;
+  l.direction[1] = -1;
+  d.SetState(G2DSTATE_LIGHT0, reinterpret_cast<std::uintptr_t>(&l));
+  l.direction[0] = -0.6f, l.direction[1] = -0.8f;
+  d.SetState(G2DSTATE_LIGHT0 + 1, reinterpret_cast<std::uintptr_t>(&l));
+  d.SetState(G2DSTATE_AMBIENT, 0xFF404040);
+  G2DFFMATERIAL m{};
+  for (float& c : m.diffuse) c = 0.8f;
+  for (float& c : m.ambient) c = 0.5f;
+  d.SetState(G2DSTATE_MATERIAL, reinterpret_cast<std::uintptr_t>(&m));
+  static const G2DVIEWPORT vp{0, 0, 1280, 720, 0, 1};
+  d.SetState(G2DSTATE_VIEWPORT, reinterpret_cast<std::uintptr_t>(&vp));
+  d.SetState(G2DSTATE_VIEW_MATRIX, 0);
+  d.SetState(G2DSTATE_ZNEARCLIP, 0x3F800000);  // 1 m
+  d.SetState(G2DSTATE_ZFARCLIP, 0x47C35000);   // 100 km
+  d.SetState(G2DSTATE_FOG, 1);
+}
+
+void BM_Transform_LitFoggedVertices(benchmark::State& state) {
+  fuzz_quiet_reporting();
+  static GpuDevice* d = new GpuDevice(nullptr);
+  light_and_fog(*d);
+  constexpr std::uint32_t kCount = 100000;
+  std::vector<float> in(kCount * 8);
+  for (std::uint32_t i = 0; i < kCount; ++i) {
+    float* v = &in[i * 8];
+    v[0] = static_cast<float>(i % 300) - 150.0f;
+    v[1] = static_cast<float>(i % 7);
+    v[2] = 10.0f + static_cast<float>(i % 2000) * 10.0f;
+    v[3] = 0, v[4] = 1, v[5] = 0;
+    v[6] = v[7] = 0.5f;
+  }
+  std::vector<G2DTLVERTEX> out(kCount);
+  std::vector<ClipCodeRecord> codes(kCount);
+  std::uint32_t andCodes = 0, orCodes = 0;
+  for (auto _ : state) {
+    d->Transform(G2DVT_VERTEX, in.data(), out.data(), codes.data(), kCount, &andCodes, &orCodes);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns_per_vertex"] =
+      benchmark::Counter(static_cast<double>(kCount) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["goal_ns"] = 25;
+}
+BENCHMARK(BM_Transform_LitFoggedVertices)->Unit(benchmark::kMicrosecond);
+
+void BM_Draw_UnchangedMaterial(benchmark::State& state) {
+  fuzz_quiet_reporting();
+  static CountingShaders* shaders = new CountingShaders;
+  static GpuDevice* d = new GpuDevice(shaders);
+  static CountingMaterial material;
+  static const float vertices[3][4] = {};
+  static const std::uint16_t indices[3] = {0, 1, 2};
+  for (auto _ : state) {
+    d->Draw(&material, G2DPT_TRIANGLELIST, G2DVT_XYZC, vertices, 3, indices, 3, 0);
+    benchmark::ClobberMemory();
+  }
+  state.counters["goal_ns"] = 150;
+}
+BENCHMARK(BM_Draw_UnchangedMaterial);
 
 }  // namespace
 

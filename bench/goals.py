@@ -18,6 +18,10 @@ import sys
 # how several matching benchmarks combine, comparison, goal, unit.
 # The counter "real_time" is the benchmark's own time per iteration in ns.
 GOALS = [
+    ("Processor transform of 100,000 lit, fogged vertices",
+     "g2d_bench", r"BM_Transform_LitFoggedVertices", "ns_per_vertex", max, "<=", 25.0, "ns"),
+    ("Draw with an unchanged material into a counting shader manager",
+     "g2d_bench", r"BM_Draw_UnchangedMaterial", "real_time", max, "<=", 150.0, "ns"),
     ("Simulation variable lookup by name (all names and aliases)",
      "simvars_bench", r"BM_SimVarLookupAllNames", "ns_per_lookup", max, "<=", 200.0, "ns"),
     ("Heap vs malloc, 16 B-1 KiB, 1 thread (time ratio, worst size)",

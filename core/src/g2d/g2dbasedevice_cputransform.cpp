@@ -12,25 +12,24 @@ namespace {
 
 constexpr std::uint32_t LOCAL_MATRIX_DIRTY = 0x100;
 
+// Without branches: which planes a vertex lies beyond is no pattern.
 std::uint32_t clip_code(float x, float y, float z, float w) {
-  std::uint32_t code = 0;
-  if (x < -w) code |= G2DCLIP_LEFT;
-  if (x >= w) code |= G2DCLIP_RIGHT;
-  if (y < -w) code |= G2DCLIP_BOTTOM;
-  if (y >= w) code |= G2DCLIP_TOP;
-  if (z < 0) code |= G2DCLIP_NEAR;
-  if (z >= w) code |= G2DCLIP_FAR;
-  return code;
+  return static_cast<std::uint32_t>(x < -w) * G2DCLIP_LEFT | static_cast<std::uint32_t>(x >= w) * G2DCLIP_RIGHT |
+         static_cast<std::uint32_t>(y < -w) * G2DCLIP_BOTTOM | static_cast<std::uint32_t>(y >= w) * G2DCLIP_TOP |
+         static_cast<std::uint32_t>(z < 0) * G2DCLIP_NEAR | static_cast<std::uint32_t>(z >= w) * G2DCLIP_FAR;
 }
 
 // The nearest integer of a colour value times 255, held to 0..255 (a value
 // that is not a number counts as 0).
-std::uint32_t channel255(float v) {
-  const float s = v * 255.0f;
-  if (!(s > 0.5f)) return 0;
-  if (s >= 254.5f) return 255;
-  return static_cast<std::uint32_t>(s + 0.5f);
+// v held to [lo, hi]; a value that is not a number becomes lo. Plain
+// comparisons (min and max instructions): the library's fmin and fmax are
+// calls in the vertex loop.
+inline float hold(float v, float lo, float hi) {
+  const float a = v > lo ? v : lo;
+  return a < hi ? a : hi;
 }
+
+std::uint32_t channel255(float v) { return static_cast<std::uint32_t>(hold(v * 255.0f + 0.5f, 0.0f, 255.0f)); }
 
 struct DirLight {
   float dir[3];
@@ -123,25 +122,68 @@ int G2DBaseDevice::Transform(std::uint32_t vertex_type, const void* plv, G2DTLVE
   const float xs = m_fVpXScale, ys = m_fVpYScale, xo = m_fVpXOffset, yo = m_fVpYOffset;
   std::uint32_t andAll = 0xFFFFFFFFu, orAll = 0;
   bool fogUsed = false;
-  const std::uint8_t* src = static_cast<const std::uint8_t*>(plv);
-  for (std::uint32_t i = 0; i < nVertex; ++i, src += stride) {
-    float p[3];
-    std::memcpy(p, src, sizeof p);
-    const float cx = p[0] * m._11 + p[1] * m._21 + p[2] * m._31 + m._41;
-    const float cy = p[0] * m._12 + p[1] * m._22 + p[2] * m._32 + m._42;
-    const float cz = p[0] * m._13 + p[1] * m._23 + p[2] * m._33 + m._43;
-    const float cw = p[0] * m._14 + p[1] * m._24 + p[2] * m._34 + m._44;
-    const float rhw = cw != 0.0f ? 1.0f / cw : FLT_MAX;
-    G2DTLVERTEX& o = ptlv[i];
-    o.x = xs * (cx * rhw) + xo;
-    o.y = ys * (cy * rhw) + yo;
-    o.z = std::fmin(std::fmax(cz * rhw, 0.0f), 0.99999f);
-    o.rhw = rhw;
-
-    std::uint32_t diffuse, specular;
-    if (lit) {
+  // Two short passes over chunks that stay in the cache: positions, fog and
+  // codes, then the lighting; the divisions and roots of one pass overlap
+  // from vertex to vertex where one long body would wait on them.
+  constexpr std::uint32_t kChunk = 256;
+  const bool lightPass = lit && !hasDiffuse;
+  for (std::uint32_t first = 0; first < nVertex; first += kChunk) {
+    const std::uint32_t last = nVertex - first < kChunk ? nVertex : first + kChunk;
+    const std::uint8_t* src = static_cast<const std::uint8_t*>(plv) + static_cast<std::size_t>(first) * stride;
+    for (std::uint32_t i = first; i < last; ++i, src += stride) {
+      float p[3];
+      std::memcpy(p, src, sizeof p);
+      const float cx = p[0] * m._11 + p[1] * m._21 + p[2] * m._31 + m._41;
+      const float cy = p[0] * m._12 + p[1] * m._22 + p[2] * m._32 + m._42;
+      const float cz = p[0] * m._13 + p[1] * m._23 + p[2] * m._33 + m._43;
+      const float cw = p[0] * m._14 + p[1] * m._24 + p[2] * m._34 + m._44;
+      const float rhw = cw != 0.0f ? 1.0f / cw : FLT_MAX;
+      G2DTLVERTEX& o = ptlv[i];
+      o.x = xs * (cx * rhw) + xo;
+      o.y = ys * (cy * rhw) + yo;
+      o.z = hold(cz * rhw, 0.0f, 0.99999f);
+      o.rhw = rhw;
+      std::uint32_t diffuse = 0xFFFFFFFFu, specular = 0xFF000000u;
+      if (hasDiffuse) std::memcpy(&diffuse, src + diffuseAt, sizeof diffuse);
+      if (hasSpecular && !lit) std::memcpy(&specular, src + specularAt, sizeof specular);
+      if (fog) {
+        std::uint32_t a;
+        if (cw < fogStart) {
+          a = 255;
+        } else if (cw >= fogEnd) {
+          a = 1;
+          fogUsed = true;
+        } else {
+          const float t = (fogEnd - cw) * fogScale;
+          if (!(t < 255.5f)) {
+            a = 255;
+          } else {
+            a = t > 0.5f ? static_cast<std::uint32_t>(t + 0.5f) : 1u;
+            fogUsed = true;
+          }
+        }
+        specular = a << 24;
+      }
+      o.diffuse = diffuse;
+      o.specular = specular;
+      if (hasTex) {
+        float uv[2];
+        std::memcpy(uv, src + texAt, sizeof uv);
+        o.u = uv[0];
+        o.v = uv[1];
+      } else {
+        o.u = o.v = 0;
+      }
+      const std::uint32_t code = clip_code(cx, cy, cz, cw);
+      andAll &= code;
+      orAll |= code;
+      if (codes) codes[i] = {code, cx, cy, cz};
+    }
+    if (!lightPass) continue;
+    src = static_cast<const std::uint8_t*>(plv) + static_cast<std::size_t>(first) * stride + normalAt;
+    for (std::uint32_t i = first; i < last; ++i, src += stride) {
       float n[3];
-      std::memcpy(n, src + normalAt, sizeof n);
+      std::memcpy(n, src, sizeof n);
       float r[3] = {n[0] * world._11 + n[1] * world._21 + n[2] * world._31,
                     n[0] * world._12 + n[1] * world._22 + n[2] * world._32,
                     n[0] * world._13 + n[1] * world._23 + n[2] * world._33};
@@ -152,54 +194,15 @@ int G2DBaseDevice::Transform(std::uint32_t vertex_type, const void* plv, G2DTLVE
       }
       float sum[3] = {0, 0, 0};
       for (std::uint32_t l = 0; l < nLights; ++l) {
-        float s = -(r[0] * lights[l].dir[0] + r[1] * lights[l].dir[1] + r[2] * lights[l].dir[2]);
-        s = std::fmin(std::fmax(s, 0.0f), 1.0f);
+        const float s =
+            hold(-(r[0] * lights[l].dir[0] + r[1] * lights[l].dir[1] + r[2] * lights[l].dir[2]), 0.0f, 1.0f);
         sum[0] += s * lights[l].rgb[0];
         sum[1] += s * lights[l].rgb[1];
         sum[2] += s * lights[l].rgb[2];
       }
-      diffuse = alpha << 24 | channel255(sum[0] + ambient[0]) << 16 | channel255(sum[1] + ambient[1]) << 8 |
-                channel255(sum[2] + ambient[2]);
-      if (hasDiffuse) std::memcpy(&diffuse, src + diffuseAt, sizeof diffuse);
-      specular = 0xFF000000u;
-    } else {
-      diffuse = 0xFFFFFFFFu;
-      specular = 0xFF000000u;
-      if (hasDiffuse) std::memcpy(&diffuse, src + diffuseAt, sizeof diffuse);
-      if (hasSpecular) std::memcpy(&specular, src + specularAt, sizeof specular);
+      ptlv[i].diffuse = alpha << 24 | channel255(sum[0] + ambient[0]) << 16 | channel255(sum[1] + ambient[1]) << 8 |
+                        channel255(sum[2] + ambient[2]);
     }
-    if (fog) {
-      std::uint32_t a;
-      if (cw < fogStart) {
-        a = 255;
-      } else if (cw >= fogEnd) {
-        a = 1;
-        fogUsed = true;
-      } else {
-        const float t = (fogEnd - cw) * fogScale;
-        if (!(t < 255.5f)) {
-          a = 255;
-        } else {
-          a = t > 0.5f ? static_cast<std::uint32_t>(t + 0.5f) : 1u;
-          fogUsed = true;
-        }
-      }
-      specular = a << 24;
-    }
-    o.diffuse = diffuse;
-    o.specular = specular;
-    if (hasTex) {
-      float uv[2];
-      std::memcpy(uv, src + texAt, sizeof uv);
-      o.u = uv[0];
-      o.v = uv[1];
-    } else {
-      o.u = o.v = 0;
-    }
-    const std::uint32_t code = clip_code(cx, cy, cz, cw);
-    andAll &= code;
-    orAll |= code;
-    if (codes) codes[i] = {code, cx, cy, cz};
   }
   if (fogUsed) m_bFogUsed = 1;
   if (andCodes) *andCodes = andAll;
