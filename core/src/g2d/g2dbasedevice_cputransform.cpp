@@ -36,6 +36,46 @@ struct DirLight {
   float rgb[3];  // light diffuse x material diffuse
 };
 
+// Four vertices lit at once: one lane a vertex, every lane computed exactly
+// as a single vertex is (same operations in the same order), so the
+// colours do not depend on where a vertex falls in the list.
+using V4 = float __attribute__((vector_size(16)));
+using I4 = std::int32_t __attribute__((vector_size(16)));
+inline float splat(float s, float) { return s; }
+inline V4 splat(float s, V4) { return V4{s, s, s, s}; }
+
+template <class V>
+V vhold(V v, float lo, float hi) {
+  const V l = splat(lo, V{}), h = splat(hi, V{});
+  const V a = v > l ? v : l;
+  return a < h ? a : h;
+}
+
+// The normal rotated by the world matrix into r, with its squared length.
+template <class V>
+V rotate(V nx, V ny, V nz, const MATRIXF32& w, V r[3]) {
+  r[0] = nx * w._11 + ny * w._21 + nz * w._31;
+  r[1] = nx * w._12 + ny * w._22 + nz * w._32;
+  r[2] = nx * w._13 + ny * w._23 + nz * w._33;
+  return r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
+}
+
+// The three colour channels (unit normal r) as values in [0, 255.5) whose
+// integer part is the channel.
+template <class V>
+void shade(const V r[3], const DirLight* lights, std::uint32_t count, const float ambient[3], V out[3]) {
+  V sum[3] = {splat(0.0f, V{}), splat(0.0f, V{}), splat(0.0f, V{})};
+  for (std::uint32_t l = 0; l < count; ++l) {
+    const V s = vhold(-(r[0] * lights[l].dir[0] + r[1] * lights[l].dir[1] + r[2] * lights[l].dir[2]), 0.0f, 1.0f);
+    sum[0] += s * lights[l].rgb[0];
+    sum[1] += s * lights[l].rgb[1];
+    sum[2] += s * lights[l].rgb[2];
+  }
+  for (int c = 0; c < 3; ++c) out[c] = vhold((sum[c] + ambient[c]) * 255.0f + 0.5f, 0.0f, 255.0f);
+}
+
+inline float unit_scale(float len2) { return len2 > 0.0f ? 1.0f / std::sqrt(len2) : 1.0f; }
+
 }  // namespace
 
 std::uint32_t G2DBaseDevice::SizeFVF(std::uint32_t vertexType) {
@@ -181,27 +221,36 @@ int G2DBaseDevice::Transform(std::uint32_t vertex_type, const void* plv, G2DTLVE
     }
     if (!lightPass) continue;
     src = static_cast<const std::uint8_t*>(plv) + static_cast<std::size_t>(first) * stride + normalAt;
-    for (std::uint32_t i = first; i < last; ++i, src += stride) {
-      float n[3];
-      std::memcpy(n, src, sizeof n);
-      float r[3] = {n[0] * world._11 + n[1] * world._21 + n[2] * world._31,
-                    n[0] * world._12 + n[1] * world._22 + n[2] * world._32,
-                    n[0] * world._13 + n[1] * world._23 + n[2] * world._33};
-      const float len2 = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
-      if (len2 > 0.0f) {
-        const float k = 1.0f / std::sqrt(len2);
-        r[0] *= k, r[1] *= k, r[2] *= k;
+    std::uint32_t i = first;
+    for (; i + 4 <= last; i += 4, src += 4 * stride) {
+      V4 n[3];
+      for (int j = 0; j < 4; ++j) {
+        float v[3];
+        std::memcpy(v, src + j * stride, sizeof v);
+        n[0][j] = v[0], n[1][j] = v[1], n[2][j] = v[2];
       }
-      float sum[3] = {0, 0, 0};
-      for (std::uint32_t l = 0; l < nLights; ++l) {
-        const float s =
-            hold(-(r[0] * lights[l].dir[0] + r[1] * lights[l].dir[1] + r[2] * lights[l].dir[2]), 0.0f, 1.0f);
-        sum[0] += s * lights[l].rgb[0];
-        sum[1] += s * lights[l].rgb[1];
-        sum[2] += s * lights[l].rgb[2];
-      }
-      ptlv[i].diffuse = alpha << 24 | channel255(sum[0] + ambient[0]) << 16 | channel255(sum[1] + ambient[1]) << 8 |
-                        channel255(sum[2] + ambient[2]);
+      V4 r[3];
+      const V4 len2 = rotate(n[0], n[1], n[2], world, r);
+      const V4 k = {unit_scale(len2[0]), unit_scale(len2[1]), unit_scale(len2[2]), unit_scale(len2[3])};
+      r[0] *= k, r[1] *= k, r[2] *= k;
+      V4 c[3];
+      shade(r, lights, nLights, ambient, c);
+      const I4 cr = __builtin_convertvector(c[0], I4), cg = __builtin_convertvector(c[1], I4),
+               cb = __builtin_convertvector(c[2], I4);
+      for (int j = 0; j < 4; ++j)
+        ptlv[i + j].diffuse = alpha << 24 | static_cast<std::uint32_t>(cr[j]) << 16 |
+                              static_cast<std::uint32_t>(cg[j]) << 8 | static_cast<std::uint32_t>(cb[j]);
+    }
+    for (; i < last; ++i, src += stride) {
+      float v[3];
+      std::memcpy(v, src, sizeof v);
+      float r[3];
+      const float k = unit_scale(rotate(v[0], v[1], v[2], world, r));
+      r[0] *= k, r[1] *= k, r[2] *= k;
+      float c[3];
+      shade(r, lights, nLights, ambient, c);
+      ptlv[i].diffuse = alpha << 24 | static_cast<std::uint32_t>(c[0]) << 16 | static_cast<std::uint32_t>(c[1]) << 8 |
+                        static_cast<std::uint32_t>(c[2]);
     }
   }
   if (fogUsed) m_bFogUsed = 1;
