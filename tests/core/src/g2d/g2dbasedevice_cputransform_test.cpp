@@ -107,6 +107,32 @@ TEST_F(CpuTransformTest, VerticesAreLitColouredAndTexturedByTheirLayout) {
   EXPECT_EQ(reports.assertions(), 0);
 }
 
+TEST_F(CpuTransformTest, AVertexTransformsAlikeAloneAndWithinAList) {
+  // Lists are lit four vertices at a time; each must come out as it does alone.
+  G2DLIGHT l{};
+  l.type = 3;
+  l.diffuse[0] = 0.9f, l.diffuse[1] = 0.3f, l.diffuse[2] = 0.6f;
+  l.direction[0] = 0.6f, l.direction[1] = -0.8f;
+  auto d = make(kDepthW);
+  d->SetState(G2DSTATE_LIGHT0, ptr(&l));
+  d->SetState(G2DSTATE_AMBIENT, 0xFF203040);
+  d->SetState(G2DSTATE_FOG, 1);
+  d->SetFog(2, 9);
+  Vertices v;
+  for (int i = 0; i < 7; ++i)
+    v.xyz(0.3f * i - 1, 0.1f * i, 1.5f * i).xyz(i - 3.0f, i % 3 ? 1.0f : -2.0f, 0.5f * i).f(0.1f * i).f(1);
+  std::vector<G2DTLVERTEX> all(7);
+  std::vector<ClipCodeRecord> codes(7);
+  d->Transform(G2DVT_VERTEX, v.words.data(), all.data(), codes.data(), 7, nullptr, nullptr);
+  for (std::uint32_t i = 0; i < 7; ++i) {
+    G2DTLVERTEX one{};
+    ClipCodeRecord code{};
+    d->Transform(G2DVT_VERTEX, v.words.data() + 8 * i, &one, &code, 1, nullptr, nullptr);
+    EXPECT_EQ(std::memcmp(&one, &all[i], sizeof one), 0) << i;
+    EXPECT_EQ(std::memcmp(&code, &codes[i], sizeof code), 0) << i;
+  }
+}
+
 TEST_F(CpuTransformTest, FogAlphaFollowsTheClipDepth) {
   struct Case {
     float w;
