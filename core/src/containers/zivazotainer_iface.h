@@ -11,9 +11,6 @@
 class ModuleSim;
 class ISimSound;
 
-// A world object id.
-using OBJID = DWORD;
-
 // Texts of GetCfgString.
 constexpr int CONTAINER_CFG_PATH = 0;   // full path of the container's .cfg
 constexpr int CONTAINER_TITLE = 2;      // the title it was made under

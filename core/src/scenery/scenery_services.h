@@ -19,8 +19,8 @@
 // most 1023 characters.
 using ReportLoadErrorProc = void (*)(void* object, const char* format, va_list args);
 
-class CAircraftContainer;
 class IWorldCallback;
+class ISimSystemObject;
 class ISimWorldObject;
 
 struct SceneryServices {
@@ -36,7 +36,8 @@ struct SceneryServices {
   std::uint32_t (*AddTextureDirectory)(const char* path, int slot) = nullptr;
   // fe_release_texture_directory (id): false for an id of no row.
   bool (*FeReleaseTextureDirectory)(std::uint32_t id) = nullptr;
-  void (*WorldRemoveObject)(CAircraftContainer* object) = nullptr;
+  // WorldImpl::RemoveObject.
+  void (*WorldRemoveObject)(ISimSystemObject* object) = nullptr;
   ReportLoadErrorProc ReportLoadError = nullptr;
   // WorldImpl::AddObjectListener and its removal twin: queue the change on
   // both of the world's object-notification lists.

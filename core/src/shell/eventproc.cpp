@@ -236,7 +236,7 @@ class EventWorldCallbacks final : public IWorldCallback {
     if (!object) return;
     ISimWorldObject* world = nullptr;
     if (object->QueryInterface(IID_ISimWorldObject, reinterpret_cast<void**>(&world)) < 0 || !world) return;
-    if (world->IsStateBitSet()) menu_lock_lift();
+    if (world->IsUser()) menu_lock_lift();
     world->Release();
   }
   void OnObjectRemoved(IUnknown*) override {}

@@ -27,7 +27,9 @@
 #include "core/src/gps/gps_iface.h"
 #include "core/src/multiplayer/multiplayer_services.h"
 #include "core/src/panels/panels_services.h"
+#include "core/src/g3d/g3d_iface.h"
 #include "core/src/scenery/fe.h"
+#include "core/src/scenery/world/iworld.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
 #include "core/src/propsys/simpropsys.h"
@@ -203,6 +205,12 @@ void DeinitSystems() {
   CallSlot(g_SymmapServices.MapWaterBuffersFree);
   CallSlot(g_TrafficServices.TrafficDeinit);
   CallSlot(g_VisualFxServices.ModuleDeinitVisualFx);
+  // The 3D module's shutdown ends the world registry; without the module
+  // the registry ends here, in its place.
+  if (g_G3dServices.AnimationMgrModuleShutdown)
+    g_G3dServices.AnimationMgrModuleShutdown();
+  else if (scenedb_get_world())
+    world_deinit();
   CallSlot(g_WindowServices.ModuleDeinitWindow);
   CallSlot(g_WindowServices.GenericMessageDeinit);
   module_deinit_FE();

@@ -17,6 +17,7 @@
 #include "core/src/multiplayer/multiplayer_services.h"
 #include "core/src/panels/panels_services.h"
 #include "core/src/scenery/fe.h"
+#include "core/src/scenery/world/iworld.h"
 #include "core/src/shell/application.h"
 #include "core/src/shell/executive.h"
 #include "core/src/shell/startuplinks_iface.h"
@@ -63,7 +64,12 @@ void InitSystems() {
   run(g_G2dServices.DisplayDevicesLateStart, "DisplayDeviceManager::LateStartDevices");
   module_init_FE();
   run(g_WindowServices.ModuleInitWindow, "module_init_WINDOW");
-  run(g_G3dServices.ModuleInitG3D, "module_init_G3D");
+  // The 3D module makes the world registry; without it the registry is
+  // made here, in its place.
+  if (g_G3dServices.ModuleInitG3D)
+    g_G3dServices.ModuleInitG3D();
+  else
+    world_init();
 
   // The unit-test manager's reduced start (no simulation modules) is not
   // part of its interface yet, so the full start always runs.

@@ -16,6 +16,7 @@
 #include "core/src/api/window/appwindow.h"
 #include "core/src/aui/aui_services.h"
 #include "core/src/containers/labelsettings_iface.h"
+#include "core/src/containers/zivazotainer_iface.h"
 #include "core/src/controls/controls_services.h"
 #include "core/src/dialogs/dialogs_services.h"
 #include "core/src/flight/flight_iface.h"
@@ -191,8 +192,11 @@ void qz_shutdown() {
   chain_delete(CHAIN_MESSAGE, &realism_chain_message_handler);
   chain_delete(CHAIN_MESSAGE, &zvk_chain_message_handler);
 
-  if (CAircraftContainer* user = UserContainerGet()) {
-    if (g_SceneryServices.WorldRemoveObject) g_SceneryServices.WorldRemoveObject(user);
+  if (UserContainerGet() && g_SceneryServices.WorldRemoveObject) {
+    // The world knows the live user container by its object id.
+    const ContainersServices& c = g_ContainersServices;
+    IZivAzotainer* user = c.ContainerByIdGet && c.UserContainerIdGet ? c.ContainerByIdGet(c.UserContainerIdGet()) : nullptr;
+    if (user) g_SceneryServices.WorldRemoveObject(user);
   }
   if (g_WindowServices.ViewWindowCloseAll) g_WindowServices.ViewWindowCloseAll();
   close_info_window(g_pInfoWindowTop);

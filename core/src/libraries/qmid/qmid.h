@@ -13,6 +13,8 @@
 constexpr std::int32_t QmicPer360Lon_c = 0x30000000;
 constexpr std::int32_t QmicPer180Lat_c = 0x20000000;
 
+struct LATLONALT;
+
 // A cell: column u (wrapping east-west), row v (from the north), level.
 class QMID {
  public:
@@ -24,6 +26,13 @@ class QMID {
   constexpr std::int32_t GetLevel() const { return m_iLevel; }
 
   friend constexpr bool operator==(const QMID&, const QMID&) = default;
+
+  // The cell of `level` (0..30) that holds the point given in degrees.
+  static QMID FromLatLonDeg(double latDeg, double lonDeg, int level);
+  // The cells of `level` that hold the north-west and the south-east corner
+  // of the square of half-side `radius` metres around `center`.
+  static void CornersAround(const LATLONALT& center, int level, double radius, QMID* northWest,
+                            QMID* southEast);
 
  private:
   std::int32_t m_iU = 0;

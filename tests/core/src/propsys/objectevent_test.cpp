@@ -10,6 +10,7 @@
 #include "core/src/propsys/objectevent.h"
 #include "core/src/sim1/common/modulesim_iface.h"
 #include "tests/support/report_capture.h"
+#include "tests/support/sim_object_double.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ TEST(ObjectEventLifetime, DestroyingWithHandlersAssertsAndAHandlerMayReleaseDuri
 }
 
 // A world object that counts its references.
-class FakeObject : public ISimWorldObject {
+class FakeObject : public ozv_test::TSimObjectFields<ISimWorldObject> {
  public:
   HRESULT QueryInterface(REFIID, void** object) override {
     *object = nullptr;
@@ -190,8 +191,7 @@ class FakeObject : public ISimWorldObject {
   }
   ULONG AddRef() override { return ++refs; }
   ULONG Release() override { return --refs; }
-  bool IsStateBitSet() override { return true; }
-  bool IsObjectType(int) override { return false; }
+  bool IsUser() override { return true; }
   ULONG refs = 1;
 };
 

@@ -15,6 +15,7 @@
 #include "core/src/aui/aui_services.h"
 #include "core/src/containers/containers_services.h"
 #include "core/src/containers/labelsettings_iface.h"
+#include "core/src/containers/zivazotainer_iface.h"
 #include "core/src/controls/controls_services.h"
 #include "core/src/dialogs/dialogs_services.h"
 #include "core/src/flight/flight_iface.h"
@@ -131,7 +132,9 @@ class StartupCallbacksTest : public win_test::WinTest {
     };
     g_FlightServices.FlightDeleteTemporaryFiles = [] { note("temporary files"); };
     g_ContainersServices.UserContainerGet = [] { return reinterpret_cast<CAircraftContainer*>(&g_fakeObject); };
-    g_SceneryServices.WorldRemoveObject = [](CAircraftContainer*) { note("user removed"); };
+    g_ContainersServices.UserContainerIdGet = [] { return 1u; };
+    g_ContainersServices.ContainerByIdGet = [](std::uint32_t) { return reinterpret_cast<IZivAzotainer*>(&g_fakeObject); };
+    g_SceneryServices.WorldRemoveObject = [](ISimSystemObject*) { note("user removed"); };
   }
 
   void TearDown() override {

@@ -21,13 +21,14 @@
 #include "core/src/sim1/common/simscheduleinfo.h"
 #include "core/src/sound/soundtrigger_iface.h"
 #include "tests/core/src/simscheduler/simscheduler_fixture.h"
+#include "tests/support/sim_object_double.h"
 
 namespace sim1_test {
 
 namespace fs = std::filesystem;
 
 // A container holding one simulation, with what the tests set.
-class TestContainer final : public IZivAzotainer {
+class TestContainer final : public ozv_test::TSimObjectFields<IZivAzotainer> {
  public:
   HRESULT QueryInterface(REFIID, void** object) override {
     *object = nullptr;
@@ -35,8 +36,8 @@ class TestContainer final : public IZivAzotainer {
   }
   ULONG AddRef() override { return ++refs; }
   ULONG Release() override { return --refs; }
-  bool IsStateBitSet() override { return true; }
-  bool IsObjectType(int type) override { return type == objectType; }
+  bool IsUser() override { return true; }
+  bool IsObjectType(ClassId type) override { return type == objectType; }
   ModuleSim* GetSim() override { return sim; }
   int GetNetMode() override { return netMode; }
   int GetCfgString(int kind, char* buffer, int size, int) override {

@@ -1,0 +1,39 @@
+// The world-object operations of a test double: plain fields the test sets
+// and reads. Derive from TSimObjectFields<Interface> for any interface of the
+// simulated-object family and add what the test needs.
+#pragma once
+
+#include "core/src/scenery/simworldobject_iface.h"
+
+namespace ozv_test {
+
+template <class Interface>
+class TSimObjectFields : public Interface {
+ public:
+  bool SupportsInterface(REFIID iid) override {
+    return iid == IID_ISimUnknown || iid == IID_ISimSystemObject || (worldObject && iid == IID_ISimWorldObject);
+  }
+  OBJID* GetID(OBJID* out) override {
+    *out = id;
+    return out;
+  }
+  void SetID(OBJID newId) override { id = newId; }
+  bool IsObjectType(ClassId c) override { return c == classId; }
+  ClassId GetClassId() override { return classId; }
+  void Activate(bool on) override { active = on; }
+  bool IsActive() override { return active; }
+  bool IsUser() { return user; }
+  bool GetLLA(LATLONALT* out) {
+    *out = position;
+    return true;
+  }
+
+  OBJID id = INVALID_OBJECT_ID;
+  ClassId classId = 0;
+  bool active = true;
+  bool user = false;
+  bool worldObject = true;
+  LATLONALT position{};
+};
+
+}  // namespace ozv_test
