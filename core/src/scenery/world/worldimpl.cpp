@@ -200,11 +200,14 @@ void WorldImpl::DropFromLists(ISimSystemObject* object) {
 
 ISimSystemObject* WorldImpl::RegisterObject(ISimSystemObject* object, OBJID id, bool removeOnFlightStart) {
   if (!object) return nullptr;
-  if (id == INVALID_OBJECT_ID) {
-    const OBJID current = object_id(object);
-    // Only the object's own entry makes this a repeat: a stale id that
-    // another object holds now does not.
-    if (current != INVALID_OBJECT_ID && FindObjectById(current) == object) return object;
+  // Only the object's own entry makes this a repeat: a stale id that another
+  // object holds now does not. A registered object asked in under a second
+  // id would be listed twice, so that is refused.
+  const OBJID current = object_id(object);
+  if (current != INVALID_OBJECT_ID && FindObjectById(current) == object) {
+    if (id == INVALID_OBJECT_ID || id == current) return object;
+    OZV_ASSERT_MSG(false, "the object is registered under another id");
+    return nullptr;
   }
   if (!AddObjectToTheHash(object, id)) return nullptr;
   if (removeOnFlightStart) {
@@ -325,13 +328,17 @@ void WorldImpl::SortWorldObjects() {
 }
 
 void WorldImpl::ProcessRemoveOnFlightStart(bool notify) {
-  // Each pass takes the first element off, so the loop ends even for an
-  // object that is no longer registered.
+  // The list is taken whole and walked in order: each element is removed
+  // once, so the loop ends even for an object that is no longer
+  // registered, and no removal has to search the list. Objects flagged by
+  // a removal's callers join the member list and are taken next.
   while (!m_RemoveOnFlightStartList.empty()) {
-    ISimSystemObject* object = m_RemoveOnFlightStartList.front();
-    m_RemoveOnFlightStartList.erase(m_RemoveOnFlightStartList.begin());
-    RemoveObject(object);
-    object->Release();
+    std::vector<ISimSystemObject*> list;
+    list.swap(m_RemoveOnFlightStartList);
+    for (ISimSystemObject* object : list) {
+      RemoveObject(object);
+      object->Release();
+    }
   }
   if (notify) chain_broadcast(CHAIN_MESSAGE, MSG_REMOVE_ON_FLIGHT_START_DONE, nullptr);
 }
