@@ -125,14 +125,6 @@ void WorldImpl::DestroyInstance(ISimSystemObject* object) {
   info->pReg = nullptr;
 }
 
-void WorldImpl::Create(ISimPropertySet* objectList, std::uint32_t count, FlightFileInfo* flightInfo,
-                       OBJECT_SPAWNER_CALLBACK callback, void* userData) {
-  static bool reported = false;
-  if (!g_WorldServices.Create) return world_report_absent(&reported, "Create");
-  if (!g_WorldServices.Create(objectList, count, flightInfo, callback, userData))
-    OZV_ASSERT_MSG(false, "Out of memory");
-}
-
 HRESULT WorldImpl::GetSystemObjectGuid(OBJID id, GUID* out) { return ObjectSpawner::GetSystemObjectGuid(id, out); }
 void WorldImpl::LookupSystemObject(ISimSystemObject* object, GUID* out) {
   ObjectSpawner::LookupSystemObject(object, out);

@@ -383,7 +383,8 @@ void forward(bool& reported, const char* name, Args... args) {
 
 struct AbsentReports {
   bool registerEvent, unregisterEvent, registerHandler, unregisterHandler, fireEvent, addListener,
-      removeListener, registerLoader, unregisterLoader, flushLoader, doneLoading, pendingCount, viewCenters;
+      removeListener, registerLoader, unregisterLoader, flushLoader, doneLoading, pendingCount, viewCenters,
+      create;
 };
 AbsentReports s_absent{};
 
@@ -431,6 +432,13 @@ DWORD WorldImpl::GetPendingLoadCount() {
 }
 void WorldImpl::UpdateViewCenters() {
   forward<&WorldServices::UpdateViewCenters>(s_absent.viewCenters, "UpdateViewCenters");
+}
+
+void WorldImpl::Create(ISimPropertySet* objectList, std::uint32_t count, FlightFileInfo* flightInfo,
+                       OBJECT_SPAWNER_CALLBACK callback, void* userData) {
+  if (!g_WorldServices.Create) return world_report_absent(&s_absent.create, "Create");
+  if (!g_WorldServices.Create(objectList, count, flightInfo, callback, userData))
+    OZV_ASSERT_MSG(false, "Out of memory");
 }
 
 // --- the module ----------------------------------------------------------------------------

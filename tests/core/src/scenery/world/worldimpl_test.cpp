@@ -286,3 +286,42 @@ TEST_F(WorldDbTest, ARandomRunKeepsTheInvariants) {
 
 }  // namespace
 }  // namespace world_test
+
+namespace world_test {
+namespace {
+
+TEST_F(WorldTest, OneRegistryServesTheProgramAndUnbuiltPartsAnswerAbsent) {
+  EXPECT_EQ(scenedb_get_world(), w);
+  {
+    ozv_test::ExpectReports twice({{DEBUGR_LEVEL_ASSERT, "!s_pWorld"}});
+    world_init();
+  }
+  EXPECT_EQ(world_impl(), w);
+  TestObject* user = Make(1, true);
+  Register(user);
+  ASSERT_TRUE(g_SceneryServices.WorldUserObjectGet);
+  EXPECT_EQ(g_SceneryServices.WorldUserObjectGet(), user);
+  g_SceneryServices.WorldRemoveObject(user);
+  EXPECT_EQ(object_id(user), INVALID_OBJECT_ID);
+
+  // Each unbuilt operation reports once and answers its absent value.
+  {
+    ozv_test::ExpectReports absent({{DEBUGR_LEVEL_ERROR, "IWorld::RegisterEvent"},
+                                    {DEBUGR_LEVEL_ERROR, "IWorld::GetPendingLoadCount"},
+                                    {DEBUGR_LEVEL_ERROR, "IWorld::FireEvent"},
+                                    {DEBUGR_LEVEL_ERROR, "IWorld::Create"}});
+    EXPECT_FALSE(w->FireEvent(&IID_ISimWorldObject, nullptr));
+    EXPECT_EQ(w->RegisterEvent(&IID_ISimWorldObject), -1);
+    EXPECT_EQ(w->RegisterEvent(&IID_ISimWorldObject), -1);
+    EXPECT_EQ(w->GetPendingLoadCount(), 0u);
+    w->Create(nullptr, 0, nullptr, nullptr, nullptr);
+  }
+  {
+    TScopedServices<WorldServices> built(g_WorldServices);
+    built->GetPendingLoadCount = [] { return DWORD{3}; };
+    EXPECT_EQ(w->GetPendingLoadCount(), 3u);
+  }
+}
+
+}  // namespace
+}  // namespace world_test
