@@ -111,12 +111,12 @@ void WorldImpl::PurgeCompletedRequests() {
 
 void WorldImpl::DestroyInstance(ISimSystemObject* object) {
   if (!object) return;
-  auto it = m_WorldObjectInfoMap.find(object_id(object));
-  if (it == m_WorldObjectInfoMap.end() || it->second->pWorldObj != object) {
+  WorldEntry* entry = m_hashObjects.Find(object_id(object));
+  if (!entry || !entry->info || entry->object != object) {
     OZV_ASSERT_MSG(false, "DestroyInstance called on a obj that wasn't found");
     return;
   }
-  WorldObjectInfo* info = it->second;
+  WorldObjectInfo* info = entry->info;
   if (!info->pReg) return;
   OZV_ASSERT(info->pWorldObj->SupportsInterface(IID_ISimWorldObject));
   const bool removed =

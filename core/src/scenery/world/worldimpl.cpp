@@ -98,17 +98,19 @@ WorldImpl::WorldImpl() {
 }
 
 WorldImpl::~WorldImpl() {
-  OZV_ASSERT(m_hashObjects.size() == 0);
+  OZV_ASSERT(m_hashObjects.Size() == 0);
   // Objects left behind lose the registry's references; their filing goes
   // with them.
-  for (auto& [id, info] : m_WorldObjectInfoMap) {
-    if (info->pReg) region_remove(info->pReg, info->pWorldObj);
-    delete info;
+  std::vector<WorldEntry> left;
+  m_hashObjects.ForEach([&](const WorldEntry& e) { left.push_back(e); });
+  m_hashObjects.Clear();
+  for (WorldEntry& e : left) {
+    if (e.info) {
+      if (e.info->pReg) region_remove(e.info->pReg, e.info->pWorldObj);
+      delete e.info;
+    }
+    e.object->Release();
   }
-  m_WorldObjectInfoMap.clear();
-  ObjectMap left;
-  left.swap(m_hashObjects);
-  for (auto& [id, object] : left) object->Release();
   OZV_ASSERT(m_RemoveOnFlightStartList.size() == 0);
   std::vector<ISimSystemObject*> list;
   list.swap(m_RemoveOnFlightStartList);
@@ -145,33 +147,27 @@ bool WorldImpl::AddObjectToTheHash(ISimSystemObject* object, OBJID id) {
     }
   }
   object->SetID(id);
-  ISimSystemObject*& slot = m_hashObjects[id];
-  if (slot != object) {
-    object->AddRef();
-    if (slot) slot->Release();
-    slot = object;
-  }
+  // The id is free here, so the slot is new.
+  object->AddRef();
+  m_hashObjects.Insert(id, object);
   return true;
 }
 
 void WorldImpl::SetNodeId(std::uint16_t node) {
   if (node == m_NodeId) return;
-  std::vector<std::pair<OBJID, ISimSystemObject*>> objects(m_hashObjects.begin(), m_hashObjects.end());
-  m_hashObjects.clear();  // the references move into the list
-  ++m_uRemovals;          // every map position of a walk is gone
+  std::vector<WorldEntry> objects;
+  m_hashObjects.ForEach([&](const WorldEntry& e) { objects.push_back(e); });
+  m_hashObjects.Clear();  // the references move into the list
   m_NodeId = node;
-  for (auto& [oldId, object] : objects) {
-    WorldObjectInfo* info = nullptr;
-    if (auto it = m_WorldObjectInfoMap.find(oldId); it != m_WorldObjectInfoMap.end()) {
-      info = it->second;
-      m_WorldObjectInfoMap.erase(it);
-    }
+  for (WorldEntry& old : objects) {
+    ISimSystemObject* object = old.object;
+    WorldObjectInfo* info = old.info;
     const bool added = AddObjectToTheHash(object, INVALID_OBJECT_ID);
     OZV_ASSERT_MSG(added, "AddObjectToTheHash((*(*it)), INVALID_OBJECT_ID)");
     // A full node leaves the object under its old id rather than out of the
     // registry while the lists still hold it (message 39 would never get
     // past it). The old id is free unless an object was given it explicitly.
-    if (!added && !AddObjectToTheHash(object, oldId)) {
+    if (!added && !AddObjectToTheHash(object, old.id)) {
       OZV_ASSERT_MSG(false, "the object keeps no id");
       DropFromLists(object);
       if (info && info->pReg) region_remove(info->pReg, info->pWorldObj);
@@ -179,7 +175,7 @@ void WorldImpl::SetNodeId(std::uint16_t node) {
       info = nullptr;
       object->SetID(INVALID_OBJECT_ID);
     }
-    if (info) m_WorldObjectInfoMap[object_id(object)] = info;
+    if (info) m_hashObjects.Find(object_id(object))->info = info;
     object->Release();
   }
 }
@@ -228,7 +224,7 @@ ISimSystemObject* WorldImpl::RegisterObject(ISimSystemObject* object, OBJID id, 
         region_add(region, world);
         info->pReg = region;
       }
-      m_WorldObjectInfoMap[object_id(object)] = info;
+      m_hashObjects.Find(object_id(object))->info = info;
     }
   }
   if (g_WorldServices.ObjectRegistered) g_WorldServices.ObjectRegistered(object);
@@ -247,15 +243,15 @@ ISimSystemObject* WorldImpl::RemoveObject(ISimSystemObject* object) {
 
   ISimSystemObject* result = nullptr;
   const OBJID id = object_id(object);
-  auto it = m_hashObjects.find(id);
-  if (it == m_hashObjects.end()) {
+  WorldEntry* entry = m_hashObjects.Find(id);
+  if (!entry) {
     OZV_TRACE(DEBUGR_LEVEL_TRACE, "WorldImpl: Can't find object to be removed.");
-  } else if (it->second != object) {
+  } else if (entry->object != object) {
     OZV_ASSERT_MSG(false, "it->second == pObj");
   } else {
-    m_hashObjects.erase(it);
-    ++m_uRemovals;
-    object->Release();  // the map's reference; the call's own one remains
+    WorldObjectInfo* record = entry->info;
+    m_hashObjects.Erase(entry);
+    object->Release();  // the table's reference; the call's own one remains
     auto listed = std::find_if(m_RemoveOnFlightStartList.begin(), m_RemoveOnFlightStartList.end(),
                                [&](ISimSystemObject* o) { return object_id(o) == id; });
     if (listed != m_RemoveOnFlightStartList.end()) {
@@ -263,11 +259,9 @@ ISimSystemObject* WorldImpl::RemoveObject(ISimSystemObject* object) {
       m_RemoveOnFlightStartList.erase(listed);
       dropped->Release();
     }
-    if (auto info = m_WorldObjectInfoMap.find(id); info != m_WorldObjectInfoMap.end()) {
-      WorldObjectInfo* record = info->second;
+    if (record) {
       if (record->pReg && !region_remove(record->pReg, record->pWorldObj))
         OZV_ASSERT_MSG(false, "pReg->RemoveWorldObject(pWorldObj)");
-      m_WorldObjectInfoMap.erase(info);
       delete record;
     }
     if (g_WorldServices.ObjectRemoved) g_WorldServices.ObjectRemoved(object);
@@ -279,13 +273,14 @@ ISimSystemObject* WorldImpl::RemoveObject(ISimSystemObject* object) {
 }
 
 ISimSystemObject* WorldImpl::FindObjectById(OBJID id) {
-  auto it = m_hashObjects.find(id);
-  return it == m_hashObjects.end() ? nullptr : it->second;
+  WorldEntry* entry = m_hashObjects.Find(id);
+  return entry ? entry->object : nullptr;
 }
 
 ISimWorldObject* WorldImpl::GetWorldObjectById(OBJID id) {
-  ISimSystemObject* object = FindObjectById(id);
-  return object ? as_world_object(object) : nullptr;
+  WorldEntry* entry = m_hashObjects.Find(id);
+  if (!entry) return nullptr;
+  return entry->info ? entry->info->pWorldObj : as_world_object(entry->object);
 }
 
 bool WorldImpl::ForEachAircraft(bool (*fun)(ISimSystemObject* object, void* user), void* user) {
@@ -294,20 +289,21 @@ bool WorldImpl::ForEachAircraft(bool (*fun)(ISimSystemObject* object, void* user
   const bool saved = s_state.protectRemoveInForEach;
   s_state.protectRemoveInForEach = true;
   bool result = false;
-  // The walk goes on by id, so an object removed inside `fun` (reported)
-  // leaves no dangling position behind.
-  for (auto it = m_hashObjects.begin(); it != m_hashObjects.end();) {
-    const OBJID id = it->first;
-    if (it->second->IsObjectType(SIM_WORLD_OBJECT_TYPE_CONTAINER)) {
-      const std::uint64_t removals = m_uRemovals;
-      result = fun(it->second, user);
+  // A removal inside `fun` (reported) leaves a hole; anything that moves
+  // the entries makes the walk find its place again by id.
+  for (std::size_t i = 0; i < m_hashObjects.Slots();) {
+    const WorldEntry entry = m_hashObjects.Slot(i);
+    if (entry.object && entry.object->IsObjectType(SIM_WORLD_OBJECT_TYPE_CONTAINER)) {
+      const std::uint64_t shifts = m_hashObjects.ShiftCount();
+      result = fun(entry.object, user);
       if (result) break;
-      if (removals != m_uRemovals) {
-        it = m_hashObjects.upper_bound(id);
+      if (shifts != m_hashObjects.ShiftCount()) {
+        if (entry.id == 0xFFFFFFFFu) break;
+        i = m_hashObjects.LowerBound(entry.id + 1);
         continue;
       }
     }
-    ++it;
+    ++i;
   }
   s_state.protectRemoveInForEach = saved;
   return result;
@@ -316,7 +312,9 @@ bool WorldImpl::ForEachAircraft(bool (*fun)(ISimSystemObject* object, void* user
 // --- chains -----------------------------------------------------------------------------
 
 void WorldImpl::SortWorldObjects() {
-  for (auto& [id, info] : m_WorldObjectInfoMap) {
+  for (std::size_t i = 0; i < m_hashObjects.Slots(); ++i) {
+    WorldObjectInfo* info = m_hashObjects.Slot(i).info;
+    if (!info) continue;
     OZV_ASSERT(info->pWorldObj->SupportsInterface(IID_ISimWorldObject));
     CSceneryRegion* region = GetObjectRegion(info->pWorldObj);
     if (region == info->pReg) continue;

@@ -8,6 +8,7 @@
 
 #include "core/src/include/tmemorypool.h"
 #include "core/src/include/tvector.h"
+#include "core/src/scenery/world/objecttable.h"
 #include "core/src/scenery/world/iworld.h"
 
 class CSceneryRegion;
@@ -41,8 +42,6 @@ class CreateInstanceRequest {
 
 class WorldImpl final : public IWorld {
  public:
-  using ObjectMap = std::map<OBJID, ISimSystemObject*>;
-
   WorldImpl();
   ~WorldImpl();
   WorldImpl(const WorldImpl&) = delete;
@@ -95,10 +94,8 @@ class WorldImpl final : public IWorld {
   // What every factory calls back.
   static void CreateInstanceCallbackWrapper(CREATE_INSTANCE_CALLBACK_PARAMS* params);
 
-  // For the iterators: the id map, and a count of removals, which are the
-  // only changes that can leave a map position dangling.
-  const ObjectMap& Objects() const { return m_hashObjects; }
-  std::uint64_t RemovalCount() const { return m_uRemovals; }
+  // The registered objects by id, for the iterators.
+  ObjectTable& Objects() { return m_hashObjects; }
   std::uint16_t NodeId() const { return m_NodeId; }
   std::size_t RequestCount() const { return static_cast<std::size_t>(m_RequestList.GetCount()); }
 
@@ -110,14 +107,14 @@ class WorldImpl final : public IWorld {
 
   std::uint16_t m_NodeId = 0;
   std::uint16_t m_NextObjectId = 0;
-  ObjectMap m_hashObjects;  // one reference each
+  // One reference on each object; a world object's entry carries its
+  // WorldObjectInfo as well.
+  ObjectTable m_hashObjects;
   ISimWorldObject* m_spPlayer = nullptr;  // one reference
   std::uint32_t m_uRequestCounter = 0;
   std::map<ClassId, OBJECT_FACTORY*> m_FactoryMap;
-  std::map<OBJID, WorldObjectInfo*> m_WorldObjectInfoMap;
   TVectorMap<std::uint32_t, CreateInstanceRequest*> m_RequestList{5, TVector<int>::GROWTH_DOUBLING};
   std::vector<ISimSystemObject*> m_RemoveOnFlightStartList;  // one reference each
-  std::uint64_t m_uRemovals = 0;
 };
 
 // The registry as it was made; null outside world_init .. world_deinit.

@@ -15,31 +15,32 @@ constexpr int SPATIAL_LEVEL = 15;
 constexpr std::int32_t kLevel15Rows = 1 << 14;
 constexpr std::int32_t kLevel15Columns = 3 << 13;
 
-// A live walk in id order. It keeps the id it stands on: when objects were
-// removed since its last step it finds its place again by id, so removing
-// the current object leaves it at the next one instead of on a freed node.
+// A live walk in id order. It keeps the slot and the id it stands on: a
+// removal leaves a hole there and the walk goes on at the next object; when
+// entries have moved it finds its place again by id.
 class ObjectItLive : public IWorld::IObjectIt {
  public:
-  explicit ObjectItLive(WorldImpl* world) : m_pWorld(world) {}
+  explicit ObjectItLive(WorldImpl* world) : m_table(world->Objects()) {}
 
   ISimSystemObject* GetCurrent() override {
     Refind();
-    return m_it == End() ? nullptr : m_it->second;
+    return AtEnd() ? nullptr : m_table.Slot(m_uPos).object;
   }
 
   ISimSystemObject* Next() override {
     // After a removal took the current object away the place found again
     // is already the next one.
     const bool onCurrent = Refind();
-    if (m_it == End()) return nullptr;
-    if (onCurrent) ++m_it;
+    if (AtEnd()) return nullptr;
+    if (onCurrent) ++m_uPos;
     SkipToMatch();
-    return m_it == End() ? nullptr : m_it->second;
+    return AtEnd() ? nullptr : m_table.Slot(m_uPos).object;
   }
 
   void Reset() override {
-    m_it = m_pWorld->Objects().begin();
-    m_uRemovals = m_pWorld->RemovalCount();
+    m_uPos = 0;
+    m_bEnd = false;
+    m_uShifts = m_table.ShiftCount();
     SkipToMatch();
   }
 
@@ -47,30 +48,40 @@ class ObjectItLive : public IWorld::IObjectIt {
   virtual bool Matches(ISimSystemObject* object) = 0;
 
  private:
-  using Position = WorldImpl::ObjectMap::const_iterator;
-
-  Position End() const { return m_pWorld->Objects().end(); }
+  // Once at its end a walk stays there until Reset, whatever joins later.
+  bool AtEnd() const { return m_bEnd || m_uPos >= m_table.Slots(); }
 
   void SkipToMatch() {
-    while (m_it != End() && !Matches(m_it->second)) ++m_it;
-    if (m_it != End()) m_id = m_it->first;
+    while (!AtEnd()) {
+      const WorldEntry& e = m_table.Slot(m_uPos);
+      if (e.object && Matches(e.object)) {
+        m_id = e.id;
+        return;
+      }
+      ++m_uPos;
+    }
+    m_bEnd = true;
   }
 
-  // True when the position still stands on the object it stood on.
+  // True when the position still stands on a matching object of its id.
   bool Refind() {
-    if (m_uRemovals == m_pWorld->RemovalCount() || m_it == End()) return true;
-    m_uRemovals = m_pWorld->RemovalCount();
-    m_it = m_pWorld->Objects().lower_bound(m_id);
-    // The same id may hold a new object by now; it counts only if it matches.
-    if (m_it != End() && m_it->first == m_id && Matches(m_it->second)) return true;
+    if (m_bEnd) return true;
+    if (m_uShifts != m_table.ShiftCount()) {
+      m_uShifts = m_table.ShiftCount();
+      m_uPos = m_table.LowerBound(m_id);
+    }
+    if (AtEnd()) return true;
+    const WorldEntry& e = m_table.Slot(m_uPos);
+    if (e.id == m_id && e.object && Matches(e.object)) return true;
     SkipToMatch();
     return false;
   }
 
-  WorldImpl* m_pWorld;
-  Position m_it{};
+  ObjectTable& m_table;
+  std::size_t m_uPos = 0;
   OBJID m_id = INVALID_OBJECT_ID;
-  std::uint64_t m_uRemovals = 0;
+  std::uint64_t m_uShifts = 0;
+  bool m_bEnd = false;
 };
 
 class ObjectItByClassId final : public ObjectItLive {

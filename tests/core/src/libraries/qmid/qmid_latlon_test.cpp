@@ -74,22 +74,19 @@ TEST(QMIDCornersAround, GivesTheNorthWestAndSouthEastCells) {
        QMID::FromLatLonDeg(-0.018, 0.018, 15)},
       {"across 180 degrees", lla(0.0, 180.0), 5000.0, QMID::FromLatLonDeg(0.045, 179.955, 15),
        QMID::FromLatLonDeg(-0.045, -179.955, 15)},
-      {"the north cut at the pole", lla(89.99, 0.0), 20000.0, QMID(QMID::FromLatLonDeg(90.0, 0.0, 15).GetAdjU(), 0, 15),
-       QMID(0, 0, 0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QMID nw, se;
     QMID::CornersAround(c.centre, 15, c.radius, &nw, &se);
-    if (c.se.GetLevel() == 0) {
-      // Near the pole only the rows are sure: the north one is row 0.
-      EXPECT_EQ(nw.GetAdjV(), 0);
-      EXPECT_GT(se.GetAdjV(), 0);
-      continue;
-    }
     EXPECT_EQ(nw, c.nw) << nw.GetAdjU() << "," << nw.GetAdjV();
     EXPECT_EQ(se, c.se) << se.GetAdjU() << "," << se.GetAdjV();
   }
+  // Near the pole the north offset is cut: the corner stops at row 0.
+  QMID nw, se;
+  QMID::CornersAround(lla(89.99, 0.0), 15, 20000.0, &nw, &se);
+  EXPECT_EQ(nw.GetAdjV(), 0);
+  EXPECT_GT(se.GetAdjV(), 0);
 }
 
 }  // namespace

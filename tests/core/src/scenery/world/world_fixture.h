@@ -129,7 +129,7 @@ class WorldTest : public ::testing::Test {
   void TearDown() override {
     // Whatever a test left registered goes, so the registry ends empty.
     std::vector<ISimSystemObject*> left;
-    for (auto& [id, o] : w->Objects()) left.push_back(o);
+    w->Objects().ForEach([&](const WorldEntry& e) { left.push_back(e.object); });
     for (ISimSystemObject* o : left) w->RemoveObject(o);
     world_deinit();
     for (TestObject* o : m_objects) o->Release();

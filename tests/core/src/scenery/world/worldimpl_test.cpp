@@ -93,7 +93,7 @@ TEST_F(WorldTest, AnObjectThatFindsNoIdOnTheNewNodeKeepsItsOldOneAndFlightStartS
   EXPECT_EQ(object_id(last), 0x00020005u);
   EXPECT_EQ(w->FindObjectById(0x00020005), last);
   chain_broadcast(CHAIN_MESSAGE, 39, nullptr);
-  EXPECT_TRUE(w->Objects().empty());
+  EXPECT_TRUE(w->Objects().Empty());
   EXPECT_EQ(last->refs, 1u);
 }
 
@@ -280,7 +280,7 @@ TEST_F(WorldDbTest, ARandomRunKeepsTheInvariants) {
     if (ISimWorldObject* player = w->GetPlayer()) {
       ASSERT_EQ(w->FindObjectById(object_id(player)), player);
     }
-    for (auto& [id, o] : w->Objects()) ASSERT_EQ(object_id(o), id);
+    w->Objects().ForEach([](const WorldEntry& e) { ASSERT_EQ(object_id(e.object), e.id); });
   }
 }
 
