@@ -101,6 +101,13 @@ class SceneryDbDouble {
         if (obj == o) cells.push_back(region->cell);
     return cells;
   }
+  // Every filed object with the cells that list it, in one pass.
+  std::map<ISimWorldObject*, std::vector<QMID>> Filing() const {
+    std::map<ISimWorldObject*, std::vector<QMID>> filed;
+    for (const auto& [key, region] : m_regions)
+      for (const auto& [cls, obj] : region->objects) filed[obj].push_back(region->cell);
+    return filed;
+  }
   bool refuseRegions = false;
 
  private:

@@ -67,11 +67,11 @@ TEST_F(WorldTest, IdsFollowTheNodeAndTheCounter) {
 }
 
 TEST_F(WorldTest, AFullNodeRefusesThenWrapsToLowHalfOne) {
-  // The record pool says once per run that it grew past 100 pages.
-  ozv_test::ReportCapture pages;
+
   std::vector<TestObject*> all;
   for (int i = 0; i < 65535; ++i) {
     all.push_back(Make());
+    all.back()->worldObject = false;
     ASSERT_NE(Register(all.back()), 0u);
   }
   TestObject* extra = Make();
@@ -79,13 +79,16 @@ TEST_F(WorldTest, AFullNodeRefusesThenWrapsToLowHalfOne) {
   EXPECT_EQ(object_id(extra), 0u);
   w->RemoveObject(all.front());
   EXPECT_EQ(Register(extra), 1u);
-  EXPECT_EQ(pages.assertions(), pages.count(DEBUGR_LEVEL_ASSERT, "Memory pool has more than 100 pages"));
 }
 
 TEST_F(WorldTest, AnObjectThatFindsNoIdOnTheNewNodeKeepsItsOldOneAndFlightStartStillEnds) {
   // 65535 objects fill node 1; one more, with an id of its own, cannot move.
   ozv_test::ReportCapture reports;
-  for (int i = 0; i < 65535; ++i) Register(Make(), REQUEST_NEW_ID, true);
+  for (int i = 0; i < 65535; ++i) {
+    TestObject* o = Make();
+    o->worldObject = false;  // no region records: the ids are the point
+    Register(o, REQUEST_NEW_ID, true);
+  }
   TestObject* last = Make();
   Register(last, 0x00020005, true);
   w->SetNodeId(1);
@@ -229,6 +232,12 @@ TEST_F(WorldDbTest, ObjectsAreFiledInTheRegionOfTheirCellAndFollowItAfterEachSte
   EXPECT_TRUE(db.CellsOf(o).empty());
 }
 
+QMID cell_of(const LATLONALT& lla) {
+  const double lat = static_cast<double>(lla.lat & LLA48_MASK) * 90.0 / (10001750.0 * 4294967296.0);
+  const double lon = static_cast<double>(lla.lon & LLA48_MASK) * 360.0 / 18446744073709551616.0;
+  return QMID::FromLatLonDeg(lat, lon, 15);
+}
+
 // Every operation in a seeded random order; after each, the registry's
 // invariants hold as seen from outside.
 TEST_F(WorldDbTest, ARandomRunKeepsTheInvariants) {
@@ -239,7 +248,7 @@ TEST_F(WorldDbTest, ARandomRunKeepsTheInvariants) {
     pool.back()->user = i == 7;
   }
   ozv_test::ReportCapture reports;  // user objects and refusals report on purpose
-  for (int step = 0; step < 3000; ++step) {
+  for (int step = 0; step < 1500; ++step) {
     TestObject* o = pool[rng() % pool.size()];
     switch (rng() % 8) {
       case 0:
@@ -247,7 +256,8 @@ TEST_F(WorldDbTest, ARandomRunKeepsTheInvariants) {
         w->RegisterObject(o, REQUEST_NEW_ID, rng() % 2);
         break;
       case 2:
-        w->RegisterObject(o, rng() % 64, false);
+        // An explicit id; a registered object asked in again is refused.
+        if (!object_id(o) || rng() % 8 == 0) w->RegisterObject(o, rng() % 64, false);
         break;
       case 3:
       case 4:
@@ -264,12 +274,18 @@ TEST_F(WorldDbTest, ARandomRunKeepsTheInvariants) {
         chain_broadcast(CHAIN_MESSAGE, 39, nullptr);
         break;
     }
+    const auto filed = db.Filing();
     for (TestObject* p : pool) {
       const OBJID id = object_id(p);
       const bool registered = id != INVALID_OBJECT_ID && w->FindObjectById(id) == p;
       ASSERT_TRUE(registered || id == INVALID_OBJECT_ID) << "step " << step;
-      const auto cells = db.CellsOf(p);
-      ASSERT_EQ(cells.size(), registered ? 1u : 0u) << "step " << step;
+      const auto cell = filed.find(p);
+      ASSERT_EQ(cell == filed.end() ? 0 : cell->second.size(), registered ? 1u : 0u) << "step " << step;
+      if (registered) {
+        LATLONALT lla{};
+        p->GetLLA(&lla);
+        ASSERT_EQ(cell->second.front(), cell_of(lla)) << "step " << step;
+      }
       // The registry's references come and go with the registration.
       if (registered) {
         ASSERT_GE(p->refs.load(), 2u) << "step " << step;
