@@ -20,10 +20,11 @@
 #include "core/src/simscheduler/simscheduler.h"
 #include "fuzz/fuzz_files.h"
 #include "fuzz/fuzz_quiet.h"
+#include "tests/support/sim_object_double.h"
 
 namespace {
 
-class FuzzContainer final : public IZivAzotainer {
+class FuzzContainer final : public ozv_test::TSimObjectFields<IZivAzotainer> {
  public:
   HRESULT QueryInterface(REFIID, void** object) override {
     *object = nullptr;
@@ -31,8 +32,8 @@ class FuzzContainer final : public IZivAzotainer {
   }
   ULONG AddRef() override { return 1; }
   ULONG Release() override { return 1; }
-  bool IsStateBitSet() override { return true; }
-  bool IsObjectType(int type) override { return type == SIM_WORLD_OBJECT_TYPE_CONTAINER; }
+  bool IsUser() override { return true; }
+  bool IsObjectType(ClassId type) override { return type == SIM_WORLD_OBJECT_TYPE_CONTAINER; }
   ModuleSim* GetSim() override { return nullptr; }
   int GetNetMode() override { return 0; }
   int GetCfgString(int kind, char* buffer, int size, int) override {

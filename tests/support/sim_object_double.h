@@ -1,7 +1,9 @@
 // The world-object operations of a test double: plain fields the test sets
-// and reads. Derive from TSimObjectFields<Interface> for any interface of the
-// simulated-object family and add what the test needs.
+// and reads. Derive from TSimObjectFields<Interface> for ISimWorldObject or an
+// interface built on it and add what the test needs.
 #pragma once
+
+#include <type_traits>
 
 #include "core/src/scenery/simworldobject_iface.h"
 
@@ -9,6 +11,8 @@ namespace ozv_test {
 
 template <class Interface>
 class TSimObjectFields : public Interface {
+  static_assert(std::is_base_of_v<ISimWorldObject, Interface>);
+
  public:
   bool SupportsInterface(REFIID iid) override {
     return iid == IID_ISimUnknown || iid == IID_ISimSystemObject || (worldObject && iid == IID_ISimWorldObject);
@@ -22,8 +26,8 @@ class TSimObjectFields : public Interface {
   ClassId GetClassId() override { return classId; }
   void Activate(bool on) override { active = on; }
   bool IsActive() override { return active; }
-  bool IsUser() { return user; }
-  bool GetLLA(LATLONALT* out) {
+  bool IsUser() override { return user; }
+  bool GetLLA(LATLONALT* out) override {
     *out = position;
     return true;
   }
