@@ -16,9 +16,11 @@
 #include "core/src/aui/uimanager_iface.h"
 #include "core/src/containers/containers_services.h"
 #include "core/src/dialogs/dialogs_services.h"
+#include "core/src/g3d/g3d_iface.h"
 #include "core/src/include/tservicetable.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
+#include "core/src/scenery/world/iworld.h"
 #include "core/src/shell/appstate_iface.h"
 #include "core/src/shell/exitinstance.h"
 #include "core/src/shell/mainwindow.h"
@@ -473,14 +475,24 @@ TEST_F(MessageLoop, DeinitSystemsRunsOnlyAfterInitSystems) {
   g_Sim1Services.ModuleDeinitSim1 = [] { order.push_back("sim1"); };
   TScopedServices<SimSchedulerServices> scheduler(g_SimSchedulerServices);
   scheduler->ModuleDeinit = [] { order.push_back("simscheduler"); };
+  TScopedServices<G3dServices> g3d(g_G3dServices);
   STARTUP_STATE& state = startup_state();
   state.systemsCreated = 0;
   DeinitSystems();
   EXPECT_TRUE(order.empty());
+  // Without a 3D module the world registry ends in the module's place.
+  world_init();
   state.systemsCreated = 1;
   DeinitSystems();
   EXPECT_EQ(order, (std::vector<std::string>{"before", "sim1", "simscheduler", "map water", "after"}));
   EXPECT_EQ(state.systemsCreated, 0);
+  EXPECT_EQ(scenedb_get_world(), nullptr);
+  // With one, its shutdown ends it.
+  g_G3dServices.AnimationMgrModuleShutdown = [] { order.push_back("3d"); };
+  order.clear();
+  state.systemsCreated = 1;
+  DeinitSystems();
+  EXPECT_EQ(order, (std::vector<std::string>{"before", "sim1", "simscheduler", "map water", "3d", "after"}));
 }
 
 }  // namespace
