@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <map>
 #include <memory>
 #include <utility>
@@ -46,7 +45,9 @@ class TestObject final : public ozv_test::TSimObjectFields<ISimWorldObject> {
     if (left == 0) delete this;
     return left;
   }
-  std::atomic<ULONG> refs{1};
+  // The registry runs on one thread: a plain count keeps the big runs quick
+  // under the thread checker.
+  ULONG refs = 1;
 
  private:
   TestObject() = default;

@@ -288,9 +288,9 @@ TEST_F(WorldDbTest, ARandomRunKeepsTheInvariants) {
       }
       // The registry's references come and go with the registration.
       if (registered) {
-        ASSERT_GE(p->refs.load(), 2u) << "step " << step;
+        ASSERT_GE(p->refs, 2u) << "step " << step;
       } else {
-        ASSERT_EQ(p->refs.load(), 1u) << "step " << step;
+        ASSERT_EQ(p->refs, 1u) << "step " << step;
       }
     }
     if (ISimWorldObject* player = w->GetPlayer()) {
