@@ -48,5 +48,10 @@ struct ContainersServices {
   void (*ContainerShutdown)(IZivAzotainer* container) = nullptr;
   // WorldImpl::RegisterObject with a new object id; 0 on failure.
   std::uint32_t (*WorldRegisterNewObject)(IZivAzotainer* container) = nullptr;
+  // The information query of the aircraft container being drawn (id,
+  // buffer, size): 14 registration text (12 characters), 15 registration
+  // colour (4 bytes), 16 registration font (40 characters); false when no
+  // container is drawing or it cannot answer.
+  bool (*DrawnAircraftInfoQuery)(int id, void* buffer, int size) = nullptr;
 };
 inline ContainersServices g_ContainersServices;

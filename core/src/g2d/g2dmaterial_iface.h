@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/src/platform/sys/wintypes.h"
+
 class IG2D;
 
 // A material's record as the shader layer keeps it: two flag words, the
@@ -95,8 +97,9 @@ class G2DD3D10ShaderManager {
 // A counted texture handle of the texture manager.
 class G2DTextureHandle {
  public:
-  virtual void AddRef() = 0;
-  virtual void Release() = 0;
+  // Each answers the count after the change.
+  virtual ULONG AddRef() = 0;
+  virtual ULONG Release() = 0;
   // 0xFFFFFFFF marks a handle already freed.
   virtual std::uint32_t RefCount() = 0;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/src/api/chain/chain.h"
+#include "core/src/api/clock.h"
 #include "core/src/api/config/config.h"
 #include "core/src/api/debugr.h"
 #include "core/src/g2d/displaydevicemanager.h"
@@ -22,8 +23,8 @@ constexpr int CHAIN_AFTER_WINDOWS_DRAWN = 22;
 constexpr DWORD MESSAGE_APPLICATION_SHUTDOWN = 55;
 constexpr DWORD kDefaultTextureCache = 134217728;
 
-bool s_bMaterialManager = false;
-bool s_bProducers = false;
+CAssociation* s_pNNumberBmp = nullptr;
+CAssociation* s_pNNumberDds = nullptr;
 bool s_bMessageHandler = false;
 DWORD s_uTextureCache = kDefaultTextureCache;
 
@@ -32,8 +33,9 @@ void OnBeforeWindowsDrawn(DWORD, void*) {
 }
 
 void OnAfterWindowsDrawn(DWORD, void*) {
-  if (g_bExecPaused || !s_bMaterialManager || !g_MaterialServices.AgeAll) return;
-  g_MaterialServices.AgeAll();
+  if (g_bExecPaused || !g_pMaterialManager) return;
+  const double ms = clock_global().GetFrameTime() * 1000.0;
+  g_pMaterialManager->AgeAll(ms > 0 ? static_cast<DWORD>(std::min(ms + 0.5, 4.0e9)) : 0);
 }
 
 void OnMessage(DWORD code, void*) {
@@ -50,19 +52,17 @@ void Teardown() {
   chain_delete(CHAIN_AFTER_WINDOWS_DRAWN, OnAfterWindowsDrawn);
   if (g_G2dServices.TextureManagerRequestUpdates == &RequestUpdatesEntry)
     g_G2dServices.TextureManagerRequestUpdates = nullptr;
-  if (s_bProducers && g_MaterialServices.ProducersRelease) g_MaterialServices.ProducersRelease();
-  s_bProducers = false;
-  if (s_bMaterialManager && g_MaterialServices.ManagerDestroy) g_MaterialServices.ManagerDestroy();
-  s_bMaterialManager = false;
+  if (s_pNNumberDds) s_pNNumberDds->Release();
+  if (s_pNNumberBmp) s_pNNumberBmp->Release();
+  s_pNNumberDds = s_pNNumberBmp = nullptr;
+  delete g_pMaterialManager;
+  g_pMaterialManager = nullptr;
   delete g_pTextureManager;
   g_pTextureManager = nullptr;
 }
 
 // The handle's texture, referenced, or null.
-CTexture* HandleTexture(CAssociation* handle) {
-  if (!handle || !s_bMaterialManager || !g_MaterialServices.GetCTexture) return nullptr;
-  return g_MaterialServices.GetCTexture(handle);
-}
+CTexture* HandleTexture(CAssociation* handle) { return g2d_texture_get_ctexture(handle); }
 
 void* LockThrough(CAssociation* handle, IMAGE_EX* out, DWORD level, DWORD lockFlags, DWORD face) {
   IMAGE_EX description;
@@ -176,18 +176,19 @@ void g2d_init_texture_manager() {
     OZV_TRACE(DEBUGR_LEVEL_TRACE, "g2d_init_texture_manager: no texture manager\n");
     return;
   }
-  s_bMaterialManager = g_MaterialServices.ManagerCreate && g_MaterialServices.ManagerCreate();
-  if (!s_bMaterialManager) {
-    OZV_TRACE(DEBUGR_LEVEL_TRACE, "g2d_init_texture_manager: no material manager\n");
+  g_pMaterialManager = new CMaterialManager;
+  if (!g_pMaterialManager->IsValid()) {
     Teardown();
     return;
   }
-  if (g_MaterialServices.ProducersCreate) {
-    s_bProducers = g_MaterialServices.ProducersCreate();
-    if (!s_bProducers) {
-      Teardown();
-      return;
-    }
+  // The registration-text decal, produced on demand under either name.
+  auto* producer = new CNNumberProducer;
+  const int bmp = g_pMaterialManager->RegisterProducer("decal_nnumber.bmp", producer, &s_pNNumberBmp);
+  const int dds = g_pMaterialManager->RegisterProducer("decal_nnumber.dds", producer, &s_pNNumberDds);
+  producer->Release();
+  if (bmp != 0 || dds != 0) {
+    Teardown();
+    return;
   }
   if (chain_insert(CHAIN_BEFORE_WINDOWS_DRAWN, OnBeforeWindowsDrawn) != 0 ||
       chain_insert(CHAIN_AFTER_WINDOWS_DRAWN, OnAfterWindowsDrawn) != 0) {
@@ -227,7 +228,7 @@ CAssociation* g2d_texture_load(const char* name, const DWORD* directoryIds, DWOR
     OZV_REPORT(DEBUGR_LEVEL_ASSERT, "g2d_texture_load called after application shutdown");
     return nullptr;
   }
-  if (!s_bMaterialManager || !g_MaterialServices.GetMaterial) {
+  if (!g_pMaterialManager) {
     OZV_REPORT(DEBUGR_LEVEL_ASSERT, "g2d_texture_load called before module_init");
     return nullptr;
   }
@@ -237,8 +238,9 @@ CAssociation* g2d_texture_load(const char* name, const DWORD* directoryIds, DWOR
     idCount = 1;
   }
   CAssociation* handle = nullptr;
-  const int result =
-      g_MaterialServices.GetMaterial(directoryIds, idCount, name, fallbackColour, flags, requestValue, &handle);
+  // The fallback colour has no place in a material entry.
+  (void)fallbackColour;
+  const int result = g_pMaterialManager->GetMaterial(directoryIds, idCount, name, flags, requestValue, &handle);
   if (result != 0) {
     if (handle) handle->Release();
     return nullptr;
@@ -248,10 +250,10 @@ CAssociation* g2d_texture_load(const char* name, const DWORD* directoryIds, DWOR
   bool keep = false;
   if (CMaterial* material = handle->GetMaterial()) {
     handle->m_uAge = TEXTURE_AGE_EXEMPT;
-    CTexture* texture = g_MaterialServices.MaterialTexture ? g_MaterialServices.MaterialTexture(material) : nullptr;
+    CTexture* texture = material->GetTexture();
     keep = !(flags & 1) || (texture && (texture->GetStatus() & TEXTURE_STATUS_INVALID) == 0);
     if (texture) texture->Release();
-    if (g_MaterialServices.MaterialRelease) g_MaterialServices.MaterialRelease(material);
+    material->Release();
   }
   if (!keep) {
     handle->Release();
@@ -270,29 +272,30 @@ CAssociation* g2d_texture_create_ex(const IMAGE_EX* image, const char* name, DWO
     OZV_ASSERT_MSG(false, "g_bBlockTextureCreate == FALSE");
     return nullptr;
   }
-  if (!s_bMaterialManager || !g_MaterialServices.CreateMaterial) return nullptr;
+  (void)fallbackColour;
+  if (!g_pMaterialManager) return nullptr;
   CAssociation* handle = nullptr;
-  if (g_MaterialServices.CreateMaterial(name, fallbackColour, image, paletteCount, createFlags, &handle) != 0)
-    return nullptr;
+  if (g_pMaterialManager->CreateMaterial(name, image, paletteCount, createFlags, &handle) != 0) return nullptr;
   return handle;
 }
 
 void g2d_texture_free(CAssociation* handle, DWORD freeFlags) {
-  if (!s_bMaterialManager) {
+  if (!g_pMaterialManager) {
     OZV_TRACE(DEBUGR_LEVEL_TRACE, "*** texture freed after shutdown ***\n");
     return;
   }
   if (!handle) return;
   const bool exempt = handle->m_uAge == TEXTURE_AGE_EXEMPT;
   ULONG left = handle->Release();
-  // One left is the manager's own.
-  if (left == 1 && ((freeFlags & TEXTURE_FREE_NOW) || exempt)) left = handle->Release();
+  // One left is the table's own when the entry is in the table; a created
+  // entry is not, and its last reference belongs to another holder.
+  if (left == 1 && handle->m_pHandleTable && ((freeFlags & TEXTURE_FREE_NOW) || exempt)) left = handle->Release();
   if (left > 1 && (freeFlags & TEXTURE_FREE_NOW))
     OZV_REPORT(DEBUGR_LEVEL_ASSERT, "TEXTURE_FREE_NOW used but reference count is still greater than one");
 }
 
 void g2d_texture_addref(CAssociation* handle) {
-  if (!s_bMaterialManager) {
+  if (!g_pMaterialManager) {
     OZV_TRACE(DEBUGR_LEVEL_TRACE, "*** texture addref after shutdown ***\n");
     return;
   }
@@ -313,16 +316,16 @@ namespace {
 // finished one; `absent` without a texture.
 template <typename Read>
 DWORD ReadTexture(CAssociation* handle, DWORD absent, Read read) {
-  if (!handle || !s_bMaterialManager) return absent;
+  if (!handle || !g_pMaterialManager) return absent;
   if (handle->m_uAge != TEXTURE_AGE_EXEMPT) handle->m_uAge = 0;
   CMaterial* material = handle->GetMaterial();
   if (!material) return absent;
   DWORD value = absent;
-  if (CTexture* texture = g_MaterialServices.MaterialTexture ? g_MaterialServices.MaterialTexture(material) : nullptr) {
+  if (CTexture* texture = material->GetTexture()) {
     value = read(texture);
     texture->Release();
   }
-  if (g_MaterialServices.MaterialRelease) g_MaterialServices.MaterialRelease(material);
+  material->Release();
   return value;
 }
 
@@ -337,8 +340,8 @@ DWORD g2d_texture_get_device_count(CAssociation* handle) {
 }
 
 void g2d_texture_flush_unused() {
-  if (!s_bMaterialManager || !g_MaterialServices.FlushUnused) return;
+  if (!g_pMaterialManager) return;
   // Two passes: a released entry can leave another held by the table alone.
-  g_MaterialServices.FlushUnused();
-  g_MaterialServices.FlushUnused();
+  g_pMaterialManager->FlushUnused();
+  g_pMaterialManager->FlushUnused();
 }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/src/g2d/materialmanager_iface.h"
+#include "core/src/g2d/materialmanager.h"
 #include "core/src/g2d/texture.h"
 #include "core/src/include/tvector.h"
 

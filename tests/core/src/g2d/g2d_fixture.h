@@ -36,8 +36,8 @@ class RecordingTexture : public IG2DTexture {
 class RecordingHandle : public G2DTextureHandle {
  public:
   std::uint32_t refs = 1;
-  void AddRef() override { ++refs; }
-  void Release() override { --refs; }
+  ULONG AddRef() override { return ++refs; }
+  ULONG Release() override { return --refs; }
   std::uint32_t RefCount() override { return refs; }
 };
 

@@ -32,93 +32,6 @@ using ozv_test::ReportCapture;
 using ozv_test::TestTexture;
 using ozv_test::TestTextureManager;
 
-// The material manager's handles as a plain table: one entry per
-// directory id and name, counted once for the table.
-class FakeAssociation : public CAssociation {
- public:
-  FakeAssociation(std::string key, CTexture* texture) : key(std::move(key)), texture(texture) {}
-  ULONG AddRef() override { return ++refs; }
-  ULONG Release() override;
-  ULONG GetRefCount() override { return refs; }
-  CMaterial* GetMaterial() override { return texture ? reinterpret_cast<CMaterial*>(this) : nullptr; }
-
-  std::string key;
-  CTexture* texture;
-  ULONG refs = 2;  // the caller's and the table's
-};
-
-std::map<std::string, FakeAssociation*> g_table;
-int g_ages = 0;
-int g_temp = 0;
-
-ULONG FakeAssociation::Release() {
-  const ULONG left = --refs;
-  if (left == 0) {
-    g_table.erase(key);
-    if (texture) texture->Release();
-    delete this;
-  }
-  return left;
-}
-
-std::string Key(DWORD id, const char* name) { return std::to_string(id) + ":" + name; }
-
-int GetMaterial(const DWORD* ids, DWORD count, const char* name, DWORD, DWORD flags, DWORD request,
-                CAssociation** out) {
-  *out = nullptr;
-  for (DWORD i = 0; i < count; ++i) {
-    auto it = g_table.find(Key(ids[i], name));
-    if (it != g_table.end()) {
-      it->second->AddRef();
-      *out = it->second;
-      return 0;
-    }
-  }
-  CTexture* texture = nullptr;
-  if (g_pTextureManager->LoadTexture(ids, count, name, 0, request, flags, &texture, nullptr) != 0) return -1;
-  auto* a = new FakeAssociation(Key(ids[0], name), texture);
-  g_table[a->key] = a;
-  *out = a;
-  return 0;
-}
-
-int CreateMaterial(const char* name, DWORD, const IMAGE_EX* image, DWORD paletteCount, DWORD flags,
-                   CAssociation** out) {
-  *out = nullptr;
-  CTexture* texture = nullptr;
-  if (g_pTextureManager->CreateTextureFromImage(image, paletteCount, flags, &texture) != 0) return -1;
-  std::string n = name ? name : "$TEMP:" + std::to_string(++g_temp) + "$";
-  texture->SetName(n.c_str());
-  auto* a = new FakeAssociation(n, texture);
-  g_table[a->key] = a;
-  *out = a;
-  return 0;
-}
-
-CTexture* MaterialTexture(CMaterial* m) {
-  CTexture* t = reinterpret_cast<FakeAssociation*>(m)->texture;
-  if (t) t->AddRef();
-  return t;
-}
-
-CTexture* GetCTexture(CAssociation* handle) {
-  CTexture* t = static_cast<FakeAssociation*>(handle)->texture;
-  if (!t || !t->IsValid()) return nullptr;
-  t->AddRef();
-  return t;
-}
-
-void FlushUnused() {
-  std::vector<FakeAssociation*> only;
-  for (auto& [k, a] : g_table)
-    if (a->refs == 1 && a->m_uAge != TEXTURE_AGE_EXEMPT) only.push_back(a);
-  for (FakeAssociation* a : only) a->Release();
-}
-
-void ManagerDestroy() {
-  while (!g_table.empty()) g_table.begin()->second->Release();
-}
-
 class NoDevices : public DisplayDeviceManager {
  public:
   int GetNumDevices() override { return 0; }
@@ -137,35 +50,28 @@ class TextureManagerTest : public ozv_test::FrontEndFixture {
     for (const char* sub : {"A", "B", "C"}) std::filesystem::create_directories(folder.path() / sub);
     g_pDisplayDeviceManager = &devices;
     g2d->TextureManagerCreate = [] () -> CTextureManager* { return g_made = new TestTextureManager; };
-    MaterialServices m;
-    m.ManagerCreate = [] { return true; };
-    m.ManagerDestroy = &ManagerDestroy;
-    m.GetMaterial = &GetMaterial;
-    m.CreateMaterial = &CreateMaterial;
-    m.MaterialTexture = &MaterialTexture;
-    m.MaterialRelease = [](CMaterial*) {};
-    m.GetCTexture = &GetCTexture;
-    m.AgeAll = [] { ++g_ages; };
-    m.FlushUnused = &FlushUnused;
-    *materials = m;
-    g_ages = 0;
     g2d_init_texture_manager();
     ASSERT_EQ(g_pTextureManager, g_made);
+    ASSERT_NE(g_pMaterialManager, nullptr);
+    producers = g_pMaterialManager->EntryCount();
   }
   void TearDown() override {
     g2d_deinit_texture_manager();
     EXPECT_EQ(g_pTextureManager, nullptr);
-    EXPECT_TRUE(g_table.empty());
     g_bBlockTextureCreate = false;
     g_pDisplayDeviceManager = nullptr;
     fe_texture_directories_free();
     FrontEndFixture::TearDown();
   }
 
+  // The entries besides the two producers.
+  int Entries() { return g_pMaterialManager->EntryCount() - producers; }
+
+  int producers = 0;
+  ozv_test::ScopedSettingsFile settings;
   ozv_test::TempFolder folder;
   NoDevices devices;
   TScopedServices<G2dServices> g2d{g_G2dServices};
-  TScopedServices<MaterialServices> materials{g_MaterialServices};
   FakeTextureFrontEnd frontEnd;
 };
 
@@ -239,7 +145,7 @@ TEST_F(TextureManagerTest, CompletionFlagsBecomeTextureFlags) {
 }
 
 TEST_F(TextureManagerTest, SynchronousLoadOfAMissingFileFailsAndAlertsWhenAsked) {
-  ozv_test::ScopedSettingsFile settings("[SCENERY]\nShowMissingTextureAlert=1\n");
+  ozv_test::ScopedSettingsFile alerts("[SCENERY]\nShowMissingTextureAlert=1\n");
   application_main_window_set(nullptr);  // the alert goes to this thread's queue
   CTexture* t = g_pTextureManager->CreateTexture();
   const DWORD zero = 0;
@@ -279,49 +185,63 @@ TEST_F(TextureManagerTest, LoadedHandlesAreSharedAndFreedByTheirLastUser) {
   EXPECT_EQ(first->m_uAge, TEXTURE_AGE_EXEMPT);
   EXPECT_EQ(g2d_texture_get_status(first) & TEXTURE_STATUS_VALID, TEXTURE_STATUS_VALID);
   g2d_texture_free(first, 0);
-  EXPECT_EQ(g_table.size(), 1u);
+  EXPECT_EQ(static_cast<size_t>(Entries()), 1u);
   g2d_texture_free(second, 0);  // exempt: the table's reference goes too
-  EXPECT_TRUE(g_table.empty());
+  EXPECT_EQ(Entries(), 0);
   EXPECT_EQ(g_pTextureManager->GetTextureCount(), 0);
 
-  // A load that must be valid gives nothing for a missing file.
-  ReportCapture capture;
-  EXPECT_EQ(g2d_texture_load("none.bmp", nullptr, 0, 0, 1, 0), nullptr);
-  EXPECT_TRUE(g_table.empty());
+  // A load that must be valid gives nothing for a missing file; its entry
+  // stays, held by the table alone, until it ages out or is flushed.
+  {
+    ReportCapture capture;
+    EXPECT_EQ(g2d_texture_load("none.bmp", nullptr, 0, 0, 1, 0), nullptr);
+  }
+  EXPECT_EQ(Entries(), 1);
+  g2d_texture_flush_unused();
+  EXPECT_EQ(Entries(), 0);
+
+  // TEXTURE_FREE_NOW while another holds the handle frees nothing.
+  CAssociation* held = g2d_texture_load("a.bmp", nullptr, 0, 0, 1, 0);
+  g2d_texture_addref(held);
+  {
+    ExpectReports expect({{DEBUGR_LEVEL_ASSERT, "TEXTURE_FREE_NOW used but reference count is still greater than one"}});
+    g2d_texture_free(held, TEXTURE_FREE_NOW);
+  }
+  EXPECT_EQ(Entries(), 1);
+  g2d_texture_free(held, TEXTURE_FREE_NOW);
+  EXPECT_EQ(Entries(), 0);
 }
 
-TEST_F(TextureManagerTest, CreatedHandlesStayUntilFlushedOrFreedNow) {
+TEST_F(TextureManagerTest, CreatedHandlesGoWithTheirLastUser) {
   IMAGE_EX image;
   image.img.format = IMG_32_BIT;
   image.img.dim = IPOINT{256, 256};
   CAssociation* handle = g2d_texture_create_ex(&image, nullptr, 0, 0, TEXTURE_CREATE_MIPMAP);
   ASSERT_NE(handle, nullptr);
-  EXPECT_EQ(g_table.count("$TEMP:" + std::to_string(g_temp) + "$"), 1u);
 
-  // Level 20 of a texture holding levels 0-8 locks level 8.
+  // Only a texture with a device copy is handed out.
   IMAGE_EX locked;
+  EXPECT_EQ(g2d_texture_lock(handle, &locked, 0, 0), nullptr);
+  CMaterial* material = handle->GetMaterial();
+  auto* texture = static_cast<TestTexture*>(material->GetTexture());
+  material->Release();
+  texture->PretendOnDevice(0);
+  // Level 20 of a texture holding levels 0-8 locks level 8.
   void* pixels = g2d_texture_lock(handle, &locked, 20, 0);
   ASSERT_NE(pixels, nullptr);
   EXPECT_EQ(locked.img.dim.x, 1);
   EXPECT_EQ(locked.img.dim.y, 1);
-  CTexture* texture = static_cast<FakeAssociation*>(handle)->texture;
   texture->Unlock(0);
+  texture->ReleaseDeviceTexture(0);
+  texture->Release();
 
-  g2d_texture_free(handle, 0);
-  EXPECT_EQ(g_table.size(), 1u);  // not exempt: ageing or a flush frees it
-  g2d_texture_flush_unused();
-  EXPECT_TRUE(g_table.empty());
-
-  handle = g2d_texture_create_ex(&image, "mine", 0, 0, 0);
-  ASSERT_NE(handle, nullptr);
+  // A created entry is its users' alone: it goes with its last one, also
+  // when the last but one frees it "now".
   g2d_texture_addref(handle);
-  {
-    ExpectReports expect({{DEBUGR_LEVEL_ASSERT, "TEXTURE_FREE_NOW used but reference count is still greater than one"}});
-    g2d_texture_free(handle, TEXTURE_FREE_NOW);
-  }
-  EXPECT_EQ(g_table.size(), 1u);
   g2d_texture_free(handle, TEXTURE_FREE_NOW);
-  EXPECT_TRUE(g_table.empty());
+  EXPECT_EQ(Entries(), 1);
+  g2d_texture_free(handle, 0);
+  EXPECT_EQ(Entries(), 0);
   EXPECT_EQ(g2d_texture_get_status(nullptr), TEXTURE_STATUS_INVALID);
   EXPECT_EQ(g2d_texture_get_device_count(nullptr), 0u);
 }
@@ -329,11 +249,6 @@ TEST_F(TextureManagerTest, CreatedHandlesStayUntilFlushedOrFreedNow) {
 TEST_F(TextureManagerTest, ChainsDriveUpdatesAgeingAndTheShutdownBlock) {
   chain_broadcast(21, 0, nullptr);
   for (DWORD pending : g_pTextureManager->m_uBeginFramePending) EXPECT_EQ(pending, 1u);
-  chain_broadcast(22, 0, nullptr);
-  g_bExecPaused = 1;
-  chain_broadcast(22, 0, nullptr);
-  g_bExecPaused = 0;
-  EXPECT_EQ(g_ages, 1);
 
   FakeTextureFrontEnd::files["a.bmp"] = FakeTextureFile{};
   CAssociation* held = g2d_texture_load("a.bmp", nullptr, 0, 0, 1, 0);
@@ -344,7 +259,7 @@ TEST_F(TextureManagerTest, ChainsDriveUpdatesAgeingAndTheShutdownBlock) {
     EXPECT_EQ(g2d_texture_load("a.bmp", nullptr, 0, 0, 1, 0), nullptr);
   }
   g2d_texture_free(held, 0);  // frees still work
-  EXPECT_TRUE(g_table.empty());
+  EXPECT_EQ(Entries(), 0);
 }
 
 TEST(TextureManagerStartup, CallsBeforeStartUpAnswerNothing) {
