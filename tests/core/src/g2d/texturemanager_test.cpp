@@ -17,7 +17,7 @@
 #include "core/src/scenery/frontend/startup.h"
 #include "core/src/scenery/frontend/texturedirs.h"
 #include "core/src/shell/execstate_iface.h"
-#include "tests/core/src/g2d/texture_doubles.h"
+#include "tests/core/src/g2d/texture_fixture.h"
 #include "tests/core/src/scenery/frontend/frontend_fixture.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/report_capture.h"
@@ -32,48 +32,8 @@ using ozv_test::ReportCapture;
 using ozv_test::TestTexture;
 using ozv_test::TestTextureManager;
 
-class NoDevices : public DisplayDeviceManager {
- public:
-  int GetNumDevices() override { return 0; }
-  DisplayDevice* GetDevice(int) override { return nullptr; }
-};
-
-TestTextureManager* g_made = nullptr;
-
-class TextureManagerTest : public ozv_test::FrontEndFixture {
- protected:
-  void SetUp() override {
-    FrontEndFixture::SetUp();
-    fe_texture_directories_ensure();
-    // Directory id 0: the default texture folder.
-    ASSERT_EQ(add_texture_directory(folder.program().c_str(), 0), 0u);
-    for (const char* sub : {"A", "B", "C"}) std::filesystem::create_directories(folder.path() / sub);
-    g_pDisplayDeviceManager = &devices;
-    g2d->TextureManagerCreate = [] () -> CTextureManager* { return g_made = new TestTextureManager; };
-    g2d_init_texture_manager();
-    ASSERT_EQ(g_pTextureManager, g_made);
-    ASSERT_NE(g_pMaterialManager, nullptr);
-    producers = g_pMaterialManager->EntryCount();
-  }
-  void TearDown() override {
-    g2d_deinit_texture_manager();
-    EXPECT_EQ(g_pTextureManager, nullptr);
-    g_bBlockTextureCreate = false;
-    g_pDisplayDeviceManager = nullptr;
-    fe_texture_directories_free();
-    FrontEndFixture::TearDown();
-  }
-
-  // The entries besides the two producers.
-  int Entries() { return g_pMaterialManager->EntryCount() - producers; }
-
-  int producers = 0;
-  ozv_test::ScopedSettingsFile settings;
-  ozv_test::TempFolder folder;
-  NoDevices devices;
-  TScopedServices<G2dServices> g2d{g_G2dServices};
-  FakeTextureFrontEnd frontEnd;
-};
+using TextureManagerTest = ozv_test::TextureManagerFixture;
+using ozv_test::NoDevices;
 
 TEST_F(TextureManagerTest, LoadsSearchTheDirectoriesLastFirstAndPassTheParameters) {
   DWORD ids[3];
