@@ -1,7 +1,5 @@
 #include "core/src/g2d/materialmanager.h"
 
-#include "core/src/g2d/g2dstates.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +7,7 @@
 
 #include "core/src/api/text/languagestrings.h"
 #include "core/src/containers/containers_services.h"
+#include "core/src/g2d/g2dstates.h"
 #include "core/src/g2d/texturemanager.h"
 #include "tests/core/src/g2d/texture_fixture.h"
 #include "tests/support/null_g2d.h"
@@ -213,8 +212,8 @@ TEST_F(MaterialManagerTest, UnusedEntriesAgeOutOnlyOverBudgetAndExemptOnesNever)
   for (int i = 0; i < 100; ++i) M().AgeAll(1000);
   EXPECT_EQ(M().EntryCount(), before);
   // Over it, the first pass past 10 s of no use frees.
-  const DWORD saved = g_uTextureAlloc;
-  g_uTextureAlloc = 0x8000001;
+  constexpr DWORD kOver = 0x8000001;
+  g_uTextureAlloc += kOver;
   CAssociation* fresh = nullptr;
   ASSERT_EQ(M().FindEntry(":a.bmp", &fresh), 0);
   M().AgeAll(16);  // held: its age starts again
@@ -223,7 +222,7 @@ TEST_F(MaterialManagerTest, UnusedEntriesAgeOutOnlyOverBudgetAndExemptOnesNever)
   EXPECT_EQ(M().EntryCount(), before);
   M().AgeAll(1);
   EXPECT_EQ(M().EntryCount(), before - 1);
-  g_uTextureAlloc = saved;
+  g_uTextureAlloc -= kOver;
   // Flushing spares the exempt entry too.
   M().FlushUnused();
   CAssociation* still = nullptr;
@@ -274,11 +273,10 @@ TEST_F(MaterialManagerTest, TexturesAreHandedOutReadyAndFailedOnesAreReplaced) {
   CTexture* got = g2d_texture_get_ctexture(a);
   EXPECT_EQ(got, texture);
   got->Release();
-  texture->m_dwStatus |= TEXTURE_STATUS_INVALID;
+  texture->m_dwStatus |= TEXTURE_STATUS_LOAD_FAILED;
   EXPECT_EQ(g2d_texture_get_ctexture(a), nullptr);  // replaced by a fresh load, not on a device
   EXPECT_NE(m->m_pTexture, texture);
   EXPECT_TRUE(m->m_pTexture->IsValid());
-  texture->ReleaseDeviceTexture(1);
   m->Release();
   a->Release();
 }
