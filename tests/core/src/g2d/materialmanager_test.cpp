@@ -167,7 +167,7 @@ TEST(NNumberSettings, ValuesAreBoundedUnquotedAndLookedUp) {
     const char* report;
   };
   language_strings_free();
-  const char lang[] = "REG the lang reg\n";
+  const char lang[] = "Z z\nREG the lang reg\n";
   language_strings().ParseStringTableText(lang, sizeof lang - 1);
   const Case cases[] = {
       {"", "N42MS", "", -1, nullptr},
@@ -189,7 +189,7 @@ TEST(NNumberSettings, ValuesAreBoundedUnquotedAndLookedUp) {
     if (c.report) {
       EXPECT_TRUE(capture.contains(c.report)) << c.settings;
     } else {
-      EXPECT_EQ(capture.reports().size(), 0u) << c.settings;
+      EXPECT_EQ(capture.assertions(), 0) << c.settings;
     }
     producer->Release();
   }
