@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/src/propsys/simpropaccess.h"
+#include "core/src/propsys/simpropfile.h"
 #include "core/src/propsys/simpropstr.h"
 #include "core/src/propsys/symbolmanager.h"
 #include "core/src/propsys/win32ctlpropset.h"
@@ -13,8 +14,6 @@ namespace {
 CPropertySetFactoryTable* s_table = nullptr;
 SimPropertySetCreator s_defaultCreator = CSimPropertySet_CreateInstance;
 
-constexpr _SIMID SPID_TYPE = {0xBDAC895E, 0x5ED0, 0x480D, {0x8D, 0x09, 0xC4, 0x08, 0x57, 0x85, 0xC2, 0xFF}};
-constexpr _SIMID SPID_DESCR = {0x3780CE89, 0xA67C, 0x4E13, {0xAA, 0xF6, 0x5E, 0x93, 0x74, 0x6B, 0x17, 0x1F}};
 constexpr _SIMID SPID_DOCUMENT_VERSION = {0xE0829420, 0x4FA2, 0x4CB5, {0x82, 0xB2, 0xF1, 0x8B, 0x6D, 0x0F, 0x92, 0x56}};
 
 // The root set of a document: filled with its type, description and

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr _SIMID SPID_FILENAME = {0xE714FEBA, 0xBDCA, 0x4D18, {0x86, 0x5F, 0xEE, 0x99, 0x12, 0x66, 0xD6, 0x25}};
 constexpr char kFileBaseNamePlaceholder[] = "__filebasename__";
 
 // The extension of the path's file-name part, with its dot ("" for none).
