@@ -13,6 +13,7 @@
 #include "core/src/api/debugr.h"
 #include "core/src/g2d/g2dbasedevice.h"
 #include "tests/support/bare_g2d_device.h"
+#include "tests/support/null_shader_manager.h"
 #include "fuzz/fuzz_quiet.h"
 
 namespace {
@@ -69,15 +70,9 @@ void BM_SetGetState_ZRangeEnable(benchmark::State& state) {
 }
 BENCHMARK(BM_SetGetState_ZRangeEnable);
 
-class CountingShaders : public G2DD3D10ShaderManager {
+class CountingShaders : public ozv_test::NullShaderManager {
  public:
-  std::uint32_t calls = 0, prims = 0;
-  void EnsureLoaded() override {}
-  int IsLoaded() override { return 1; }
-  int LoadAll(IG2D*) override { return 1; }
-  void Unload() override {}
-  void SetOption(std::uint32_t, std::uint32_t) override {}
-  std::uint32_t& DrawCallCount() override { return calls; }
+  std::uint32_t prims = 0;
   void DrawBuffer(std::uint32_t, std::uint32_t, std::uint32_t, void*, void*, const std::uint32_t*, std::uint32_t,
                   std::uint32_t, std::uint32_t) override {
     ++prims;

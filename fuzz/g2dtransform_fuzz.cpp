@@ -15,20 +15,12 @@
 #include "fuzz/fuzz_files.h"
 #include "fuzz/fuzz_quiet.h"
 #include "tests/support/bare_g2d_device.h"
+#include "tests/support/null_shader_manager.h"
 
 namespace {
 
-class CheckingShaders : public G2DD3D10ShaderManager {
+class CheckingShaders : public ozv_test::NullShaderManager {
  public:
-  std::uint32_t calls = 0;
-  void EnsureLoaded() override {}
-  int IsLoaded() override { return 1; }
-  int LoadAll(IG2D*) override { return 1; }
-  void Unload() override {}
-  void SetOption(std::uint32_t, std::uint32_t) override {}
-  std::uint32_t& DrawCallCount() override { return calls; }
-  void DrawBuffer(std::uint32_t, std::uint32_t, std::uint32_t, void*, void*, const std::uint32_t*, std::uint32_t,
-                  std::uint32_t, std::uint32_t) override {}
   template <class Index>
   void check(std::uint32_t type, const void* v, std::uint32_t n, const Index* i, std::uint32_t c) {
     if (type != G2DVT_TLVERTEX) return;
