@@ -51,5 +51,10 @@ struct AuiServices {
   // The panel host's pass-through flag: key events reach the handlers
   // although panels are shown.
   int (*PassThrough)() = nullptr;
+  // What the views ask: whether the UI manager exists, and whether it shows
+  // a screen over the flight (false: none) with that screen's blend switch
+  // and blend value.
+  bool (*UIManagerExists)() = nullptr;
+  bool (*UIManagerFlightScreen)(bool* blendOn, float* blend) = nullptr;
 };
 inline AuiServices g_AuiServices;

@@ -10,6 +10,7 @@
 
 class CAircraftContainer;
 class IZivAzotainer;
+struct LATLONALT;
 
 struct ContainersServices {
   // What the application shell needs of the sim object containers: their
@@ -34,6 +35,13 @@ struct ContainersServices {
   // lacks the parameter.
   bool (*UserVisualModelParamGet)(int param, void* data, int size) = nullptr;
   bool (*UserVisualModelParamSet)(int param, const void* data, int size) = nullptr;
+  // What the views' cockpit shadow pass reads of the user container: whether
+  // its visual model shows the interior and its shadow variable (false: no
+  // user container); its shadow frame variable; its position while it
+  // exists and is alive (false otherwise).
+  bool (*UserCockpitShadowGet)(int* interiorShown, int* shadow) = nullptr;
+  void (*UserShadowFrameSet)(std::uint32_t frame) = nullptr;
+  bool (*UserContainerPositionGet)(LATLONALT* position) = nullptr;
   // ContainerByIdGet: the live container with that object id, or null.
   IZivAzotainer* (*ContainerByIdGet)(std::uint32_t id) = nullptr;
   // container_list_by_categories: calls `each` with the title of every

@@ -10,5 +10,10 @@ struct G3dServices {
   void (*AnimationMgrModuleShutdown)() = nullptr;
   // model_viewer_load (model path, texture path).
   void (*ModelViewerLoad)(const char* modelPath, const char* texturePath) = nullptr;
+  // What the views' extra passes use: the global shadow switch (0 off), and
+  // the per-pass switch they set to 0 while they draw (returns the old
+  // value). Empty: no shadows, nothing to switch.
+  int (*ShadowSwitchGet)() = nullptr;
+  int (*PassSwitchExchange)(int value) = nullptr;
 };
 inline G3dServices g_G3dServices;

@@ -8,6 +8,9 @@
 
 #include "core/src/platform/sys/wintypes.h"
 
+struct AWIND;
+struct XYWH;
+
 struct PanelsServices {
   // What the application shell needs of the panels at start-up and shutdown.
   // Filled when the panels are built into the program; while an entry is null
@@ -26,5 +29,16 @@ struct PanelsServices {
   // What the controls' built-in key actions use.
   // panel_hud_color_apply: the current HUD colour (0-7) to every HUD panel.
   void (*HudColorApply)(int color) = nullptr;
+  // What the view windows use (empty: there are no panels).
+  // The default view rectangle: the current main panel's own when it has a
+  // size, else the program-wide one; false when there is none.
+  bool (*DefaultViewRectGet)(XYWH* out) = nullptr;
+  // Closes every panel window that is not of panel kind 3.
+  void (*PanelWindowsCloseExceptKind3)() = nullptr;
+  void (*PanelsFlagsRecompute)() = nullptr;
+  // change_panel_state (view, panel and HUD state, 0).
+  void (*ChangePanelState)(AWIND* window, int state, int flag) = nullptr;
+  // The panel configuration's default panel and HUD state.
+  int (*PanelStateDefault)() = nullptr;
 };
 inline PanelsServices g_PanelsServices;

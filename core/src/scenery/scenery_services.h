@@ -46,5 +46,12 @@ struct SceneryServices {
   // The world's user object (no reference added), or null; null too while
   // there is no world.
   ISimWorldObject* (*WorldUserObjectGet)() = nullptr;
+  // The front end's two reset lists (CPriorityCallbacks::Add, priority below
+  // 100000, and the removal of a callback found by its function): the start
+  // list runs before the terrain is rebuilt, the complete list after it.
+  bool (*FeResetStartCallbackAdd)(std::int32_t priority, void (*callback)(void*), void* userData) = nullptr;
+  bool (*FeResetCompleteCallbackAdd)(std::int32_t priority, void (*callback)(void*), void* userData) = nullptr;
+  bool (*FeResetStartCallbackRemove)(void (*callback)(void*)) = nullptr;
+  bool (*FeResetCompleteCallbackRemove)(void (*callback)(void*)) = nullptr;
 };
 inline SceneryServices g_SceneryServices;

@@ -42,6 +42,8 @@
 #include "core/src/shell/startupstate.h"
 #include "core/src/shell/shellkeys.h"
 #include "core/src/sim1/common/sim1install.h"
+#include "core/src/shell/loading.h"
+#include "core/src/window/windowmodule.h"
 #include "core/src/simscheduler/simscheduler.h"
 #include "core/src/controls/controls.h"
 #include "core/src/shell/wndprocs_iface.h"
@@ -140,6 +142,7 @@ int ApplicationInit(HMONITOR splashMonitor) {
   sim1_services_install();
   multiplayer_services_install();
   controls_services_install();
+  window_services_install();
   shell_key_services_install();
   g_ShellServices.MainWindowBeginUI = [] {
     if (MainWindow* window = main_window()) window->BeginUI();
@@ -151,6 +154,11 @@ int ApplicationInit(HMONITOR splashMonitor) {
   g_ShellServices.PerformanceBucketGet = [](int stored) { return static_cast<int>(performance_bucket_get(stored)); };
   g_ShellServices.MouseRectRepeatActive = &mouse_repeat_active;
   g_ShellServices.RunSim = &RunSim;
+  g_ShellServices.MainWindowRendersContinuously = [] {
+    MainWindow* window = main_window();
+    return window && window->CanRender();
+  };
+  g_ShellServices.LoadingRequestedStateGet = [] { return loading_dialog().GetRequestedState(); };
   if (!register_classes()) return 0;
 
   crash_report_switch_set(static_cast<DWORD>(read_int("ReportErrors", plat::sys::IsDebuggerPresent() ? 0 : 1)));

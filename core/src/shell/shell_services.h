@@ -115,5 +115,9 @@ struct ShellServices {
   int (*PromptOnExit)() = nullptr;
   // CLoadingDialog::RequestState with no dialog.
   int (*LoadingRequestState)(int state) = nullptr;
+  // What the views' render step asks: whether the main window can be drawn
+  // with frames running continuously, and the loading state requested now.
+  bool (*MainWindowRendersContinuously)() = nullptr;
+  int (*LoadingRequestedStateGet)() = nullptr;
 };
 inline ShellServices g_ShellServices;

@@ -45,5 +45,7 @@ struct VisualFxServices {
   int (*RemoveAnimationByOwner)(void* owner) = nullptr;
   // False while the simulation has no time.
   bool (*SimZuluTimeGet)(SIM_ZULU_TIME* out) = nullptr;
+  // The effects animation system's end of a water-reflection pass.
+  void (*EffectsReflectionDone)() = nullptr;
 };
 inline VisualFxServices g_VisualFxServices;

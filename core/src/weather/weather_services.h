@@ -16,5 +16,10 @@ struct WeatherServices {
   void (*WeatherInit)() = nullptr;
   // TManagedSingleton<SkyCacheSetManager>::Destroy.
   void (*SkyCacheSetManagerDestroy)() = nullptr;
+  // Weather_conditions_at_lla_fixed_point (position, 1) as the views read it:
+  // the types of the cloud layers there into `types` (at most `capacity`);
+  // the number of layers, or -1 when there is no observation or no layer
+  // list. Empty: no weather, -1.
+  int (*CloudLayerTypesAt)(const void* lla, int flag, int* types, int capacity) = nullptr;
 };
 inline WeatherServices g_WeatherServices;

@@ -1,7 +1,8 @@
-// The window record of the view and window module as the window layer sees
-// it: the fields that layer reads and writes, in their order in the record,
-// and the window flags. The view module owns the record (it creates, lists
-// and frees it); the window layer gives it a real window on a display device.
+// The window record of the view and window module and the window flags, one
+// table for the window layer and the view code. The view module owns the
+// record (it creates, lists and frees it); the window layer gives it a real
+// window on a display device. Where the two users name a bit differently,
+// both names stand for the same bit.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,8 @@
 struct AWIND;
 struct API_WINDOW_DATA;
 class D3D10DisplayDevice;
+class ICameraViewSystem;
+class TerrainView;
 
 // window_flags
 constexpr std::uint32_t WF_VISIBLE = 0x80000000;
@@ -36,6 +39,14 @@ constexpr std::uint32_t WF_UI = 0x00000200;
 constexpr std::uint32_t WF_CHILD_3D = 0x00000100;
 constexpr std::uint32_t WF_NOUPDATE = 0x00000080;
 
+// The view code's names of shared bits: opened with an explicit pixel size;
+// a title bar; drawn in the device's user-interface mode; no axis indicator
+// and no coloured border.
+constexpr std::uint32_t WF_FIXED_SIZE = WF_PIXEL_SIZE;
+constexpr std::uint32_t WF_TITLE = WF_CAPTION_ZONES;
+constexpr std::uint32_t WF_UI_MODE = WF_UI;
+constexpr std::uint32_t WF_NO_OVERLAYS = WF_OFFSCREEN_RENDER;
+
 // Vertical alignment values of WF_VALIGN_MASK (shifted down).
 constexpr std::uint32_t WF_VALIGN_SHIFT = 25;
 constexpr std::uint32_t WF_VALIGN_TOP = 1;
@@ -44,6 +55,8 @@ constexpr std::uint32_t WF_VALIGN_CENTER = 3;
 
 // window_exflags: the window only ever floats, in a frame its caller gives.
 constexpr std::uint32_t WF_EX_FLOATONLY = 0x1;
+// The view follows the main view's camera.
+constexpr std::uint32_t WF_EX_EXTENDED_COCKPIT = 0x4;
 
 // Open flags (bits of AWIND::open_flags).
 constexpr std::uint32_t WOPEN_UNDOCKED_IN_PARENT = 0x01;  // bit 0
@@ -107,4 +120,30 @@ struct AWIND {
   double fade_out_start;
   XYWH saved_pixel;  // the last good dock rectangle
   std::uint32_t window_exflags;
+
+  // What the view code keeps beside the layer's fields. The layer's fields
+  // serve the view code too: title is the name, type the kind,
+  // service_function the draw callback, unipix the UniBox, requested_adapter
+  // the display number, pixel the pixel offset (x, y) and the fixed pixel
+  // size, frame the undocked rectangle, min_track the minimum size.
+  std::int32_t view_id;             // 256 + slot for a 3-D view
+  std::int32_t active;              // 1 while the active window
+  std::int32_t frame_offset;        // 1: the pixel offset moves the viewport
+  XYWH ViewPort;                    // pixels
+  TerrainView* pTerrainView;        // null without terrain
+  ICameraViewSystem* pCameraSystem;  // null until the camera code exists
+  float visibility_distance;        // far distance, metres
+  float visibility_limit;           // upper bound of it
+  std::uint8_t bDoReflectionRender;
+  std::uint8_t reflection_pass;
+  std::uint8_t shadow_pass;
+  std::uint8_t fixed_water_plane;
+  void* hShadowMap;                 // render target, null when none
+  std::uint32_t shadow_map_size;
+  std::uint32_t shadow_frame_count;
+  void* hReflectionTarget;          // render target, null when none
+  float reflection_plane_altitude;  // metres
+  std::uint32_t reflection_terrain_count;
+  float fixed_water_altitude;       // metres
+  std::uint32_t show_targets;
 };

@@ -196,6 +196,10 @@ void module_init_FE() {
   g_SceneryServices.FeProcessAllRequests = &ProcessAllEntry;
   g_SceneryServices.AddTextureDirectory = &AddTextureDirectoryEntry;
   g_SceneryServices.FeReleaseTextureDirectory = &ReleaseTextureDirectoryEntry;
+  g_SceneryServices.FeResetStartCallbackAdd = &fe_reset_start_callback_add;
+  g_SceneryServices.FeResetCompleteCallbackAdd = &fe_reset_complete_callback_add;
+  g_SceneryServices.FeResetStartCallbackRemove = &fe_reset_start_callback_remove;
+  g_SceneryServices.FeResetCompleteCallbackRemove = &fe_reset_complete_callback_remove;
   s_initialising = 0;
 }
 
@@ -204,6 +208,10 @@ void module_deinit_FE() {
   g_SceneryServices.FeProcessAllRequests = nullptr;
   g_SceneryServices.AddTextureDirectory = nullptr;
   g_SceneryServices.FeReleaseTextureDirectory = nullptr;
+  g_SceneryServices.FeResetStartCallbackAdd = nullptr;
+  g_SceneryServices.FeResetCompleteCallbackAdd = nullptr;
+  g_SceneryServices.FeResetStartCallbackRemove = nullptr;
+  g_SceneryServices.FeResetCompleteCallbackRemove = nullptr;
   g_FeProcessors.fileRead = nullptr;
   fe_register_pump(false);
   chain_delete(kChainUserEvents, &fe_media_handler);
