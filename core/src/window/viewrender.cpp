@@ -49,6 +49,8 @@ constexpr int kParamRadius = 1;
 struct RenderModule {
   VIEW_RENDER_STATE state;
   double (*clock)() = nullptr;
+  std::uint32_t (*frameCounter)() = nullptr;
+  double (*frameStep)() = nullptr;
 };
 RenderModule s_render;
 
@@ -323,6 +325,11 @@ VIEW_RENDER_STATE& view_render_state() { return s_render.state; }
 
 void view_render_clock_set(double (*clock)()) { s_render.clock = clock; }
 
+void view_render_frame_clock_set(std::uint32_t (*counter)(), double (*step)()) {
+  s_render.frameCounter = counter;
+  s_render.frameStep = step;
+}
+
 void views_render_frame(int present) {
   const bool continuous = g_ShellServices.MainWindowRendersContinuously &&
                           g_ShellServices.MainWindowRendersContinuously();
@@ -465,14 +472,16 @@ std::uint32_t calc_sun_glare_and_g_effects(AWIND* window) {
   const bool cockpit = camera->GetCurrentDefinition(&definition) && definition.category == CAMERA_CATEGORY_COCKPIT;
   float b = 0.0f, r = 0.0f;
   if (g_GlobalRealism.GEffect && cockpit) {
-    const std::uint32_t frame = g_ShellServices.FrameCounter ? g_ShellServices.FrameCounter() : 0;
+    const std::uint32_t frame = s_render.frameCounter      ? s_render.frameCounter()
+                                : g_ShellServices.FrameCounter ? g_ShellServices.FrameCounter()
+                                                               : 0;
     if (frame != s.lastGFrame && !g_bExecPaused) {
       s.lastGFrame = frame;
       double g = 0.0;
       sim->VarGet(kSimVarGForce, kUnitGForce, &g, 0);
       if (!std::isfinite(g)) g = 1.0;  // a broken reading must not black the pilot out
       g = std::clamp(g, -4.0, 6.0);
-      const double dt = std::min(clock_global().GetFrameStep(), 0.1);
+      const double dt = std::min(s_render.frameStep ? s_render.frameStep() : clock_global().GetFrameStep(), 0.1);
       s.blackout = std::clamp(static_cast<float>(s.blackout + (g - 4.0) * 0.25 * dt), -1.0f, 1.5f);
       s.redout = std::clamp(static_cast<float>(s.redout - (g + 2.0) * 0.35 * dt), -1.0f, 1.5f);
     }

@@ -55,3 +55,6 @@ void views_message_handler(DWORD code, void* data);
 // The time source of the render step's pass times, in milliseconds; tests
 // inject their own.
 void view_render_clock_set(double (*clock)());
+// The frame counter and simulated frame step the g-effects follow (null:
+// the executive's counter and the global clock's step).
+void view_render_frame_clock_set(std::uint32_t (*counter)(), double (*step)());
