@@ -301,12 +301,7 @@ int view_window_items_read(const char* section, AWIND* window, FlightFileInfo* f
   return 0;
 }
 
-void views_flight_load(FlightFileInfo* flight) {
-  cut_scene_end();
-  if (g_ViewServices.CameraDefinitionsRemoveSource) g_ViewServices.CameraDefinitionsRemoveSource(kCameraSourceFlight);
-  if (g_ViewServices.CameraDefinitionsLoadFlight) g_ViewServices.CameraDefinitionsLoadFlight(flight);
-  if (!window_settings().loadWindow) return;
-
+int view_panel_state_read(FlightFileInfo* flight) {
   VIEW_FLIGHT_OPTIONS options{};
   reset_statuses(s_panelItems);
   flight_items_read("Panels", s_panelItems, &options, flight);
@@ -317,8 +312,17 @@ void views_flight_load(FlightFileInfo* flight) {
     state = g_PanelsServices.PanelStateDefault ? g_PanelsServices.PanelStateDefault() : 0;
   else
     state = (panel && options.panelOn ? 1 : 0) | (hud && options.hudOn ? 2 : 0);
-  if (state >= 4 || state < 0) state = 0;
-  view_panel_state_set(state);
+  return state >= 4 || state < 0 ? 0 : state;
+}
+
+void views_flight_load(FlightFileInfo* flight) {
+  cut_scene_end();
+  if (g_ViewServices.CameraDefinitionsRemoveSource) g_ViewServices.CameraDefinitionsRemoveSource(kCameraSourceFlight);
+  if (g_ViewServices.CameraDefinitionsLoadFlight) g_ViewServices.CameraDefinitionsLoadFlight(flight);
+  if (!window_settings().loadWindow) return;
+
+  VIEW_FLIGHT_OPTIONS options{};
+  view_panel_state_set(view_panel_state_read(flight));
 
   reset_statuses(s_optionItems);
   flight_items_read("Options", s_optionItems, &options, flight);

@@ -63,6 +63,9 @@ CONFIG_ITEM* view_window_items();
 // Reads one "Window.N" section into the window (opacity clamped, a
 // non-finite opacity refused); -1 when the section is missing.
 int view_window_items_read(const char* section, AWIND* window, FlightFileInfo* flight);
+// The panel and HUD state a flight's "Panels" section gives (the panels'
+// default without either key).
+int view_panel_state_read(FlightFileInfo* flight);
 
 int message_window_show(const char* text, int kind, int ticks, int flag);
 // FormatMessage with inserts %1, %2 ...; the length written.

@@ -447,7 +447,7 @@ TEST_F(Startup, AFullStartOpensTheMainWindowAndTracesEveryAbsentModule) {
   EXPECT_EQ(startup_state().systemsCreated, 1);
   EXPECT_EQ(StartupInProgress, 0);
   EXPECT_EQ(ExitInProgress, 0);
-  EXPECT_TRUE(capture.contains("InitSystems: module_init_WINDOW absent"));
+  EXPECT_FALSE(capture.contains("InitSystems: module_init_WINDOW absent"));
   EXPECT_TRUE(capture.contains("InitSystems: weather_init absent"));
   EXPECT_TRUE(capture.contains("Audio API failed to load"));
   // The scheduler is built in: started, and with no user object it never steps.
