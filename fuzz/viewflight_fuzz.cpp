@@ -14,6 +14,7 @@
 #include "core/src/api/config/config.h"
 #include "core/src/api/config/configitem.h"
 #include "core/src/flight/flight_iface.h"
+#include "core/src/window/awind.h"
 #include "core/src/window/efisflight.h"
 #include "core/src/window/view_services.h"
 #include "core/src/window/windowmodule.h"

@@ -39,7 +39,6 @@ using namespace plat::win;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kAngleUnitsPerRadian = 4294967296.0 / (2.0 * kPi);
 constexpr int kSimVarGForce = 692;
 constexpr int kUnitGForce = 148;
 constexpr std::uint32_t kCloudLayerType = 8;
