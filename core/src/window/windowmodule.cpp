@@ -356,7 +356,7 @@ void views_flight_load(FlightFileInfo* flight) {
       show_main_view();
       if (s_module.fullScreenPending) {
         s_module.fullScreenPending = false;
-        if (g_pMainWindow && !g_pMainWindow->IsFullScreen()) chain_broadcast(CHAIN_MESSAGE, 0x1506, nullptr);
+        if (g_pMainWindow && !g_pMainWindow->IsFullScreen()) g_pMainWindow->FullScreenOn();
       }
       return;
     }
@@ -373,8 +373,14 @@ void views_flight_load(FlightFileInfo* flight) {
                             window->frame.size_y, TRUE);
     }
     if (g_ViewServices.CameraStateRead) g_ViewServices.CameraStateRead(window, section, flight);
-    if (s_module.fullScreenPending && window->requested_adapter && window->pWndData)
+    if (s_module.fullScreenPending && window->requested_adapter && window->pWndData) {
+      // The view goes back to its display when the main window leaves full
+      // screen; until then it sits in the main window.
+      if (HWND parent = main_window_hwnd()) child_window_parent_set(window->pWndData->child, parent);
+      window->pWndData->saved_adapter = window->requested_adapter;
+      window->pWndData->saved_unipix = window->unipix;
       window->requested_adapter = 0;
+    }
     view_window_show(window);
     entry.window = window;
     entries.PushBack(entry);
@@ -411,11 +417,9 @@ void views_flight_save(FlightFileInfo*) {
 }
 
 void info_pages_flight_load(FlightFileInfo* flight) {
+  // The pages start at 0 (flight) and 1 (slew) when the flight names none.
   INFO_OPTIONS info{window_settings().axisIndicator, window_titles_get(), 0, 1};
-  const int start[2] = {0, 1};
-  info.flightPage = start[0];
-  info.slewPage = start[1];
-  if (flight_items_read("Options", s_infoItems, &info, flight) != 0) return;
+  flight_items_read("Options", s_infoItems, &info, flight);
   if (info.axisIndicator >= 0 && info.axisIndicator <= 3) window_settings().axisIndicator = info.axisIndicator;
   window_titles_set(info.titles);
   const int pages[2] = {info.flightPage, info.slewPage};

@@ -162,6 +162,22 @@ TEST_F(RenderTest, Gen3dWithoutCameraSystemReportsIt) {
   view->window_flags &= ~WF_LOCKED;
 }
 
+TEST_F(RenderTest, AViewCameraSetOnAViewWithoutAreaDrawsNothing) {
+  AWIND* view = open_view();
+  const LATLONALT eye{};
+  const PBH32 attitude{};
+  struct Case {
+    XYWH rect;
+    bool set;
+  } cases[] = {{{0, 0, 400, 0}, false}, {{0, 0, 0, 300}, false}, {{0, 0, 400, 300}, true}};
+  for (const Case& c : cases) {
+    view->ViewRect = c.rect;
+    g_EyePosition.lla.alt = 7;
+    window_view_camera_set(view, &eye, &attitude, 1.0f);
+    EXPECT_EQ(g_EyePosition.lla.alt == 0, c.set) << c.rect.size_x << "x" << c.rect.size_y;
+  }
+}
+
 TEST_F(RenderTest, TheReflectionRequestIsClearedEveryFrame) {
   AWIND* view = target_view();
   for (bool orthogonal : {false, true}) {

@@ -104,6 +104,13 @@ TEST(WindowSettings, DefaultsClampsAndTheChangeTimeRules) {
   window_settings() = WINDOW_SETTINGS{};
 }
 
+TEST(FormatMessage, InsertsAreNumberedFromOne) {
+  char text[64];
+  EXPECT_EQ(format_message(text, sizeof text, "%2 before %1", "one", "two"), 14);
+  EXPECT_STREQ(text, "two before one");
+  EXPECT_EQ(format_message(nullptr, 10, "%1", "x"), 0);
+}
+
 // ---- flight state --------------------------------------------------------------
 
 class FlightStateTest : public ViewTest {
