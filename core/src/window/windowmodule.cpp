@@ -255,19 +255,35 @@ void simulation_end() {
   if (g_ViewServices.InfoTextsStop) g_ViewServices.InfoTextsStop();
 }
 
+// The eye point's angle as -180..180 degrees, for the debug window.
+float eye_degrees(std::uint32_t angle) {
+  return static_cast<float>(static_cast<std::int32_t>(angle) * (180.0 / 2147483648.0));
+}
+
 void viewsys_debug_window_open() {
   WINDOW_SETTINGS& s = window_settings();
   ParamEdit* editor = ParamEdit_Open(PARAMEDIT_STYLE_SYSMENU | PARAMEDIT_STYLE_OWNED, "VIEWSYS Debug Window");
   if (!editor) return;
-  static float compression = 0;
+  // The editor holds addresses: the values it shows live as long as the program.
+  static float compression = 0, pitch = 0, bank = 0, heading = 0;
+  static char label[PARAMEDIT_TEXT_CHARS] = "";  // the editor has no label rows: empty texts serve
   compression = static_cast<float>(s.viewCompression);
+  pitch = eye_degrees(g_EyePosition.pbh.pitch);
+  bank = eye_degrees(g_EyePosition.pbh.bank);
+  heading = eye_degrees(g_EyePosition.pbh.heading);
   editor->AddParam(PARAM_KIND_FLOAT, "ViewCompression", &compression, 0, 0, 2, 0, 2);
+  editor->AddParam(PARAM_KIND_TEXT, "InfoGen", label, 0, 0, 0, 0, 0);
   editor->AddParam(PARAM_KIND_INT, "HideAll", &s.hideInfoText, 0, 0, 1, 0, 1);
   editor->AddParam(PARAM_KIND_INT, "SeeSelf", &s.seeSelf, 0, 0, 1, 0, 1);
   editor->AddParam(PARAM_KIND_INT, "TextScroll", &s.textScroll, 0, 0, 1, 0, 1);
   editor->AddParam(PARAM_KIND_INT, "LoadWindowPositions", &s.loadWindow, 0, 0, 1, 0, 1);
   editor->AddParam(PARAM_KIND_INT, "WideViewAspect", &s.wideViewAspect, 0, 0, 2, 0, 2);
   editor->AddButton("WindowTitles", [](void*, int, void*) { window_titles_toggle(); }, nullptr);
+  editor->AddParam(PARAM_KIND_TEXT, "visual_time.pbh", label, 0, 0, 0, 0, 0);
+  editor->AddParam(PARAM_KIND_FLOAT, "  pitch", &pitch, 0, -180, 180, -180, 180);
+  editor->AddParam(PARAM_KIND_FLOAT, "  bank", &bank, 0, -180, 180, -180, 180);
+  editor->AddParam(PARAM_KIND_FLOAT, "  heading", &heading, 0, -180, 180, -180, 180);
+  editor->AddParam(PARAM_KIND_TEXT, "eyepoint", label, 0, 0, 0, 0, 0);
 }
 
 // The service table's entries.
@@ -276,7 +292,6 @@ std::uint32_t menu_id_entry(const AWIND* window) {
   return window ? static_cast<std::uint32_t>(window->view_id) : 0;
 }
 void close_all_entry() { view_window_close_all(); }
-void panel_opacity_entry(float) {}
 
 }  // namespace
 
@@ -530,7 +545,6 @@ void module_init_WINDOW() {
   w.MessageWindowShow = [](const char* text, int kind, int ticks, int flag) {
     message_window_show(text, kind, ticks, flag);
   };
-  (void)&panel_opacity_entry;
 }
 
 void module_deinit_WINDOW() {
