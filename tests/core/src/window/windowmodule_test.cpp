@@ -13,6 +13,8 @@
 
 #include "core/src/api/chain/chain.h"
 #include "core/src/api/config/config.h"
+#include "core/src/scenery/scenery_services.h"
+#include "core/src/scenery/worldlisteners_iface.h"
 #include "core/src/window/efisflight.h"
 #include "core/src/window/window_services.h"
 #include "core/src/window/windowsettings.h"
@@ -344,9 +346,33 @@ TEST_F(FlightStateTest, TheModuleFillsTheShellsWindowEntriesAndAnswersFlightMess
   EXPECT_EQ(g_WindowServices.WindowGetMainView(), list[0]);
   EXPECT_EQ(g_WindowServices.WindowMenuId(list[1]), static_cast<std::uint32_t>(VIEW_ID_FIRST + 1));
 
-  write_flight("[Window.1]\nOrder=0\n");
+  // A save (38) and a load (36, 37) carry the info options and the views.
+  window_settings().axisIndicator = 2;
+  window_titles_set(1);
+  write_flight("");
+  chain_broadcast(CHAIN_MESSAGE, WINDOW_MSG_FLIGHT_SAVE, &info);
+  EXPECT_EQ(flight_keys().get("Options", "AxisIndicator"), "Small V");
+  window_settings().axisIndicator = 0;
+  window_titles_set(0);
+  view_window_close_internal(views()[1], 0);
+  purge_reader(flight_file().c_str());
+  chain_broadcast(CHAIN_MESSAGE, WINDOW_MSG_FLIGHT_LOAD_EARLY, &info);
   chain_broadcast(CHAIN_MESSAGE, WINDOW_MSG_FLIGHT_LOAD, &info);
-  EXPECT_EQ(views().size(), 1u);
+  EXPECT_EQ(g_WindowServices.AxisIndicatorGet(), 2);
+  EXPECT_TRUE(g_WindowServices.WindowTitlesShownGet());
+  EXPECT_EQ(views().size(), 2u);
+  EXPECT_TRUE(views()[1]->window_flags & WF_TITLE);
+  window_titles_set(0);
+
+  // The simulation's start and end add and remove the world listener.
+  static int listeners = 0;
+  TScopedServices<SceneryServices> scenery{g_SceneryServices};
+  scenery->WorldAddObjectListener = [](IWorldCallback*) { ++listeners; };
+  scenery->WorldRemoveObjectListener = [](IWorldCallback*) { --listeners; };
+  chain_broadcast(CHAIN_MESSAGE, WINDOW_MSG_SIM_START, nullptr);
+  EXPECT_EQ(listeners, 1);
+  chain_broadcast(CHAIN_MESSAGE, WINDOW_MSG_SIM_END, nullptr);
+  EXPECT_EQ(listeners, 0);
 
   g_WindowServices.ModuleDeinitWindow();
   EXPECT_EQ(g_WindowServices.WindowListGet, nullptr);
