@@ -133,11 +133,6 @@ struct G2dServices {
   // The back end's texture manager (its textures carry device copies), made
   // by g2d_init_texture_manager; null entry: no texture manager.
   CTextureManager* (*TextureManagerCreate)() = nullptr;
-  // The pixel converter: one block of `width` x `height` pixels from one
-  // legacy format code to another (555, 565, 32, "DXT1"...); 0 on success.
-  int (*PixelConvert)(std::uint32_t sourceCode, const void* source, std::int32_t sourcePitch,
-                      std::uint32_t destinationCode, void* destination, std::int32_t destinationPitch,
-                      std::uint32_t width, std::uint32_t height) = nullptr;
   // scenedb_work: one work step of the scenery database loader; the work
   // still pending.
   DWORD (*ScenedbWork)() = nullptr;

@@ -7,7 +7,7 @@
 #include "core/src/api/apimem.h"
 #include "core/src/api/debugr.h"
 #include "core/src/api/text/apistr.h"
-#include "core/src/g2d/g2d_services.h"
+#include "core/src/g2d/pixelcopy.h"
 #include "core/src/g2d/texture.h"
 #include "core/src/terrain/ptcimage_iface.h"
 
@@ -163,13 +163,6 @@ int CTexture::Decompress() {
   OZV_ASSERT_MSG(IsValid() && (m_dwFlags & TEXTURE_FLAG_DONT_FREE) == 0, "IsValid() && owned pixels");
   if (!IsValid() || (m_dwFlags & TEXTURE_FLAG_DONT_FREE)) return -1;
   if (m_cxWidth != m_cyHeight) return -1;
-  // Without the pixel converter nothing could fill the new block: leave
-  // the texture as it is.
-  auto* convert = g_G2dServices.PixelConvert;
-  if (!convert) {
-    OZV_REPORT(DEBUGR_LEVEL_ASSERT, "CTexture::Decompress: no pixel converter");
-    return -1;
-  }
   const bool chain = (m_dwFlags & TEXTURE_FLAG_HASMIPMAP) != 0;
   const DWORD oldFormat = m_dwFormat;
   std::uint8_t* oldBits = m_pbTextureBits;
@@ -201,8 +194,11 @@ int CTexture::Decompress() {
       std::memcpy(&pixel, to - 2, 2);
       for (std::uint64_t k = 0; k < outBytes / 2; ++k) std::memcpy(to + k * 2, &pixel, 2);
     } else if (from + texture_level_bytes(oldFormat, w, h) <= fromEnd) {
-      convert(IMGFormatToFormatCode(oldFormat), from, static_cast<std::int32_t>(std::uint64_t{w} * g2d_bpp(oldFormat) / 8),
-              555, to, static_cast<std::int32_t>(w * 2), w, h);
+      d3d_texture_copy(to, outBytes, static_cast<std::int32_t>(w * 2), 555, static_cast<std::int32_t>(w),
+                       static_cast<std::int32_t>(h), from, texture_level_bytes(oldFormat, w, h),
+                       static_cast<std::int32_t>(std::uint64_t{w} * g2d_bpp(oldFormat) / 8),
+                       IMGFormatToFormatCode(oldFormat), static_cast<std::int32_t>(w), static_cast<std::int32_t>(h),
+                       nullptr);
     }
     from += texture_level_bytes(oldFormat, w, h);
     to += outBytes;

@@ -7,6 +7,7 @@
 #include "core/src/g2d/g2d_services.h"
 #include "core/src/g2d/texture.h"
 #include "core/src/include/tservicetable.h"
+#include "core/src/platform/tex/blockcodec.h"
 #include "tests/core/src/g2d/texture_doubles.h"
 #include "tests/support/report_capture.h"
 
@@ -138,57 +139,61 @@ TEST_F(TextureLockTest, ColourKeyChangesRecreateOnlyOnAModeChange) {
   t->Release();
 }
 
-std::vector<std::uint32_t> g_converted;
-int RecordConvert(std::uint32_t from, const void*, std::int32_t, std::uint32_t to, void* dst, std::int32_t,
-                  std::uint32_t w, std::uint32_t h) {
-  g_converted.push_back(from);
-  g_converted.push_back(to);
-  g_converted.push_back(w);
-  auto* p = static_cast<std::uint16_t*>(dst);
-  for (std::uint32_t i = 0; i < w * h; ++i) p[i] = static_cast<std::uint16_t>(0x8000 | w);
-  return 0;
+// The 15-bit pixel the block decoder gives for (x, y) of a DXT1 level.
+std::uint16_t Decoded15(const std::uint8_t* level, int width, int x, int y) {
+  std::uint8_t bgra[64];
+  plat::tex::DecompressBlock(level + (y / 4 * (width / 4) + x / 4) * 8, plat::tex::BlockFormat::Dxt1, bgra);
+  const std::uint8_t* p = bgra + ((y % 4) * 4 + x % 4) * 4;
+  return static_cast<std::uint16_t>((p[3] >> 7) << 15 | (p[2] >> 3) << 10 | (p[1] >> 3) << 5 | p[0] >> 3);
 }
 
 TEST_F(TextureLockTest, DecompressMakesA15BitChainRepeatingTheLastPixelInTinyLevels) {
-  TScopedServices<G2dServices> g2d(g_G2dServices);
-  g2d->PixelConvert = &RecordConvert;
-  g_converted.clear();
   TestTexture* t = Created(IMG_DXT1, 16, 16, 1, TEXTURE_CREATE_MIPMAP);
   t->SetName("ground.dds");
+  // Blocks of two colours with every index used.
+  std::vector<std::uint8_t> old(t->GetBits(), t->GetBits() + t->GetLength());
+  for (std::size_t b = 0; b + 8 <= old.size(); b += 8) {
+    const std::uint8_t block[8] = {static_cast<std::uint8_t>(b), 0xF8, 0x1F, static_cast<std::uint8_t>(b / 8), 0xE4,
+                                   0x1B, 0x93, 0x6C};
+    std::memcpy(old.data() + b, block, 8);
+  }
+  std::memcpy(t->m_pbTextureBits, old.data(), old.size());
   ASSERT_EQ(t->Decompress(), 0);
   EXPECT_EQ(t->GetFormat(), static_cast<DWORD>(IMG_15_BIT));
   EXPECT_EQ(t->m_uMinLoadedMip, 4u);
   EXPECT_STREQ(t->GetName(), "ground.dds");
-  // Levels 16, 8 and 4 converted from DXT1 to 555.
-  EXPECT_EQ(g_converted, (std::vector<std::uint32_t>{0x31545844, 555, 16, 0x31545844, 555, 8, 0x31545844, 555, 4}));
   IMAGE_EX image;
-  for (DWORD level : {3u, 4u}) {
+  std::size_t from = 0;
+  std::uint16_t last = 0;
+  for (DWORD level = 0; level <= 4; ++level) {
     ASSERT_EQ(t->LockMipMap(&image, level, 0, 0), 0);
     const auto* p = static_cast<const std::uint16_t*>(image.img.image);
-    for (int i = 0; i < image.img.dim.x * image.img.dim.y; ++i) EXPECT_EQ(p[i], 0x8004) << level;
+    const int w = image.img.dim.x;
+    for (int y = 0; y < image.img.dim.y; ++y)
+      for (int x = 0; x < w; ++x)
+        EXPECT_EQ(p[y * w + x], w > 2 ? Decoded15(old.data() + from, w, x, y) : last) << level << " " << x << "," << y;
+    last = p[w * image.img.dim.y - 1];
     t->Unlock(0);
+    from += texture_level_bytes(IMG_DXT1, static_cast<DWORD>(w), static_cast<DWORD>(w));
   }
   t->Release();
   EXPECT_EQ(g_uTextureAlloc, 0u);
 }
 
-TEST_F(TextureLockTest, DecompressLeavesOtherTexturesAndWantsAConverter) {
+TEST_F(TextureLockTest, DecompressLeavesOtherTexturesAlone) {
   TestTexture* t = Created(IMG_32_BIT, 8, 8, 1, 0);
   {
     ExpectReports expect({{DEBUGR_LEVEL_ASSERT, "CTexture::Decompress: Unsupported texture format"}});
     EXPECT_EQ(t->Decompress(), 0);
   }
+  EXPECT_EQ(t->GetFormat(), static_cast<DWORD>(IMG_32_BIT));
   t->Release();
-  TScopedServices<G2dServices> g2d(g_G2dServices);
-  g2d->PixelConvert = nullptr;
+  // A lock that asks for it gives the decompressed level 0.
   t = Created(IMG_DXT5, 8, 8, 1, 0);
-  {
-    ExpectReports expect({{DEBUGR_LEVEL_ASSERT, "no pixel converter"}});
-    IMAGE_EX image;
-    EXPECT_EQ(t->Lock(&image, TEXTURE_LOCK_DECOMPRESS), -1);
-  }
-  EXPECT_EQ(t->GetFormat(), static_cast<DWORD>(IMG_DXT5));
-  EXPECT_FALSE(t->GetFlags() & TEXTURE_FLAG_LOCKED);
+  IMAGE_EX image;
+  EXPECT_EQ(t->Lock(&image, TEXTURE_LOCK_DECOMPRESS), 0);
+  EXPECT_EQ(image.img.format, IMG_15_BIT);
+  t->Unlock(0);
   t->Release();
 }
 
