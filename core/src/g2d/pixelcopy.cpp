@@ -384,6 +384,7 @@ void d3d_texture_copy_rect_callback(const PIXEL_SURFACE& dst, const PIXEL_SURFAC
   }
   // Unknown codes are told below; sizes are checked where the code is known.
   if ((dc && !SideFits(dst, dc, "destination")) || (sc && !SideFits(src, sc, "source"))) return;
+  if (src.rect.size_x == 0 || src.rect.size_y == 0) return;
   if (dst.code == src.code) {
     if (dst.pitch == src.pitch && dst.width == src.width && dst.height == src.height && src.rect.x == 0 &&
         src.rect.y == 0 && src.rect.size_x == src.width && src.rect.size_y == src.height && dst.rect.x == 0 &&
