@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -212,6 +214,43 @@ TEST(ColorMap, CodesKindsAndOverride) {
   g_uColormapOverride = 0;
   ExpectReports expect({{DEBUGR_LEVEL_ASSERT, "color != 0x69A7"}});
   EXPECT_EQ(colormap(0x69A7), 0xFFF8F8FFu);
+}
+
+}  // namespace
+
+namespace {
+
+// A smooth gradient through DXT1 and DXT5 and back keeps a PSNR of at
+// least 30 dB.
+TEST(PixelCopy, CompressedGradientStaysClose) {
+  constexpr int kSide = 64;
+  std::vector<std::uint8_t> src(kSide * kSide * 4);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      std::uint8_t* p = &src[(y * kSide + x) * 4];
+      p[0] = static_cast<std::uint8_t>(x * 4);
+      p[1] = static_cast<std::uint8_t>(y * 4);
+      p[2] = static_cast<std::uint8_t>((x + y) * 2);
+      p[3] = 255;
+    }
+  for (std::uint32_t code : {kDxt1, kDxt5}) {
+    const int pitch = code == kDxt1 ? kSide / 2 : kSide;
+    std::vector<std::uint8_t> blocks(static_cast<std::size_t>(pitch) * kSide), back(src.size());
+    d3d_texture_copy(blocks.data(), blocks.size(), pitch, code, kSide, kSide, src.data(), src.size(), kSide * 4, 32,
+                     kSide, kSide, nullptr);
+    d3d_texture_copy(back.data(), back.size(), kSide * 4, 32, kSide, kSide, blocks.data(), blocks.size(), pitch, code,
+                     kSide, kSide, nullptr);
+    double squared = 0;
+    for (std::size_t i = 0; i < src.size(); ++i) {
+      if (i % 4 == 3) continue;
+      const double d = double(src[i]) - double(back[i]);
+      squared += d * d;
+    }
+    const double mse = squared / (kSide * kSide * 3.0);
+    const double psnr = mse > 0 ? 10.0 * std::log10(255.0 * 255.0 / mse) : 99.0;
+    std::printf("%s gradient PSNR %.1f dB\n", code == kDxt1 ? "DXT1" : "DXT5", psnr);
+    EXPECT_GE(psnr, 30.0);
+  }
 }
 
 }  // namespace
