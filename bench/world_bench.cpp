@@ -44,6 +44,13 @@ class BenchObject final : public ISimWorldObject {
     *out = {};
     return true;
   }
+  bool IsRenderable() override { return false; }
+  bool PreRender(IG2D*) override { return true; }
+  int RegisterEvent(const GUID*) override { return -1; }
+  int UnregisterEvent(const GUID*) override { return -1; }
+  bool RegisterEventHandler(const GUID*, IEventHandler*, std::uint32_t) override { return false; }
+  bool UnregisterEventHandler(const GUID*, IEventHandler*) override { return false; }
+  bool FireEvent(const GUID*, IEventParams*) override { return false; }
 
  private:
   std::atomic<ULONG> m_refs{1};

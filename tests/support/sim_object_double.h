@@ -3,6 +3,7 @@
 // interface built on it and add what the test needs.
 #pragma once
 
+#include <cstdint>
 #include <type_traits>
 
 #include "core/src/scenery/simworldobject_iface.h"
@@ -31,12 +32,27 @@ class TSimObjectFields : public Interface {
     *out = position;
     return true;
   }
+  bool IsRenderable() override { return renderable; }
+  bool PreRender(IG2D* renderer) override {
+    ++preRenders;
+    lastRenderer = renderer;
+    return true;
+  }
+  // An event host without events; a test that needs some overrides these.
+  int RegisterEvent(const GUID*) override { return -1; }
+  int UnregisterEvent(const GUID*) override { return -1; }
+  bool RegisterEventHandler(const GUID*, IEventHandler*, std::uint32_t) override { return false; }
+  bool UnregisterEventHandler(const GUID*, IEventHandler*) override { return false; }
+  bool FireEvent(const GUID*, IEventParams*) override { return false; }
 
   OBJID id = INVALID_OBJECT_ID;
   ClassId classId = 0;
   bool active = true;
   bool user = false;
   bool worldObject = true;
+  bool renderable = false;
+  int preRenders = 0;
+  IG2D* lastRenderer = nullptr;
   LATLONALT position{};
 };
 

@@ -124,7 +124,7 @@ int ObjectEvent::GetHandlerCount() {
 
 // ---- Parameters ----
 
-CRegisterObjectEventParams::CRegisterObjectEventParams(const GUID* eventId, ISimWorldObject* object)
+CRegisterObjectEventParams::CRegisterObjectEventParams(const GUID* eventId, ISimSystemObject* object)
     : m_pEventId(eventId), m_pObject(object) {
   if (m_pObject) m_pObject->AddRef();
 }
@@ -133,7 +133,7 @@ CRegisterObjectEventParams::~CRegisterObjectEventParams() {
   if (m_pObject) m_pObject->Release();
 }
 
-CRemoveObjectEventParams::CRemoveObjectEventParams(const GUID* eventId, ISimWorldObject* object)
+CRemoveObjectEventParams::CRemoveObjectEventParams(const GUID* eventId, ISimSystemObject* object)
     : m_pEventId(eventId), m_pObject(object) {
   if (m_pObject) m_pObject->AddRef();
 }

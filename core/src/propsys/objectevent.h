@@ -11,6 +11,7 @@
 #include "core/src/platform/com/comobject.h"
 #include "core/src/platform/com/comtypes.h"
 
+class ISimSystemObject;
 class ISimWorldObject;
 class IG2D;
 
@@ -124,14 +125,14 @@ inline constexpr GUID PrepareToRenderEventID = {
 
 struct IRegisterObjectEventParams : IEventParams {
   // No reference is added.
-  virtual ISimWorldObject* GetObject() = 0;
+  virtual ISimSystemObject* GetObject() = 0;
 
  protected:
   ~IRegisterObjectEventParams() = default;
 };
 
 struct IRemoveObjectEventParams : IEventParams {
-  virtual ISimWorldObject* GetObject() = 0;
+  virtual ISimSystemObject* GetObject() = 0;
 
  protected:
   ~IRemoveObjectEventParams() = default;
@@ -151,17 +152,17 @@ class CRegisterObjectEventParams final
   OZV_MEMORY_POOL(CRegisterObjectEventParams, 16, 33);
 
  public:
-  CRegisterObjectEventParams(const GUID* eventId, ISimWorldObject* object);
+  CRegisterObjectEventParams(const GUID* eventId, ISimSystemObject* object);
   ~CRegisterObjectEventParams();
   CRegisterObjectEventParams(const CRegisterObjectEventParams&) = delete;
   CRegisterObjectEventParams& operator=(const CRegisterObjectEventParams&) = delete;
 
   const GUID* GetEventTypeID() override { return m_pEventId; }
-  ISimWorldObject* GetObject() override { return m_pObject; }
+  ISimSystemObject* GetObject() override { return m_pObject; }
 
  private:
   const GUID* m_pEventId;
-  ISimWorldObject* m_pObject;
+  ISimSystemObject* m_pObject;
 };
 
 class CRemoveObjectEventParams final
@@ -169,17 +170,17 @@ class CRemoveObjectEventParams final
   OZV_MEMORY_POOL(CRemoveObjectEventParams, 16, 33);
 
  public:
-  CRemoveObjectEventParams(const GUID* eventId, ISimWorldObject* object);
+  CRemoveObjectEventParams(const GUID* eventId, ISimSystemObject* object);
   ~CRemoveObjectEventParams();
   CRemoveObjectEventParams(const CRemoveObjectEventParams&) = delete;
   CRemoveObjectEventParams& operator=(const CRemoveObjectEventParams&) = delete;
 
   const GUID* GetEventTypeID() override { return m_pEventId; }
-  ISimWorldObject* GetObject() override { return m_pObject; }
+  ISimSystemObject* GetObject() override { return m_pObject; }
 
  private:
   const GUID* m_pEventId;
-  ISimWorldObject* m_pObject;
+  ISimSystemObject* m_pObject;
 };
 
 // One per frame of render preparation; the firing code points it at each

@@ -10,6 +10,7 @@
 
 class IEventHandler;
 struct IEventParams;
+class IG2D;
 
 // A world object id: node id in the high half, the node's counter in the
 // low half. 0 is no object.
@@ -53,7 +54,9 @@ class ISimUnknown : public IUnknown {
   ~ISimUnknown() = default;
 };
 
-class ISimSystemObject : public ISimUnknown {
+// Every registered object is its own event host: the world fires the
+// remove and render events on it.
+class ISimSystemObject : public ISimUnknown, public ISimEventHost {
  public:
   // Whether the object implements the interface; no reference is taken.
   virtual bool SupportsInterface(REFIID iid) = 0;
@@ -83,6 +86,10 @@ class ISimWorldObject : public ISimSystemObject {
   virtual bool IsUser() = 0;
   // The object's current position; true.
   virtual bool GetLLA(LATLONALT* out) = 0;
+  // Whether the world prepares the object for each drawn 3D window.
+  virtual bool IsRenderable() = 0;
+  // The preparation of an object without a render event of its own.
+  virtual bool PreRender(IG2D* renderer) = 0;
 
  protected:
   ~ISimWorldObject() = default;

@@ -8,8 +8,10 @@
 
 class IWorldCallback {
  public:
-  virtual void OnObjectAdded(IUnknown* object) = 0;
-  virtual void OnObjectRemoved(IUnknown* object) = 0;
+  // The object comes as a plain pointer; a listener that keeps it takes
+  // its own reference.
+  virtual void OnRegisterObject(ISimSystemObject* object) = 0;
+  virtual void OnRemoveObject(ISimSystemObject* object) = 0;
 
  protected:
   ~IWorldCallback() = default;

@@ -232,14 +232,14 @@ bool can_user_control() { return g_pMulti->CanUserControl(); }
 
 class EventWorldCallbacks final : public IWorldCallback {
  public:
-  void OnObjectAdded(IUnknown* object) override {
+  void OnRegisterObject(ISimSystemObject* object) override {
     if (!object) return;
     ISimWorldObject* world = nullptr;
     if (object->QueryInterface(IID_ISimWorldObject, reinterpret_cast<void**>(&world)) < 0 || !world) return;
     if (world->IsUser()) menu_lock_lift();
     world->Release();
   }
-  void OnObjectRemoved(IUnknown*) override {}
+  void OnRemoveObject(ISimSystemObject*) override {}
 };
 EventWorldCallbacks s_worldCallbacks;
 

@@ -1,9 +1,9 @@
 // The parts of the world that are not built yet, as the registry calls
-// them: its events and object listeners, its views and world-object loaders,
-// the object spawner, and the scenery database with its regions. While an
-// entry is empty the registry takes the absent path: an IWorld operation
-// reports once and answers -1, false or 0; the registry's own steps (telling
-// listeners, filing objects in regions) do nothing; no region exists.
+// them: its views and world-object loaders, the object spawner, and the
+// scenery database with its regions. While an entry is empty the registry
+// takes the absent path: an IWorld operation reports once and answers 0;
+// the registry's own steps (filing objects in regions) do nothing; no
+// region exists.
 #pragma once
 
 #include <cstdint>
@@ -11,25 +11,9 @@
 #include "core/src/scenery/world/iworld.h"
 
 class CSceneryRegion;
-class IEventHandler;
-struct IEventParams;
 struct AWIND;
 
 struct WorldServices {
-  // --- events and object listeners --------------------------------------
-  int (*RegisterEvent)(const GUID* eventId) = nullptr;
-  int (*UnregisterEvent)(const GUID* eventId) = nullptr;
-  bool (*RegisterEventHandler)(const GUID* eventId, IEventHandler* handler, std::uint32_t value) = nullptr;
-  bool (*UnregisterEventHandler)(const GUID* eventId, IEventHandler* handler) = nullptr;
-  bool (*FireEvent)(const GUID* eventId, IEventParams* params) = nullptr;
-  void (*AddObjectListener)(IWorldCallback* listener) = nullptr;
-  void (*RemoveObjectListener)(IWorldCallback* listener) = nullptr;
-  // After a registration: the listeners and the world's register event.
-  void (*ObjectRegistered)(ISimSystemObject* object) = nullptr;
-  // During a removal, before the object loses its id: the object's own
-  // remove event, the listeners and the world's remove event.
-  void (*ObjectRemoved)(ISimSystemObject* object) = nullptr;
-
   // --- views and world-object loaders -------------------------------------
   void (*RegisterWorldObjectLoader)(WorldObjectLoader* loader) = nullptr;
   void (*UnregisterWorldObjectLoader)(WorldObjectLoader* loader) = nullptr;

@@ -11,6 +11,7 @@
 #include "core/src/libraries/qmid/qmid.h"
 #include "core/src/scenery/scenery_services.h"
 #include "core/src/scenery/world/world_services.h"
+#include "core/src/scenery/worldlisteners_iface.h"
 
 OZV_DBG_OBJ(0);
 
@@ -22,6 +23,7 @@ constexpr DWORD MSG_VIEW_WINDOW_OPENED = 355;
 constexpr DWORD MSG_VIEW_WINDOW_CLOSED = 356;
 constexpr DWORD MSG_REMOVE_ON_FLIGHT_START_DONE = 436;
 constexpr int CHAIN_AFTER_SIM_STEP = 34;
+constexpr int CHAIN_DRAW_3D_WINDOW = 13;
 constexpr int CHAIN_FRAME_RECLAIM = 36;
 constexpr int WORLD_REGION_LEVEL = 15;
 
@@ -70,6 +72,9 @@ void region_add(CSceneryRegion* region, ISimWorldObject* object) {
 void chain_sort(DWORD, void*) {
   if (s_state.world) s_state.world->SortWorldObjects();
 }
+void chain_prerender(DWORD, void* data) {
+  if (s_state.world && data) s_state.world->PreRender(static_cast<AWIND*>(data));
+}
 void chain_purge(DWORD, void*) {
   if (s_state.world) s_state.world->PurgeCompletedRequests();
 }
@@ -91,10 +96,12 @@ bool world_in_for_each() { return s_state.protectRemoveInForEach; }
 // --- life --------------------------------------------------------------------
 
 WorldImpl::WorldImpl() {
-  // Chain 13 (the pre-render step) joins with the world's events.
   chain_insert(CHAIN_AFTER_SIM_STEP, &chain_sort);
+  chain_insert(CHAIN_DRAW_3D_WINDOW, &chain_prerender);
   chain_insert(CHAIN_FRAME_RECLAIM, &chain_purge);
   chain_insert(CHAIN_MESSAGE, &chain_message);
+  for (const GUID* id : {&RegisterObjectEventID, &RemoveObjectEventID})
+    if (m_EventList.RegisterEvent(id) != 0) OZV_ASSERT_MSG(false, "the world's events cannot be made");
 }
 
 WorldImpl::~WorldImpl() {
@@ -117,13 +124,19 @@ WorldImpl::~WorldImpl() {
   for (ISimSystemObject* object : list) object->Release();
 
   chain_delete(CHAIN_AFTER_SIM_STEP, &chain_sort);
+  chain_delete(CHAIN_DRAW_3D_WINDOW, &chain_prerender);
   chain_delete(CHAIN_FRAME_RECLAIM, &chain_purge);
   chain_delete(CHAIN_MESSAGE, &chain_message);
+  m_EventList.UnregisterEvent(&RegisterObjectEventID);
+  m_EventList.UnregisterEvent(&RemoveObjectEventID);
 
   OZV_ASSERT(m_FactoryMap.size() == 0);
   OZV_ASSERT(m_RequestList.GetCount() == 0);
   for (auto& [classId, factory] : m_FactoryMap) delete factory;
   for (auto& entry : m_RequestList) delete entry.value;
+  // Events others registered on the world; the listener lists follow as
+  // members, the remove list first.
+  m_EventList.DestroyAll();
   if (m_spPlayer) m_spPlayer->Release();
 }
 
@@ -227,7 +240,7 @@ ISimSystemObject* WorldImpl::RegisterObject(ISimSystemObject* object, OBJID id, 
       m_hashObjects.Find(object_id(object))->info = info;
     }
   }
-  if (g_WorldServices.ObjectRegistered) g_WorldServices.ObjectRegistered(object);
+  NotifyRegistered(object);
   return object;
 }
 
@@ -264,7 +277,7 @@ ISimSystemObject* WorldImpl::RemoveObject(ISimSystemObject* object) {
         OZV_ASSERT_MSG(false, "pReg->RemoveWorldObject(pWorldObj)");
       delete record;
     }
-    if (g_WorldServices.ObjectRemoved) g_WorldServices.ObjectRemoved(object);
+    NotifyRemoved(object);
     object->SetID(INVALID_OBJECT_ID);
     result = object;
   }
@@ -380,37 +393,12 @@ void forward(bool& reported, const char* name, Args... args) {
 }
 
 struct AbsentReports {
-  bool registerEvent, unregisterEvent, registerHandler, unregisterHandler, fireEvent, addListener,
-      removeListener, registerLoader, unregisterLoader, flushLoader, doneLoading, pendingCount, viewCenters,
-      create;
+  bool registerLoader, unregisterLoader, flushLoader, doneLoading, pendingCount, viewCenters, create;
 };
 AbsentReports s_absent{};
 
 }  // namespace
 
-int WorldImpl::RegisterEvent(const GUID* eventId) {
-  return forward_or<&WorldServices::RegisterEvent>(-1, s_absent.registerEvent, "RegisterEvent", eventId);
-}
-int WorldImpl::UnregisterEvent(const GUID* eventId) {
-  return forward_or<&WorldServices::UnregisterEvent>(-1, s_absent.unregisterEvent, "UnregisterEvent", eventId);
-}
-bool WorldImpl::RegisterEventHandler(const GUID* eventId, IEventHandler* handler, std::uint32_t value) {
-  return forward_or<&WorldServices::RegisterEventHandler>(false, s_absent.registerHandler, "RegisterEventHandler",
-                                                          eventId, handler, value);
-}
-bool WorldImpl::UnregisterEventHandler(const GUID* eventId, IEventHandler* handler) {
-  return forward_or<&WorldServices::UnregisterEventHandler>(false, s_absent.unregisterHandler,
-                                                            "UnregisterEventHandler", eventId, handler);
-}
-bool WorldImpl::FireEvent(const GUID* eventId, IEventParams* params) {
-  return forward_or<&WorldServices::FireEvent>(false, s_absent.fireEvent, "FireEvent", eventId, params);
-}
-void WorldImpl::AddObjectListener(IWorldCallback* listener) {
-  forward<&WorldServices::AddObjectListener>(s_absent.addListener, "AddObjectListener", listener);
-}
-void WorldImpl::RemoveObjectListener(IWorldCallback* listener) {
-  forward<&WorldServices::RemoveObjectListener>(s_absent.removeListener, "RemoveObjectListener", listener);
-}
 void WorldImpl::RegisterWorldObjectLoader(WorldObjectLoader* loader) {
   forward<&WorldServices::RegisterWorldObjectLoader>(s_absent.registerLoader, "RegisterWorldObjectLoader", loader);
 }
@@ -445,6 +433,13 @@ IWorld* scenedb_get_world() { return s_state.world; }
 
 namespace {
 
+void world_add_listener(IWorldCallback* listener) {
+  if (s_state.world) s_state.world->AddObjectListener(listener);
+}
+void world_remove_listener(IWorldCallback* listener) {
+  if (s_state.world) s_state.world->RemoveObjectListener(listener);
+}
+
 void world_remove_object(ISimSystemObject* object) {
   if (s_state.world) s_state.world->RemoveObject(object);
 }
@@ -461,6 +456,8 @@ void world_init() {
   s_absent = {};
   g_SceneryServices.WorldRemoveObject = &world_remove_object;
   g_SceneryServices.WorldUserObjectGet = &world_user_object;
+  g_SceneryServices.WorldAddObjectListener = &world_add_listener;
+  g_SceneryServices.WorldRemoveObjectListener = &world_remove_listener;
 }
 
 void world_deinit() {
@@ -468,6 +465,8 @@ void world_deinit() {
   if (!s_state.world) return;
   g_SceneryServices.WorldRemoveObject = nullptr;
   g_SceneryServices.WorldUserObjectGet = nullptr;
+  g_SceneryServices.WorldAddObjectListener = nullptr;
+  g_SceneryServices.WorldRemoveObjectListener = nullptr;
   WorldImpl* world = s_state.world;
   s_state.world = nullptr;
   delete world;

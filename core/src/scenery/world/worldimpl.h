@@ -8,10 +8,13 @@
 
 #include "core/src/include/tmemorypool.h"
 #include "core/src/include/tvector.h"
-#include "core/src/scenery/world/objecttable.h"
 #include "core/src/scenery/world/iworld.h"
+#include "core/src/scenery/world/objecteventlist.h"
+#include "core/src/scenery/world/objecttable.h"
+#include "core/src/scenery/world/worldlisteners.h"
 
 class CSceneryRegion;
+struct AWIND;
 
 // Where a registered world object is filed.
 struct WorldObjectInfo {
@@ -86,6 +89,9 @@ class WorldImpl final : public IWorld {
 
   // Chain 34: each world object moves to the region of its new position.
   void SortWorldObjects();
+  // Chain 13, once per drawn 3D window: each renderable world object but
+  // the user's gets the render event, or PreRender when it has none.
+  void PreRender(AWIND* window);
   // Chain 36: done creation requests go back to their pool.
   void PurgeCompletedRequests();
   // Message 39 or 55 (notify), and 436.
@@ -98,12 +104,25 @@ class WorldImpl final : public IWorld {
   ObjectTable& Objects() { return m_hashObjects; }
   std::uint16_t NodeId() const { return m_NodeId; }
   std::size_t RequestCount() const { return static_cast<std::size_t>(m_RequestList.GetCount()); }
+  const Event& RegisterListeners() const { return m_RegisterObjectEvent; }
+  const Event& RemoveListeners() const { return m_RemoveObjectEvent; }
 
  private:
   bool AddObjectToTheHash(ISimSystemObject* object, OBJID id);
   void CompleteWithoutFactory(const CREATE_INSTANCE_PARAMS* params);
   // Off the remove-on-flight-start list and out of the user slot.
   void DropFromLists(ISimSystemObject* object);
+  // Two records, one for each listener list; nothing when either cannot
+  // be had.
+  void QueueListenerChange(std::uint32_t operation, IWorldCallback* listener);
+  void NotifyRegistered(ISimSystemObject* object);
+  void NotifyRemoved(ISimSystemObject* object);
+
+  // Declared first, destroyed last: the register list goes after the
+  // remove list, and both after the world's events.
+  Event m_RegisterObjectEvent;
+  Event m_RemoveObjectEvent;
+  ObjectEventList m_EventList;
 
   std::uint16_t m_NodeId = 0;
   std::uint16_t m_NextObjectId = 0;

@@ -14,6 +14,7 @@
 #include "core/src/include/tservicetable.h"
 #include "core/src/libraries/qmid/qmid.h"
 #include "core/src/scenery/scenery_services.h"
+#include "core/src/scenery/world/objecteventlist.h"
 #include "core/src/scenery/world/world_services.h"
 #include "core/src/scenery/world/worldimpl.h"
 #include "tests/support/sim_object_double.h"
@@ -21,7 +22,7 @@
 namespace world_test {
 
 // A world object (or, with worldObject false, a plain system object) that
-// counts its references and deletes itself at 0.
+// counts its references, deletes itself at 0 and hosts real events.
 class TestObject final : public ozv_test::TSimObjectFields<ISimWorldObject> {
  public:
   static TestObject* Make(ClassId cls = 1, bool user = false) {
@@ -42,9 +43,29 @@ class TestObject final : public ozv_test::TSimObjectFields<ISimWorldObject> {
   ULONG AddRef() override { return ++refs; }
   ULONG Release() override {
     const ULONG left = --refs;
-    if (left == 0) delete this;
+    if (left == 0) {
+      if (deleted) ++*deleted;
+      delete this;
+    }
     return left;
   }
+  int RegisterEvent(const GUID* id) override { return events.RegisterEvent(id); }
+  int UnregisterEvent(const GUID* id) override { return events.UnregisterEvent(id); }
+  bool RegisterEventHandler(const GUID* id, IEventHandler* h, std::uint32_t v) override {
+    return events.RegisterEventHandler(id, h, v);
+  }
+  bool UnregisterEventHandler(const GUID* id, IEventHandler* h) override {
+    return events.UnregisterEventHandler(id, h);
+  }
+  bool FireEvent(const GUID* id, IEventParams* p) override { return events.FireEvent(id, p); }
+  bool PreRender(IG2D* renderer) override {
+    if (prepared) prepared->push_back(object_id(this));
+    return TSimObjectFields::PreRender(renderer);
+  }
+  ObjectEventList events;
+  // Where the object notes its PreRender calls by id and its end, when set.
+  std::vector<OBJID>* prepared = nullptr;
+  int* deleted = nullptr;
   // The registry runs on one thread: a plain count keeps the big runs quick
   // under the thread checker.
   ULONG refs = 1;

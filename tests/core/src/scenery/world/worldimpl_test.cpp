@@ -320,15 +320,14 @@ TEST_F(WorldTest, OneRegistryServesTheProgramAndUnbuiltPartsAnswerAbsent) {
   g_SceneryServices.WorldRemoveObject(user);
   EXPECT_EQ(object_id(user), INVALID_OBJECT_ID);
 
+  // The listener entries come and go with the world.
+  EXPECT_TRUE(g_SceneryServices.WorldAddObjectListener && g_SceneryServices.WorldRemoveObjectListener);
+
   // Each unbuilt operation reports once and answers its absent value.
   {
-    ozv_test::ExpectReports absent({{DEBUGR_LEVEL_ERROR, "IWorld::RegisterEvent"},
-                                    {DEBUGR_LEVEL_ERROR, "IWorld::GetPendingLoadCount"},
-                                    {DEBUGR_LEVEL_ERROR, "IWorld::FireEvent"},
+    ozv_test::ExpectReports absent({{DEBUGR_LEVEL_ERROR, "IWorld::GetPendingLoadCount"},
                                     {DEBUGR_LEVEL_ERROR, "IWorld::Create"}});
-    EXPECT_FALSE(w->FireEvent(&IID_ISimWorldObject, nullptr));
-    EXPECT_EQ(w->RegisterEvent(&IID_ISimWorldObject), -1);
-    EXPECT_EQ(w->RegisterEvent(&IID_ISimWorldObject), -1);
+    EXPECT_EQ(w->GetPendingLoadCount(), 0u);
     EXPECT_EQ(w->GetPendingLoadCount(), 0u);
     w->Create(nullptr, 0, nullptr, nullptr, nullptr);
   }
