@@ -486,5 +486,154 @@ TEST_F(WorldTest, RandomListenerChangesCallEachActiveListenerOncePerNotification
   EXPECT_EQ(CRemoveObjectEventParams::GetMemoryPool().GetAllocatedCount(), remBefore);
 }
 
+// A display device that only hands out its graphics device.
+class DeviceDouble final : public D3D10DisplayDevice {
+ public:
+  explicit DeviceDouble(IG2D* g) : g2d(g) {}
+  IG2D* g2d;
+  bool GetName(char*, int) override { return false; }
+  HWND GetDeviceWindow() override { return nullptr; }
+  int GetAdapterIndex() override { return 0; }
+  bool IsValid() override { return true; }
+  bool IsDeviceLost() override { return false; }
+  IG2D* GetIG2D() override { return g2d; }
+  void MakeCurrent() override {}
+  void AddWindow(HWND) override {}
+  void GetClientRect(RECT*) override {}
+  HRGN GetMainWndRgn() override { return nullptr; }
+  void SetMainWndRgn(HRGN) override {}
+  void GetMainWndRect(RECT*) override {}
+  void SetMainWndRect(const RECT&) override {}
+  bool IsDirty() override { return false; }
+  void SetDirty(bool) override {}
+  void Fill(int, int, int, int, std::uint32_t) override {}
+  void FillRect(const RECT*, std::uint32_t) override {}
+  void FlipBegin() override {}
+  void FlipEnd(std::uint32_t) override {}
+  void Present(const RECT*, const RECT*, HWND, int) override {}
+  bool IsUsingFallbackAdapter() override { return false; }
+  bool CanDrawDeviceSurface() override { return false; }
+  bool GetDisplayMode(int*, int*, int*) override { return false; }
+  void ReloadShaders() override {}
+};
+
+// Objects at fixed ids: 10 renderable with a render event, 20 renderable
+// without, 30 not renderable, 40 the user, 50 a plain system object, 60
+// renderable without an event. Each preparation notes the id.
+TEST_F(WorldTest, EachDrawnWindowPreparesTheRenderableObjectsButTheUsersInIdOrder) {
+  ozv_test::NullG2D g2d;
+  DeviceDouble device(&g2d), bare(nullptr);
+  const struct Case {
+    const char* what;
+    D3D10DisplayDevice* device;
+    bool data;
+    bool changeInside;  // 10's handler removes 20, registers 5 and 70
+    std::vector<OBJID> prepared;
+    const char* report;
+  } cases[] = {
+      {"a window with a device", &device, true, false, {10, 20, 60}, nullptr},
+      {"objects come and go inside the pass", &device, true, true, {10, 60, 70}, nullptr},
+      {"no window", &device, false, false, {}, nullptr},
+      {"a window without a device", nullptr, true, false, {}, "pRenderer != NULL"},
+      {"a device without a renderer", &bare, true, false, {}, "pRenderer != NULL"},
+  };
+  const int paramsBefore = CRenderEventParams::GetMemoryPool().GetAllocatedCount();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<OBJID> prepared;
+    std::map<OBJID, TestObject*> at;
+    for (OBJID id : {10u, 20u, 30u, 40u, 50u, 60u}) {
+      TestObject* o = Make(1, id == 40);
+      o->renderable = id != 30;
+      o->worldObject = id != 50;
+      o->prepared = &prepared;
+      ASSERT_EQ(Register(o, id), id);
+      at[id] = o;
+    }
+    TestObject* early = Make();
+    TestObject* late = Make();
+    early->renderable = late->renderable = true;
+    early->prepared = late->prepared = &prepared;
+    Log log;
+    NoteHandler onRender("render", &log), onUser("user", &log);
+    onRender.on = [&](IEventParams* p) {
+      auto* params = static_cast<IRenderEventParams*>(p);
+      EXPECT_EQ(*p->GetEventTypeID(), PrepareToRenderEventID);
+      EXPECT_TRUE(answers(p, IID_IRenderEventParams));
+      EXPECT_EQ(params->GetRenderedObject(), at[10]);
+      EXPECT_EQ(params->GetG2D(), &g2d);
+      prepared.push_back(object_id(params->GetRenderedObject()));
+      if (!c.changeInside) return;
+      w->RemoveObject(at[20]);
+      Register(early, 5);
+      Register(late, 70);
+    };
+    for (OBJID id : {10u, 40u}) {
+      at[id]->RegisterEvent(&PrepareToRenderEventID);
+      at[id]->RegisterEventHandler(&PrepareToRenderEventID, id == 10 ? &onRender : &onUser, 0);
+    }
+    AWIND window{};
+    window.pAppDevice = static_cast<D3D10DisplayDevice*>(c.device);
+    {
+      ozv_test::ReportCapture reports;
+      chain_broadcast(13, 0, c.data ? &window : nullptr);
+      EXPECT_EQ(reports.assertions(), c.report ? 1 : 0);
+      if (c.report) {
+        EXPECT_TRUE(reports.contains(c.report));
+      }
+    }
+    EXPECT_EQ(prepared, c.prepared);
+    EXPECT_EQ(log.size(), c.prepared.empty() ? 0u : 1u);  // the user's handler never
+    EXPECT_EQ(at[10]->preRenders, 0);
+    for (TestObject* o : {at[20], at[60]}) {
+      const bool once = !c.prepared.empty() && (o == at[60] || !c.changeInside);
+      EXPECT_EQ(o->preRenders, once ? 1 : 0);
+      EXPECT_EQ(o->lastRenderer, once ? &g2d : nullptr);
+    }
+    for (auto& [id, o] : at) {
+      o->UnregisterEventHandler(&PrepareToRenderEventID, id == 10 ? &onRender : &onUser);
+      o->UnregisterEvent(&PrepareToRenderEventID);
+      w->RemoveObject(o);
+      EXPECT_EQ(o->refs, 1u);
+    }
+    w->RemoveObject(early);
+    w->RemoveObject(late);
+    EXPECT_EQ(CRenderEventParams::GetMemoryPool().GetAllocatedCount(), paramsBefore);
+  }
+}
+
+int live_entries(int chain) {
+  const CHAIN_LIST* list = chain_list_get(chain);
+  int n = 0;
+  for (int i = 0; list && i < list->count; ++i) n += !(list->entries[i].flags & CHAIN_ENTRY_DELETED);
+  return n;
+}
+
+TEST_F(WorldTest, TheWorldJoinsItsChainsAndEndsItsEventsBeforeItsListenerLists) {
+  const int chains[] = {34, 13, 36, CHAIN_MESSAGE};
+  std::vector<int> with;
+  for (int chain : chains) with.push_back(live_entries(chain));
+  Log log;
+  Listener l("L", &log);
+  NoteHandler h("H", &log);
+  w->AddObjectListener(&l);
+  w->RegisterEventHandler(&RegisterObjectEventID, &h, 0);
+  Register(Make());
+  w->RemoveObject(m_objects.back());
+  {
+    // The world's event, then the remove list, then the register list.
+    ozv_test::ReportCapture reports;
+    world_deinit();
+    EXPECT_EQ(reports.count(DEBUGR_LEVEL_ASSERT, "m_ActiveHandlerList.size() == 0"), 3);
+    EXPECT_EQ(reports.assertions(), 3);
+  }
+  EXPECT_EQ(log, (Log{"L reg", "H", "L rem"}));
+  EXPECT_FALSE(g_SceneryServices.WorldAddObjectListener || g_SceneryServices.WorldRemoveObjectListener);
+  for (std::size_t i = 0; i < std::size(chains); ++i) EXPECT_EQ(live_entries(chains[i]), with[i] - 1) << chains[i];
+  world_init();
+  w = world_impl();
+  for (std::size_t i = 0; i < std::size(chains); ++i) EXPECT_EQ(live_entries(chains[i]), with[i]) << chains[i];
+}
+
 }  // namespace
 }  // namespace world_test
