@@ -97,6 +97,12 @@ GOALS = [
      "world_bench", r"BM_WorldClassWalk", "us_per_walk", max, "<=", 100.0, "us"),
     ("World registry: inline CreateInstance + reclaim",
      "world_bench", r"BM_WorldCreateInstanceAndReclaim", "us_per_request", max, "<=", 1.0, "us"),
+    ("World render pass, 10,000 renderable objects, half with render events",
+     "world_bench", r"BM_WorldPreRender", "ns_per_object", max, "<=", 100.0, "ns"),
+    ("World register + remove, 8 listeners, 2 handlers: over the bare pair",
+     "world_bench", r"BM_WorldRegisterRemoveWithListeners", "us_over_bare", max, "<=", 1.0, "us"),
+    ("World register + remove, 8 listeners, 2 handlers: heap calls",
+     "world_bench", r"BM_WorldRegisterRemoveWithListeners", "heap_calls", max, "<=", 0.0, "calls"),
     ("Cut and join a shuffled 100 kB message",
      "net_bench", r"BM_CutAndJoinShuffled100k", "MB_per_s", min, ">=", 500.0, "MB/s"),
 ]

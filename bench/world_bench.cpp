@@ -1,13 +1,23 @@
-// The world registry with 10,000 objects: look-up by id, register + remove,
-// a walk over one class, and an inline CreateInstance with its reclaim.
+// The world registry with 10,000 objects: look-up by id, register + remove
+// (bare, and with listeners and handlers), a walk over one class, an inline
+// CreateInstance with its reclaim, and the render pass of one window.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "bench/alloc_counter.h"
+#include "core/src/api/chain/chain.h"
+#include "core/src/api/debugr.h"
+#include "core/src/g2d/d3d10displaydevice.h"
+#include "core/src/platform/win/msgbox.h"
 #include "core/src/scenery/world/worldimpl.h"
+#include "core/src/scenery/worldlisteners_iface.h"
+#include "core/src/window/awind.h"
+#include "tests/support/null_g2d.h"
 
 namespace {
 
@@ -44,13 +54,22 @@ class BenchObject final : public ISimWorldObject {
     *out = {};
     return true;
   }
-  bool IsRenderable() override { return false; }
-  bool PreRender(IG2D*) override { return true; }
-  int RegisterEvent(const GUID*) override { return -1; }
-  int UnregisterEvent(const GUID*) override { return -1; }
-  bool RegisterEventHandler(const GUID*, IEventHandler*, std::uint32_t) override { return false; }
-  bool UnregisterEventHandler(const GUID*, IEventHandler*) override { return false; }
-  bool FireEvent(const GUID*, IEventParams*) override { return false; }
+  bool IsRenderable() override { return m_world; }
+  bool PreRender(IG2D* renderer) override {
+    benchmark::DoNotOptimize(renderer);
+    return true;
+  }
+  int RegisterEvent(const GUID* id) override { return m_events ? m_events->RegisterEvent(id) : -1; }
+  int UnregisterEvent(const GUID* id) override { return m_events ? m_events->UnregisterEvent(id) : -1; }
+  bool RegisterEventHandler(const GUID* id, IEventHandler* h, std::uint32_t v) override {
+    return m_events && m_events->RegisterEventHandler(id, h, v);
+  }
+  bool UnregisterEventHandler(const GUID* id, IEventHandler* h) override {
+    return m_events && m_events->UnregisterEventHandler(id, h);
+  }
+  bool FireEvent(const GUID* id, IEventParams* p) override { return m_events && m_events->FireEvent(id, p); }
+  // Gives the object an event host of its own.
+  void HostEvents() { m_events = std::make_unique<ObjectEventList>(); }
 
  private:
   std::atomic<ULONG> m_refs{1};
@@ -58,17 +77,20 @@ class BenchObject final : public ISimWorldObject {
   ClassId m_class;
   bool m_active = true;
   bool m_world;
+  std::unique_ptr<ObjectEventList> m_events;
 };
 
 // A registry holding 10,000 objects of ten classes. They are plain system
-// objects: the world-object records come from a pool of 64 a page, which
-// reports past 100 pages.
+// objects unless asked: the world-object records come from a pool of 64 a
+// page, which reports past 100 pages (once, through the quiet reporter of
+// a benchmark program).
 struct Populated {
-  Populated() {
+  explicit Populated(bool world = false) {
     world_init();
     objects.reserve(kObjects);
     for (int i = 0; i < kObjects; ++i) {
-      objects.emplace_back(new BenchObject(1 + i % 10, false));
+      objects.emplace_back(new BenchObject(1 + i % 10, world));
+      if (world && i % 2 == 0) objects.back()->HostEvents();
       world_impl()->RegisterObject(objects.back(), REQUEST_NEW_ID, false);
     }
   }
@@ -113,6 +135,113 @@ void BM_WorldRegisterRemove(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_WorldRegisterRemove);
+
+class NullListener final : public IWorldCallback {
+ public:
+  void OnRegisterObject(ISimSystemObject* o) override { benchmark::DoNotOptimize(o); }
+  void OnRemoveObject(ISimSystemObject* o) override { benchmark::DoNotOptimize(o); }
+};
+
+class NullHandler final : public IEventHandler {
+ public:
+  void Handler(IEventParams* p) override { benchmark::DoNotOptimize(p); }
+};
+
+// Register + remove with 8 listeners and a handler on each of the world's
+// two events, against the bare pair timed in the same run.
+void BM_WorldRegisterRemoveWithListeners(benchmark::State& state) {
+  Populated world;
+  WorldImpl* w = world_impl();
+  BenchObject extra(3, true);
+  auto pair = [&] {
+    w->RegisterObject(&extra, REQUEST_NEW_ID, true);
+    w->RemoveObject(&extra);
+  };
+  constexpr int kBare = 20000;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kBare; ++i) pair();
+  const double bareUs =
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kBare;
+
+  NullListener listeners[8];
+  NullHandler onRegister, onRemove;
+  for (NullListener& l : listeners) w->AddObjectListener(&l);
+  w->RegisterEventHandler(&RegisterObjectEventID, &onRegister, 0);
+  w->RegisterEventHandler(&RemoveObjectEventID, &onRemove, 0);
+  pair();  // the queues are applied here, not in the timed loop
+  const long long heapBefore = bench::allocations();
+  std::int64_t n = 0;
+  const auto timedStart = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    pair();
+    ++n;
+  }
+  const double us =
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - timedStart).count() /
+      static_cast<double>(n ? n : 1);
+  state.counters["heap_calls"] = n ? static_cast<double>(bench::allocations() - heapBefore) / n : 0.0;
+  state.counters["us_per_pair"] = us;
+  state.counters["bare_us_per_pair"] = bareUs;
+  state.counters["us_over_bare"] = us - bareUs;
+  for (NullListener& l : listeners) w->RemoveObjectListener(&l);
+  w->UnregisterEventHandler(&RegisterObjectEventID, &onRegister);
+  w->UnregisterEventHandler(&RemoveObjectEventID, &onRemove);
+  pair();
+}
+BENCHMARK(BM_WorldRegisterRemoveWithListeners);
+
+class BenchDevice final : public D3D10DisplayDevice {
+ public:
+  explicit BenchDevice(IG2D* g) : m_g2d(g) {}
+  bool GetName(char*, int) override { return false; }
+  HWND GetDeviceWindow() override { return nullptr; }
+  int GetAdapterIndex() override { return 0; }
+  bool IsValid() override { return true; }
+  bool IsDeviceLost() override { return false; }
+  IG2D* GetIG2D() override { return m_g2d; }
+  void MakeCurrent() override {}
+  void AddWindow(HWND) override {}
+  void GetClientRect(RECT*) override {}
+  HRGN GetMainWndRgn() override { return nullptr; }
+  void SetMainWndRgn(HRGN) override {}
+  void GetMainWndRect(RECT*) override {}
+  void SetMainWndRect(const RECT&) override {}
+  bool IsDirty() override { return false; }
+  void SetDirty(bool) override {}
+  void Fill(int, int, int, int, std::uint32_t) override {}
+  void FillRect(const RECT*, std::uint32_t) override {}
+  void FlipBegin() override {}
+  void FlipEnd(std::uint32_t) override {}
+  void Present(const RECT*, const RECT*, HWND, int) override {}
+  bool IsUsingFallbackAdapter() override { return false; }
+  bool CanDrawDeviceSurface() override { return false; }
+  bool GetDisplayMode(int*, int*, int*) override { return false; }
+  void ReloadShaders() override {}
+
+ private:
+  IG2D* m_g2d;
+};
+
+// One window's render pass over 10,000 renderable objects, half of them
+// with a render event and one handler.
+void BM_WorldPreRender(benchmark::State& state) {
+  // 10,000 world objects take the record pool past 100 pages, which it
+  // reports once; that is known here, so the box is answered quietly.
+  debugr_box_answer_set([](void*, const char*) { return plat::win::IDIGNORE; }, nullptr);
+  Populated world(true);
+  debugr_box_answer_set(nullptr, nullptr);
+  NullHandler onRender;
+  for (BenchObject* o : world.objects)
+    if (o->RegisterEvent(&PrepareToRenderEventID) == 0) o->RegisterEventHandler(&PrepareToRenderEventID, &onRender, 0);
+  ozv_test::NullG2D g2d;
+  BenchDevice device(&g2d);
+  AWIND window{};
+  window.pAppDevice = &device;
+  timed(state, "ns_per_object", kObjects, [&] { chain_broadcast(13, 0, &window); });
+  for (BenchObject* o : world.objects)
+    if (o->UnregisterEventHandler(&PrepareToRenderEventID, &onRender)) o->UnregisterEvent(&PrepareToRenderEventID);
+}
+BENCHMARK(BM_WorldPreRender);
 
 void BM_WorldClassWalk(benchmark::State& state) {
   Populated world;
