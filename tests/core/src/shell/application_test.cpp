@@ -38,10 +38,12 @@
 #include "core/src/platform/win/msgbox.h"
 #include "core/src/platform/win/userstate.h"
 #include "core/src/platform/win/window.h"
+#include "core/src/scenery/world/iworld.h"
 #include "core/src/shell/appstate_iface.h"
 #include "core/src/shell/exitinstance.h"
 #include "core/src/shell/handover.h"
 #include "core/src/shell/mainwindow.h"
+#include "core/src/shell/eventproc.h"
 #include "core/src/shell/executive.h"
 #include "core/src/shell/messageloop.h"
 #include "core/src/shell/splash.h"
@@ -148,6 +150,13 @@ class Startup : public testing::Test {
     splash_destroy();
     // A start the test did not shut down leaves the executive's modules up.
     if (exec_guid_library()) exec_deinit();
+    // And the world registry, with the shell's listener: it goes as the
+    // shutdown message takes it, then the registry ends as DeinitSystems
+    // ends it.
+    if (scenedb_get_world()) {
+      event_chain_message_handler(55, nullptr);
+      world_deinit();
+    }
     // What the program's shutdown releases (the keyboard hook, the window
     // classes), and the two classes it keeps for the process's life.
     ApplicationDeinit();
