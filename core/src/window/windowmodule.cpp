@@ -190,7 +190,7 @@ void show_main_view() {
 
 class UserObjectListener final : public IWorldCallback {
  public:
-  void OnObjectAdded(IUnknown* object) override {
+  void OnRegisterObject(ISimSystemObject* object) override {
     if (!object || !g_SceneryServices.WorldUserObjectGet) return;
     ISimWorldObject* world = nullptr;
     if (object->QueryInterface(IID_ISimWorldObject, reinterpret_cast<void**>(&world)) != 0 || !world) return;
@@ -198,7 +198,7 @@ class UserObjectListener final : public IWorldCallback {
     world->Release();
     if (user) user_object_loaded();
   }
-  void OnObjectRemoved(IUnknown*) override {}
+  void OnRemoveObject(ISimSystemObject*) override {}
 
   static void user_object_loaded() {
     cut_scene_end();
