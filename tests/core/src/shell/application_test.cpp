@@ -111,6 +111,15 @@ std::vector<ozv_test::ExpectedReport> absent_with_controls() {
   return list;
 }
 
+bool chain_holds(int chain, CHAIN_FUNCTION function) {
+  const CHAIN_LIST* list = chain_list_get(chain);
+  for (int i = 0; list && i < list->count; ++i)
+    if (list->entries[i].function == reinterpret_cast<CHAIN_FUNCTION_ANY>(function) &&
+        !(list->entries[i].flags & CHAIN_ENTRY_DELETED))
+      return true;
+  return false;
+}
+
 class Startup : public testing::Test {
  protected:
   void SetUp() override {
@@ -150,11 +159,12 @@ class Startup : public testing::Test {
     splash_destroy();
     // A start the test did not shut down leaves the executive's modules up.
     if (exec_guid_library()) exec_deinit();
-    // And the world registry, with the shell's listener: it goes as the
-    // shutdown message takes it, then the registry ends as DeinitSystems
+    // And the world registry with its listeners: the shutdown message takes
+    // them off unless the program's own shutdown sent it (and took the
+    // shell's message handler out), then the registry ends as DeinitSystems
     // ends it.
     if (scenedb_get_world()) {
-      event_chain_message_handler(55, nullptr);
+      if (chain_holds(CHAIN_MESSAGE, &event_chain_message_handler)) chain_broadcast(CHAIN_MESSAGE, 55, nullptr);
       world_deinit();
     }
     // What the program's shutdown releases (the keyboard hook, the window
