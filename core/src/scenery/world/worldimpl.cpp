@@ -11,7 +11,6 @@
 #include "core/src/libraries/qmid/qmid.h"
 #include "core/src/scenery/scenery_services.h"
 #include "core/src/scenery/world/world_services.h"
-#include "core/src/scenery/worldlisteners_iface.h"
 
 OZV_DBG_OBJ(0);
 

@@ -118,8 +118,8 @@ class WorldImpl final : public IWorld {
   void NotifyRegistered(ISimSystemObject* object);
   void NotifyRemoved(ISimSystemObject* object);
 
-  // Declared first, destroyed last: the register list goes after the
-  // remove list, and both after the world's events.
+  // Members end in reverse order: the world's events (the destructor has
+  // ended them already), then the remove list, then the register list.
   Event m_RegisterObjectEvent;
   Event m_RemoveObjectEvent;
   ObjectEventList m_EventList;
