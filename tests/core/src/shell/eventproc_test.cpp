@@ -14,6 +14,8 @@
 #include "core/src/flight/flight_iface.h"
 #include "core/src/include/tservicetable.h"
 #include "core/src/platform/win/clipboard.h"
+#include "core/src/scenery/scenery_services.h"
+#include "core/src/scenery/world/iworld.h"
 #include "core/src/shell/executive.h"
 #include "core/src/shell/mainwindow_iface.h"
 #include "core/src/shell/settingsfile.h"
@@ -24,6 +26,7 @@
 #include "core/src/simscheduler/simscheduler.h"
 #include "tests/core/src/platform/win/win_fixture.h"
 #include "tests/support/report_capture.h"
+#include "tests/support/sim_object_double.h"
 
 namespace {
 
@@ -236,6 +239,51 @@ TEST_F(EventProcTest, TheMenuLockRefusesMostCommands) {
   EXPECT_EQ(rec.menu[0x1005], 0u);
   EXPECT_EQ(event_proc(0x1421, 0, 0), 1);
   EXPECT_EQ(g_SimScheduler.m_nSimSpeed, 64);
+}
+
+// A world object that lives on the test's stack.
+class StackObject final : public ozv_test::TSimObjectFields<ISimWorldObject> {
+ public:
+  HRESULT QueryInterface(REFIID iid, void** out) override {
+    *out = iid == IID_IUnknown || SupportsInterface(iid) ? this : nullptr;
+    if (!*out) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++refs; }
+  ULONG Release() override { return --refs; }
+  ULONG refs = 1;
+};
+
+// The real world registry: from message 54 to 55 the shell's listener hears
+// every registration and lifts the menu lock for the user's object.
+TEST_F(EventProcTest, TheUsersRegistrationLiftsTheMenuLockFromMessage54To55) {
+  TScopedServices<SceneryServices> scenery(g_SceneryServices);
+  world_init();
+  IWorld* world = scenedb_get_world();
+  const struct Case {
+    const char* what;
+    DWORD before;  // the message sent first, 0 for none
+    bool user;
+    int lock;
+  } cases[] = {
+      {"no listener yet", 0, true, 1},
+      {"the user after 54", 54, true, 0},
+      {"another object", 0, false, 1},
+      {"the user after 55", 55, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.before) event_chain_message_handler(c.before, nullptr);
+    event_menu_lock_set(1);
+    StackObject object;
+    object.user = c.user;
+    ASSERT_EQ(world->RegisterObject(&object, REQUEST_NEW_ID, false), &object);
+    EXPECT_EQ(event_menu_lock_get(), c.lock);
+    world->RemoveObject(&object);
+    EXPECT_EQ(object.refs, 1u);
+  }
+  world_deinit();  // no listener left to report
 }
 
 TEST_F(EventProcTest, RateCommandsSetTheSimulationRate) {
