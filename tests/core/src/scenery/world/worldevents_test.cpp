@@ -213,7 +213,6 @@ TEST_F(WorldTest, AHandlerDroppingTheLastReferenceLeavesTheObjectAliveUntilRemov
   Register(o);
   Log log;
   NoteHandler drop("drop", &log);
-  drop.on = [&](IEventParams*) { o->Release(); };
   ASSERT_EQ(o->RegisterEvent(&RemoveObjectEventID), 0);
   o->RegisterEventHandler(&RemoveObjectEventID, &drop, 0);
   Listener l("L", &log);
