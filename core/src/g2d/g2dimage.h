@@ -26,6 +26,18 @@ constexpr std::int32_t IMG_FLOAT16_GRAYSCALE = 16;
 constexpr std::int32_t IMG_64_BIT = 17;      // four 16-bit floats
 constexpr std::int32_t IMG_MAX = 18;         // no image
 
+inline bool image_format_is_dxt(std::uint32_t format) {
+  return format == IMG_DXT1 || format == IMG_DXT3 || format == IMG_DXT5;
+}
+
+// Bytes of one level of a block-compressed format: whole 4 x 4 blocks, also
+// below 4 x 4. Header only, so the front end's file reader sizes levels the
+// way the textures do without linking them.
+inline std::uint64_t image_dxt_level_bytes(std::uint32_t format, std::uint32_t width, std::uint32_t height) {
+  const std::uint64_t blocks = std::uint64_t{(width + 3) / 4} * ((height + 3) / 4);
+  return blocks * (format == IMG_DXT1 ? 8 : 16);
+}
+
 // No mip level.
 constexpr std::uint32_t MIP_UNDEFINED = 0xFFFFFFFF;
 

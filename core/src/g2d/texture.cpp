@@ -24,7 +24,7 @@ namespace {
 // Bits per pixel by format; -1 where the table gives none.
 constexpr int kFormatBits[IMG_MAX] = {8, 8, 16, 16, 16, 24, 32, 4, 8, 8, 16, 0, -1, 8, -1, -1, -1, 64};
 
-bool is_dxt(DWORD format) { return format == IMG_DXT1 || format == IMG_DXT3 || format == IMG_DXT5; }
+bool is_dxt(DWORD format) { return image_format_is_dxt(format); }
 
 // The shared palette of palette textures without one of their own: a grey
 // ramp, opaque. Never freed.
@@ -108,10 +108,7 @@ DWORD ULog2(DWORD x) {
 
 std::uint64_t texture_level_bytes(DWORD format, DWORD width, DWORD height) {
   // Compressed levels are made of whole 4 x 4 blocks, also below 4 x 4.
-  if (is_dxt(format)) {
-    const std::uint64_t blocks = std::uint64_t{(width + 3) / 4} * ((height + 3) / 4);
-    return blocks * (format == IMG_DXT1 ? 8 : 16);
-  }
+  if (is_dxt(format)) return image_dxt_level_bytes(format, width, height);
   return std::uint64_t{height} * (std::uint64_t{width} * g2d_bpp(format) / 8);
 }
 

@@ -15,6 +15,7 @@ constexpr int TYPE_TXT = 41;
 constexpr int TYPE_FX = 47;
 constexpr int TYPE_XML = 51;
 constexpr int TYPE_CAB = 52;
+constexpr int TYPE_DDS = 65;
 constexpr int TYPE_QzSAVE = 66;
 constexpr int TYPE_SPB = 67;
 // Built-in types are 0 to 72; registered ones follow.

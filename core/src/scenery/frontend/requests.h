@@ -73,8 +73,8 @@ struct FE_REQUEST_TEXTURE_RECORD : FE_REQUEST {
   std::uint32_t load[4];
   IFeSearchPath* search_path;  // one reference held by the record
   char file_name[FE_MAX_NAME];
-  std::uint8_t other_extension;
-  std::uint8_t reserved;
+  std::uint8_t other_extension;       // a .BMP name may be found as .DDS and back
+  std::uint8_t other_extension_used;  // it was
   // What the texture processor hands back.
   char found_path[FE_MAX_NAME];  // where the file was found
   std::uint8_t silent;           // no failure report
@@ -86,6 +86,10 @@ struct FE_REQUEST_TEXTURE_RECORD : FE_REQUEST {
   std::uint32_t first_mip;
   std::uint32_t last_mip;
   std::uint32_t flags;           // FE_TEXTURE_...
+  std::uint32_t directory_id;    // the search-path directory it was found in
+  std::uint32_t full_width;      // level 0 in the file
+  std::uint32_t full_height;
+  std::uint32_t full_last_mip;   // levels in the file - 1
 };
 
 struct FE_INDEXED_RESULT {

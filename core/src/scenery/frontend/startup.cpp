@@ -24,6 +24,7 @@
 #include "core/src/scenery/frontend/pending_parts.h"
 #include "core/src/scenery/frontend/requests.h"
 #include "core/src/scenery/frontend/texturedirs.h"
+#include "core/src/scenery/frontend/textureload.h"
 #include "core/src/scenery/scenery_services.h"
 
 namespace {
@@ -192,6 +193,7 @@ void module_init_FE() {
   fe_start_pending_parts();
   fe_texture_directories_ensure();
   g_FeProcessors.fileRead = &cache_file_read;
+  g_FeProcessors.texture = &load_texture_process;
   g_SceneryServices.CallbackProcess = &CallbackProcessEntry;
   g_SceneryServices.FeProcessAllRequests = &ProcessAllEntry;
   g_SceneryServices.AddTextureDirectory = &AddTextureDirectoryEntry;
@@ -213,6 +215,7 @@ void module_deinit_FE() {
   g_SceneryServices.FeResetStartCallbackRemove = nullptr;
   g_SceneryServices.FeResetCompleteCallbackRemove = nullptr;
   g_FeProcessors.fileRead = nullptr;
+  g_FeProcessors.texture = nullptr;
   fe_register_pump(false);
   chain_delete(kChainUserEvents, &fe_media_handler);
   chain_delete(CHAIN_MESSAGE, &fe_message_handler);
