@@ -105,6 +105,10 @@ GOALS = [
      "world_bench", r"BM_WorldRegisterRemoveWithListeners", "heap_calls", max, "<=", 0.0, "calls"),
     ("Cut and join a shuffled 100 kB message",
      "net_bench", r"BM_CutAndJoinShuffled100k", "MB_per_s", min, ">=", 500.0, "MB/s"),
+    ("Texture file: 1024 x 1024 DXT5 cut to 256 x 256, bytes read beyond the header and wanted levels",
+     "texture_bench", r"BM_TextureLoad_WantedLevelsOfA1024Dxt5", "bytes_beyond_wanted", max, "<=", 0.0, "bytes"),
+    ("Texture file: 1024 x 1024 DXT5 cut to 256 x 256, staged read from memory",
+     "texture_bench", r"BM_TextureLoad_WantedLevelsOfA1024Dxt5", "us_per_texture", max, "<=", 100.0, "us"),
 ]
 
 NS_PER_UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
