@@ -51,6 +51,7 @@ class FuzzContainer final : public ozv_test::TSimObjectFields<IZivAzotainer> {
     *out = 1;
     return out;
   }
+  void AddVarGet(IVarGet*) override {}
   std::string path;
 };
 

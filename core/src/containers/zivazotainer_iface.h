@@ -10,6 +10,7 @@
 
 class ModuleSim;
 class ISimSound;
+class IVarGet;
 
 // Texts of GetCfgString.
 constexpr int CONTAINER_CFG_PATH = 0;   // full path of the container's .cfg
@@ -44,6 +45,8 @@ class IZivAzotainer : public ISimWorldObject {
   virtual HRESULT QueryService(REFGUID service, REFIID riid, void** object) = 0;
   // Writes the container's object id and returns `out`.
   virtual OBJID* GetContainerId(OBJID* out) = 0;
+  // Adds a variable interface to the container's list (not owned).
+  virtual void AddVarGet(IVarGet* varGet) = 0;
 
  protected:
   ~IZivAzotainer() = default;

@@ -31,6 +31,7 @@
 #include "core/src/shell/application.h"
 #include "core/src/shell/appstate_iface.h"
 #include "core/src/shell/childwndproc.h"
+#include "core/src/shell/envvars.h"
 #include "core/src/shell/exceptionguard.h"
 #include "core/src/shell/mainwindow.h"
 #include "core/src/shell/mainwindowpos.h"
@@ -159,6 +160,7 @@ int ApplicationInit(HMONITOR splashMonitor) {
     return window && window->CanRender();
   };
   g_ShellServices.LoadingRequestedStateGet = [] { return loading_dialog().GetRequestedState(); };
+  g_ShellServices.EnvironmentVarGet = &environment_var_get;
   if (!register_classes()) return 0;
 
   crash_report_switch_set(static_cast<DWORD>(read_int("ReportErrors", plat::sys::IsDebuggerPresent() ? 0 : 1)));

@@ -58,7 +58,6 @@ constexpr DWORD MSG_LOADING_STATE = 401;
 constexpr DWORD MSG_LOADING_COMPLETE = 439;
 constexpr int kJobBudgetMicroseconds = 100000;
 constexpr DWORD kFrontEndWaitMs = 50;
-constexpr int kSimVarCrashFlag = 831;
 constexpr UINT kCrashTextId = 2801;
 constexpr int kAlertKindCrash = 2;
 // A client that is already flying waits at most this long (1/256 s) for
@@ -357,7 +356,7 @@ void CLoadingDialog::End() {
   texture_manager_request_updates();
   exec_sim_frame(1);
   const double slewing = user_sim_var(SIMVAR_IS_SLEW_ACTIVE);
-  const double crashed = user_sim_var(kSimVarCrashFlag);
+  const double crashed = user_sim_var(SIMVAR_CRASH_FLAG);
   if (crashed != 0.0 && slewing == 0.0) {
     char text[256] = "";
     resource_string_get(kCrashTextId, text, sizeof text);

@@ -211,27 +211,11 @@ void ModuleSim::Simulate(double) {
   // slew mode to step.
 }
 
-// Variables are answered by the variable tables; until then nothing is.
-int ModuleSim::VarGet(int, void*, int) { return -1; }
-int ModuleSim::VarGet(int, int, XYZF64* value) {
-  if (value) *value = {};
-  return -1;
-}
-int ModuleSim::VarGet(int, char* text, int size, int) {
-  if (text && size > 0) text[0] = '\0';
-  return -1;
-}
-int ModuleSim::VarGet(int, int, double* value, int) {
-  if (value) *value = 0.0;
-  return -1;
-}
-int ModuleSim::VarSet(int, const void*, int) { return -1; }
 int ModuleSim::VarSet(int id) {
   OZV_ASSERT(id >= 1 && id <= 866);
   OZV_REPORT(DEBUGR_LEVEL_ASSERT, "tbi");
   return -1;
 }
-int ModuleSim::VarSet(int, int, double, int) { return -1; }
 int ModuleSim::EventProcess(int event, DWORD data, DWORD extra) { return ModuleEventProcess(event, data, extra); }
 int ModuleSim::SaveModuleSimState(FlightFileInfo*, int) { return 0; }
 int ModuleSim::LoadModuleSimState(FlightFileInfo*, OBJID) { return 0; }

@@ -40,7 +40,12 @@ struct AnimationList {
   void* first = nullptr;
 };
 
+struct REALISM_VARS;
+
 struct GenericRealismSettings {
+  // Copies the user's realism choices (the program-wide record for null)
+  // into the user's object; other objects keep theirs.
+  void SetUserGenericRealismSettings(const REALISM_VARS* source);
   ModuleSim* m_pOwner = nullptr;
   float m_fGeneralRealism = 0.0f;
   float m_fCrashTolerance = 0.0f;
@@ -57,6 +62,9 @@ class CrashSystem {
  public:
   explicit CrashSystem(ModuleSim* owner) : m_pOwner(owner) {}
   ModuleSim* m_pOwner;
+  // The crash sequence joins with the crash system; until then the flag is
+  // only kept.
+  void SetCrashFlag(int flag, int) { m_nCrashFlag = flag; }
   int m_nCrashFlag = 0;
   int m_nCrashSequence = 0;
 };
@@ -124,6 +132,16 @@ class ModuleSim : public ISim {
   HRESULT QueryService(REFIID riid, void** object) override;
   void SetAICallback(void*) override {}
   int AircraftQuery() override { return 0; }
+
+  // The base's variables, behind the forms above; a kind answers its own ids
+  // and hands the others to these. The number read gives the value in its
+  // native unit (written to `units`, -1 until known).
+  virtual int ModuleVarGet(int id, int* units, double* value, int index);
+  virtual int ModuleVarGet(int id, void* record, int index);
+  virtual int ModuleVarGet(int id, int units, XYZF64* value);
+  virtual int ModuleVarGet(int id, char* text, int size, int index);
+  virtual int ModuleVarSet(int id, int units, double value, int index);
+  virtual int ModuleVarSet(int id, const void* record, int index);
 
   // The object base's own operations.
   virtual int Init();

@@ -9,6 +9,7 @@
 #include "core/src/api/unittestmanager.h"
 #include "core/src/containers/containers_services.h"
 #include "core/src/containers/zivazotainer_iface.h"
+#include "core/src/sim1/common/cvarget.h"
 #include "core/src/sim1/common/simutil.h"
 
 namespace {
@@ -184,9 +185,12 @@ ModuleSim* SimCreate(IZivAzotainer* container, const char* category, const char*
     sim = nullptr;
   }
   GetUnitTestManager()->SetState(kSimReady);
-  // The variable interface handed to the container comes with the
-  // simulation variables; until then the object has none.
-  if (!sim) report("pNewSim");
+  if (!sim) {
+    report("pNewSim");
+    return nullptr;
+  }
+  sim->m_pVarGet = new CVarGet(sim);
+  container->AddVarGet(sim->m_pVarGet);
   return sim;
 }
 
@@ -201,6 +205,8 @@ void SimDestroy(ModuleSim* sim) {
     sim->SavePrevSimState();
     sim->DeinitDebugMenus();
   }
+  delete sim->m_pVarGet;
+  sim->m_pVarGet = nullptr;
   delete sim;
 }
 

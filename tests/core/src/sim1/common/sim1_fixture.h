@@ -64,6 +64,7 @@ class TestContainer final : public ozv_test::TSimObjectFields<IZivAzotainer> {
     *out = id;
     return out;
   }
+  void AddVarGet(IVarGet* varGet) override { varGets.push_back(varGet); }
 
   ModuleSim* sim = nullptr;
   int objectType = SIM_WORLD_OBJECT_TYPE_CONTAINER;
@@ -74,6 +75,7 @@ class TestContainer final : public ozv_test::TSimObjectFields<IZivAzotainer> {
   std::int32_t radius = -1;
   OBJID id = 7;
   int cfgAsks = 0;
+  std::vector<IVarGet*> varGets;
   ULONG refs = 1;
 };
 
