@@ -133,6 +133,10 @@ TEST_F(SimCategoryTest, CreationUsesTheRowsCreatorOrFallsBackToTheBase) {
   ModuleSim* sim = SimCreate(&container, "Submarine", nullptr, nullptr, 0);
   expect_reports({"unknown category"});
   ASSERT_NE(sim, nullptr);
+  // The object's GUID adapter is handed to its container.
+  ASSERT_NE(sim->GetVarGet(), nullptr);
+  ASSERT_EQ(container.varGets.size(), 1u);
+  EXPECT_EQ(container.varGets[0], sim->GetVarGet());
   char name[64] = "x";
   sim->GetCategoryName(name, sizeof name);
   EXPECT_STREQ(name, "");
