@@ -351,7 +351,9 @@ int ModuleSim::ModuleVarGet(int id, char* text, int size, int index) {
   switch (id) {
     case SIMVAR_DROPPABLE_OBJECTS_TYPE:
     case SIMVAR_DROPPABLE_OBJECTS_UI_NAME:
-      // Named by the droppable-object system; without one there is nothing.
+      // Named by the droppable-object system; without one the text is
+      // empty (left unwritten, a caller would read whatever the buffer held).
+      text[0] = '\0';
       return 0;
     case SIMVAR_TITLE:
       string_copy_n(text, m_pConstants ? m_pConstants->m_szTitle : "", size);
@@ -382,13 +384,13 @@ int ModuleSim::ModuleVarSet(int id, int units, double value, int index) {
   }
   const int native = set_native_unit(id);
   if (native != kNotAnswered) {
-    // A NaN or an infinity would reach the position, the packed forms and
-    // every reader of the object.
+    if (native >= 0 && units != native) value = units_convert(value, native, units);
+    // A NaN or an infinity (given, or reached by the conversion) would reach
+    // the position, the packed forms and every reader of the object.
     if (!std::isfinite(value)) {
       OZV_REPORT_F(DEBUGR_LEVEL_ERROR, "Sim1: refusing a non-finite value for %s", simvar_name_get(id, 0));
       return E_INVALIDARG;
     }
-    if (native >= 0 && units != native) value = units_convert(value, native, units);
   }
   const float now = static_cast<float>(g_SimScheduler.GetSimTime().GetSeconds());
   auto init_transform = [this] {

@@ -20,7 +20,9 @@
 #include "core/src/shell/mainwindow_iface.h"
 #include "core/src/shell/settingsfile.h"
 #include "core/src/shell/shell_services.h"
+#include "core/src/sim1/common/modulesim.h"
 #include "core/src/sim1/common/modulesim_iface.h"
+#include "core/src/sim1/common/simvarchain.h"
 #include "tests/support/sim_double.h"
 #include "core/src/window/windowlist_iface.h"
 #include "core/src/simscheduler/simscheduler.h"
@@ -448,6 +450,46 @@ TEST_F(EventProcTest, MenusFollowTheProgramsState) {
   EXPECT_EQ(rec.menu[0x1201], 2u);
   EXPECT_EQ(rec.menu[0x110], 0u);
   EXPECT_EQ(rec.menu[0x111], 1u);
+}
+
+// The user's real object answers the menus' reads: NAV AVAILABLE and the
+// partial-panel switches come from its radios, and without radios nothing
+// answers.
+TEST_F(EventProcTest, MenusReadTheRealObjectsRadios) {
+  static double nav = 0, partial = 0;
+  SimVarChain radios;
+  radios.RadioNumberGet = [](RadioSystem*, int id, int* units, double* value, int) {
+    if (id == SIMVAR_NAV_AVAILABLE) {
+      *value = nav;
+    } else if (id == SIMVAR_PARTIAL_PANEL_ADF || id == SIMVAR_PARTIAL_PANEL_TRANSPONDER ||
+               id == SIMVAR_PARTIAL_PANEL_NAV) {
+      *value = partial;
+    } else {
+      return -1;
+    }
+    *units = UNITS_ENUM;
+    return 0;
+  };
+  TScopedServices<SimVarChain> chain(g_SimVarChain, radios);
+  static ModuleSim* user = nullptr;
+  ModuleSim sim(nullptr, "Airplane", 1);
+  user = &sim;
+  g_Sim1Services.UserSimGet = [] { return static_cast<ISim*>(user); };
+  int marker = 0;
+  const struct {
+    bool radios;
+    double nav, partial;
+    UINT want;  // 0 enabled, 2 greyed
+  } cases[] = {{true, 1, 0, 0u}, {true, 1, 1, 2u}, {true, 0, 0, 2u}, {false, 1, 0, 2u}};
+  for (const auto& c : cases) {
+    sim.m_pRadioSystem = c.radios ? reinterpret_cast<RadioSystem*>(&marker) : nullptr;
+    nav = c.nav;
+    partial = c.partial;
+    update_menus();
+    EXPECT_EQ(rec.menu[0x1202], c.want) << c.radios << c.nav << c.partial;
+  }
+  sim.m_pRadioSystem = nullptr;
+  user = nullptr;
 }
 
 TEST_F(EventProcTest, UnknownIndicatorValuesAreReportedAndNothingChecked) {

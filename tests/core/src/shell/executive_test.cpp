@@ -21,6 +21,7 @@
 #include "core/src/shell/execstate_iface.h"
 #include "core/src/shell/framelimiter.h"
 #include "core/src/shell/settingsfile.h"
+#include "core/src/sim1/common/modulesim.h"
 #include "core/src/simscheduler/simscheduler.h"
 #include "core/src/visualfx/timeinfo_iface.h"
 #include "tests/core/src/shell/exec_fixture.h"
@@ -271,6 +272,23 @@ TEST_F(ExecutiveTest, SlewingSilencesSoundUnlessTheSettingsSayOtherwise) {
     g_Sim1Services.UserSimGet = [] { return static_cast<ISim*>(&user_sim()); };
   }
   configuration_main_file_set(previous.c_str());
+}
+
+// The executive's slew read reaches the user's real object.
+TEST_F(ExecutiveTest, TheRealObjectsSlewSilencesSound) {
+  static ModuleSim* user = nullptr;
+  ModuleSim sim(nullptr, "Airplane", 1);
+  user = &sim;
+  g_Sim1Services.UserSimGet = [] { return static_cast<ISim*>(user); };
+  soundSwitch = 1;
+  for (int slewing : {0, 1}) {
+    exec_reset_for_tests();
+    sim.m_bSlewActive = slewing;
+    exec_update_pause_state();
+    EXPECT_EQ(exec_state().soundActive, slewing ? 0 : 1);
+  }
+  g_Sim1Services.UserSimGet = [] { return static_cast<ISim*>(&user_sim()); };
+  user = nullptr;
 }
 
 TEST_F(ExecutiveTest, SimulationRateChangesAreAnnouncedOutsideSessions) {
