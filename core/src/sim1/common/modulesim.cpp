@@ -146,6 +146,7 @@ ModuleSim::ModuleSim(IZivAzotainer* container, const char* category, int isUser)
   m_fEnableTime = now;
   m_pCrashSystem = new CrashSystem(this);
   m_RealismSettings.m_pOwner = this;
+  if (m_bIsUser) m_RealismSettings.SetUserGenericRealismSettings(nullptr);
   std::int32_t radiusMetres = 0;
   if (m_pAcontain &&
       !m_pAcontain->GetVisualModelParam(VISUAL_MODEL_PARAM_RADIUS, &radiusMetres, sizeof radiusMetres))
@@ -166,7 +167,8 @@ ModuleSim::~ModuleSim() {
   m_pFreeze = nullptr;
   delete m_pEyepointData;
   m_pEyepointData = nullptr;
-  m_AttachedAnimations = {};
+  if (!clear_animation_list(&m_AttachedAnimations))
+    OZV_REPORT(DEBUGR_LEVEL_ASSERT, "clear_animation_list(&m_AttachedAnimations)");
   if (g_pUserInputSim == this) g_pUserInputSim = nullptr;
   if (!m_bSimDisabled && m_pSimScheduleInfo && m_pSimScheduleInfo->RemoveFromSimGroup() != 0)
     OZV_REPORT(DEBUGR_LEVEL_ASSERT, "m_pSimScheduleInfo->RemoveFromSimGroup() == 0x00000000");

@@ -8,6 +8,7 @@
 
 #include "core/src/include/tsmartptr.h"
 #include "core/src/sim1/common/isim.h"
+#include "core/src/sim1/common/simutil.h"
 #include "core/src/sim1/common/simworld.h"
 #include "core/src/simscheduler/simschedulegroup.h"
 
@@ -34,11 +35,6 @@ class CSimCategoryId {
 unsigned sim_category_index(const char* name);
 // The name of a category row ("" for the last row and for indices past it).
 const char* sim_category_name(unsigned index);
-
-struct AnimationList {
-  int count = 0;
-  void* first = nullptr;
-};
 
 struct REALISM_VARS;
 
@@ -219,7 +215,7 @@ class ModuleSim : public ISim {
   static ModuleSim* GetUserInputSim();
 
   // Fields, in the order the base keeps them.
-  AnimationList m_AttachedAnimations;
+  ANIMATION_LIST m_AttachedAnimations{};
   World m_World;
   IVarGet* m_pVarGet = nullptr;
   BodyWorldTransform* m_pBodyWorldTransform = nullptr;
