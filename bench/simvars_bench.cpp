@@ -53,7 +53,7 @@ void BM_SimVarBaseNumberRead(benchmark::State& state) {
   sim.SetHeadingRadians(-1.0);
   sim.SetAltitudeFeet(5000.0);
   sim.m_vWorldVelocity = {10.0, 0.0, 20.0};
-  sim.m_World.m_WeatherData.seaLevelPressureMb = 1003.25f;
+  sim.m_World.m_Weather.m_WeatherData.seaLevelPressureMb = 1003.25f;
   static const struct {
     int id, units;
   } kReads[] = {{SIMVAR_PLANE_HEADING_DEGREES_TRUE, 65},

@@ -1,7 +1,9 @@
-// What the application shell needs of the 3D engine core. Filled when the
-// engine is built into the program; while an entry is null the shell takes
-// its no-3D path.
+// What the application shell, the views and the simulated objects need of
+// the 3D engine core. Filled when the engine is built into the program; while
+// an entry is null each caller takes its no-3D path.
 #pragma once
+
+#include "core/src/g3d/surfaceinfo_iface.h"
 
 struct G3dServices {
   // module_init_G3D.
@@ -15,5 +17,8 @@ struct G3dServices {
   // value). Empty: no shadows, nothing to switch.
   int (*ShadowSwitchGet)() = nullptr;
   int (*PassSwitchExchange)(int value) = nullptr;
+  // get_surface_info (position, record out, flags): non-zero when a surface
+  // was found. Empty: no surface anywhere.
+  int (*GetSurfaceInfo)(const LATLONALT* position, SURFACE_INFO* info, unsigned flags) = nullptr;
 };
 inline G3dServices g_G3dServices;

@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdint>
 
+#include "core/src/api/latlonalt.h"
 #include "core/src/platform/com/comtypes.h"
 #include "core/src/platform/sys/wintypes.h"
 
@@ -36,6 +37,18 @@ struct SceneryServices {
   std::uint32_t (*AddTextureDirectory)(const char* path, int slot) = nullptr;
   // fe_release_texture_directory (id): false for an id of no row.
   bool (*FeReleaseTextureDirectory)(std::uint32_t id) = nullptr;
+  // MagVarCache::Get (latitude and longitude in degrees, altitude): the
+  // magnetic variation in degrees. Empty: no variation anywhere.
+  double (*MagVarCacheGet)(double latitudeDegrees, double longitudeDegrees, double altitude) = nullptr;
+  // The crash tests of an object moving over a step (position and attitude,
+  // radius in metres, contact points, their count, the step's motion and
+  // rotation, hit object out with a reference): against the scenery's crash
+  // entries (only while the scenery database is ready) and against the world
+  // objects around it. Non-zero on a hit. Empty: nothing is hit.
+  int (*CheckCrashQz9)(const LATLONALTPBH* where, double radius, const void* points, int count, const XYZF64* motion,
+                       const XYZF64* rotation, IUnknown** hit) = nullptr;
+  int (*CrashCheckWorldObjects)(const LATLONALTPBH* where, double radius, const void* points, int count,
+                                const XYZF64* motion, const XYZF64* rotation, IUnknown** hit) = nullptr;
   // WorldImpl::RemoveObject.
   void (*WorldRemoveObject)(ISimSystemObject* object) = nullptr;
   ReportLoadErrorProc ReportLoadError = nullptr;

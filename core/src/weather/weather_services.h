@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/src/platform/sys/wintypes.h"
+#include "core/src/weather/weatherdata.h"
 
 struct WeatherServices {
   // Weather_RefreshVisuals: re-seeds the sky after a weather change.
@@ -21,5 +22,9 @@ struct WeatherServices {
   // the number of layers, or -1 when there is no observation or no layer
   // list. Empty: no weather, -1.
   int (*CloudLayerTypesAt)(const void* lla, int flag, int* types, int capacity) = nullptr;
+  // Weather_GetWthdataAtLla (position, request flags, record): non-zero on
+  // success, -1 for an invalid parameter. Empty: the objects keep the
+  // standard atmosphere.
+  int (*WeatherGetWthdataAtLla)(const LATLONALT* position, unsigned flags, WeatherData* record) = nullptr;
 };
 inline WeatherServices g_WeatherServices;

@@ -134,6 +134,7 @@ int CSimCategoryId::SetCategory(const char* name) {
 
 ModuleSim::ModuleSim(IZivAzotainer* container, const char* category, int isUser)
     : m_pAcontain(container), m_bIsUser(isUser ? 1 : 0) {
+  m_World.m_pSim = this;
   if (m_Category.SetCategory(category) != 0) OZV_REPORT(DEBUGR_LEVEL_ASSERT, "invalid category");
   SetLongitudeRadians(0.0);
   SetLatitudeRadians(0.0);
@@ -389,7 +390,7 @@ void ModuleSim::SetAltitudeFeet(double alt) {
   m_dAltitudeFeet = alt;
   m_Packed.lla.alt = pack48(alt * 0.3048 * 65536.0);
   UserPositionCopy();
-  m_dAltitudeAboveGround = alt - m_World.m_dSurfaceElevation;
+  m_dAltitudeAboveGround = alt - m_World.m_Surface.GetSurfaceAltitude();
 }
 
 void ModuleSim::SetPosition(const XYZF64* position, const XYZF64* attitude) {
@@ -439,12 +440,12 @@ void ModuleSim::SetPositionAttitudePacked(const LATLONALT* position, const PBH32
 int ModuleSim::PlaceOnGround(int withAttitude) {
   m_World.Update(0.0);
   m_bOnGround = 1;
-  if (!m_World.m_bValidSurface) {
+  if (!m_World.m_Surface.IsSurfaceInfoValid()) {
     m_bShouldSetOnGround = 1;
     return 0;
   }
   const double cgHeight = m_pConstants ? m_pConstants->m_fStaticCgHeight : 0.0;
-  SetAltitudeFeet(m_World.m_dSurfaceElevation + cgHeight);
+  SetAltitudeFeet(m_World.m_Surface.GetSurfaceAltitude() + cgHeight);
   if (withAttitude) {
     SetPitchRadians(m_pConstants ? m_pConstants->m_fStaticPitch : 0.0);
     SetBankRadians(0.0);
@@ -457,11 +458,11 @@ int ModuleSim::PlaceOnGround(int withAttitude) {
 
 void ModuleSim::MatchSurfaceMotion(int updateWorldFirst) {
   if (updateWorldFirst) m_World.Update(0.0);
-  m_vWorldVelocity = m_World.m_vSurfaceVelocity;
+  m_vWorldVelocity = *m_World.m_Surface.GetSurfaceVelocity();
   m_dGroundVelocity = std::sqrt(m_vWorldVelocity.x * m_vWorldVelocity.x + m_vWorldVelocity.z * m_vWorldVelocity.z);
   if (!m_pBodyWorldTransform) return;
   m_pBodyWorldTransform->rotate_vector_world_axis_to_body_axis(&m_vBodyVelocity, &m_vWorldVelocity);
-  const XYZF64& rot = m_World.m_vSurfaceRotationVelocity;
+  const XYZF64& rot = *m_World.m_Surface.GetSurfaceFurtherVector();
   if (rot.x == 0.0 && rot.y == 0.0 && rot.z == 0.0)
     m_vBodyRotationVelocity = {};
   else
@@ -480,10 +481,10 @@ void ModuleSim::ZeroTranslationalVelocity() {
 void ModuleSim::UpdateSurfaceRelativeVelocity() {
   if (!m_pBodyWorldTransform) return;
   XYZF64 surfaceBody{};
-  m_pBodyWorldTransform->rotate_vector_world_axis_to_body_axis(&surfaceBody, &m_World.m_vSurfaceVelocity);
+  m_pBodyWorldTransform->rotate_vector_world_axis_to_body_axis(&surfaceBody, m_World.m_Surface.GetSurfaceVelocity());
   const XYZF64 relative = {m_vBodyVelocity.x - surfaceBody.x, m_vBodyVelocity.y - surfaceBody.y,
                            m_vBodyVelocity.z - surfaceBody.z};
-  local_rotate_vector_body_axis_to_world_axis(&m_vSurfaceRelativeVelocity, &relative, m_World.m_matBodyToWorld);
+  local_rotate_vector_body_axis_to_world_axis(&m_vSurfaceRelativeVelocity, &relative, m_World.m_Surface.m_matBodyToSurface);
   m_dSurfaceRelativeGroundSpeed = std::sqrt(m_vSurfaceRelativeVelocity.x * m_vSurfaceRelativeVelocity.x +
                                             m_vSurfaceRelativeVelocity.z * m_vSurfaceRelativeVelocity.z);
 }

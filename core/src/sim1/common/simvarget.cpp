@@ -159,7 +159,7 @@ int ModuleSim::ModuleVarGet(int id, int* units, double* value, int index) {
   *units = -1;
   check_id(id);
   const bool latlonFrozen = m_pFreeze && m_pFreeze->latlon;
-  const WeatherData& weather = m_World.m_WeatherData;
+  const WeatherData& weather = m_World.m_Weather.m_WeatherData;
   auto answer = [&](double v, int native) {
     *value = v;
     *units = native;
@@ -191,15 +191,15 @@ int ModuleSim::ModuleVarGet(int id, int* units, double* value, int index) {
     case SIMVAR_PLANE_PITCH_DEGREES: return answer(m_Pitch.radians, kRadians);
     case SIMVAR_PLANE_BANK_DEGREES: return answer(m_Bank.radians, kRadians);
     case SIMVAR_PLANE_HEADING_DEGREES_MAGNETIC:
-      return answer(AddAngle2PI(m_Heading.radians, -static_cast<double>(m_World.m_fMagVarRadians)), kRadians);
+      return answer(AddAngle2PI(m_Heading.radians, -m_World.GetMagneticVariation()), kRadians);
     case SIMVAR_PLANE_HEADING_DEGREES_TRUE: return answer(AddAngle2PI(m_Heading.radians, 0.0), kRadians);
     case SIMVAR_PRESSURE_ALTITUDE: {
       double seaLevel = weather.seaLevelPressureMb;
       if (seaLevel < 1.0) seaLevel = kStandardPressureMb;
       return answer(m_dAltitudeFeet * 0.3048 + (kStandardPressureMb - seaLevel) * kMetresPerMillibar, kMeters);
     }
-    case SIMVAR_MAGVAR: return answer(m_World.m_fMagVarRadians, kRadians);
-    case SIMVAR_GROUND_ALTITUDE: return answer(m_World.m_dSurfaceElevation, kFeet);
+    case SIMVAR_MAGVAR: return answer(m_World.GetMagneticVariation(), kRadians);
+    case SIMVAR_GROUND_ALTITUDE: return answer(m_World.m_Surface.GetSurfaceAltitude(), kFeet);
     case SIMVAR_SIM_ON_GROUND: return answer(m_bOnGround, kEnum);
     case SIMVAR_SIM_SHOULD_SET_ON_GROUND: return answer(m_bShouldSetOnGround, kEnum);
     // The droppable-object system counts its objects; without one there are none.
@@ -208,7 +208,7 @@ int ModuleSim::ModuleVarGet(int id, int* units, double* value, int index) {
     case SIMVAR_INSTRUMENTS_AVAILABLE:
       OZV_REPORT_F(DEBUGR_LEVEL_ASSERT, "%s is not supported", simvar_name_get(id, 0));
       return answer(0.0, kMask);
-    case SIMVAR_AMBIENT_DENSITY: return answer(m_World.m_dDensity, kSlugsPerCubicFoot);
+    case SIMVAR_AMBIENT_DENSITY: return answer(m_World.m_Weather.m_dDensity, kSlugsPerCubicFoot);
     case SIMVAR_AMBIENT_TEMPERATURE: return answer(weather.degcTemperature, kCelsius);
     case SIMVAR_AMBIENT_PRESSURE:
     case SIMVAR_BAROMETER_PRESSURE:
@@ -216,9 +216,9 @@ int ModuleSim::ModuleVarGet(int id, int* units, double* value, int index) {
     case SIMVAR_AMBIENT_WIND_VELOCITY:
       return answer(static_cast<float>(weather.windSpeedMetresPerSecond * kFeetPerMeter), kFeetPerSecond);
     case SIMVAR_AMBIENT_WIND_DIRECTION: return answer(weather.windDirectionDegrees, kDegrees);
-    case SIMVAR_AMBIENT_WIND_X: return answer(m_World.m_vWindFeetPerSecond.x, kFeetPerSecond);
-    case SIMVAR_AMBIENT_WIND_Y: return answer(m_World.m_vWindFeetPerSecond.y, kFeetPerSecond);
-    case SIMVAR_AMBIENT_WIND_Z: return answer(m_World.m_vWindFeetPerSecond.z, kFeetPerSecond);
+    case SIMVAR_AMBIENT_WIND_X: return answer(m_World.m_Weather.m_vWind.x, kFeetPerSecond);
+    case SIMVAR_AMBIENT_WIND_Y: return answer(m_World.m_Weather.m_vWind.y, kFeetPerSecond);
+    case SIMVAR_AMBIENT_WIND_Z: return answer(m_World.m_Weather.m_vWind.z, kFeetPerSecond);
     case SIMVAR_AMBIENT_PRECIP_STATE:
       return answer(weather.precipitationFirst ? 4 : weather.precipitationSecond ? 8 : 2, kFlags);
     case SIMVAR_AMBIENT_IN_CLOUD: return answer(weather.inCloud, kEnum);
@@ -237,8 +237,8 @@ int ModuleSim::ModuleVarGet(int id, int* units, double* value, int index) {
     case SIMVAR_IS_USER_SIM: return answer(IsUser(), kEnum);
     case SIMVAR_CONTROLLABLE: return answer(1.0, kEnum);
     case SIMVAR_SIM_DISABLED: return answer(m_bSimDisabled, kEnum);
-    case SIMVAR_SURFACE_TYPE: return answer(m_World.m_nSurfaceType, kEnum);
-    case SIMVAR_SURFACE_CONDITION: return answer(m_World.m_nSurfaceCondition, kEnum);
+    case SIMVAR_SURFACE_TYPE: return answer(m_World.m_Surface.GetSurfaceType(), kEnum);
+    case SIMVAR_SURFACE_CONDITION: return answer(m_World.m_Surface.GetSurfaceCondition(), kEnum);
     case SIMVAR_IS_SLEW_ACTIVE: return answer(m_bSlewActive, kEnum);
     case SIMVAR_IS_SLEW_ALLOWED: return answer(m_bSlewProhibited ? 0 : 1, kEnum);
     case SIMVAR_USER_INPUT_ENABLED: return answer(m_bUserInputEnabled, kEnum);
@@ -311,7 +311,7 @@ int ModuleSim::ModuleVarGet(int id, int units, XYZF64* value) {
   int native = -1;
   switch (id) {
     case SIMVAR_STRUCT_AMBIENT_WIND:
-      v = m_World.m_vWindFeetPerSecond;
+      v = m_World.m_Weather.m_vWind;
       native = kFeetPerSecond;
       break;
     case SIMVAR_STRUCT_EYEPOINT_DYNAMIC_ANGLE:
@@ -400,7 +400,7 @@ int ModuleSim::ModuleVarSet(int id, int units, double value, int index) {
     case SIMVAR_PLANE_LATITUDE: SetLatitudeRadians(value); return 0;
     case SIMVAR_PLANE_LONGITUDE: SetLongitudeRadians(value); return 0;
     case SIMVAR_PLANE_ALTITUDE: SetAltitudeFeet(value); return 0;
-    case SIMVAR_PLANE_ALT_ABOVE_GROUND: SetAltitudeFeet(m_World.m_dSurfaceElevation + value); return 0;
+    case SIMVAR_PLANE_ALT_ABOVE_GROUND: SetAltitudeFeet(m_World.m_Surface.GetSurfaceAltitude() + value); return 0;
     case SIMVAR_PLANE_PITCH_DEGREES:
       SetPitchRadians(value);
       init_transform();
@@ -410,7 +410,7 @@ int ModuleSim::ModuleVarSet(int id, int units, double value, int index) {
       init_transform();
       return 0;
     case SIMVAR_PLANE_HEADING_DEGREES_MAGNETIC:
-      SetHeadingRadians(AddAngle2PI(value, m_World.m_fMagVarRadians));
+      SetHeadingRadians(AddAngle2PI(value, m_World.GetMagneticVariation()));
       init_transform();
       return 0;
     case SIMVAR_PLANE_HEADING_DEGREES_TRUE:
@@ -456,13 +456,13 @@ int ModuleSim::ModuleVarSet(int id, int units, double value, int index) {
     case SIMVAR_ARTIFICIAL_GROUND_ELEVATION:
       if (IsUser()) report("Only AI should utilize this");
       if (value != kNoArtificialElevation) {
-        m_World.SetArtificialSurface(value);
-      } else if (m_World.m_nArtificialKind != 0) {
-        m_World.ClearArtificialSurface();
+        m_World.m_Surface.SetArtificialSurface(1, value);
+      } else if (m_World.m_Surface.IsSurfaceInfoArtificial()) {
+        m_World.m_Surface.SetArtificialSurface(0, kNoArtificialElevation);
         m_World.Update(0.0);
-        if (m_World.m_bValidSurface) {
+        if (m_World.m_Surface.IsSurfaceInfoValid()) {
           const double cgHeight = m_pConstants ? m_pConstants->m_fStaticCgHeight : 0.0;
-          if (m_bOnGround || m_dAltitudeFeet - m_World.m_dSurfaceElevation <= cgHeight)
+          if (m_bOnGround || m_dAltitudeFeet - m_World.m_Surface.GetSurfaceAltitude() <= cgHeight)
             PlaceOnGround(m_dSurfaceRelativeGroundSpeed < 0.0001 ? 1 : 0);
         } else {
           report("No Real or Artificial Surface Info");
@@ -574,7 +574,7 @@ int ModuleSim::ModuleVarSet(int id, const void* record, int index) {
         if (m_pBodyWorldTransform)
           m_pBodyWorldTransform->rotate_vector_world_axis_to_body_axis(&m_vBodyVelocity, &m_vWorldVelocity);
         else
-          rotate_vector_world_axis_to_body_axis(&m_vBodyVelocity, &m_vWorldVelocity, m_World.m_matBodyToWorld);
+          rotate_vector_world_axis_to_body_axis(&m_vBodyVelocity, &m_vWorldVelocity, m_World.m_Surface.m_matBodyToSurface);
         m_vBodyRotationVelocity = {};
       } else if (id == SIMVAR_STRUCT_WORLD_ROTATION_VELOCITY) {
         m_vWorldRotationVelocity = in;

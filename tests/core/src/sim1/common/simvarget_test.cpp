@@ -55,7 +55,7 @@ TEST_F(SimVarGetTest, BaseNumberReadsInTheUnitAsked) {
       {"magnetic heading with 10 deg variation",
        [](ModuleSim& s) {
          s.SetHeadingRadians(5 * kDeg);
-         s.m_World.m_fMagVarRadians = static_cast<float>(10 * kDeg);
+         s.m_World.m_MagVar.m_MagVarRadians = static_cast<float>(10 * kDeg);
        },
        SIMVAR_PLANE_HEADING_DEGREES_MAGNETIC, kDegrees, 355.0, 1e-4, {}},
       {"world x frozen",
@@ -74,24 +74,28 @@ TEST_F(SimVarGetTest, BaseNumberReadsInTheUnitAsked) {
       {"pressure altitude at standard pressure",
        [](ModuleSim& s) {
          s.SetAltitudeFeet(5000);
-         s.m_World.m_WeatherData.seaLevelPressureMb = 1013.25f;
+         s.m_World.m_Weather.m_WeatherData.seaLevelPressureMb = 1013.25f;
        },
        SIMVAR_PRESSURE_ALTITUDE, kFeet, 5000.0, 1e-6, {}},
       {"pressure altitude 10 mb low",
        [](ModuleSim& s) {
          s.SetAltitudeFeet(5000);
-         s.m_World.m_WeatherData.seaLevelPressureMb = 1003.25f;
+         s.m_World.m_Weather.m_WeatherData.seaLevelPressureMb = 1003.25f;
        },
        SIMVAR_PRESSURE_ALTITUDE, kFeet, 5295.30, 0.01, {}},
-      {"pressure altitude without weather", [](ModuleSim& s) { s.SetAltitudeFeet(5000); }, SIMVAR_PRESSURE_ALTITUDE,
-       kMeters, 1524.0, 1e-9, {}},
+      {"pressure altitude without a sea-level pressure",
+       [](ModuleSim& s) {
+         s.SetAltitudeFeet(5000);
+         s.m_World.m_Weather.m_WeatherData.seaLevelPressureMb = 0.0f;
+       },
+       SIMVAR_PRESSURE_ALTITUDE, kMeters, 1524.0, 1e-9, {}},
       {"wind speed from metres per second",
-       [](ModuleSim& s) { s.m_World.m_WeatherData.windSpeedMetresPerSecond = 10.0f; }, SIMVAR_AMBIENT_WIND_VELOCITY,
+       [](ModuleSim& s) { s.m_World.m_Weather.m_WeatherData.windSpeedMetresPerSecond = 10.0f; }, SIMVAR_AMBIENT_WIND_VELOCITY,
        kFeetPerSecond, 32.808399, 1e-5, {}},
       {"rain before snow",
        [](ModuleSim& s) {
-         s.m_World.m_WeatherData.precipitationFirst = 1;
-         s.m_World.m_WeatherData.precipitationSecond = 1;
+         s.m_World.m_Weather.m_WeatherData.precipitationFirst = 1;
+         s.m_World.m_Weather.m_WeatherData.precipitationSecond = 1;
        },
        SIMVAR_AMBIENT_PRECIP_STATE, -1, 4.0, 0.0, {}},
       {"no precipitation", [](ModuleSim&) {}, SIMVAR_AMBIENT_PRECIP_STATE, -1, 2.0, 0.0, {}},
@@ -113,7 +117,7 @@ TEST_F(SimVarGetTest, BaseNumberReadsInTheUnitAsked) {
 
 TEST_F(SimVarGetTest, NaNReadsAndUnansweredIdsAndBadIds) {
   auto sim = make();
-  sim->m_World.m_dDensity = std::numeric_limits<double>::quiet_NaN();
+  sim->m_World.m_Weather.m_dDensity = std::numeric_limits<double>::quiet_NaN();
   double value = 7;
   EXPECT_EQ(sim->VarGet(SIMVAR_AMBIENT_DENSITY, 152, &value, 0), 2);
   EXPECT_EQ(value, 0.0);
@@ -263,8 +267,8 @@ TEST_F(SimVarGetTest, NumberWritesConvertIntoTheNativeUnitAndApply) {
   for (const Case& c : cases) {
     auto sim = make();
     sim->SetLatitudeRadians(10 * kDeg);
-    sim->m_World.m_dSurfaceElevation = 50;
-    sim->m_World.m_fMagVarRadians = static_cast<float>(10 * kDeg);
+    sim->m_World.m_Surface.m_Info.altitude = 50;
+    sim->m_World.m_MagVar.m_MagVarRadians = static_cast<float>(10 * kDeg);
     sim->m_vWorldVelocity = {3, 0, 0};
     EXPECT_EQ(sim->VarSet(c.id, c.units, c.value, 0), c.result) << c.name;
     double got = 0;
@@ -276,7 +280,7 @@ TEST_F(SimVarGetTest, NumberWritesConvertIntoTheNativeUnitAndApply) {
       case CRASH: got = sim->m_pCrashSystem->m_nCrashFlag; break;
       case ALT_FREEZE: got = sim->GetFreeze()->altitude; break;
       case LATITUDE: got = sim->GetLatitudeRadians(); break;
-      case SURFACE: got = sim->m_World.m_bValidSurface ? sim->m_World.m_dSurfaceElevation : -1; break;
+      case SURFACE: got = sim->m_World.m_Surface.IsSurfaceInfoArtificial() ? sim->m_World.m_Surface.GetSurfaceAltitude() : -1; break;
       case NONE: break;
     }
     EXPECT_NEAR(got, c.want, 1e-6) << c.name;
@@ -288,9 +292,9 @@ TEST_F(SimVarGetTest, ArtificialSurfaceRemovalWithoutARealSurfaceIsReported) {
   auto sim = make(1);
   EXPECT_EQ(sim->VarSet(SIMVAR_ARTIFICIAL_GROUND_ELEVATION, kFeet, kNoArtificialElevation, 0), 0);
   expect_reports({"Only AI should utilize this"});
-  sim->m_World.SetArtificialSurface(20);
+  sim->m_World.m_Surface.SetArtificialSurface(1, 20);
   EXPECT_EQ(sim->VarSet(SIMVAR_ARTIFICIAL_GROUND_ELEVATION, kFeet, kNoArtificialElevation, 0), 0);
-  EXPECT_EQ(sim->m_World.m_nArtificialKind, 0);
+  EXPECT_EQ(sim->m_World.m_Surface.IsSurfaceInfoArtificial(), 0);
   expect_reports({"Only AI should utilize this", "No Real or Artificial Surface Info"});
 }
 
