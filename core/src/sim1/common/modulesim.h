@@ -163,8 +163,9 @@ class ModuleSim : public ISim {
   virtual int SaveSimState() { return 0; }
   virtual void SavePrevSimState() {}
   virtual void LoadPrevSimState() {}
-  virtual void InitDebugMenus() {}
-  virtual void DeinitDebugMenus() {}
+  // The user's object's debug menu items.
+  virtual void InitDebugMenus();
+  virtual void DeinitDebugMenus();
   virtual void OpenSimVarsDebugWindow() {}
   virtual void UpdateCGReferences() {}
   virtual void SimulateForceFeedback() {}

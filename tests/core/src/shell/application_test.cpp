@@ -45,6 +45,7 @@
 #include "core/src/shell/mainwindow.h"
 #include "core/src/shell/eventproc.h"
 #include "core/src/shell/executive.h"
+#include "core/src/sim1/common/simmodule.h"
 #include "core/src/shell/messageloop.h"
 #include "core/src/shell/splash.h"
 #include "core/src/shell/startupstate.h"
@@ -157,8 +158,11 @@ class Startup : public testing::Test {
     application_main_window_set(nullptr);
     win::InstanceStopServing();
     splash_destroy();
-    // A start the test did not shut down leaves the executive's modules up.
+    // A start the test did not shut down leaves the executive's modules up,
+    // and the simulation module with its groups.
     if (exec_guid_library()) exec_deinit();
+    sim_message_chain(321, nullptr);
+    module_deinit_SIM1();
     // And the world registry with its listeners: the shutdown message takes
     // them off unless the program's own shutdown sent it (and took the
     // shell's message handler out), then the registry ends as DeinitSystems

@@ -1,0 +1,54 @@
+// The simulation module: its start and end with the program, its handlers
+// of the message chain and of the user's key events, the force-feedback
+// step, and its debugging aids (menu items, output switches, the text
+// description of an object, the marker switch). Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "core/src/platform/sys/wintypes.h"
+
+class ModuleSim;
+
+constexpr int DEBUG_TYPE_COUNT = 21;
+
+void module_init_SIM1();
+void module_deinit_SIM1();
+void sim_message_chain(DWORD code, void* data);
+// Chain 9: the key's action record (its data in, the object's answer out
+// in its processed field), or null.
+void user_keypress_processor(DWORD event, void* record);
+
+void InitializeForceFeedback();
+void DeInitializeForceFeedback();
+
+// The user's object's debug menu items.
+void AddDebugSimVarsMenu(ModuleSim* sim);
+void RemoveDebugSimVars(ModuleSim* sim);
+void DebugAeroOutputInit();
+void DebugAeroOutputDeInit();
+void DebugMenuSimVarsCallback();
+
+// The switches of the flight model's debug outputs.
+int IsDebugAeroOutputEnabled(int kind);
+void CreateDebugAeroOutputWindow(int kind);
+int* DebugAeroOutputSwitches();
+// Writes [sim_debug] SimDebugWindows into the flight being saved.
+void SimDebugWindowsSave();
+
+// Flags of GetSimInfo: the surface's type, elevation, condition and normal.
+constexpr int SIM_INFO_SURFACE_TYPE = 2;
+constexpr int SIM_INFO_SURFACE_ELEVATION = 4;
+constexpr int SIM_INFO_SURFACE_CONDITION = 8;
+constexpr int SIM_INFO_SURFACE_NORMAL = 16;
+constexpr int SIM_INFO_SIZE = 1024;
+// The prefix and the object's description (the user's object for null).
+char* GetSimInfo(const char* prefix, char* out, int unused, int flags, ModuleSim* sim);
+int SetMarkerState(const char* name, int state);
+
+// Settings of the aircraft's control handling, read at the module's start.
+extern double g_dEngineControlsRate;
+extern int g_bRapidKeypressFlightControls;
+// The aircraft's marker display, reset by the marker switch.
+extern int g_nMarkerDisplayFirst;
+extern int g_nMarkerDisplaySecond;
