@@ -220,8 +220,6 @@ int ModuleSim::VarSet(int id) {
   return -1;
 }
 int ModuleSim::EventProcess(int event, DWORD data, DWORD extra) { return ModuleEventProcess(event, data, extra); }
-int ModuleSim::SaveModuleSimState(FlightFileInfo*, int) { return 0; }
-int ModuleSim::LoadModuleSimState(FlightFileInfo*, OBJID) { return 0; }
 IVarGet* ModuleSim::GetVarGet() { return m_pVarGet; }
 void ModuleSim::ResetDamageState() { OZV_REPORT(DEBUGR_LEVEL_ASSERT, "NYI"); }
 

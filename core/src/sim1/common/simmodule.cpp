@@ -16,6 +16,7 @@
 #include "core/src/include/tsmartptr.h"
 #include "core/src/sim1/common/modulesim.h"
 #include "core/src/sim1/common/simfixeddata.h"
+#include "core/src/sim1/common/simflightstate.h"
 #include "core/src/sim1/common/simscheduleinfo.h"
 #include "core/src/sim1/common/simworld.h"
 
@@ -134,6 +135,9 @@ void module_deinit_SIM1() {
 
 void sim_message_chain(DWORD code, void* data) {
   switch (code) {
+    case 38:
+      SimStateSave(static_cast<FlightFileInfo*>(data));
+      break;
     case 54:
       if (module().groupsUp) break;
       module().groupsUp = 1;

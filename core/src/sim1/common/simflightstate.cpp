@@ -1,0 +1,280 @@
+// The sections an object's base writes into a saved flight and reads back:
+// [Sim.N], [SimVars.N] (or the old [Plane.N]), [Slew.N] and [Freeze.N],
+// through item tables over module-level staging values. Sections of parts
+// not built yet (radios, failures, droppable objects) are not written.
+// Main thread only: the staging values are shared by all objects.
+#include "core/src/sim1/common/simflightstate.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/src/api/config/config.h"
+#include "core/src/api/debugr.h"
+#include "core/src/api/text/apistr.h"
+#include "core/src/api/text/asciibinary.h"
+#include "core/src/containers/zivazotainer_iface.h"
+#include "core/src/controls/eventids.h"
+#include "core/src/flight/flight_services.h"
+#include "core/src/libraries/math/angles.h"
+#include "core/src/shell/shell_services.h"
+#include "core/src/sim1/common/bodyworldtransform.h"
+#include "core/src/sim1/common/modulesim.h"
+#include "core/src/sim1/common/simvars.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kRadToDeg = 57.29577951308232;
+constexpr double kDegToRad = 0.017453292519943295;
+constexpr double kFeetPerMeter = 3.280839895013123;
+constexpr int kSectionSize = 100;
+constexpr int kTitleSize = 128;
+constexpr int kUnitBool = 143;
+
+void report(const char* text) { OZV_REPORT(DEBUGR_LEVEL_ASSERT, text); }
+
+// The staging values every table points at.
+struct Staging {
+  char title[kTitleSize];
+  LATLONALT position;
+  double pitch, bank, heading;
+  double pVel, bVel, hVel, xVel, yVel, zVel;
+  int onGround;
+  double platformHeight;
+  int slewActive;
+  int freezeLocation, freezeAltitude, freezeAttitude;
+};
+Staging g_stage;
+
+CONFIG_VAR_TYPE_DATA param(std::int32_t value) {
+  CONFIG_VAR_TYPE_DATA d{};
+  d.count = value;
+  return d;
+}
+
+CONFIG_ITEM item(const char* key, const void* var, std::uint32_t type, std::int32_t parameter = 0) {
+  return CONFIG_ITEM{key, config_item_var(var), CONFIG_BASE_ABSOLUTE, type, param(parameter), 0};
+}
+
+// The tables, built once: their rows hold the staging values' addresses.
+struct Tables {
+  CONFIG_ITEM sim[2];
+  CONFIG_ITEM plane[2];
+  CONFIG_ITEM simVars[15];
+  CONFIG_ITEM planeVars[7];
+  CONFIG_ITEM slew[2];
+  CONFIG_ITEM freeze[4];
+};
+const Tables& tables() {
+  static const Tables t = [] {
+    Staging& s = g_stage;
+    Tables r{};
+    r.sim[0] = item("Sim", s.title, CONFIG_ITEM_TYPE_STRING, kTitleSize);
+    r.plane[0] = item("Aircraft", s.title, CONFIG_ITEM_TYPE_STRING, kTitleSize);
+    const CONFIG_ITEM position[6] = {
+        item("Latitude", &s.position.lat, CONFIG_ITEM_TYPE_NUMBER, NUMBER_TYPE_LAT_DMS),
+        item("Longitude", &s.position.lon, CONFIG_ITEM_TYPE_NUMBER, NUMBER_TYPE_LON_DMS),
+        item("Altitude", &s.position.alt, CONFIG_ITEM_TYPE_NUMBER, NUMBER_TYPE_ALT_FEET),
+        item("Pitch", &s.pitch, CONFIG_ITEM_TYPE_DOUBLE),
+        item("Bank", &s.bank, CONFIG_ITEM_TYPE_DOUBLE),
+        item("Heading", &s.heading, CONFIG_ITEM_TYPE_DOUBLE)};
+    for (int i = 0; i < 6; ++i) r.simVars[i] = r.planeVars[i] = position[i];
+    r.simVars[6] = item("PVelBodyAxis", &s.pVel, CONFIG_ITEM_TYPE_DOUBLE);
+    r.simVars[7] = item("BVelBodyAxis", &s.bVel, CONFIG_ITEM_TYPE_DOUBLE);
+    r.simVars[8] = item("HVelBodyAxis", &s.hVel, CONFIG_ITEM_TYPE_DOUBLE);
+    r.simVars[9] = item("XVelBodyAxis", &s.xVel, CONFIG_ITEM_TYPE_DOUBLE);
+    r.simVars[10] = item("YVelBodyAxis", &s.yVel, CONFIG_ITEM_TYPE_DOUBLE);
+    r.simVars[11] = item("ZVelBodyAxis", &s.zVel, CONFIG_ITEM_TYPE_DOUBLE);
+    r.simVars[12] = item("SimOnGround", &s.onGround, CONFIG_ITEM_TYPE_BOOL32);
+    r.simVars[13] = item("OnPlatformHeight", &s.platformHeight, CONFIG_ITEM_TYPE_DOUBLE);
+    r.slew[0] = item("Active", &s.slewActive, CONFIG_ITEM_TYPE_BOOL32);
+    r.freeze[0] = item("Location", &s.freezeLocation, CONFIG_ITEM_TYPE_BOOL32);
+    r.freeze[1] = item("Altitude", &s.freezeAltitude, CONFIG_ITEM_TYPE_BOOL32);
+    r.freeze[2] = item("Attitude", &s.freezeAttitude, CONFIG_ITEM_TYPE_BOOL32);
+    return r;
+  }();
+  return t;
+}
+
+// The readers fill their rows' statuses: each read works on a copy.
+template <std::size_t N>
+int read_table(const char* base, const CONFIG_ITEM (&rows)[N], FlightFileInfo* flight, int index) {
+  CONFIG_ITEM copy[N];
+  std::memcpy(copy, rows, sizeof copy);
+  return flight_items_read_single(base, copy, nullptr, flight, index);
+}
+
+// An angle in degrees from a flight file, in radians within [-pi, pi].
+double angle_from_file(double degrees) {
+  double a = degrees * kDegToRad;
+  if (a > kPi)
+    a -= kTwoPi;
+  else if (a < -kPi)
+    a += kTwoPi;
+  if (a > kPi || a < -kPi) a = LimitAngleWithMod(a, 0);
+  return a;
+}
+
+bool position_is_zero(const LATLONALT& p) {
+  return (p.lat & LLA48_MASK) == 0 && (p.lon & LLA48_MASK) == 0 && (p.alt & LLA48_MASK) == 0;
+}
+
+void sim_vars_load(ModuleSim* sim, FlightFileInfo* flight, int index) {
+  if (!sim) {
+    report("bad pSim");
+    return;
+  }
+  const Tables& t = tables();
+  Staging& s = g_stage;
+  // Keys a file leaves out read as zero, never as the previous object's.
+  s.platformHeight = kNoArtificialElevation;
+  s.position = {};
+  s.pitch = s.bank = s.heading = 0.0;
+  s.pVel = s.bVel = s.hVel = s.xVel = s.yVel = s.zVel = 0.0;
+  s.onGround = 0;
+  if (read_table("SimVars", t.simVars, flight, index) != 0) {
+    report("error reading simvars from flt");
+    return;
+  }
+  if (position_is_zero(s.position)) {
+    read_table("Plane", t.planeVars, flight, index);
+    s.pVel = s.bVel = s.hVel = s.xVel = s.yVel = s.zVel = 0.0;
+  }
+  const double latDegrees = static_cast<double>(s.position.lat & LLA48_MASK) * (90.0 / (10001750.0 * 4294967296.0));
+  const double lonDegrees = static_cast<double>(s.position.lon & LLA48_MASK) * (360.0 / 18446744073709551616.0);
+  sim->SetLatitudeRadians(latDegrees * (kPi / 180.0));
+  sim->SetLongitudeRadians(lonDegrees * (kPi / 180.0));
+  sim->SetAltitudeFeet(static_cast<double>(s.position.alt & LLA48_MASK) / 4294967296.0 * kFeetPerMeter);
+  sim->m_bOnGround = s.onGround ? 1 : 0;
+  sim->m_bShouldSetOnGround = s.onGround ? 1 : 0;
+  if (s.platformHeight > -9999999998.0) sim->m_World.m_Surface.SetArtificialSurface(2, s.platformHeight);
+  sim->SetPitchRadians(angle_from_file(s.pitch));
+  sim->SetBankRadians(angle_from_file(s.bank));
+  sim->SetHeadingRadians(angle_from_file(s.heading));
+  if (BodyWorldTransform* transform = sim->GetBodyWorldTransform()) transform->Init(sim);
+  sim->m_vBodyVelocity = {s.xVel, s.yVel, s.zVel};
+  sim->m_vBodyRotationVelocity = {s.pVel, s.hVel, s.bVel};
+  if (BodyWorldTransform* transform = sim->GetBodyWorldTransform())
+    transform->rotate_vector_body_axis_to_world_axis(&sim->m_vWorldVelocity, &sim->m_vBodyVelocity);
+  const XYZF64& w = sim->m_vWorldVelocity;
+  sim->m_dGroundVelocity = std::sqrt(w.x * w.x + w.z * w.z);
+  sim->UpdateSurfaceRelativeVelocity();
+}
+
+}  // namespace
+
+int flight_items_read_single(const char* base, CONFIG_ITEM* items, void* object, FlightFileInfo* flight, int index) {
+  const auto read = g_FlightServices.ItemsRead;
+  if (!read || !items) return -1;
+  char section[kSectionSize];
+  std::snprintf(section, sizeof section, "%s.%d", base ? base : "", index);
+  int result = read(section, items, object, flight);
+  // Flight files of older versions name the user's sections without ".0".
+  if (index == 0 && result != 0) result = read(base ? base : "", items, object, flight);
+  return result == 0 ? 0 : -1;
+}
+
+int flight_items_write_single(const char* base, const CONFIG_ITEM* items, void*, int index) {
+  if (!items) return -1;
+  const auto write = g_FlightServices.Write;
+  if (!write) return 0;
+  char section[kSectionSize];
+  std::snprintf(section, sizeof section, "%s.%d", base ? base : "", index);
+  for (const CONFIG_ITEM* i = items; i->keyword; ++i)
+    write(section, i->keyword, reinterpret_cast<const void*>(static_cast<std::uintptr_t>(i->var)), i->type,
+          i->var_type_data);
+  return 0;
+}
+
+int ModuleSim::SaveModuleSimState(FlightFileInfo*, int index) {
+  if (IsUser()) {
+    index = 0;
+  } else if (index == 0) {
+    report("Only the user should be saved as 0");
+  }
+  const Tables& t = tables();
+  Staging& s = g_stage;
+  std::memset(s.title, 0, sizeof s.title);
+  if (m_pAcontain) m_pAcontain->GetCfgString(CONTAINER_TITLE, s.title, sizeof s.title, 0);
+  flight_items_write_single("Sim", t.sim, nullptr, index);
+
+  s.position = *GetLatLonAlt();
+  s.pitch = m_Pitch.radians * kRadToDeg;
+  s.bank = m_Bank.radians * kRadToDeg;
+  s.heading = m_Heading.radians * kRadToDeg;
+  s.pVel = m_vBodyRotationVelocity.x;
+  s.hVel = m_vBodyRotationVelocity.y;
+  s.bVel = m_vBodyRotationVelocity.z;
+  s.xVel = m_vBodyVelocity.x;
+  s.yVel = m_vBodyVelocity.y;
+  s.zVel = m_vBodyVelocity.z;
+  s.onGround = m_bOnGround || m_bShouldSetOnGround ? 1 : 0;
+  s.platformHeight = m_bOnGround && m_World.m_Surface.IsOnPlatform() ? m_World.m_Surface.GetSurfaceAltitude()
+                                                                      : kNoArtificialElevation;
+  flight_items_write_single("SimVars", t.simVars, nullptr, index);
+
+  double slewing = 0.0;
+  if (VarGet(SIMVAR_IS_SLEW_ACTIVE, kUnitBool, &slewing, 0) != 0) slewing = 0.0;
+  s.slewActive = slewing != 0.0;
+  flight_items_write_single("Slew", t.slew, nullptr, index);
+
+  if (m_pFreeze) {
+    s.freezeLocation = m_pFreeze->latlon != 0;
+    s.freezeAltitude = m_pFreeze->altitude != 0;
+    s.freezeAttitude = m_pFreeze->attitude != 0;
+    flight_items_write_single("Freeze", t.freeze, nullptr, index);
+  }
+  SaveSimState();
+  return 1;
+}
+
+int ModuleSim::LoadModuleSimState(FlightFileInfo* flight, OBJID containerId) {
+  OBJID userId = 0;
+  if (ModuleSim* user = UserSimGet()) user->GetContainerId(&userId);
+  const int index = containerId == userId ? 0 : static_cast<int>(containerId);
+  const Tables& t = tables();
+  Staging& s = g_stage;
+
+  s.slewActive = 0;
+  read_table("Slew", t.slew, flight, index);
+  int terrain = 1;
+  configuration_int_get("TERRAIN", "ENABLE", &terrain);
+  const bool viewer = g_ShellServices.ModelViewerMode && g_ShellServices.ModelViewerMode();
+  if (terrain == 0 || viewer) s.slewActive = 1;
+  EventProcess(static_cast<int>(s.slewActive ? KEY_SLEW_ON : KEY_SLEW_OFF), 0, 0);
+
+  sim_vars_load(this, flight, index);
+  LoadSimState();
+
+  if (m_pFreeze) {
+    *m_pFreeze = SimFreeze{};
+    s.freezeLocation = s.freezeAltitude = s.freezeAttitude = 0;
+    if (read_table("Freeze", t.freeze, flight, index) == 0) {
+      m_pFreeze->attitude = s.freezeAttitude != 0;
+      m_pFreeze->latlon = s.freezeLocation != 0;
+      m_pFreeze->altitude = s.freezeAltitude != 0;
+    }
+  }
+  return 1;
+}
+
+int flight_read_sim_title(FlightFileInfo* flight, char* title, int size) {
+  const Tables& t = tables();
+  Staging& s = g_stage;
+  std::memset(s.title, 0, sizeof s.title);
+  if (read_table("Sim", t.sim, flight, 0) != 0 || !s.title[0]) {
+    // Flight files of older versions name the aircraft in [Plane].
+    CONFIG_ITEM copy[2];
+    std::memcpy(copy, t.plane, sizeof copy);
+    const auto read = g_FlightServices.ItemsRead;
+    if (!read || read("Plane", copy, nullptr, flight) != 0 || !s.title[0]) return 0;
+  }
+  string_copy_n(title, s.title, size);
+  return 1;
+}
+
+void SimStateSave(FlightFileInfo* flight) {
+  if (ModuleSim* user = ModuleSim::UserSimGet()) user->SaveModuleSimState(flight, 0);
+}

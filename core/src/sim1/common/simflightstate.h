@@ -1,0 +1,18 @@
+// Objects' sections of a saved flight: one section read or written through
+// an item table, named by a base name, a point and the object's index.
+#pragma once
+
+#include "core/src/api/config/configitem.h"
+
+struct FlightFileInfo;
+
+// 0 when the section (for index 0 also the one named by the base alone)
+// was found, -1 when not or without the flight module.
+int flight_items_read_single(const char* base, CONFIG_ITEM* items, void* object, FlightFileInfo* flight, int index);
+// Writes every row into the flight being saved; -1 without a table.
+int flight_items_write_single(const char* base, const CONFIG_ITEM* items, void* object, int index);
+// The user's aircraft title of a flight ([Sim.0], [Sim], or the old
+// [Plane] Aircraft): 1 with the title, 0 when none names one.
+int flight_read_sim_title(FlightFileInfo* flight, char* title, int size);
+// Message 38: the user's object's sections into the flight being saved.
+void SimStateSave(FlightFileInfo* flight);

@@ -1,0 +1,164 @@
+#include "core/src/sim1/common/simflightstate.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/src/api/files/filetypes.h"
+#include "core/src/controls/eventids.h"
+#include "core/src/flight/flight_services.h"
+#include "tests/core/src/sim1/common/sim1_fixture.h"
+#include "tests/support/settings_file.h"
+
+namespace sim1_test {
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kDeg = kPi / 180.0;
+
+// The flight text the double reads and writes (the configuration layer
+// leaves .FLT files to the flight module, so its name ends otherwise).
+std::string g_flight;
+
+// Records the slew events a load sends.
+class FlightSim final : public ModuleSim {
+ public:
+  explicit FlightSim(int isUser) : ModuleSim(nullptr, "Airplane", isUser) {}
+  int EventProcess(int event, DWORD, DWORD) override {
+    events.push_back(event);
+    return 1;
+  }
+  std::vector<int> events;
+};
+
+class SimFlightStateTest : public Sim1Test {
+ protected:
+  void SetUp() override {
+    Sim1Test::SetUp();
+    g_flight = (m_dir / "flight.txt").string();
+    g_FlightServices.ItemsRead = [](const char* section, CONFIG_ITEM* items, void* base, FlightFileInfo*) {
+      return config_table_read(section, items, base, g_flight.c_str(), TYPE_NONE);
+    };
+    g_FlightServices.Write = [](const char* section, const char* key, const void* value, std::uint32_t type,
+                                CONFIG_VAR_TYPE_DATA parameter) {
+      return config_write(section, key, value, type, parameter, g_flight.c_str(), TYPE_NONE);
+    };
+  }
+  void TearDown() override {
+    purge_reader(g_flight.c_str());
+    Sim1Test::TearDown();
+  }
+  void write_flight(const std::string& text) {
+    std::ofstream(g_flight, std::ios::binary) << text;
+    purge_reader(g_flight.c_str());
+  }
+  std::string read_flight() {
+    std::ifstream in(g_flight, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  TScopedServices<FlightServices> m_flightServices{g_FlightServices, {}};
+  ozv_test::ScopedSettingsFile m_settings{""};
+};
+
+TEST_F(SimFlightStateTest, SavedSectionsComeInOrderAndLoadBackTheSameState) {
+  write_flight("");
+  FlightSim saved(1);
+  saved.SetLatitudeRadians(47.5 * kDeg);
+  saved.SetLongitudeRadians(-122.25 * kDeg);
+  saved.SetAltitudeFeet(1234.5);
+  saved.SetPitchRadians(3 * kDeg);
+  saved.SetBankRadians(-10 * kDeg);
+  saved.SetHeadingRadians(-90 * kDeg);
+  saved.m_vBodyVelocity = {1, 2, 150};
+  saved.m_vBodyRotationVelocity = {0.1, 0.2, 0.3};
+  saved.m_bOnGround = 1;
+  saved.m_bSlewActive = 1;
+  saved.GetFreeze()->altitude = 1;
+  EXPECT_EQ(saved.SaveModuleSimState(nullptr, 0), 1);
+  purge_reader(g_flight.c_str());
+  const std::string text = read_flight();
+  std::vector<std::size_t> at;
+  for (const char* section : {"[Sim.0]", "[SimVars.0]", "[Slew.0]", "[Freeze.0]"}) at.push_back(text.find(section));
+  for (std::size_t i = 0; i < at.size(); ++i) ASSERT_NE(at[i], std::string::npos) << i << text;
+  for (std::size_t i = 1; i < at.size(); ++i) EXPECT_LT(at[i - 1], at[i]) << text;
+  EXPECT_NE(text.find("Latitude=N47\xB0 30' 0.00\""), std::string::npos) << text;
+  int keys = 0;
+  for (std::size_t p = at[1]; p < at[2]; ++p) keys += text[p] == '=';
+  EXPECT_EQ(keys, 14);
+
+  FlightSim loaded(0);
+  loaded.GetFreeze()->attitude = 1;
+  EXPECT_EQ(loaded.LoadModuleSimState(nullptr, 0), 1);
+  EXPECT_NEAR(loaded.GetLatitudeRadians(), 47.5 * kDeg, 1e-9);
+  EXPECT_NEAR(loaded.GetLongitudeRadians(), -122.25 * kDeg, 1e-9);
+  EXPECT_NEAR(loaded.GetAltitudeFeet(), 1234.5, 0.01);
+  EXPECT_NEAR(loaded.GetPitchRadians(), 3 * kDeg, 1e-12);
+  EXPECT_NEAR(loaded.GetBankRadians(), -10 * kDeg, 1e-12);
+  EXPECT_NEAR(loaded.GetHeadingRadians(), -90 * kDeg, 1e-12);
+  EXPECT_EQ(loaded.m_vBodyVelocity.z, 150);
+  EXPECT_EQ(loaded.m_vBodyRotationVelocity.y, 0.2);
+  EXPECT_EQ(loaded.m_bOnGround, 1);
+  EXPECT_EQ(loaded.events, std::vector<int>{static_cast<int>(KEY_SLEW_ON)});
+  EXPECT_EQ(loaded.GetFreeze()->altitude, 1);
+  EXPECT_EQ(loaded.GetFreeze()->attitude, 0);
+  char title[128] = "x";
+  EXPECT_EQ(flight_read_sim_title(nullptr, title, sizeof title), 0);
+  expect_reports({});
+}
+
+TEST_F(SimFlightStateTest, LoadsOfHandWrittenAndOldFlights) {
+  struct Case {
+    const char* name;
+    std::string text;
+    double latitudeDeg, zVelocity;
+    int slewOn, platform;
+  } cases[] = {
+      {"UTF-8 degree sign, no index", "[SimVars]\r\nLatitude=N10\xC2\xB0 30' 0.00\"\r\nZVelBodyAxis=5\r\n", 10.5, 5, 0,
+       0},
+      {"carried seconds", "[SimVars.0]\r\nLatitude=N10\xB0 59' 60.00\"\r\n", 11.0, 0, 0, 0},
+      {"zero position takes the old section",
+       "[SimVars.0]\r\nZVelBodyAxis=5\r\n[Plane]\r\nLatitude=S20\xB0 0' 0.00\"\r\n", -20.0, 0, 0, 0},
+      {"platform", "[SimVars.0]\r\nLatitude=N1\xB0 0' 0.00\"\r\nOnPlatformHeight=55.5\r\n[Slew.0]\r\nActive=True\r\n",
+       1.0, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    write_flight(c.text);
+    FlightSim sim(1);
+    sim.m_vBodyVelocity = {7, 7, 7};
+    EXPECT_EQ(sim.LoadModuleSimState(nullptr, 0), 1) << c.name;
+    EXPECT_NEAR(sim.GetLatitudeRadians(), c.latitudeDeg * kDeg, 1e-7) << c.name;
+    EXPECT_EQ(sim.m_vBodyVelocity.z, c.zVelocity) << c.name;
+    EXPECT_EQ(sim.m_vBodyVelocity.x, 0.0) << c.name;
+    EXPECT_EQ(sim.events.back(), static_cast<int>(c.slewOn ? KEY_SLEW_ON : KEY_SLEW_OFF)) << c.name;
+    EXPECT_EQ(sim.m_World.m_Surface.IsSurfaceInfoArtificial(), c.platform) << c.name;
+    if (c.platform) {
+      EXPECT_EQ(sim.m_World.m_Surface.GetSurfaceAltitude(), 55.5);
+    }
+  }
+  write_flight("[Main]\r\n");
+  FlightSim none(1);
+  none.LoadModuleSimState(nullptr, 0);
+  expect_reports({"error reading simvars from flt"});
+}
+
+TEST_F(SimFlightStateTest, TerrainOffForcesSlewAndTitlesComeFromSimOrPlane) {
+  ozv_test::ScopedSettingsFile settings("[TERRAIN]\nENABLE=0\n");
+  write_flight("[SimVars.0]\r\nLatitude=N1\xB0 0' 0.00\"\r\n[Plane]\r\nAircraft=Old Cub\r\n");
+  FlightSim sim(1);
+  sim.LoadModuleSimState(nullptr, 0);
+  EXPECT_EQ(sim.events, std::vector<int>{static_cast<int>(KEY_SLEW_ON)});
+  char title[128] = "";
+  EXPECT_EQ(flight_read_sim_title(nullptr, title, sizeof title), 1);
+  EXPECT_STREQ(title, "Old Cub");
+  write_flight("[Sim.0]\r\nSim=New Cub\r\n[Plane]\r\nAircraft=Old Cub\r\n");
+  EXPECT_EQ(flight_read_sim_title(nullptr, title, sizeof title), 1);
+  EXPECT_STREQ(title, "New Cub");
+  expect_reports({});
+}
+
+}  // namespace
+}  // namespace sim1_test
