@@ -168,6 +168,8 @@ ModuleSim::~ModuleSim() {
   m_pFreeze = nullptr;
   delete m_pEyepointData;
   m_pEyepointData = nullptr;
+  delete m_pSimStateBlock;
+  m_pSimStateBlock = nullptr;
   if (!clear_animation_list(&m_AttachedAnimations))
     OZV_REPORT(DEBUGR_LEVEL_ASSERT, "clear_animation_list(&m_AttachedAnimations)");
   if (g_pUserInputSim == this) g_pUserInputSim = nullptr;
@@ -187,6 +189,8 @@ int ModuleSim::Load(const char* title) {
     m_pBodyWorldTransform = new SmallPitchBankBodyWorldTransform(static_cast<float>(m_Heading.sine),
                                                                  static_cast<float>(m_Heading.cosine));
   if (m_bIsUser) {
+    delete m_pSimStateBlock;
+    m_pSimStateBlock = new SIM_STATE_BLOCK{};
     LoadPrevSimState();
     SetUserInputSim(this);
     InitDebugMenus();
@@ -200,6 +204,8 @@ int ModuleSim::Load(const char* title) {
 }
 
 int ModuleSim::Init() {
+  // The block Load filled is the object's own: freed, not lost.
+  delete m_pSimStateBlock;
   m_pSimStateBlock = nullptr;
   m_vWorldVelocity = {};
   m_dGroundVelocity = 0.0;

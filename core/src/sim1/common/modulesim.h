@@ -38,6 +38,17 @@ const char* sim_category_name(unsigned index);
 
 struct REALISM_VARS;
 
+// A user object's state as the next user object takes it over.
+struct SIM_STATE_BLOCK {
+  char category[64];
+  double longitude, altitude, latitude, pitch, heading, bank;
+  XYZF64 bodyVelocity;
+  XYZF64 bodyRotationVelocity;
+  std::int32_t onGround;
+  std::int32_t slewActive;
+  void* further;
+};
+
 struct GenericRealismSettings {
   // Copies the user's realism choices (the program-wide record for null)
   // into the user's object; other objects keep theirs.
@@ -161,8 +172,9 @@ class ModuleSim : public ISim {
   virtual void InitUserOnInstantReplayChange() {}
   virtual int LoadSimState() { return 0; }
   virtual int SaveSimState() { return 0; }
-  virtual void SavePrevSimState() {}
-  virtual void LoadPrevSimState() {}
+  // The snapshot that carries the user's state to the next user object.
+  virtual void SavePrevSimState();
+  virtual void LoadPrevSimState();
   // The user's object's debug menu items.
   virtual void InitDebugMenus();
   virtual void DeinitDebugMenus();
@@ -228,7 +240,8 @@ class ModuleSim : public ISim {
   // A counted reference, released by the destructor.
   IUnknown* m_spReferencePointDataProvider = nullptr;
   float m_fSimulatedRadius = 0.0f;
-  void* m_pSimStateBlock = nullptr;
+  // The copy of the last snapshot the object was given (owned).
+  SIM_STATE_BLOCK* m_pSimStateBlock = nullptr;
   CSimScheduleInfo* m_pSimScheduleInfo = nullptr;
   float m_fSimulatedTime = 0.0f;
   float m_fCreateTime = 0.0f;

@@ -8,11 +8,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "core/src/api/config/config.h"
 #include "core/src/api/debugr.h"
 #include "core/src/api/text/apistr.h"
 #include "core/src/api/text/asciibinary.h"
+#include "core/src/containers/containers_services.h"
 #include "core/src/containers/zivazotainer_iface.h"
 #include "core/src/controls/eventids.h"
 #include "core/src/flight/flight_services.h"
@@ -232,7 +234,10 @@ int ModuleSim::SaveModuleSimState(FlightFileInfo*, int index) {
 
 int ModuleSim::LoadModuleSimState(FlightFileInfo* flight, OBJID containerId) {
   OBJID userId = 0;
-  if (ModuleSim* user = UserSimGet()) user->GetContainerId(&userId);
+  if (g_ContainersServices.UserContainerIdGet)
+    userId = g_ContainersServices.UserContainerIdGet();
+  else if (ModuleSim* user = UserSimGet())
+    user->GetContainerId(&userId);
   const int index = containerId == userId ? 0 : static_cast<int>(containerId);
   const Tables& t = tables();
   Staging& s = g_stage;
@@ -277,4 +282,103 @@ int flight_read_sim_title(FlightFileInfo* flight, char* title, int size) {
 
 void SimStateSave(FlightFileInfo* flight) {
   if (ModuleSim* user = ModuleSim::UserSimGet()) user->SaveModuleSimState(flight, 0);
+}
+
+// --- the user's object replaced ----------------------------------------------------------------
+
+namespace {
+
+SIM_STATE_BLOCK* g_pSimStatePtr = nullptr;
+
+void release_snapshot() {
+  delete g_pSimStatePtr;
+  g_pSimStatePtr = nullptr;
+}
+
+bool terrain_off_or_viewer() {
+  int terrain = 1;
+  configuration_int_get("TERRAIN", "ENABLE", &terrain);
+  return terrain == 0 || (g_ShellServices.ModelViewerMode && g_ShellServices.ModelViewerMode());
+}
+
+}  // namespace
+
+void ModuleSim::SavePrevSimState() {
+  release_snapshot();
+  SIM_STATE_BLOCK record{};
+  GetCategoryName(record.category, sizeof record.category);
+  record.longitude = m_Longitude.radians;
+  record.altitude = m_dAltitudeFeet;
+  record.latitude = m_Latitude.radians;
+  record.pitch = m_Pitch.radians;
+  record.heading = m_Heading.radians;
+  record.bank = m_Bank.radians;
+  record.bodyVelocity = m_vBodyVelocity;
+  record.bodyRotationVelocity = m_vBodyRotationVelocity;
+  record.onGround = m_bOnGround || m_bShouldSetOnGround ? 1 : 0;
+  record.slewActive = m_bSlewActive;
+  g_pSimStatePtr = new (std::nothrow) SIM_STATE_BLOCK(record);
+  if (!g_pSimStatePtr) report("g_pSimStatePtr");
+}
+
+void ModuleSim::LoadPrevSimState() {
+  if (!g_pSimStatePtr) return;
+  if (!m_pSimStateBlock) m_pSimStateBlock = new SIM_STATE_BLOCK{};
+  SIM_STATE_BLOCK& b = *m_pSimStateBlock;
+  b = *g_pSimStatePtr;
+  b.further = nullptr;
+  SetLongitudeRadians(b.longitude);
+  SetLatitudeRadians(b.latitude);
+  SetAltitudeFeet(b.altitude);
+  SetPitchRadians(b.pitch);
+  SetBankRadians(b.bank);
+  SetHeadingRadians(b.heading);
+  if (m_pBodyWorldTransform) m_pBodyWorldTransform->Init(this);
+  m_vBodyVelocity = b.bodyVelocity;
+  m_vBodyRotationVelocity = b.bodyRotationVelocity;
+  m_bOnGround = b.onGround;
+  m_bShouldSetOnGround = b.onGround;
+  if (terrain_off_or_viewer()) b.slewActive = 1;
+  EventProcess(static_cast<int>(b.slewActive ? KEY_SLEW_ON : KEY_SLEW_OFF), 0, 0);
+  if (m_pBodyWorldTransform) m_pBodyWorldTransform->Init(this);
+  release_snapshot();
+}
+
+void sim_state_snapshot_release() { release_snapshot(); }
+
+int sim_object_load(FlightFileInfo* flight) {
+  char title[kTitleSize] = "";
+  if (!flight_read_sim_title(flight, title, sizeof title)) return -1;
+  const auto create = g_ContainersServices.AircraftCreateUserObjId;
+  const auto id = g_ContainersServices.UserContainerIdGet;
+  if (!create) {
+    report("CANNOT LOAD AIRCRAFT!");
+    return -1;
+  }
+  create(title, id ? id() : 0);
+  return 0;
+}
+
+int sim_user_sim_situation_load(FlightFileInfo* flight) {
+  if (sim_object_load(flight) != 0) {
+    report("AIRCRAFT LOAD FAILURE");
+    return 0;
+  }
+  const ContainersServices& c = g_ContainersServices;
+  const std::uint32_t id = c.UserContainerIdGet ? c.UserContainerIdGet() : 0;
+  IZivAzotainer* container = c.ContainerByIdGet ? c.ContainerByIdGet(id) : nullptr;
+  if (!container) {
+    report("bad pContainer");
+    return 0;
+  }
+  ModuleSim* sim = container->GetSim();
+  if (!sim) {
+    report("bad pSim");
+    return 0;
+  }
+  if (sim->LoadModuleSimState(flight, id) == 0) {
+    report("CANNONT LOAD AIRCRAFT STATE!");
+    return 0;
+  }
+  return 1;
 }

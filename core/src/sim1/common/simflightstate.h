@@ -16,3 +16,10 @@ int flight_items_write_single(const char* base, const CONFIG_ITEM* items, void* 
 int flight_read_sim_title(FlightFileInfo* flight, char* title, int size);
 // Message 38: the user's object's sections into the flight being saved.
 void SimStateSave(FlightFileInfo* flight);
+// The flight loader's step for the user's aircraft: made from the flight's
+// title by the containers, then given its state. 1, or 0 on failure.
+int sim_user_sim_situation_load(FlightFileInfo* flight);
+// Makes the user's aircraft named by the flight: 0, or -1.
+int sim_object_load(FlightFileInfo* flight);
+// The snapshot of a replaced user object, dropped at the module's end.
+void sim_state_snapshot_release();

@@ -131,6 +131,7 @@ void module_deinit_SIM1() {
   chain_delete(kChainKeyPress, &user_keypress_processor);
   chain_delete(CHAIN_MESSAGE, &sim_message_chain);
   sim_fixed_data_cache_destroy();
+  sim_state_snapshot_release();
 }
 
 void sim_message_chain(DWORD code, void* data) {

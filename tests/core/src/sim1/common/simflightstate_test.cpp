@@ -2,13 +2,16 @@
 
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/src/api/files/filetypes.h"
+#include "core/src/containers/containers_services.h"
 #include "core/src/controls/eventids.h"
 #include "core/src/flight/flight_services.h"
+#include "core/src/sim1/common/simcategory.h"
 #include "tests/core/src/sim1/common/sim1_fixture.h"
 #include "tests/support/settings_file.h"
 
@@ -30,6 +33,9 @@ class FlightSim final : public ModuleSim {
     events.push_back(event);
     return 1;
   }
+  // No program menu here to hold the debug items.
+  void InitDebugMenus() override {}
+  void DeinitDebugMenus() override {}
   std::vector<int> events;
 };
 
@@ -157,6 +163,83 @@ TEST_F(SimFlightStateTest, TerrainOffForcesSlewAndTitlesComeFromSimOrPlane) {
   write_flight("[Sim.0]\r\nSim=New Cub\r\n[Plane]\r\nAircraft=Old Cub\r\n");
   EXPECT_EQ(flight_read_sim_title(nullptr, title, sizeof title), 1);
   EXPECT_STREQ(title, "New Cub");
+  expect_reports({});
+}
+
+
+// The containers' double: the user's aircraft is made with the title asked.
+struct Factory {
+  TestContainer container;
+  std::unique_ptr<FlightSim> sim;
+  std::string title;
+};
+Factory* g_factory = nullptr;
+
+TEST_F(SimFlightStateTest, TheUsersAircraftIsMadeFromTheFlightsTitle) {
+  TScopedServices<ContainersServices> containers(g_ContainersServices, {});
+  g_ContainersServices.UserContainerIdGet = [] { return 7u; };
+  g_ContainersServices.AircraftCreateUserObjId = [](const char* title, DWORD id) {
+    EXPECT_EQ(id, 7u);
+    g_factory->title = title;
+    g_factory->sim = std::make_unique<FlightSim>(1);
+    g_factory->container.sim = g_factory->sim.get();
+  };
+  g_ContainersServices.ContainerByIdGet = [](std::uint32_t id) -> IZivAzotainer* {
+    return id == 7 && g_factory->sim ? &g_factory->container : nullptr;
+  };
+  const struct {
+    const char* text;
+    int result;
+    const char* title;
+    std::vector<std::string> reports;
+  } cases[] = {
+      {"[Sim.0]\r\nSim=Cub\r\n[SimVars.0]\r\nLatitude=N1\xB0 0' 0.00\"\r\n", 1, "Cub", {}},
+      {"[Plane]\r\nAircraft=Old Cub\r\n[SimVars.0]\r\nLatitude=N1\xB0 0' 0.00\"\r\n", 1, "Old Cub", {}},
+      {"[Main]\r\nTitle=x\r\n", 0, "", {"AIRCRAFT LOAD FAILURE"}},
+  };
+  for (const auto& c : cases) {
+    Factory factory;
+    g_factory = &factory;
+    write_flight(c.text);
+    EXPECT_EQ(sim_user_sim_situation_load(nullptr), c.result) << c.text;
+    EXPECT_EQ(factory.title, c.title);
+    if (c.result) {
+      EXPECT_NEAR(factory.sim->GetLatitudeRadians(), kDeg, 1e-9);
+    }
+    expect_reports(c.reports);
+    g_factory = nullptr;
+  }
+}
+
+TEST_F(SimFlightStateTest, ReplacingTheUsersObjectKeepsItsState) {
+  TestContainer container;
+  container.cfgPath = write_cfg("aircraft.cfg", "[contact_points]\nstatic_cg_height=4\n");
+  auto* first = new FlightSim(1);
+  first->SetLatitudeRadians(0.3);
+  first->SetHeadingRadians(-1.0);
+  first->SetAltitudeFeet(2500);
+  first->m_vBodyVelocity = {0, 0, 120};
+  first->m_vBodyRotationVelocity = {0.01, 0, 0};
+  first->m_bOnGround = 1;
+  first->m_bSlewActive = 1;
+  SimDestroy(first);
+  auto* next = new FlightSim(1);
+  next->m_pAcontain = &container;
+  ASSERT_EQ(next->Load("Title"), 0);
+  EXPECT_NEAR(next->GetLatitudeRadians(), 0.3, 1e-12);
+  EXPECT_NEAR(next->GetHeadingRadians(), -1.0, 1e-12);
+  EXPECT_EQ(next->GetAltitudeFeet(), 2500);
+  EXPECT_EQ(next->m_vBodyVelocity.z, 120);
+  EXPECT_EQ(next->m_vBodyRotationVelocity.x, 0.01);
+  EXPECT_EQ(next->m_bOnGround, 1);
+  EXPECT_EQ(next->events, std::vector<int>{static_cast<int>(KEY_SLEW_ON)});
+  // Taken once: a further object starts where it is.
+  FlightSim probe(1);
+  probe.LoadPrevSimState();
+  EXPECT_EQ(probe.GetAltitudeFeet(), 0);
+  EXPECT_TRUE(probe.events.empty());
+  SimDestroy(next);
+  sim_state_snapshot_release();
   expect_reports({});
 }
 
