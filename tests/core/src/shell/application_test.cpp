@@ -500,6 +500,9 @@ TEST_F(Startup, ClosingTheMainWindowRunsTheShutdownAndEndsTheLoop) {
   ASSERT_EQ(start(), 1);
   HWND hwnd = Application::Instance()->GetMainWindow(0);
   ASSERT_NE(hwnd, nullptr);
+  // The simulation's fixed groups live from start-up finished to shut-down.
+  const char* const simGroups[] = {"6HzSimGroup", "SystemFailuresGroup", "ForceFeedbackGroup"};
+  for (const char* name : simGroups) EXPECT_TRUE(g_SimScheduler.FindScheduleGroup(name)) << name;
   g_keyEvents.clear();
   IControlsActions* observer = nullptr;
   ASSERT_EQ(IControlsActions_New(&observer), S_OK) << "the controls are built in";
@@ -523,6 +526,7 @@ TEST_F(Startup, ClosingTheMainWindowRunsTheShutdownAndEndsTheLoop) {
   EXPECT_NE(std::find(g_chainMessages.begin(), g_chainMessages.end(), 55u), g_chainMessages.end());
   EXPECT_NE(ExitInProgress, 0);
   EXPECT_FALSE(win::IsWindow(hwnd));
+  for (const char* name : simGroups) EXPECT_FALSE(g_SimScheduler.FindScheduleGroup(name)) << name;
   plat::sys::SetCurrentThreadName("shell_tests");
 }
 
