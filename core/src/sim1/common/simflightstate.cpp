@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -119,6 +120,58 @@ double angle_from_file(double degrees) {
   return a;
 }
 
+bool terrain_off_or_viewer() {
+  int terrain = 1;
+  configuration_int_get("TERRAIN", "ENABLE", &terrain);
+  return terrain == 0 || (g_ShellServices.ModelViewerMode && g_ShellServices.ModelViewerMode());
+}
+
+// Droppable object sets: "ObjectSet.<j>" = "<type>, <count>", through the
+// object's variables, which the droppable-object system answers.
+constexpr int kUnitNumber = 50;
+
+void droppable_objects_save(ModuleSim* sim, int index) {
+  const auto write = g_FlightServices.Write;
+  if (!write) return;
+  char section[kSectionSize];
+  std::snprintf(section, sizeof section, "DroppableObjects.%d", index);
+  for (int i = 1;; ++i) {
+    char type[kTitleSize] = "";
+    if (sim->VarGet(SIMVAR_DROPPABLE_OBJECTS_TYPE, type, sizeof type, i) != 0 || !type[0]) return;
+    double count = 0.0;
+    if (sim->VarGet(SIMVAR_DROPPABLE_OBJECTS_COUNT, kUnitNumber, &count, i) != 0) count = 0.0;
+    char text[kTitleSize];
+    const int n = std::snprintf(text, sizeof text, "%s, %d", type, static_cast<int>(count));
+    if (n < 0 || n >= static_cast<int>(sizeof text)) return;
+    char key[32];
+    std::snprintf(key, sizeof key, "ObjectSet.%d", i - 1);
+    CONFIG_VAR_TYPE_DATA size{};
+    size.count = kTitleSize;
+    write(section, key, text, CONFIG_ITEM_TYPE_STRING, size);
+  }
+}
+
+void droppable_objects_load(ModuleSim* sim, FlightFileInfo* flight, int index) {
+  for (int j = 0;; ++j) {
+    char key[32];
+    std::snprintf(key, sizeof key, "ObjectSet.%d", j);
+    char text[kTitleSize] = "";
+    CONFIG_ITEM row[2] = {item(key, text, CONFIG_ITEM_TYPE_STRING, kTitleSize), {}};
+    if (flight_items_read_single("DroppableObjects", row, nullptr, flight, index) != 0 || !row[0].status || !text[0])
+      return;
+    SUBSTRING parts[2] = {};
+    parse_substrings_delimiter(text, parts, 2, ',');
+    if (!parts[0].string || parts[0].length <= 0) return;
+    if (parts[0].length >= kTitleSize) report("szSubstring[0].leng < TITLE_NAME_MAX");
+    char name[kTitleSize];
+    string_copy_n(name, parts[0].string, parts[0].length + 1 < kTitleSize ? parts[0].length + 1 : kTitleSize);
+    int count = 0;
+    if (parts[1].string && parts[1].length > 0) count = std::atoi(parts[1].string);
+    if (count < 1) count = 0;
+    sim->VarSet(SIMVAR_DROPPABLE_OBJECTS_TYPE, name, count);
+  }
+}
+
 bool position_is_zero(const LATLONALT& p) {
   return (p.lat & LLA48_MASK) == 0 && (p.lon & LLA48_MASK) == 0 && (p.alt & LLA48_MASK) == 0;
 }
@@ -221,6 +274,7 @@ int ModuleSim::SaveModuleSimState(FlightFileInfo*, int index) {
   if (VarGet(SIMVAR_IS_SLEW_ACTIVE, kUnitBool, &slewing, 0) != 0) slewing = 0.0;
   s.slewActive = slewing != 0.0;
   flight_items_write_single("Slew", t.slew, nullptr, index);
+  droppable_objects_save(this, index);
 
   if (m_pFreeze) {
     s.freezeLocation = m_pFreeze->latlon != 0;
@@ -244,14 +298,12 @@ int ModuleSim::LoadModuleSimState(FlightFileInfo* flight, OBJID containerId) {
 
   s.slewActive = 0;
   read_table("Slew", t.slew, flight, index);
-  int terrain = 1;
-  configuration_int_get("TERRAIN", "ENABLE", &terrain);
-  const bool viewer = g_ShellServices.ModelViewerMode && g_ShellServices.ModelViewerMode();
-  if (terrain == 0 || viewer) s.slewActive = 1;
+  if (terrain_off_or_viewer()) s.slewActive = 1;
   EventProcess(static_cast<int>(s.slewActive ? KEY_SLEW_ON : KEY_SLEW_OFF), 0, 0);
 
   sim_vars_load(this, flight, index);
   LoadSimState();
+  droppable_objects_load(this, flight, index);
 
   if (m_pFreeze) {
     *m_pFreeze = SimFreeze{};
@@ -281,7 +333,19 @@ int flight_read_sim_title(FlightFileInfo* flight, char* title, int size) {
 }
 
 void SimStateSave(FlightFileInfo* flight) {
-  if (ModuleSim* user = ModuleSim::UserSimGet()) user->SaveModuleSimState(flight, 0);
+  const ContainersServices& c = g_ContainersServices;
+  const std::uint32_t id = c.UserContainerIdGet ? c.UserContainerIdGet() : 0;
+  IZivAzotainer* container = c.ContainerByIdGet ? c.ContainerByIdGet(id) : nullptr;
+  if (!container) {
+    report("bad pContainer");
+    return;
+  }
+  ModuleSim* sim = container->GetSim();
+  if (!sim) {
+    report("bad pSim");
+    return;
+  }
+  if (sim->SaveModuleSimState(flight, static_cast<int>(id)) == 0) report("CANNOT SAVE SIM STATE!");
 }
 
 // --- the user's object replaced ----------------------------------------------------------------
@@ -293,12 +357,6 @@ SIM_STATE_BLOCK* g_pSimStatePtr = nullptr;
 void release_snapshot() {
   delete g_pSimStatePtr;
   g_pSimStatePtr = nullptr;
-}
-
-bool terrain_off_or_viewer() {
-  int terrain = 1;
-  configuration_int_get("TERRAIN", "ENABLE", &terrain);
-  return terrain == 0 || (g_ShellServices.ModelViewerMode && g_ShellServices.ModelViewerMode());
 }
 
 }  // namespace

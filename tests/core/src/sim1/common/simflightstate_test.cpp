@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "core/src/api/files/filetypes.h"
+#include "core/src/api/text/apistr.h"
 #include "core/src/containers/containers_services.h"
 #include "core/src/controls/eventids.h"
 #include "core/src/flight/flight_services.h"
 #include "core/src/sim1/common/simcategory.h"
+#include "core/src/sim1/common/simvars.h"
 #include "tests/core/src/sim1/common/sim1_fixture.h"
 #include "tests/support/settings_file.h"
 
@@ -240,6 +242,51 @@ TEST_F(SimFlightStateTest, ReplacingTheUsersObjectKeepsItsState) {
   EXPECT_TRUE(probe.events.empty());
   SimDestroy(next);
   sim_state_snapshot_release();
+  expect_reports({});
+}
+
+// Carries droppable object sets as the droppable-object system would.
+class DropSim final : public ModuleSim {
+ public:
+  DropSim() : ModuleSim(nullptr, "Airplane", 1) {}
+  using ModuleSim::VarGet;
+  using ModuleSim::VarSet;
+  int VarGet(int id, char* text, int size, int index) override {
+    if (id != SIMVAR_DROPPABLE_OBJECTS_TYPE) return ModuleSim::VarGet(id, text, size, index);
+    string_copy_n(text, index >= 1 && index <= static_cast<int>(types.size()) ? types[index - 1].c_str() : "", size);
+    return 0;
+  }
+  int VarGet(int id, int units, double* value, int index) override {
+    if (id != SIMVAR_DROPPABLE_OBJECTS_COUNT) return ModuleSim::VarGet(id, units, value, index);
+    *value = index + 0.5;
+    return 0;
+  }
+  int VarSet(int id, const void* record, int index) override {
+    if (id != SIMVAR_DROPPABLE_OBJECTS_TYPE) return ModuleSim::VarSet(id, record, index);
+    added.push_back(std::string(static_cast<const char*>(record)) + "/" + std::to_string(index));
+    return 0;
+  }
+  void InitDebugMenus() override {}
+  void DeinitDebugMenus() override {}
+  std::vector<std::string> types;
+  std::vector<std::string> added;
+};
+
+TEST_F(SimFlightStateTest, DroppableObjectSetsGoThroughTheirVariables) {
+  write_flight("");
+  DropSim saved;
+  saved.types = {"Bomb", "Crate"};
+  saved.SaveModuleSimState(nullptr, 0);
+  purge_reader(g_flight.c_str());
+  const std::string text = read_flight();
+  EXPECT_NE(text.find("[DroppableObjects.0]\r\nObjectSet.0=Bomb, 1\r\nObjectSet.1=Crate, 2\r\n"), std::string::npos)
+      << text;
+  write_flight(
+      "[SimVars.0]\r\nLatitude=N1\xB0 0' 0.00\"\r\n[DroppableObjects]\r\nObjectSet.0=Bomb, 3\r\n"
+      "ObjectSet.1=Flare\r\nObjectSet.2=Crate, -4\r\nObjectSet.3=\r\nObjectSet.4=Late, 1\r\n");
+  DropSim loaded;
+  loaded.LoadModuleSimState(nullptr, 0);
+  EXPECT_EQ(loaded.added, (std::vector<std::string>{"Bomb/3", "Flare/0", "Crate/0"}));
   expect_reports({});
 }
 

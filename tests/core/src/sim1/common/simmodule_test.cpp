@@ -121,6 +121,9 @@ TEST_F(SimModuleTest, DescriptionsSwitchesAndTheirSaving) {
 
   EXPECT_EQ(SetMarkerState("marker", 1), 1);
   expect_reports({"invalid user sim"});
+  // A flight saved without a user container has no object to save.
+  sim_message_chain(38, nullptr);
+  expect_reports({"bad pContainer"});
 }
 
 TEST_F(SimModuleTest, StartHooksBothChainsOnceAndEndUnhooksThem) {
