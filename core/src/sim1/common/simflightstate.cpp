@@ -31,7 +31,6 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kRadToDeg = 57.29577951308232;
 constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kFeetPerMeter = 3.280839895013123;
 constexpr int kSectionSize = 100;
 constexpr int kTitleSize = 128;
 constexpr int kUnitBool = 143;
@@ -201,7 +200,7 @@ void sim_vars_load(ModuleSim* sim, FlightFileInfo* flight, int index) {
   const double lonDegrees = static_cast<double>(s.position.lon & LLA48_MASK) * (360.0 / 18446744073709551616.0);
   sim->SetLatitudeRadians(latDegrees * (kPi / 180.0));
   sim->SetLongitudeRadians(lonDegrees * (kPi / 180.0));
-  sim->SetAltitudeFeet(static_cast<double>(s.position.alt & LLA48_MASK) / 4294967296.0 * kFeetPerMeter);
+  sim->SetAltitudeFeet(static_cast<double>(s.position.alt & LLA48_MASK) / 4294967296.0 * FEET_PER_METER);
   sim->m_bOnGround = s.onGround ? 1 : 0;
   sim->m_bShouldSetOnGround = s.onGround ? 1 : 0;
   if (s.platformHeight > -9999999998.0) sim->m_World.m_Surface.SetArtificialSurface(2, s.platformHeight);

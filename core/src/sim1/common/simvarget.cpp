@@ -41,7 +41,6 @@ constexpr int kSlugsPerCubicFoot = 152;
 constexpr int kAsGiven = -1;
 constexpr int kNotAnswered = -2;
 
-constexpr double kFeetPerMeter = 3.280839895013123;
 constexpr double kStandardPressureMb = 1013.25;
 constexpr double kMetresPerMillibar = 9.000804402598186;
 
@@ -214,7 +213,7 @@ int ModuleSim::ModuleVarGet(int id, int* units, double* value, int index) {
     case SIMVAR_BAROMETER_PRESSURE:
       return answer(weather.ambientPressureMb, kMillibars);
     case SIMVAR_AMBIENT_WIND_VELOCITY:
-      return answer(static_cast<float>(weather.windSpeedMetresPerSecond * kFeetPerMeter), kFeetPerSecond);
+      return answer(static_cast<float>(weather.windSpeedMetresPerSecond * FEET_PER_METER), kFeetPerSecond);
     case SIMVAR_AMBIENT_WIND_DIRECTION: return answer(weather.windDirectionDegrees, kDegrees);
     case SIMVAR_AMBIENT_WIND_X: return answer(m_World.m_Weather.m_vWind.x, kFeetPerSecond);
     case SIMVAR_AMBIENT_WIND_Y: return answer(m_World.m_Weather.m_vWind.y, kFeetPerSecond);

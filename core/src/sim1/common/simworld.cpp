@@ -28,7 +28,6 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kFeetPerMeter = 3.280839895013123;
 constexpr double kMillibarsPerPsf = 0.47879512165226445;
 constexpr float kMagVarInterval = 30.0f;
 constexpr unsigned kFlagsEveryStep = 0x3F0009;
@@ -215,7 +214,7 @@ int SurfaceInformation::Update(ModuleSim* sim, double dt) {
     SURFACE_INFO real;
     const int found = query(&real, kFlagsEveryStep);
     const bool platformBelow =
-        found && real.onPlatform && std::fabs(real.altitude * kFeetPerMeter - m_Info.altitude) <= 2.0;
+        found && real.onPlatform && std::fabs(real.altitude * FEET_PER_METER - m_Info.altitude) <= 2.0;
     if (platformBelow || sim->m_dSurfaceRelativeGroundSpeed > 3.0) {
       SetArtificialSurface(1, kNoArtificialElevation);
       if (IsSurfaceInfoArtificial()) report("!IsSurfaceInfoArtificial()");
@@ -233,7 +232,7 @@ int SurfaceInformation::Update(ModuleSim* sim, double dt) {
       // The object's own host (a vehicle on its carrier deck) is not found:
       // containers name no platform host yet, so no query is repeated.
       if (!m_bValid) return 0;
-      m_Info.altitude *= kFeetPerMeter;
+      m_Info.altitude *= FEET_PER_METER;
       if (!(flags & SURFACE_GET_TYPE)) m_Info.type = oldType;
       if (!(flags & SURFACE_GET_CONDITION)) m_Info.condition = oldCondition;
       for (int i = 9; i > 0; --i) {
@@ -279,8 +278,8 @@ const XYZF64* SurfaceInformation::GetSurfacePoint(int index) {
 }
 
 const XYZF64* SurfaceInformation::GetSurfaceVelocity() {
-  m_vVelocityFeet = {m_Info.velocity.x * kFeetPerMeter, m_Info.velocity.y * kFeetPerMeter,
-                     m_Info.velocity.z * kFeetPerMeter};
+  m_vVelocityFeet = {m_Info.velocity.x * FEET_PER_METER, m_Info.velocity.y * FEET_PER_METER,
+                     m_Info.velocity.z * FEET_PER_METER};
   return &m_vVelocityFeet;
 }
 
@@ -422,13 +421,13 @@ void WeatherInformation::Update(ModuleSim* sim, double dt) {
   }
   const XYZF64& w = m_WeatherData.windMetresPerSecond;
   if (m_fElapsed > 0.0f) {
-    const double rate = (w.y * kFeetPerMeter - m_vWind.y) / m_fElapsed;
+    const double rate = (w.y * FEET_PER_METER - m_vWind.y) / m_fElapsed;
     m_fVerticalWindRate +=
         static_cast<float>((rate - m_fVerticalWindRate) * std::min(0.09 * m_fElapsed, 1.0));
   }
   m_fDirection = static_cast<float>(
       std::atan2(m_WeatherData.directionComponents[0], m_WeatherData.directionComponents[1]));
-  m_vWind = {w.x * kFeetPerMeter, w.y * kFeetPerMeter, w.z * kFeetPerMeter};
+  m_vWind = {w.x * FEET_PER_METER, w.y * FEET_PER_METER, w.z * FEET_PER_METER};
   const double gas = g_WorldConstants.GetSpecificGasConstant();
   const double rankine = m_WeatherData.degcTemperature * 1.8 + 32.0 + 459.7;
   if (!(gas > 0.0)) report("g_WorldConstants.GetSpecificGasConstant() > 0");
