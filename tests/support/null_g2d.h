@@ -35,15 +35,15 @@ class NullG2D : public IG2D {
   void SetGlareColor(std::uint32_t argb) override {}
   int PickBegin() override { return {}; }
   int PickEnd() override { return {}; }
-  int PickAdd(std::int32_t x, std::int32_t y, std::uint32_t id) override { return {}; }
-  int PickEnable(int enable) override { return {}; }
-  int PickGetData(void* out, std::uint32_t count) override { return {}; }
-  void SetPickTarget(void* target) override {}
+  int PickAdd(std::uint32_t mask, float x, float y) override { return {}; }
+  int PickEnable(int index, std::uint32_t mask) override { return {}; }
+  int PickGetData(int index, PickResult* out) override { return {}; }
+  int SetPickTarget(std::uint64_t target) override { return {}; }
   std::uint32_t GetPickMask() override { return {}; }
   int PickDraw(std::uint32_t primType, std::uint32_t vertexType, const void* vertices, std::uint32_t vertexCount, const std::uint32_t* indices, std::uint32_t indexCount, std::uint32_t flags) override { return {}; }
   int PickDraw(std::uint32_t primType, std::uint32_t vertexType, const void* vertices, std::uint32_t vertexCount, const std::uint16_t* indices, std::uint32_t indexCount, std::uint32_t flags) override { return {}; }
-  int PickDrawSkinned(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint32_t* indices, std::uint32_t count) override { return {}; }
-  int PickDrawSkinned(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint16_t* indices, std::uint32_t count) override { return {}; }
+  void PickDrawSkinned(std::uint32_t primType, const void* vertices, std::uint32_t vertexCount, const std::uint32_t* indices, std::uint32_t indexCount, const SkinBlendRecord* blend) override {}
+  void PickDrawSkinned(std::uint32_t primType, const void* vertices, std::uint32_t vertexCount, const std::uint16_t* indices, std::uint32_t indexCount, const SkinBlendRecord* blend) override {}
   int Draw(IG2DMaterial* material, std::uint32_t primType, std::uint32_t vertexType, const void* vertices, std::uint32_t vertexCount, const std::uint32_t* indices, std::uint32_t indexCount, std::uint32_t flags) override { return {}; }
   int Draw(IG2DMaterial* material, std::uint32_t primType, std::uint32_t vertexType, const void* vertices, std::uint32_t vertexCount, const std::uint16_t* indices, std::uint32_t indexCount, std::uint32_t flags) override { return {}; }
   int Draw(std::uint32_t primType, std::uint32_t vertexType, const void* vertices, std::uint32_t vertexCount, const std::uint32_t* indices, std::uint32_t indexCount, std::uint32_t flags) override { return {}; }
@@ -135,11 +135,11 @@ class NullG2D : public IG2D {
   void SetClearStateOnBegin(const ClearState* state) override {}
   std::uint64_t GetDeviceFlags() override { return {}; }
   bool IsInScene() override { return {}; }
-  HOCCLUSIONQUERY CreateOcclusionQuery() override { return {}; }
-  int StartOcclusionQuery(HOCCLUSIONQUERY query) override { return {}; }
-  int StopOcclusionQuery(HOCCLUSIONQUERY query) override { return {}; }
-  void DestroyOcclusionQuery(HOCCLUSIONQUERY query) override {}
-  int GetOcclusionQueryResult(HOCCLUSIONQUERY query, std::uint32_t* pixels) override { return {}; }
+  std::uint32_t CreateOcclusionQuery(HOCCLUSIONQUERY* handle) override { return {}; }
+  std::uint32_t StartOcclusionQuery(HOCCLUSIONQUERY handle) override { return {}; }
+  std::uint32_t StopOcclusionQuery(HOCCLUSIONQUERY handle) override { return {}; }
+  std::uint32_t DestroyOcclusionQuery(HOCCLUSIONQUERY handle) override { return {}; }
+  std::uint32_t GetOcclusionQueryResult(HOCCLUSIONQUERY handle, std::uint32_t* pending, std::uint32_t* completed, std::uint32_t* samples) override { return {}; }
   void ReservedHook3() override {}
   void ReservedHook4() override {}
   void ReservedHook5() override {}
@@ -168,7 +168,7 @@ class NullG2D : public IG2D {
   void InvalidateDeviceTextures() override {}
   int PrepareDraw(std::uint32_t primType, std::uint32_t vertexType, std::uint32_t flags, std::uint32_t userMemory) override { return {}; }
   int TextureDeviceRequest(G2DTextureHandle* texture, std::uint32_t stage) override { return {}; }
-  void* CreateG2DOcclusionQuery() override { return {}; }
+  IG2DOcclusionQuery* CreateG2DOcclusionQuery() override { return {}; }
   void UpdateTransform() override {}
 };
 

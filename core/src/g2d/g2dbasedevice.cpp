@@ -118,6 +118,8 @@ G2DBaseDevice::~G2DBaseDevice() {
     if (s.texture) s.texture->Release();
   void* block = m_pSkinMatrices;
   if (block) memory_free(&block);
+  delete m_pPickObjectHolder;
+  for (auto& entry : m_queries) delete entry.second.query;
 }
 
 void G2DBaseDevice::FreeDevice(int deleteFlag) {
@@ -146,6 +148,7 @@ void G2DBaseDevice::ReleaseDeviceResources() {
   for (std::uint32_t i = 0; i < kMaxSimultaneousTextures; ++i) SetState(G2DSTATE_TEXTURE0 + i, 0);
   if (g_G2dServices.TextureManagerFreeDeviceTextures) g_G2dServices.TextureManagerFreeDeviceTextures(m_uDeviceIndex);
   if (m_pShaderManager) m_pShaderManager->Unload();
+  OcclusionQueryDeinit();
 }
 
 void G2DBaseDevice::InvalidateDeviceResources() {
@@ -174,7 +177,7 @@ void* G2DBaseDevice::GetInstanceRenderer() {
   return nullptr;
 }
 
-void* G2DBaseDevice::CreateG2DOcclusionQuery() {
+IG2DOcclusionQuery* G2DBaseDevice::CreateG2DOcclusionQuery() {
   OZV_ASSERT_MSG(false, "NOT IMPLEMENTED");
   return nullptr;
 }
@@ -202,11 +205,6 @@ AWIND* G2DBaseDevice::GetTargetAWind() {
 void G2DBaseDevice::SetTargetAWind(AWIND* window) {
   if (!is_primary_thread()) OZV_ASSERT_MSG(false, "NOT PRIMARY THREAD!");
   m_pTargetWindow = window;
-}
-
-void G2DBaseDevice::SetGlareColor(std::uint32_t argb) {
-  m_bGlareSet = 1;
-  m_uGlareColor = argb;
 }
 
 void G2DBaseDevice::SetCameraFlag(int flag) {
@@ -430,8 +428,6 @@ void G2DBaseDevice::SetClearStateOnBegin(const ClearState* state) {
     if (!m_pShaderManager) ReportNoShaderManager(); \
     return static_cast<int>(G2D_FAILED);          \
   }
-int G2DBaseDevice::PickDrawSkinned(std::uint32_t, const G2DVERTEXDATA*, const std::uint32_t*, std::uint32_t) G2D_NO_DRAW
-int G2DBaseDevice::PickDrawSkinned(std::uint32_t, const G2DVERTEXDATA*, const std::uint16_t*, std::uint32_t) G2D_NO_DRAW
 int G2DBaseDevice::DrawTextSimple(std::uint32_t, std::int32_t, std::int32_t, const char*, std::int32_t, RECT*,
                                   const RECT*, std::uint32_t, std::uint32_t) G2D_NO_DRAW
 int G2DBaseDevice::DrawTextFace(const char*, std::int32_t, std::int32_t, const char*, std::uint32_t) G2D_NO_DRAW

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "core/src/g2d/g2dmaterial_iface.h"
@@ -67,6 +68,8 @@ struct G2DProcess {
   bool fogDebugOverride = false;
   std::int32_t fogDebug[3] = {};
   bool trace = false;
+  // The next occlusion query handle, shared by every device.
+  std::uint32_t nextOcclusionId = 1;
   // Debug switches of the draw families (1: on).
   std::uint32_t drawVBEnabled = 1;
   std::uint32_t drawEnabled = 1;
@@ -145,19 +148,21 @@ class G2DBaseDevice : public IG2D {
   std::uint32_t GetDeviceIndex() override { return m_uDeviceIndex; }
   const std::vector<D3D10DisplayDevice*>& GetDisplayDevices() override { return m_displayDevices; }
   void SetGlareColor(std::uint32_t argb) override;
-  int PickBegin() override { return 0; }
-  int PickEnd() override { return 0; }
-  int PickAdd(std::int32_t, std::int32_t, std::uint32_t) override { return static_cast<int>(G2D_FAILED); }
-  int PickEnable(int) override { return 0; }
-  int PickGetData(void*, std::uint32_t) override { return 0; }
-  void SetPickTarget(void* target) override { m_pPickTarget = target; }
+  int PickBegin() override;
+  int PickEnd() override;
+  int PickAdd(std::uint32_t mask, float x, float y) override;
+  int PickEnable(int index, std::uint32_t mask) override;
+  int PickGetData(int index, PickResult* out) override;
+  int SetPickTarget(std::uint64_t target) override;
   std::uint32_t GetPickMask() override { return m_pickMask[0] & m_pickMask[1] & m_pickMask[2]; }
   int PickDraw(std::uint32_t, std::uint32_t, const void*, std::uint32_t, const std::uint32_t*, std::uint32_t,
                std::uint32_t) override;
   int PickDraw(std::uint32_t, std::uint32_t, const void*, std::uint32_t, const std::uint16_t*, std::uint32_t,
                std::uint32_t) override;
-  int PickDrawSkinned(std::uint32_t, const G2DVERTEXDATA*, const std::uint32_t*, std::uint32_t) override;
-  int PickDrawSkinned(std::uint32_t, const G2DVERTEXDATA*, const std::uint16_t*, std::uint32_t) override;
+  void PickDrawSkinned(std::uint32_t, const void*, std::uint32_t, const std::uint32_t*, std::uint32_t,
+                       const SkinBlendRecord*) override;
+  void PickDrawSkinned(std::uint32_t, const void*, std::uint32_t, const std::uint16_t*, std::uint32_t,
+                       const SkinBlendRecord*) override;
   int Draw(IG2DMaterial*, std::uint32_t, std::uint32_t, const void*, std::uint32_t, const std::uint32_t*,
            std::uint32_t, std::uint32_t) override;
   int Draw(IG2DMaterial*, std::uint32_t, std::uint32_t, const void*, std::uint32_t, const std::uint16_t*,
@@ -204,12 +209,10 @@ class G2DBaseDevice : public IG2D {
   int ReservedQuery2() override { return static_cast<int>(G2D_FAILED); }
   int Transform(std::uint32_t vertexType, const void* in, G2DTLVERTEX* out, ClipCodeRecord* codes,
                 std::uint32_t count, std::uint32_t* andCodes, std::uint32_t* orCodes) override;
-  // Primitive clipping is not built yet: a primitive partly outside the view
-  // volume is dropped.
   void DrawClip(std::uint32_t, const G2DTLVERTEX*, const ClipCodeRecord*, std::uint32_t, const std::uint32_t*,
-                std::uint32_t) override {}
+                std::uint32_t) override;
   void DrawClip(std::uint32_t, const G2DTLVERTEX*, const ClipCodeRecord*, std::uint32_t, const std::uint16_t*,
-                std::uint32_t) override {}
+                std::uint32_t) override;
   void InvalidateDeviceResources() override;
   void Destroy() override { FreeDevice(1); }
   void SetShaderManagerOption(std::uint32_t a, std::uint32_t b) override;
@@ -256,13 +259,14 @@ class G2DBaseDevice : public IG2D {
   void SetClearStateOnBegin(const ClearState* state) override;
   std::uint64_t GetDeviceFlags() override { return m_uDeviceFlags; }
   bool IsInScene() override { return m_bInScene != 0; }
-  HOCCLUSIONQUERY CreateOcclusionQuery() override { return 0; }
-  int StartOcclusionQuery(HOCCLUSIONQUERY) override { return static_cast<int>(G2D_NOT_REGISTERED); }
-  int StopOcclusionQuery(HOCCLUSIONQUERY) override { return static_cast<int>(G2D_NOT_REGISTERED); }
-  void DestroyOcclusionQuery(HOCCLUSIONQUERY) override {}
-  int GetOcclusionQueryResult(HOCCLUSIONQUERY, std::uint32_t*) override {
-    return static_cast<int>(G2D_NOT_REGISTERED);
-  }
+  std::uint32_t CreateOcclusionQuery(HOCCLUSIONQUERY* handle) override;
+  std::uint32_t StartOcclusionQuery(HOCCLUSIONQUERY handle) override;
+  std::uint32_t StopOcclusionQuery(HOCCLUSIONQUERY handle) override;
+  std::uint32_t DestroyOcclusionQuery(HOCCLUSIONQUERY handle) override;
+  std::uint32_t GetOcclusionQueryResult(HOCCLUSIONQUERY handle, std::uint32_t* pending, std::uint32_t* completed,
+                                        std::uint32_t* samples) override;
+  // Ends every query of the device (flushing unfinished ones).
+  void OcclusionQueryDeinit();
   void ReservedHook3() override {}
   void ReservedHook4() override {}
   void ReservedHook5() override {}
@@ -293,7 +297,7 @@ class G2DBaseDevice : public IG2D {
   void InvalidateDeviceTextures() override;
   int PrepareDraw(std::uint32_t primType, std::uint32_t vertexType, std::uint32_t flags,
                   std::uint32_t userMemory) override;
-  void* CreateG2DOcclusionQuery() override;
+  IG2DOcclusionQuery* CreateG2DOcclusionQuery() override;
   void UpdateTransform() override;
 
   // ---- transforms, projection, fog (not part of the drawing interface) ----
@@ -319,12 +323,12 @@ class G2DBaseDevice : public IG2D {
   int DrawVBInstanced(IG2DMaterial* material, std::uint32_t primType, std::uint32_t vertexType, HG2DBUFFER vertices,
                       HG2DBUFFER indices, const std::uint32_t values[4], std::uint32_t firstInstance,
                       std::uint32_t instanceCount);
-  // Picking of world-space geometry; nothing is pick-tested until picking is
-  // built.
-  virtual void PickDrawWorldSpace(std::uint32_t, std::uint32_t, const void*, std::uint32_t, const std::uint32_t*,
-                                  std::uint32_t) {}
-  virtual void PickDrawWorldSpace(std::uint32_t, std::uint32_t, const void*, std::uint32_t, const std::uint16_t*,
-                                  std::uint32_t) {}
+  // Tests the triangles of world-space geometry against the active pick
+  // points.
+  virtual void PickDrawWorldSpace(std::uint32_t primType, std::uint32_t vertexType, const void* vertices,
+                                  std::uint32_t vertexCount, const std::uint32_t* indices, std::uint32_t indexCount);
+  virtual void PickDrawWorldSpace(std::uint32_t primType, std::uint32_t vertexType, const void* vertices,
+                                  std::uint32_t vertexCount, const std::uint16_t* indices, std::uint32_t indexCount);
   // Drops a held material reference and clears it; the references left.
   static std::uint32_t ReleaseG2DMaterial(IG2DMaterial*& material);
   // Vertex size in bytes of a vertex type; 0 after "bad FVF".
@@ -417,6 +421,13 @@ class G2DBaseDevice : public IG2D {
   template <class Index>
   int DrawDefaultImpl(std::uint32_t, std::uint32_t, const void*, std::uint32_t, const Index*, std::uint32_t);
   template <class Index>
+  void DrawClipImpl(std::uint32_t, const G2DTLVERTEX*, const ClipCodeRecord*, std::uint32_t, const Index*,
+                    std::uint32_t);
+  template <class Index>
+  void PickTrianglesImpl(std::uint32_t, const void*, std::uint32_t, const Index*, std::uint32_t,
+                         const SkinBlendRecord*);
+  void RecomputePickUnion();
+  template <class Index>
   void PickForDraw(std::uint32_t, std::uint32_t, const void*, std::uint32_t, const Index*, std::uint32_t,
                    std::uint32_t);
 
@@ -452,8 +463,17 @@ class G2DBaseDevice : public IG2D {
   std::uint64_t m_uDeviceFlags = 0;
   std::uint32_t m_uDirty = 0;
   float m_fShadowIntensity = 0.645f;
-  std::uint32_t m_pickMask[3] = {0, 0x8000, 0xFFFF};
-  void* m_pPickTarget = nullptr;
+  // Enable mask, category bits of what is drawn now, union of the points'
+  // masks: picking happens while their AND is non-zero.
+  std::uint32_t m_pickMask[3] = {0xFFFF, 0x8000, 0};
+  std::uint64_t m_uPickTarget = 0;
+  PickObjectHolder* m_pPickObjectHolder = nullptr;
+  struct DeviceQuery {
+    IG2DOcclusionQuery* query;
+    std::uint32_t bNotAvailable, bStarted, bStopped, bCompleted;
+    std::uint32_t result;
+  };
+  std::unordered_map<HOCCLUSIONQUERY, DeviceQuery> m_queries;
   IG2DMaterial* m_spLightMaterial = nullptr;
   IG2DMaterial* m_spRectMaterialWithAlpha = nullptr;
   IG2DMaterial* m_spRectMaterialNoAlpha = nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/src/g2d/g2d_services.h"
+#include "core/src/g2d/g2dpick.h"
 #include "core/src/g2d/g2dvertex.h"
 #include "core/src/libraries/math/matrix.h"
 #include "core/src/platform/sys/wintypes.h"
@@ -34,8 +35,6 @@ constexpr std::uint32_t G2D_REFUSED = 0xFFFFFFFF;
 // Render target format of 32-bit colour.
 constexpr int G2D_RT_FORMAT_32 = 6;
 
-// One vertex stream of a skinned pick draw (laid out by the picking code).
-struct G2DVERTEXDATA;
 
 class IG2D {
  public:
@@ -58,10 +57,13 @@ class IG2D {
   virtual void SetGlareColor(std::uint32_t argb) = 0;
   virtual int PickBegin() = 0;
   virtual int PickEnd() = 0;
-  virtual int PickAdd(std::int32_t x, std::int32_t y, std::uint32_t id) = 0;
-  virtual int PickEnable(int enable) = 0;
-  virtual int PickGetData(void* out, std::uint32_t count) = 0;
-  virtual void SetPickTarget(void* target) = 0;
+  // (category mask, x, y relative to the viewport): the point's index; -1
+  // while a pass is active.
+  virtual int PickAdd(std::uint32_t mask, float x, float y) = 0;
+  virtual int PickEnable(int index, std::uint32_t mask) = 0;
+  // 0 when the point has a hit (copied to `out` when given); -1 otherwise.
+  virtual int PickGetData(int index, PickResult* out) = 0;
+  virtual int SetPickTarget(std::uint64_t target) = 0;
   virtual std::uint32_t GetPickMask() = 0;
   // The draws take (primitive type, vertex type, vertices, vertex count,
   // indices or null, index count, flags); the flags go to the shader manager.
@@ -71,10 +73,14 @@ class IG2D {
   virtual int PickDraw(std::uint32_t primType, std::uint32_t vertexType, const void* vertices,
                        std::uint32_t vertexCount, const std::uint16_t* indices, std::uint32_t indexCount,
                        std::uint32_t flags) = 0;
-  virtual int PickDrawSkinned(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint32_t* indices,
-                              std::uint32_t count) = 0;
-  virtual int PickDrawSkinned(std::uint32_t kind, const G2DVERTEXDATA* vertices, const std::uint16_t* indices,
-                              std::uint32_t count) = 0;
+  // Picking of a skinned model part of G2DVT_VERTEX vertices, one blend
+  // record per vertex.
+  virtual void PickDrawSkinned(std::uint32_t primType, const void* vertices, std::uint32_t vertexCount,
+                               const std::uint32_t* indices, std::uint32_t indexCount,
+                               const SkinBlendRecord* blend) = 0;
+  virtual void PickDrawSkinned(std::uint32_t primType, const void* vertices, std::uint32_t vertexCount,
+                               const std::uint16_t* indices, std::uint32_t indexCount,
+                               const SkinBlendRecord* blend) = 0;
   virtual int Draw(IG2DMaterial* material, std::uint32_t primType, std::uint32_t vertexType, const void* vertices,
                    std::uint32_t vertexCount, const std::uint32_t* indices, std::uint32_t indexCount,
                    std::uint32_t flags) = 0;
@@ -198,11 +204,15 @@ class IG2D {
   virtual void SetClearStateOnBegin(const ClearState* state) = 0;
   virtual std::uint64_t GetDeviceFlags() = 0;
   virtual bool IsInScene() = 0;
-  virtual HOCCLUSIONQUERY CreateOcclusionQuery() = 0;
-  virtual int StartOcclusionQuery(HOCCLUSIONQUERY query) = 0;
-  virtual int StopOcclusionQuery(HOCCLUSIONQUERY query) = 0;
-  virtual void DestroyOcclusionQuery(HOCCLUSIONQUERY query) = 0;
-  virtual int GetOcclusionQueryResult(HOCCLUSIONQUERY query, std::uint32_t* pixels) = 0;
+  // Occlusion queries: 0 success, 3 not available, 4 unknown handle, 255
+  // the back end failed, 0xFFFFFFFF refused. *handle 0 asks for a new one.
+  virtual std::uint32_t CreateOcclusionQuery(HOCCLUSIONQUERY* handle) = 0;
+  virtual std::uint32_t StartOcclusionQuery(HOCCLUSIONQUERY handle) = 0;
+  virtual std::uint32_t StopOcclusionQuery(HOCCLUSIONQUERY handle) = 0;
+  virtual std::uint32_t DestroyOcclusionQuery(HOCCLUSIONQUERY handle) = 0;
+  // Never waits: a query the processor has not finished answers pending.
+  virtual std::uint32_t GetOcclusionQueryResult(HOCCLUSIONQUERY handle, std::uint32_t* pending,
+                                                std::uint32_t* completed, std::uint32_t* samples) = 0;
   virtual void ReservedHook3() = 0;
   virtual void ReservedHook4() = 0;
   virtual void ReservedHook5() = 0;
@@ -241,6 +251,7 @@ class IG2D {
   virtual int PrepareDraw(std::uint32_t primType, std::uint32_t vertexType, std::uint32_t flags,
                           std::uint32_t userMemory) = 0;
   virtual int TextureDeviceRequest(G2DTextureHandle* texture, std::uint32_t stage) = 0;
-  virtual void* CreateG2DOcclusionQuery() = 0;
+  // The back end's query object; null when it has none.
+  virtual IG2DOcclusionQuery* CreateG2DOcclusionQuery() = 0;
   virtual void UpdateTransform() = 0;
 };

@@ -26,9 +26,9 @@ TEST_F(G2DTest, ConstructionSetsTheDefaultsAndBuildsTheThreeMaterialsInOrder) {
     d->PushClearStateOnBegin(&same);
   }
   EXPECT_FLOAT_EQ(d->GetShadowIntensity(), 0.645f);
-  EXPECT_EQ(d->PickMasks()[0], 0u);
+  EXPECT_EQ(d->PickMasks()[0], 0xFFFFu);
   EXPECT_EQ(d->PickMasks()[1], 0x8000u);
-  EXPECT_EQ(d->PickMasks()[2], 0xFFFFu);
+  EXPECT_EQ(d->PickMasks()[2], 0u);
   EXPECT_EQ(d->FilterMin(), 1u);
   EXPECT_EQ(d->FilterMag(), 1u);
   EXPECT_EQ(d->FilterMip(), 0u);
