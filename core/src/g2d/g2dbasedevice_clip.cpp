@@ -88,7 +88,7 @@ bool lerp_channel(std::uint32_t a, std::uint32_t b, float t, int& out) {
     out = v < -0.5f ? static_cast<int>(std::fmax(v, -1e9f)) : (v >= 255.5f ? static_cast<int>(std::fmin(v, 1e9f)) : 0);
     return false;
   }
-  out = static_cast<int>(std::lrintf(v));
+  out = static_cast<int>(v + 0.5f);  // nearest, halves up
   return true;
 }
 
