@@ -108,10 +108,11 @@ struct Ray {
   float o[3], d[3];
 };
 
+// A singular matrix inverts to infinities (and the NaNs beside them).
 bool finite_matrix(const MATRIXF32& m) {
   const float* f = &m._11;
   for (int i = 0; i < 16; ++i)
-    if (std::isinf(f[i])) return false;
+    if (!std::isfinite(f[i])) return false;
   return true;
 }
 
