@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/box.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -276,6 +281,63 @@ TEST_F(ClipTest, BadCallsAreReportedAndOnlySoundPrimitivesAreDrawn) {
     }
     EXPECT_EQ(reports.assertions(), expected);
   }
+}
+
+TEST_F(ClipTest, EmittedAreaIsTheTrianglesPartInsideTheViewport) {
+  namespace bg = boost::geometry;
+  using P = bg::model::d2::point_xy<double>;
+  using Poly = bg::model::polygon<P>;
+  constexpr int kSize = 201;
+  const bg::model::box<P> viewport(P(0, 0), P(kSize, kSize));
+  std::mt19937 rng(74);
+  std::uniform_real_distribution<float> wDist(0.5f, 3.0f), xy(-2.5f, 2.5f), depth(0.05f, 0.95f);
+  int cut = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    auto d = make(0, kSize);
+    shaders.draws.clear();
+    G2DTLVERTEX tl[3];
+    ClipCodeRecord codes[3];
+    Poly projected;
+    for (int i = 0; i < 3; ++i) {
+      const float w = wDist(rng), cx = xy(rng) * w, cy = xy(rng) * w, cz = depth(rng) * w;
+      std::uint32_t code = 0;
+      if (cx < -w) code |= G2DCLIP_LEFT;
+      if (cx >= w) code |= G2DCLIP_RIGHT;
+      if (cy >= w) code |= G2DCLIP_TOP;
+      if (cy < -w) code |= G2DCLIP_BOTTOM;
+      // The transform maps with (size - 1) / 2, the clipper with size / 2.
+      const float half = (kSize - 1) * 0.5f;
+      tl[i] = {half * cx / w + half, half - half * cy / w, cz / w, 1 / w, 0xFFFFFFFF, 0xFF000000, 0, 0};
+      codes[i] = {code, cx, cy, cz};
+      const double h = kSize / 2;
+      bg::append(projected.outer(), P(h * cx / w + h, h - h * cy / w));
+    }
+    bg::append(projected.outer(), projected.outer().front());
+    bg::correct(projected);
+    std::vector<Poly> inside;
+    bg::intersection(viewport, projected, inside);
+    double expected = 0, perimeter = 0;
+    for (const Poly& p : inside) {
+      expected += bg::area(p);
+      perimeter += bg::perimeter(p);
+    }
+    const std::uint32_t orCodes = codes[0].flags | codes[1].flags | codes[2].flags;
+    if (orCodes && !(codes[0].flags & codes[1].flags & codes[2].flags)) ++cut;
+    d->DrawClip(G2DPT_TRIANGLELIST, tl, codes, 3, static_cast<const std::uint32_t*>(nullptr), 0);
+    double emitted = 0;
+    for (const DrawRecord& r : shaders.draws) {
+      for (std::size_t k = 0; k + 2 < r.indices.size(); k += 3) {
+        const G2DTLVERTEX &a = r.transformed[r.indices[k]], &b = r.transformed[r.indices[k + 1]],
+                          &c = r.transformed[r.indices[k + 2]];
+        emitted += std::fabs((double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y)) / 2;
+        EXPECT_GE(std::min({a.x, b.x, c.x}), 0.0f);
+        EXPECT_LE(std::max({a.x, b.x, c.x}), float(kSize));
+      }
+    }
+    EXPECT_NEAR(emitted, expected, 0.5 * perimeter + 1e-3) << "trial " << trial;
+  }
+  EXPECT_GT(cut, 100);  // most trials went through the planes
+  EXPECT_EQ(reports.assertions(), 0);
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/glm.hpp>
+#include <glm/gtx/intersect.hpp>
+
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -208,6 +213,41 @@ TEST_F(PickTest, GlareColoursCompositeOverTheFirst) {
     for (std::uint32_t colour : c.colours) d->SetGlareColor(colour);
     EXPECT_EQ(d->GlareColor(), c.result);
   }
+}
+
+TEST_F(PickTest, DistanceAndCoordinatesMatchTheReferenceRayTriangleTest) {
+  std::mt19937 rng(160);
+  std::uniform_real_distribution<float> around(-4, 4), depth(1, 8), pixel(30, 70);
+  auto d = make();
+  int hits = 0;
+  for (int trial = 0; trial < 1000; ++trial) {
+    const float px = pixel(rng), py = pixel(rng);
+    std::vector<WorldVertex> v(3);
+    const float uv[3][2] = {{0, 0}, {1, 0}, {0, 1}};
+    for (int i = 0; i < 3; ++i) v[i] = {around(rng), around(rng), depth(rng), 0, 0, 1, uv[i][0], uv[i][1]};
+    ASSERT_EQ(d->PickAdd(0xFFFF, px, py), 0);
+    d->PickBegin();
+    draw(*d, v);
+    d->PickEnd();
+    PickResult r{};
+    const bool hit = d->PickGetData(0, &r) == 0;
+
+    const glm::vec3 dir = glm::normalize(glm::vec3(px * 2 / 100 - 1, -(py * 2 / 100 - 1), 1));
+    glm::vec2 bary;
+    float distance = 0;
+    const bool expected = glm::intersectRayTriangle(glm::vec3(0), dir, glm::vec3(v[0].x, v[0].y, v[0].z),
+                                                    glm::vec3(v[1].x, v[1].y, v[1].z),
+                                                    glm::vec3(v[2].x, v[2].y, v[2].z), bary, distance) &&
+                          distance > 0;
+    ASSERT_EQ(hit, expected) << "trial " << trial;
+    if (!hit) continue;
+    ++hits;
+    EXPECT_NEAR(r.distance, distance, 1e-5 * std::fmax(1.0f, distance)) << trial;
+    EXPECT_NEAR(r.u, bary.x, 1e-5) << trial;
+    EXPECT_NEAR(r.v, bary.y, 1e-5) << trial;
+  }
+  EXPECT_GT(hits, 100);
+  EXPECT_EQ(reports.assertions(), 0);
 }
 
 }  // namespace
