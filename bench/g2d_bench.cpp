@@ -5,6 +5,9 @@
 // The processor transform of 100,000 lit, fogged vertices (goal 25 ns a
 // vertex) and a draw with an unchanged material into a counting shader
 // manager (goal 150 ns a call).
+// Clipping 10,000 transformed triangles, a third of them crossing one plane
+// (goal 200 ns a triangle), and picking 10,000 world-space triangles against
+// 4 points (goal 15 ns a triangle and point).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -178,6 +181,70 @@ void BM_Draw_UnchangedMaterial(benchmark::State& state) {
   state.counters["goal_ns"] = 150;
 }
 BENCHMARK(BM_Draw_UnchangedMaterial);
+
+void BM_DrawClip_ThirdCrossingOnePlane(benchmark::State& state) {
+  fuzz_quiet_reporting();
+  static CountingShaders* shaders = new CountingShaders;
+  static GpuDevice* d = new GpuDevice(shaders);
+  static const G2DVIEWPORT vp{0, 0, 1280, 720, 0, 1};
+  d->SetState(G2DSTATE_VIEWPORT, reinterpret_cast<std::uintptr_t>(&vp));
+  d->SetState(G2DSTATE_FOG, 0);
+  constexpr std::uint32_t kTriangles = 10000;
+  std::vector<G2DTLVERTEX> tl(kTriangles * 3);
+  std::vector<ClipCodeRecord> codes(kTriangles * 3);
+  for (std::uint32_t t = 0; t < kTriangles; ++t) {
+    const float shift = (t % 3 == 0) ? -0.9f : 0.0f;  // every third crosses the left plane
+    const float o = static_cast<float>(t % 17) * 0.01f;
+    const float xs[3] = {shift - 0.2f + o, 0.3f + o, 0.0f + o}, ys[3] = {-0.2f, -0.2f, 0.4f};
+    for (int i = 0; i < 3; ++i) {
+      const float cx = xs[i], cy = ys[i], cz = 0.5f;
+      tl[t * 3 + i] = {640 * cx + 640, 360 - 360 * cy, cz, 1, 0xFFFFFFFF, 0xFF000000, 0, 0};
+      codes[t * 3 + i] = {cx < -1 ? G2DCLIP_LEFT : 0u, cx, cy, cz};
+    }
+  }
+  for (auto _ : state) {
+    d->DrawClip(G2DPT_TRIANGLELIST, tl.data(), codes.data(), kTriangles * 3,
+                static_cast<const std::uint32_t*>(nullptr), 0);
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns_per_triangle"] =
+      benchmark::Counter(static_cast<double>(kTriangles) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["goal_ns"] = 200;
+}
+BENCHMARK(BM_DrawClip_ThirdCrossingOnePlane)->Unit(benchmark::kMicrosecond);
+
+void BM_PickDrawWorldSpace_FourPoints(benchmark::State& state) {
+  fuzz_quiet_reporting();
+  static GpuDevice* d = new GpuDevice(nullptr);
+  static const G2DVIEWPORT vp{0, 0, 1280, 720, 0, 1};
+  static const MATRIXF32 identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  d->SetState(G2DSTATE_VIEWPORT, reinterpret_cast<std::uintptr_t>(&vp));
+  d->SetState(G2DSTATE_VIEW_MATRIX, 0);
+  d->SetState(G2DSTATE_WORLD_MATRIX, 0);
+  d->SetState(G2DSTATE_PROJECTION_MATRIX, reinterpret_cast<std::uintptr_t>(&identity));
+  constexpr std::uint32_t kTriangles = 10000, kPoints = 4;
+  for (std::uint32_t p = 0; p < kPoints; ++p) d->PickAdd(0xFFFF, 500.0f + 100.0f * p, 300.0f + 30.0f * p);
+  d->PickBegin();
+  std::vector<float> v(kTriangles * 3 * 8, 0.0f);
+  for (std::uint32_t t = 0; t < kTriangles; ++t) {
+    const float x = static_cast<float>(t % 41) * 0.1f - 2.0f, y = static_cast<float>(t % 23) * 0.1f - 1.1f;
+    const float z = 5.0f + static_cast<float>(t % 97);
+    const float p[3][3] = {{x, y, z}, {x + 0.5f, y, z}, {x, y + 0.5f, z}};
+    for (int i = 0; i < 3; ++i) std::memcpy(&v[(t * 3 + i) * 8], p[i], sizeof p[i]);
+  }
+  for (auto _ : state) {
+    d->PickDrawWorldSpace(G2DPT_TRIANGLELIST, G2DVT_VERTEX, v.data(), kTriangles * 3,
+                          static_cast<const std::uint32_t*>(nullptr), 0);
+    benchmark::ClobberMemory();
+  }
+  d->PickEnd();
+  state.counters["ns_per_triangle_point"] =
+      benchmark::Counter(static_cast<double>(kTriangles * kPoints) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["goal_ns"] = 15;
+}
+BENCHMARK(BM_PickDrawWorldSpace_FourPoints)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -138,34 +138,6 @@ struct Hit {
   float t, u, v;  // u, v as fractions of the determinant
 };
 
-// Two-sided ray and triangle test without epsilon; det 0 has no answer
-// (it would divide by zero and could record an infinite distance).
-bool intersect(const Ray& r, const float* p0, const float* p1, const float* p2, Hit& hit) {
-  const float e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
-  const float e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
-  float p[3];
-  cross(r.d, e2, p);
-  float det = dot(e1, p);
-  float t[3];
-  if (det > 0) {
-    t[0] = r.o[0] - p0[0], t[1] = r.o[1] - p0[1], t[2] = r.o[2] - p0[2];
-  } else {
-    t[0] = p0[0] - r.o[0], t[1] = p0[1] - r.o[1], t[2] = p0[2] - r.o[2];
-    det = -det;
-  }
-  if (!(det > 0)) return false;
-  const float u = dot(t, p);
-  if (u < 0 || u > det) return false;
-  float q[3];
-  cross(t, e1, q);
-  const float v = dot(r.d, q);
-  if (v < 0 || u + v > det) return false;
-  hit.t = dot(e2, q) / det;
-  hit.u = u / det;
-  hit.v = v / det;
-  return true;
-}
-
 // The one bone all three vertices are wholly weighted to; -1 when none.
 int rigid_bone(const SkinBlendRecord* blend, const std::uint32_t* k, std::uint32_t boneCount) {
   int bone = -1;
@@ -208,27 +180,59 @@ void G2DBaseDevice::PickTrianglesImpl(std::uint32_t primType, const void* vertic
   const std::uint32_t triangles = list ? count / 3 : (count >= 3 ? count - 2 : 0);
   const float vpX = static_cast<float>(m_viewport.x), vpY = static_cast<float>(m_viewport.y);
   const float vpW = static_cast<float>(m_viewport.width), vpH = static_cast<float>(m_viewport.height);
+  const float zbias = static_cast<float>(m_uZBias) / 65535.0f;
   bool badIndex = false;
+  // What stage 0 holds does not change within one draw: asked at the first hit.
+  bool stageKnown = false;
+  std::uint64_t stageTexture = 0, stageTarget = 0;
 
-  for (int pi = 0; pi < h->activeCount && pi < h->objects.GetCount(); ++pi) {
-    PickObject& point = h->objects[pi];
-    if (!(point.mask & m_pickMask[1])) continue;
-    const float nx = (point.x - vpX) * 2.0f / vpW - 1.0f;
-    const float ny = -((point.y - vpY) * 2.0f / vpH - 1.0f);
-    Ray ray = pick_ray(inverse, nx, ny);
+  // Each point's hits depend only on the triangles' order, so triangles go
+  // outside and a batch of rays inside: every vertex is read once a batch.
+  constexpr int kBatch = 16;
+  struct PointRay {
+    PickObject* point;
+    float nx, ny;
+  } batch[kBatch];
+  // Lanes past the batch's points hold a null direction, which never hits.
+  float dx[kBatch] = {}, dy[kBatch] = {}, dz[kBatch] = {}, origin[3] = {};
+  float hitU[kBatch], hitV[kBatch], hitDet[kBatch], hitSign[kBatch];
+  std::int32_t hitOk[kBatch];
+  // The rays of the batch through the matrix from eye space.
+  auto make_rays = [&](const MATRIXF32& m, int count) {
+    for (int i = 0; i < count; ++i) {
+      const Ray r = pick_ray(m, batch[i].nx, batch[i].ny);
+      dx[i] = r.d[0], dy[i] = r.d[1], dz[i] = r.d[2];
+      origin[0] = r.o[0], origin[1] = r.o[1], origin[2] = r.o[2];
+    }
+  };
+  const int active = h->activeCount < h->objects.GetCount() ? h->activeCount : h->objects.GetCount();
+  for (int first = 0; first < active;) {
+    int n = 0;
+    for (; first < active && n < kBatch; ++first) {
+      PickObject& point = h->objects[first];
+      if (!(point.mask & m_pickMask[1])) continue;
+      PointRay& pr = batch[n++];
+      pr.point = &point;
+      pr.nx = (point.x - vpX) * 2.0f / vpW - 1.0f;
+      pr.ny = -((point.y - vpY) * 2.0f / vpH - 1.0f);
+    }
+    if (!n) break;
+    for (int i = n; i < kBatch; ++i) dx[i] = dy[i] = dz[i] = 0;
+    const int lanes = (n + 3) & ~3;
+    make_rays(inverse, n);
     bool usable = true;
-    int rayBone = -2;  // the skin matrix the ray was made for; -2 none yet
+    int rayBone = -2;  // the skin matrix the rays were made for; -2 none yet
     for (std::uint32_t t = 0; t < triangles; ++t) {
-      const std::uint32_t first = list ? 3 * t : t;
+      const std::uint32_t at = list ? 3 * t : t;
       std::uint32_t k[3];
-      bool ok = true;
-      for (int i = 0; i < 3; ++i) {
-        k[i] = indices ? static_cast<std::uint32_t>(indices[first + i]) : first + i;
-        ok &= k[i] < vertexCount;
+      if (indices) {
+        k[0] = indices[at], k[1] = indices[at + 1], k[2] = indices[at + 2];
+      } else {
+        k[0] = at, k[1] = at + 1, k[2] = at + 2;
       }
       // Model files reach the indices: a triangle naming a vertex that is
       // not there is skipped, not read.
-      if (!ok) {
+      if (k[0] >= vertexCount || k[1] >= vertexCount || k[2] >= vertexCount) {
         badIndex = true;
         continue;
       }
@@ -238,39 +242,79 @@ void G2DBaseDevice::PickTrianglesImpl(std::uint32_t primType, const void* vertic
           rayBone = bone;
           MATRIXF32 m = worldView;
           if (bone >= 0) matrix_product_4x4(&m, &skins[bone], &worldView);
-          matrix_inverse(&inverse, &m);
-          usable = finite_matrix(inverse);
-          if (usable) ray = pick_ray(inverse, nx, ny);
+          MATRIXF32 boneInverse;
+          matrix_inverse(&boneInverse, &m);
+          usable = finite_matrix(boneInverse);
+          if (usable) make_rays(boneInverse, n);
         }
         if (!usable) continue;
       }
       const float* p0 = position(vertices, k[0]);
       const float* p1 = position(vertices, k[1]);
       const float* p2 = position(vertices, k[2]);
-      Hit hit;
-      if (!intersect(ray, p0, p1, p2, hit)) continue;
-      const float distance = hit.t - static_cast<float>(m_uZBias) / 65535.0f;
-      if (!(distance > 0)) continue;
-      if (point.hit && !(distance < point.result.distance)) continue;
-      PickResult& r = point.result;
-      point.hit = 1;
-      r.category = m_pickMask[1];
-      r.target = m_uPickTarget;
-      if (IsRenderTarget(G2DSTATE_TEXTURE0)) {
-        r.renderTarget = reinterpret_cast<std::uintptr_t>(GetRenderTargetFromTextureStage(G2DSTATE_TEXTURE0));
-        r.texture = 0;
-      } else {
-        G2DTextureHandle* texture = nullptr;
-        GetState(G2DSTATE_TEXTURE0, &texture);
-        r.texture = reinterpret_cast<std::uintptr_t>(texture);
-        r.renderTarget = 0;
+      const float e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+      const float e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+      // Two-sided test without epsilon. The rays share their origin, so T
+      // and q are the triangle's; flipping u, v and det by det's sign is
+      // exact and spares a branch per ray. det 0 is no hit: it would divide
+      // by zero and could record an infinite distance.
+      const float T[3] = {origin[0] - p0[0], origin[1] - p0[1], origin[2] - p0[2]};
+      float q[3];
+      cross(T, e1, q);
+      const float e2q = dot(e2, q);
+      std::int32_t any = 0;
+      for (int base = 0; base < lanes; base += 4) {
+        for (int j = 0; j < 4; ++j) {
+          const int i = base + j;
+          const float px = dy[i] * e2[2] - dz[i] * e2[1];
+          const float py = dz[i] * e2[0] - dx[i] * e2[2];
+          const float pz = dx[i] * e2[1] - dy[i] * e2[0];
+          const float det = e1[0] * px + e1[1] * py + e1[2] * pz;
+          // det 0 takes either sign and fails ad > 0.
+          const float sign = std::copysign(1.0f, det);
+          const float ad = sign * det;
+          const float u = sign * (T[0] * px + T[1] * py + T[2] * pz);
+          const float v = sign * (dx[i] * q[0] + dy[i] * q[1] + dz[i] * q[2]);
+          const std::int32_t ok = (ad > 0) & (u >= 0) & (u <= ad) & (v >= 0) & (u + v <= ad);
+          hitOk[i] = ok;
+          hitU[i] = u, hitV[i] = v, hitDet[i] = ad, hitSign[i] = sign;
+        }
       }
-      r.x = point.x - vpX;
-      r.y = point.y - vpY;
-      r.distance = distance;
-      r.reserved[0] = r.reserved[1] = -1;
-      r.u = p0[6] + (p1[6] - p0[6]) * hit.u + (p2[6] - p0[6]) * hit.v;
-      r.v = p0[7] + (p1[7] - p0[7]) * hit.u + (p2[7] - p0[7]) * hit.v;
+      for (int i = 0; i < lanes; ++i) any |= hitOk[i];
+      if (!any) continue;
+      for (int i = 0; i < n; ++i) {
+        if (!hitOk[i]) continue;
+        Hit hit;
+        hit.t = hitSign[i] * e2q / hitDet[i];
+        hit.u = hitU[i] / hitDet[i];
+        hit.v = hitV[i] / hitDet[i];
+        const float distance = hit.t - zbias;
+        PickObject& point = *batch[i].point;
+        if (!(distance > 0)) continue;
+        if (point.hit && !(distance < point.result.distance)) continue;
+        if (!stageKnown) {
+          stageKnown = true;
+          if (IsRenderTarget(G2DSTATE_TEXTURE0)) {
+            stageTarget = reinterpret_cast<std::uintptr_t>(GetRenderTargetFromTextureStage(G2DSTATE_TEXTURE0));
+          } else {
+            G2DTextureHandle* texture = nullptr;
+            GetState(G2DSTATE_TEXTURE0, &texture);
+            stageTexture = reinterpret_cast<std::uintptr_t>(texture);
+          }
+        }
+        PickResult& r = point.result;
+        point.hit = 1;
+        r.category = m_pickMask[1];
+        r.target = m_uPickTarget;
+        r.texture = stageTexture;
+        r.renderTarget = stageTarget;
+        r.x = point.x - vpX;
+        r.y = point.y - vpY;
+        r.distance = distance;
+        r.reserved[0] = r.reserved[1] = -1;
+        r.u = p0[6] + (p1[6] - p0[6]) * hit.u + (p2[6] - p0[6]) * hit.v;
+        r.v = p0[7] + (p1[7] - p0[7]) * hit.u + (p2[7] - p0[7]) * hit.v;
+      }
     }
   }
   if (badIndex && !m_bBadIndexReported) {
