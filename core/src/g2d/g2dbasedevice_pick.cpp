@@ -290,7 +290,8 @@ void G2DBaseDevice::PickTrianglesImpl(std::uint32_t primType, const void* vertic
         hit.v = hitV[i] / hitDet[i];
         const float distance = hit.t - zbias;
         PickObject& point = *batch[i].point;
-        if (!(distance > 0)) continue;
+        // A determinant next to 0 overflows the distance: no hit at infinity.
+        if (!(distance > 0) || std::isinf(distance)) continue;
         if (point.hit && !(distance < point.result.distance)) continue;
         if (!stageKnown) {
           stageKnown = true;

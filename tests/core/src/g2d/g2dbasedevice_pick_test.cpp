@@ -152,6 +152,13 @@ TEST_F(PickTest, ResultsLiveFromOnePassToTheNextAdd) {
   EXPECT_EQ(d->PickGetData(0, &r), -1);
   EXPECT_EQ(d->PickGetData(1, &r), -1);
   EXPECT_EQ(d->PickEnable(1, 1), -1);
+  // A triangle edge-on to the ray (determinant 0) is no hit.
+  auto e = make();
+  e->PickAdd(0xFFFF, 50, 50);
+  e->PickBegin();
+  draw(*e, {{0, 0, 4, 0, 0, 1, 0, 0}, {0, 2, 4, 0, 0, 1, 1, 0}, {0, 1, 6, 0, 0, 1, 0, 1}});
+  e->PickEnd();
+  EXPECT_EQ(e->PickGetData(0, nullptr), -1);
   EXPECT_EQ(reports.assertions(), 0);
 }
 
