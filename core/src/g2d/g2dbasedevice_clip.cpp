@@ -4,6 +4,7 @@
 // transformed vertices in batches.
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "core/src/api/debugr.h"
 #include "core/src/g2d/g2dbasedevice.h"
@@ -65,7 +66,7 @@ void SetClipBounds(const G2DVIEWPORT& vp) {
 }
 
 ClipVertex* ALLOC_VERTEX() {
-  OZV_ASSERT(clip_vertices_used < CLIP_BUF_SIZE);
+  OZV_ASSERT_MSG(clip_vertices_used < CLIP_BUF_SIZE, "clip_vertices_used < CLIP_BUF_SIZE");
   if (clip_vertices_used >= CLIP_BUF_SIZE) return nullptr;
   return &g_pool[clip_vertices_used++];
 }
@@ -85,7 +86,8 @@ bool lerp_channel(std::uint32_t a, std::uint32_t b, float t, int& out) {
   const float fa = static_cast<float>(a), fb = static_cast<float>(b);
   const float v = fa + (fb - fa) * t;
   if (!(v > -0.5f && v < 255.5f)) {
-    out = v < -0.5f ? static_cast<int>(std::fmax(v, -1e9f)) : (v >= 255.5f ? static_cast<int>(std::fmin(v, 1e9f)) : 0);
+    // Kept within int for the trace line; the packed channel is clamped.
+    out = std::isnan(v) ? 0 : static_cast<int>(std::fmax(std::fmin(v, 1e9f), -1e9f));
     return false;
   }
   out = static_cast<int>(v + 0.5f);  // nearest, halves up
@@ -240,8 +242,8 @@ ClipVertex from_tl(const G2DTLVERTEX& t, const ClipCodeRecord& r) {
 }
 
 void flush(const ClipDraw& cd, std::uint32_t primType) {
-  OZV_ASSERT(g_wOutputOffset <= OUTPUT_BUF_SIZE);
-  OZV_ASSERT(g_dwIndexOffset <= OUTPUT_INDEX_SIZE);
+  OZV_ASSERT_MSG(g_wOutputOffset <= OUTPUT_BUF_SIZE, "g_wOutputOffset <= OUTPUT_BUF_SIZE");
+  OZV_ASSERT_MSG(g_dwIndexOffset <= OUTPUT_INDEX_SIZE, "g_dwIndexOffset <= OUTPUT_INDEX_SIZE");
   if (g_wOutputOffset)
     cd.device->Draw(primType, G2DVT_TLVERTEX, g_output, g_wOutputOffset, g_outputIndices, g_dwIndexOffset, 4);
   g_wOutputOffset = 0;
@@ -289,8 +291,7 @@ void ClipTriangle(const ClipDraw& cd, ClipVertex& a, ClipVertex& b, ClipVertex& 
   ClipVertex** in = g_listA;
   ClipVertex** out = g_listB;
   std::uint32_t m = 3;
-  g_listB[0] = &a, g_listB[1] = &b, g_listB[2] = &c;
-  in = g_listB, out = g_listA;
+  in[0] = &a, in[1] = &b, in[2] = &c;
   if (f & G2DCLIP_NEAR) {
     m = ClipPolygonToPlane(in, out, m, kNear);
     if (m < 3) return;
@@ -415,7 +416,7 @@ void G2DBaseDevice::DrawClipImpl(std::uint32_t primType, const G2DTLVERTEX* vert
           n = 0;
         }
       }
-      OZV_ASSERT(n <= OUTPUT_BUF_SIZE);
+      OZV_ASSERT_MSG(n <= OUTPUT_BUF_SIZE, "g_wOutputOffset <= OUTPUT_BUF_SIZE");
       if (n) Draw(G2DPT_POINTLIST, G2DVT_TLVERTEX, g_output, n, static_cast<const std::uint16_t*>(nullptr), 0, 4);
       return;
     }
