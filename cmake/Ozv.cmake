@@ -55,9 +55,10 @@ function(ozv_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS} ${A_PUBLIC_DEPS})
 endfunction()
 
-# ozv_test(<name> DIRS <dir>... LIBS <lib>...): one GoogleTest program.
+# ozv_test(<name> DIRS <dir>... LIBS <lib>... [ENV var=value...]): one
+# GoogleTest program.
 function(ozv_test name)
-  cmake_parse_arguments(A "" "" "DIRS;LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(A "" "" "DIRS;LIBS;EXCLUDE;ENV" ${ARGN})
   set(srcs)
   foreach(d ${A_DIRS})
     file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${d}/*_test.cpp)
@@ -78,8 +79,11 @@ function(ozv_test name)
   # tree (content/) find it through this.
   target_compile_definitions(${name} PRIVATE OZV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300)
+  set(props TIMEOUT 300)
+  if(A_ENV)
+    list(APPEND props ENVIRONMENT "${A_ENV}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
 
 # ozv_bench(<area> LIBS <lib>...): bench/<area>_bench.cpp
