@@ -488,7 +488,7 @@ class ID3D11InputLayout : public ID3D11DeviceChild {
 // GPU annotations: named, nested regions of work (GL debug groups).
 class ID3DUserDefinedAnnotation : public D3D11Object {
  public:
-  INT BeginEvent(const wchar_t* name);
+  INT BeginEvent(const WCHAR* name);
   INT EndEvent();
   INT GetStatus() { return 0; }
 

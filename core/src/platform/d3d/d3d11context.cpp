@@ -4,6 +4,7 @@
 #include "core/src/platform/d3d/d3d11.h"
 #include "core/src/platform/d3d/glside.h"
 #include "core/src/platform/d3d/spirvcross.h"
+#include "core/src/platform/sys/textconv.h"
 
 using namespace plat::d3d;
 
@@ -92,26 +93,12 @@ void apply_blend(const D3D11_BLEND_DESC& d, const FLOAT factor[4], UINT mask) {
   glSampleMaski(0, mask);
 }
 
-std::string utf8_of(const wchar_t* text) {
-  std::string out;
-  for (const wchar_t* p = text; p && *p; ++p) {
-    const std::uint32_t c = static_cast<std::uint32_t>(*p);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
+std::string utf8_of(const WCHAR* text) {
+  if (!text) return {};
+  const int n = plat::sys::WideCharToMultiByte(plat::sys::CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string out(n > 0 ? static_cast<std::size_t>(n) : 1, '\0');
+  if (n > 0) plat::sys::WideCharToMultiByte(plat::sys::CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+  out.resize(std::strlen(out.c_str()));
   return out;
 }
 
@@ -132,7 +119,7 @@ HRESULT ID3D11DeviceContext::QueryInterface(REFIID riid, void** object) {
 
 ID3DUserDefinedAnnotation::~ID3DUserDefinedAnnotation() { m_context->Release(); }
 
-INT ID3DUserDefinedAnnotation::BeginEvent(const wchar_t* name) {
+INT ID3DUserDefinedAnnotation::BeginEvent(const WCHAR* name) {
   const std::string text = utf8_of(name);
   gl_make_current(m_context->m_device->GlSide());
   glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, text.c_str());
