@@ -365,6 +365,10 @@ class G2DBaseDevice : public IG2D {
   std::uint32_t CurrentShaderKind() const { return m_uShaderKind; }
   const TextureStage& Stage(std::uint32_t i) const { return m_stages[i]; }
   const AuxStream& Aux(std::uint32_t i) const { return m_aux[i]; }
+  // The auxiliary-stream filter of the draw path: the flag and the two
+  // words of stream requirements the materials set.
+  bool StreamFilter() const { return m_bStreamFilter; }
+  std::uint32_t StreamRequirements(std::uint32_t i) const { return m_uStreamRequirements[i & 1]; }
   const float* FrustumPlanes() const { return &m_frustum[0][0]; }
   const MATRIXF32& ViewNormalised() const { return m_matViewNorm; }
   const MATRIXF32& ViewNormalisedInverse() const { return m_matViewNormInv; }
@@ -480,6 +484,8 @@ class G2DBaseDevice : public IG2D {
   std::uint32_t m_uFallbackColor = 0;
   bool m_bTranslucent = false, m_bNeedsBlending = false, m_bStage0Alpha = false;
   AuxStream m_aux[7] = {};
+  bool m_bStreamFilter = false;
+  std::uint32_t m_uStreamRequirements[2] = {};
   std::uint8_t m_bGlareSet = 0;
   std::uint32_t m_uGlareColor = 0;
   std::uint8_t m_bFogEnable = 1;

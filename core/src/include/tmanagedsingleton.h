@@ -31,6 +31,7 @@ class TManagedSingleton {
     memory_free(&block);
     m_pInstance = nullptr;
   }
+  static bool Exists() { return m_pInstance != nullptr; }
   static T* Instance() {
     OZV_ASSERT(m_pInstance);
     return m_pInstance;

@@ -617,6 +617,8 @@ class ID3D11DeviceContext : public ID3D11DeviceChild {
   void IASetVertexBuffers(UINT start, UINT count, ID3D11Buffer* const* buffers, const UINT* strides,
                           const UINT* offsets);
   void IASetIndexBuffer(ID3D11Buffer* buffer, DXGI_FORMAT format, UINT offset);
+  void IAGetVertexBuffers(UINT start, UINT count, ID3D11Buffer** buffers, UINT* strides, UINT* offsets);
+  void IAGetIndexBuffer(ID3D11Buffer** buffer, DXGI_FORMAT* format, UINT* offset);
   void IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY topology) { m_topology = topology; }
   void RSSetState(ID3D11RasterizerState* state);
   void RSSetViewports(UINT count, const D3D11_VIEWPORT* viewports);

@@ -239,6 +239,29 @@ void ID3D11DeviceContext::IASetIndexBuffer(ID3D11Buffer* buffer, DXGI_FORMAT for
   m_ibOffset = offset;
 }
 
+void ID3D11DeviceContext::IAGetVertexBuffers(UINT start, UINT count, ID3D11Buffer** buffers, UINT* strides,
+                                             UINT* offsets) {
+  for (UINT i = 0; i < count; ++i) {
+    const UINT slot = start + i;
+    ID3D11Buffer* b = slot < D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT ? m_vb[slot].p : nullptr;
+    if (buffers) {
+      buffers[i] = b;
+      if (b) b->AddRef();
+    }
+    if (strides) strides[i] = b ? m_vbStride[slot] : 0;
+    if (offsets) offsets[i] = b ? m_vbOffset[slot] : 0;
+  }
+}
+
+void ID3D11DeviceContext::IAGetIndexBuffer(ID3D11Buffer** buffer, DXGI_FORMAT* format, UINT* offset) {
+  if (buffer) {
+    *buffer = m_ib.p;
+    if (m_ib.p) m_ib.p->AddRef();
+  }
+  if (format) *format = m_ibFormat;
+  if (offset) *offset = m_ibOffset;
+}
+
 void ID3D11DeviceContext::RSSetState(ID3D11RasterizerState* state) {
   m_rs.Set(state);
   gl_make_current(m_device->GlSide());
