@@ -511,6 +511,7 @@ struct D3D11TestHooks {
   std::uint32_t compiles = 0;         // compiler runs
   std::size_t lastSourceLength = 0;   // source length given to the last compile
   std::uint32_t lastMacroCount = 0;   // macro pairs before the ending null pair
+  bool lastHadMacroArray = false;     // whether the last compile was given a macro array
   std::vector<std::string> lastMacros;
   std::uint32_t failNextMaps = 0;         // Map answers E_OUTOFMEMORY while > 0
   std::uint32_t failNextCreateBuffer = 0; // CreateBuffer answers E_OUTOFMEMORY while > 0

@@ -507,8 +507,9 @@ HRESULT ID3D11Device::CreateRasterizerState(const D3D11_RASTERIZER_DESC* desc, I
 HRESULT ID3D11Device::CreateDepthStencilState(const D3D11_DEPTH_STENCIL_DESC* desc, ID3D11DepthStencilState** out) {
   if (!desc || desc->DepthWriteMask > D3D11_DEPTH_WRITE_MASK_ALL || !gl_compare(desc->DepthFunc)) return E_INVALIDARG;
   for (const D3D11_DEPTH_STENCILOP_DESC* f : {&desc->FrontFace, &desc->BackFace}) {
-    if (!gl_compare(f->StencilFunc) || !gl_stencil_op(f->StencilFailOp) || !gl_stencil_op(f->StencilDepthFailOp) ||
-        !gl_stencil_op(f->StencilPassOp))
+    auto known = [](D3D11_STENCIL_OP op) { return op >= 1 && op <= 8; };
+    if (!gl_compare(f->StencilFunc) || !known(f->StencilFailOp) || !known(f->StencilDepthFailOp) ||
+        !known(f->StencilPassOp))
       return E_INVALIDARG;
   }
   // Field by field, so padding never makes two equal descriptions differ.
@@ -546,8 +547,10 @@ HRESULT ID3D11Device::CreateBlendState(const D3D11_BLEND_DESC* desc, ID3D11Blend
   }
   for (int i = 0; i < targets; ++i) {
     const D3D11_RENDER_TARGET_BLEND_DESC& t = d.RenderTarget[i];
-    if (!gl_blend(t.SrcBlend) || !gl_blend(t.DestBlend) || !gl_blend(t.SrcBlendAlpha) ||
-        !gl_blend(t.DestBlendAlpha) || !gl_blend_op(t.BlendOp) || !gl_blend_op(t.BlendOpAlpha))
+    // GL_ZERO is 0, so validity is the factor's range, not its GL value.
+    auto known = [](D3D11_BLEND b) { return (b >= 1 && b <= 11) || b == 14 || b == 15; };
+    if (!known(t.SrcBlend) || !known(t.DestBlend) || !known(t.SrcBlendAlpha) || !known(t.DestBlendAlpha) ||
+        !gl_blend_op(t.BlendOp) || !gl_blend_op(t.BlendOpAlpha))
       return E_INVALIDARG;
     // Direct3D refuses colour factors for the alpha channel.
     for (D3D11_BLEND b : {t.SrcBlendAlpha, t.DestBlendAlpha}) {

@@ -188,6 +188,7 @@ HRESULT D3DCompile2(const void* source, SIZE_T length, LPCSTR sourceName, const 
   ++hooks.compiles;
   hooks.lastSourceLength = length;
   hooks.lastMacroCount = 0;
+  hooks.lastHadMacroArray = defines != nullptr;
   hooks.lastMacros.clear();
   if (code) *code = nullptr;
   if (errors) *errors = nullptr;

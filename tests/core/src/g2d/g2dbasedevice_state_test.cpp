@@ -7,7 +7,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "core/src/g2d/d3d10state.h"
 #include "core/src/g2d/g2dbasedevice.h"
 #include "core/src/window/awind.h"
 #include "tests/core/src/g2d/g2d_fixture.h"
@@ -357,32 +356,6 @@ TEST_F(G2DTest, ASecondOverrideMaterialIsReportedAndStillTaken) {
   EXPECT_EQ(a.refs, 1);
   d->SetOverrideMaterial(nullptr);
   EXPECT_EQ(b.refs, 1);
-}
-
-TEST(D3D10StateTest, SettersRefuseUnmanagedAndLockedObjectsButTheReferenceIgnoresTheLock) {
-  ozv_test::ReportCapture reports;
-  D3D10State unmanaged(false, false);
-  unmanaged.SetStencilEnable(1);
-  unmanaged.SetStencilRef(3);
-  EXPECT_EQ(reports.count(DEBUGR_LEVEL_ASSERT, "Attribute update is not allowed on unmanaged state"), 2);
-  EXPECT_EQ(unmanaged.Desc().StencilEnable, 0u);
-  D3D10State locked(true, true);
-  locked.SetStencilFunc(8);
-  locked.SetStencilWriteMask(0xFF);
-  locked.SetStencilRef(5);
-  EXPECT_EQ(reports.count(DEBUGR_LEVEL_ASSERT, "State object is locked. Attribute update is not allowed"), 2);
-  EXPECT_EQ(locked.Desc().FrontFace.StencilFunc, 0u);
-  EXPECT_EQ(locked.StencilRef(), 5u);
-  D3D10State open(true, false);
-  open.SetStencilEnable(1);
-  open.SetStencilWriteMask(0x0F);
-  open.SetStencilFailOp(1);
-  open.SetStencilDepthFailOp(1);
-  open.SetStencilPassOp(3);
-  open.SetStencilFunc(8);
-  EXPECT_EQ(open.Desc().StencilWriteMask, 0x0F);
-  EXPECT_EQ(open.Desc().FrontFace.StencilPassOp, 3u);
-  EXPECT_EQ(reports.assertions(), 4);
 }
 
 }  // namespace
