@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -267,14 +265,6 @@ HRESULT D3D11CreateDevice(void*, D3D_DRIVER_TYPE, void*, UINT, const D3D_FEATURE
   d->m_gl->display = display;
   d->m_gl->context = gl;
   eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, gl);
-  if (getenv("OZV_GL_DEBUG")) {
-    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-    glEnable(GL_DEBUG_OUTPUT);
-    glDebugMessageCallback([](GLenum, GLenum type, GLuint, GLenum, GLsizei, const GLchar* m, const void*) {
-      if (type != GL_DEBUG_TYPE_PUSH_GROUP && type != GL_DEBUG_TYPE_POP_GROUP) fprintf(stderr, "GL: %s\n", m);
-    }, nullptr);
-  }
-  // Direct3D's conventions: the first row is the top, depth runs 0..1.
   glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &d->m_gl->maxAttribs);
   glGetIntegerv(GL_MAX_VERTEX_ATTRIB_BINDINGS, &d->m_gl->maxBindings);
   glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);

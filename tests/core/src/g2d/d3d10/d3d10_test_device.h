@@ -17,6 +17,10 @@ class D3DTestDevice : public TestDevice {
     m_uStreamRequirements[0] = first;
     m_uStreamRequirements[1] = second;
   }
+  void SetRenderTargetStage(std::uint32_t stage, HRENDERTARGET target) {
+    m_stages[stage].isRenderTarget = 1;
+    m_stages[stage].renderTarget = target;
+  }
   void SetAux(std::uint32_t stream, void* buffer, std::uint32_t stride) {
     m_aux[stream - 1] = AuxStream{buffer, stride, 1};
   }
