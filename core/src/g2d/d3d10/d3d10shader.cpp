@@ -350,26 +350,35 @@ const char* D3D10StageShader<Object, Type>::GetStageName() const {
 
 template <class Object, std::uint32_t Type>
 void D3D10StageShader<Object, Type>::SetConstantBuffer(UINT slot, ID3D11Buffer* buffer) {
-  static constexpr void (ID3D11DeviceContext::*kSet[])(UINT, UINT, ID3D11Buffer* const*) = {
-      &ID3D11DeviceContext::VSSetConstantBuffers, &ID3D11DeviceContext::GSSetConstantBuffers,
-      &ID3D11DeviceContext::PSSetConstantBuffers, &ID3D11DeviceContext::CSSetConstantBuffers};
-  if (m_pContext) (m_pContext->*kSet[Type])(slot, 1, &buffer);
+  if (!m_pContext) return;
+  switch (Type) {
+    case TYPE_VERTEX: m_pContext->VSSetConstantBuffers(slot, 1, &buffer); break;
+    case TYPE_GEOMETRY: m_pContext->GSSetConstantBuffers(slot, 1, &buffer); break;
+    case TYPE_PIXEL: m_pContext->PSSetConstantBuffers(slot, 1, &buffer); break;
+    default: m_pContext->CSSetConstantBuffers(slot, 1, &buffer); break;
+  }
 }
 
 template <class Object, std::uint32_t Type>
 void D3D10StageShader<Object, Type>::SetShaderResource(UINT slot, ID3D11ShaderResourceView* view) {
-  static constexpr void (ID3D11DeviceContext::*kSet[])(UINT, UINT, ID3D11ShaderResourceView* const*) = {
-      &ID3D11DeviceContext::VSSetShaderResources, &ID3D11DeviceContext::GSSetShaderResources,
-      &ID3D11DeviceContext::PSSetShaderResources, &ID3D11DeviceContext::CSSetShaderResources};
-  if (m_pContext) (m_pContext->*kSet[Type])(slot, 1, &view);
+  if (!m_pContext) return;
+  switch (Type) {
+    case TYPE_VERTEX: m_pContext->VSSetShaderResources(slot, 1, &view); break;
+    case TYPE_GEOMETRY: m_pContext->GSSetShaderResources(slot, 1, &view); break;
+    case TYPE_PIXEL: m_pContext->PSSetShaderResources(slot, 1, &view); break;
+    default: m_pContext->CSSetShaderResources(slot, 1, &view); break;
+  }
 }
 
 template <class Object, std::uint32_t Type>
 void D3D10StageShader<Object, Type>::SetSampler(UINT slot, ID3D11SamplerState* sampler) {
-  static constexpr void (ID3D11DeviceContext::*kSet[])(UINT, UINT, ID3D11SamplerState* const*) = {
-      &ID3D11DeviceContext::VSSetSamplers, &ID3D11DeviceContext::GSSetSamplers, &ID3D11DeviceContext::PSSetSamplers,
-      &ID3D11DeviceContext::CSSetSamplers};
-  if (m_pContext) (m_pContext->*kSet[Type])(slot, 1, &sampler);
+  if (!m_pContext) return;
+  switch (Type) {
+    case TYPE_VERTEX: m_pContext->VSSetSamplers(slot, 1, &sampler); break;
+    case TYPE_GEOMETRY: m_pContext->GSSetSamplers(slot, 1, &sampler); break;
+    case TYPE_PIXEL: m_pContext->PSSetSamplers(slot, 1, &sampler); break;
+    default: m_pContext->CSSetSamplers(slot, 1, &sampler); break;
+  }
 }
 
 template class D3D10StageShader<ID3D11VertexShader, D3D10Shader::TYPE_VERTEX>;

@@ -15,40 +15,22 @@ D3D11TestHooks& d3d_test_hooks() {
 
 namespace {
 
-struct DisplayUse {
-  EGLDisplay display = EGL_NO_DISPLAY;
-  int devices = 0;
-};
-DisplayUse& display_use() {
-  static DisplayUse use;
-  return use;
-}
-
+// One EGL display for the process, initialised at the first device and kept:
+// terminating it unloads the driver, which a later device would load again,
+// and Mesa's driver leaves blocks behind when it is unloaded that way.
 EGLDisplay open_display() {
-  DisplayUse& use = display_use();
-  if (use.devices++ > 0) return use.display;
-  EGLDisplay display = EGL_NO_DISPLAY;
+  static EGLDisplay display = EGL_NO_DISPLAY;
+  if (display != EGL_NO_DISPLAY) return display;
+  EGLDisplay d = EGL_NO_DISPLAY;
   // No display server on a build machine: Mesa's surfaceless platform gives
   // a context with nothing to show it on, which is all off-screen work needs.
   if (epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless"))
-    display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-  if (display == EGL_NO_DISPLAY) display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+    d = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  if (d == EGL_NO_DISPLAY) d = eglGetDisplay(EGL_DEFAULT_DISPLAY);
   EGLint major = 0, minor = 0;
-  if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
-    --use.devices;
-    return EGL_NO_DISPLAY;
-  }
-  use.display = display;
+  if (d == EGL_NO_DISPLAY || !eglInitialize(d, &major, &minor)) return EGL_NO_DISPLAY;
+  display = d;
   return display;
-}
-
-void close_display() {
-  DisplayUse& use = display_use();
-  if (use.devices > 0 && --use.devices == 0) {
-    eglTerminate(use.display);
-    eglReleaseThread();
-    use.display = EGL_NO_DISPLAY;
-  }
 }
 
 std::string desc_key(char kind, const void* desc, std::size_t size) {
@@ -249,17 +231,11 @@ HRESULT D3D11CreateDevice(void*, D3D_DRIVER_TYPE, void*, UINT, const D3D_FEATURE
   }
   EGLDisplay display = open_display();
   if (display == EGL_NO_DISPLAY) return E_FAIL;
-  if (!eglBindAPI(EGL_OPENGL_API)) {
-    close_display();
-    return E_FAIL;
-  }
+  if (!eglBindAPI(EGL_OPENGL_API)) return E_FAIL;
   const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5,
                                EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
   EGLContext gl = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
-  if (gl == EGL_NO_CONTEXT) {
-    close_display();
-    return E_FAIL;
-  }
+  if (gl == EGL_NO_CONTEXT) return E_FAIL;
   auto* d = new ID3D11Device;
   d->m_gl = new Gl;
   d->m_gl->display = display;
@@ -299,7 +275,6 @@ ID3D11Device::~ID3D11Device() {
   if (m_gl) {
     eglMakeCurrent(m_gl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(m_gl->display, m_gl->context);
-    close_display();
     delete m_gl;
   }
 }
