@@ -319,6 +319,8 @@ void ID3D11DeviceContext::OMSetRenderTargets(UINT count, ID3D11RenderTargetView*
   for (UINT i = 0; i < 8; ++i) m_rtv[i].Set(targets && i < count ? targets[i] : nullptr);
   m_dsv.Set(depth);
   m_bFramebufferDirty = true;
+  gl_make_current(m_device->GlSide());
+  ApplyFramebuffer();
 }
 
 void ID3D11DeviceContext::OMGetRenderTargets(UINT count, ID3D11RenderTargetView** targets,
@@ -353,6 +355,9 @@ void ID3D11DeviceContext::ApplyFramebuffer() {
                               d->Texture()->GlName(), static_cast<GLint>(d->m_mip));
   }
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_fbo);
+  // Settles the attachments now, so state that depends on them (the stencil
+  // reference's range) reads back as set.
+  glCheckNamedFramebufferStatus(m_fbo, GL_DRAW_FRAMEBUFFER);
 }
 
 void ID3D11DeviceContext::ClearRenderTargetView(ID3D11RenderTargetView* view, const FLOAT color[4]) {

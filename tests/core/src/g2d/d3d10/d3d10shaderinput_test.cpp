@@ -140,6 +140,8 @@ TEST(D3D10ResourceViewTest, TheParameterProbeMustAnswerSFalse) {
 }
 
 TEST(D3D10StateTest, DefaultsReachGlAndDeactivateRestoresMaskAndReference) {
+  // GL keeps the stencil reference within the bound target's stencil bits.
+  ozv_test::D3DTarget target(dev(), ctx(), 8, 8);
   D3D10State state;
   ASSERT_EQ(state.Initialize(dev(), ctx()), 0);
   EXPECT_EQ(state.Flags(), 7u);
@@ -173,6 +175,7 @@ TEST(D3D10StateTest, DefaultsReachGlAndDeactivateRestoresMaskAndReference) {
   EXPECT_FALSE(gl.scissorTest);  // the layer's own default, not the block's
   state.Unlock();
   state.Uninitialize();
+  ctx()->ClearState();
 }
 
 TEST(D3D10StateTest, LockingAndManagementGuardEveryAttribute) {
