@@ -187,13 +187,12 @@ TEST_F(D3D10ShaderTest, ByteCodeIsReflectedAndInstantiatedWithoutTheCompiler) {
 TEST_F(D3D10ShaderTest, EveryWrittenBlobPassesTheSpirvValidator) {
   if (std::system("command -v spirv-val >/dev/null 2>&1") != 0) GTEST_SKIP() << "spirv-val not installed";
   HlslFolder out("spirv");
-  for (const char* entry : {"VSMain", "PSMain"}) {
-    auto shader = make<D3D10PxlShdr>(entry);
-    (void)shader;
-  }
   auto vs = make<D3D10VtxShdr>("VSMain");
+  auto gs = make<D3D10GeoShdr>("GSMain");
+  auto ps = make<D3D10PxlShdr>("PSMain");
   auto cs = make<D3D10CptShdr>("CSMain");
-  for (D3D10Shader* s : {static_cast<D3D10Shader*>(vs.get()), static_cast<D3D10Shader*>(cs.get())}) {
+  for (D3D10Shader* s : {static_cast<D3D10Shader*>(vs.get()), static_cast<D3D10Shader*>(gs.get()),
+                         static_cast<D3D10Shader*>(ps.get()), static_cast<D3D10Shader*>(cs.get())}) {
     const auto* bytes = static_cast<const char*>(s->ByteCode()->GetBufferPointer());
     const std::string path = out.Write(std::string(s->GetStageName()) + ".spv", "");
     std::ofstream(path, std::ios::binary)
