@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "core/src/api/debugr.h"
+#include "core/src/g2d/g2dimage.h"
 
 namespace {
 
@@ -112,24 +113,24 @@ std::uint32_t D3D10BLEND_To_G2DBLEND(std::uint32_t b) {
 
 DXGI_FORMAT IMGFormatToDXGIFormat(std::int32_t f) {
   switch (f) {
-    case IMG_FMT_8_BIT_MONOCHROME:
-    case IMG_FMT_8_BIT_GRAYSCALE: return DXGI_FORMAT_R8_UNORM;
-    case IMG_FMT_8_BIT_INDEXED:
-    case IMG_FMT_15_BIT:
-    case IMG_FMT_16_BIT:
-    case IMG_FMT_16_BIT_4444:
-    case IMG_FMT_32_BIT: return DXGI_FORMAT_R8G8B8A8_UNORM;
-    case IMG_FMT_DXT1: return DXGI_FORMAT_BC1_UNORM;
-    case IMG_FMT_DXT3: return DXGI_FORMAT_BC2_UNORM;
-    case IMG_FMT_DXT5: return DXGI_FORMAT_BC3_UNORM;
-    case IMG_FMT_FLOAT32_GRAYSCALE: return DXGI_FORMAT_R32_FLOAT;
-    case IMG_FMT_FLOAT16_GRAYSCALE: return DXGI_FORMAT_R16_FLOAT;
-    case IMG_FMT_64_BIT: return DXGI_FORMAT_R16G16B16A16_FLOAT;
-    case IMG_FMT_24_BIT:
-    case IMG_FMT_DUDV:
-    case IMG_FMT_1_BIT_GRAYSCALE:
-    case IMG_FMT_16_BIT_GRAYSCALE: OZV_ASSERT_MSG(false, "Unsupported image format"); break;
-    case IMG_FMT_PTC: OZV_ASSERT_MSG(false, "We should never get a PTC image"); break;
+    case IMG_8_BIT_MONOCHROME:
+    case IMG_8_BIT_GRAYSCALE: return DXGI_FORMAT_R8_UNORM;
+    case IMG_8_BIT_INDEXED:
+    case IMG_15_BIT:
+    case IMG_16_BIT:
+    case IMG_16_BIT_4444:
+    case IMG_32_BIT: return DXGI_FORMAT_R8G8B8A8_UNORM;
+    case IMG_DXT1: return DXGI_FORMAT_BC1_UNORM;
+    case IMG_DXT3: return DXGI_FORMAT_BC2_UNORM;
+    case IMG_DXT5: return DXGI_FORMAT_BC3_UNORM;
+    case IMG_FLOAT32_GRAYSCALE: return DXGI_FORMAT_R32_FLOAT;
+    case IMG_FLOAT16_GRAYSCALE: return DXGI_FORMAT_R16_FLOAT;
+    case IMG_64_BIT: return DXGI_FORMAT_R16G16B16A16_FLOAT;
+    case IMG_24_BIT:
+    case IMG_DUDV:
+    case IMG_1_BIT_GRAYSCALE:
+    case IMG_16_BIT_GRAYSCALE: OZV_ASSERT_MSG(false, "Unsupported image format"); break;
+    case IMG_PTC: OZV_ASSERT_MSG(false, "We should never get a PTC image"); break;
     default: OZV_ASSERT_MSG(false, "Invalid image format"); break;
   }
   return DXGI_FORMAT_UNKNOWN;
