@@ -44,6 +44,8 @@ struct ViewServices {
   void (*CameraDefinitionsRemoveSource)(int source) = nullptr;
   void (*CameraDefinitionsLoadFlight)(FlightFileInfo* flight) = nullptr;
   void (*CameraAddBuiltInCockpit)() = nullptr;
+  // Whether the user's aircraft has a virtual cockpit (empty: it has none).
+  bool (*UserHasVirtualCockpit)() = nullptr;
   void (*CameraChangeTimeSet)(double seconds) = nullptr;
   void (*CameraStartReset)() = nullptr;
   // A window's camera state in a flight's "Window.N" section.

@@ -17,6 +17,7 @@
 #include "core/src/api/window/windowlayer.h"
 #include "core/src/panels/panels_services.h"
 #include "core/src/platform/win/window.h"
+#include "core/src/window/camera/cameradefsystem.h"
 #include "core/src/window/cameraviewsystem_iface.h"
 #include "core/src/flight/flight_iface.h"
 #include "core/src/platform/sys/textconv.h"
@@ -578,4 +579,5 @@ void module_save_settings() { window_settings_write(); }
 void window_services_install() {
   g_WindowServices.ModuleInitWindow = &module_init_WINDOW;
   g_WindowServices.ModuleDeinitWindow = &module_deinit_WINDOW;
+  camera_definitions_install();
 }
