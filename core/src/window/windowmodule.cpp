@@ -230,7 +230,8 @@ void simulation_start() {
     if (file_shell_path_make(SHELL_FOLDER_APPDATA, path, sizeof path, nullptr, "Cameras.cfg") == 0 && path[0]) {
       DWORD attributes = 0;
       if (file_attributes_get(&attributes, 0, path) != 0) {
-        const std::string source = file_app_dir_string() + "Cameras.cfg";
+        // The application folder's name ends in its separator.
+        const std::string source = std::string(szAppPath) + "Cameras.cfg";
         if (file_copy(path, 0, source.c_str(), 0, nullptr) != 0)
           OZV_REPORT(DEBUGR_LEVEL_ERROR, "Unable to copy cameras.cfg into the user documents directory");
       }

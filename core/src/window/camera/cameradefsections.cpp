@@ -8,7 +8,7 @@
 
 #include "core/src/api/config/config.h"
 #include "core/src/api/debugr.h"
-#include "core/src/api/files/filepath.h"
+#include "core/src/api/files/apifile.h"
 #include "core/src/api/text/asciibinary.h"
 #include "core/src/api/text/resstring.h"
 #include "core/src/dialogs/alert_iface.h"
@@ -223,17 +223,17 @@ bool CCameraDefinitionSystem::ReadLLA(const char* section, const char* prefix, c
 }
 
 void CCameraDefinitionSystem::ValidateSectionKeywords(const char* path, int folder, const char* section) {
-  char qualified[260] = {};
-  file_path_qualify(qualified, sizeof qualified, path, folder);
+  std::string qualified;
+  if (!file_qualify(path, folder, qualified) || qualified.size() >= 260) return;
   std::vector<char> lines(16384);
-  if (profile_read_section(section, lines.data(), static_cast<int>(lines.size()), qualified) <= 0) return;
+  if (profile_read_section(section, lines.data(), static_cast<int>(lines.size()), qualified.c_str()) <= 0) return;
   for (const char* line = lines.data(); *line; line += std::strlen(line) + 1) {
     const char* equals = std::strchr(line, '=');
     const std::size_t length = equals ? static_cast<std::size_t>(equals - line) : std::strlen(line);
     if (key_is_valid(line, length)) continue;
     const std::string key(line, length);
     OZV_REPORT_F(DEBUGR_LEVEL_ASSERT, "Camera configuration has invalid keyword (%s) in section (%s) in file (%s)",
-                 key.c_str(), section, qualified);
+                 key.c_str(), section, qualified.c_str());
     return;
   }
 }

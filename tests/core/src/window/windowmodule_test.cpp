@@ -334,6 +334,7 @@ TEST_F(FlightStateTest, TheModuleFillsTheShellsWindowEntriesAndAnswersFlightMess
   TScopedServices<WindowServices> window{g_WindowServices};
   ozv_test::ScopedSettingsFile settings("[STARTUP]\nLoadWindow=1\n");
   window_services_install();
+  g_ViewServices.CameraDefinitionSystemCreate = nullptr;  // the camera tests start it
   g_WindowServices.ModuleInitWindow();
   for (bool filled : {g_WindowServices.WindowListGet != nullptr, g_WindowServices.WindowShow != nullptr,
                       g_WindowServices.ViewWindowCloseInternal != nullptr,

@@ -73,9 +73,11 @@ TEST_F(CameraTest, SortedCategoriesOrderByTextAndOthersKeepArrival) {
   system->AddDelayedInstanceCameras();
   const CCameraMenuCategory& scenery = *system->Menus().FindCategory(CAMERA_CATEGORY_SCENERY);
   std::uint32_t index[3] = {};
-  for (int i = 0; i < 3; ++i)
-    menu_tree_find(menu_root(), static_cast<UINT>(scenery.entries[static_cast<std::size_t>(i)].changeId), nullptr,
+  for (int i = 0; i < 3; ++i) {
+    MENU_ITEM_DEF* parent = nullptr;
+    menu_tree_find(menu_root(), static_cast<UINT>(scenery.entries[static_cast<std::size_t>(i)].changeId), &parent,
                    &index[i]);
+  }
   EXPECT_LT(index[0], index[1]);
   EXPECT_LT(index[1], index[2]);
 }
