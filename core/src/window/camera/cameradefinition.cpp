@@ -233,7 +233,7 @@ bool CCameraDefinition::SetChaseHeading(float degrees) {
 }
 
 bool CCameraDefinition::SetChaseDistanceRate(float rate) {
-  if (rate < 1.0f) {
+  if (!(rate >= 1.0f)) {
     OZV_REPORT_F(DEBUGR_LEVEL_ASSERT, "New chase distance change rate is < minimum change reate (%f).", 1.0);
     return false;
   }
@@ -246,7 +246,7 @@ bool CCameraDefinition::SetChaseDistanceRate(float rate) {
 }
 
 bool CCameraDefinition::SetChaseDistance(float distance) {
-  if (distance < 0.0f) {
+  if (!(distance >= 0.0f)) {
     OZV_REPORT_F(DEBUGR_LEVEL_ASSERT, "New chase distance is < minimum distance (%f).", 0.0);
     return false;
   }
@@ -259,7 +259,7 @@ bool CCameraDefinition::SetChaseDistance(float distance) {
 }
 
 bool CCameraDefinition::SetChaseAltitude(float altitude) {
-  if (altitude < -1000.0f) {
+  if (!(altitude >= -1000.0f)) {
     OZV_REPORT_F(DEBUGR_LEVEL_ASSERT, "New chase Altitude is < minimum Altitude (%f).", -1000.0);
     return false;
   }
@@ -272,6 +272,8 @@ bool CCameraDefinition::SetChaseAltitude(float altitude) {
 }
 
 void CCameraDefinition::SetCycleHideRadius(float nauticalMiles) {
+  // Not a number is no radius at all: reported as too small and not stored.
+  if (std::isnan(nauticalMiles)) return refuse("CCameraDefinition::SetCycleHideRadius passed too small radius.");
   if (nauticalMiles < 0) refuse("CCameraDefinition::SetCycleHideRadius passed too small radius.");
   if (nauticalMiles > 100) refuse("CCameraDefinition::SetCycleHideRadius passed too large of radius.");
   const double metres = nauticalMiles * 6077.67 * 0.3048;

@@ -85,15 +85,18 @@ CCameraDefinition* CCameraDefinitionSystem::Add(const char* title, const GUID& g
     const bool haveVcTitle = resource_string_get(kVirtualCockpitTitle, vcTitle, sizeof vcTitle) > 0;
     for (std::size_t i = 0; i < m_definitions.size(); ++i) {
       CCameraDefinition* d = m_definitions[i].Get();
+      // The built-in virtual cockpit gives way to an aircraft's own. Its
+      // title is no duplicate then, and it goes only when the new one can
+      // come: a refused replacement must not leave no virtual cockpit.
+      if (d->guid == guid && guid == GUID_CameraVirtualCockpit && haveVcTitle && d->title == vcTitle) {
+        if (result == CREATE_CAMERA_STATUS_OK) Remove(guid);
+        break;
+      }
       if (strcasecmp(d->title.c_str(), title) == 0) {
         report("Duplicate Camera Definition Name");
         result = CREATE_CAMERA_STATUS_DUPLICATE_TITLE;
       }
       if (d->guid == guid) {
-        if (guid == GUID_CameraVirtualCockpit && haveVcTitle && d->title == vcTitle) {
-          Remove(guid);
-          break;
-        }
         report("Duplicate Camera Definition GUID");
         result = CREATE_CAMERA_STATUS_DUPLICATE_GUID;
         break;

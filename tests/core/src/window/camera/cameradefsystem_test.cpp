@@ -51,6 +51,11 @@ TEST_F(CameraTest, AddRefusesDuplicatesAndEmptyIdentities) {
 
 TEST_F(CameraTest, ASecondVirtualCockpitReplacesOnlyTheOneWithTheLanguageTitle) {
   ASSERT_NE(system->Add("Virtual Cockpit", GUID_CameraVirtualCockpit), nullptr);
+  // The same title replaces it too: the replaced one is no duplicate.
+  ASSERT_NE(system->Add("virtual cockpit", GUID_CameraVirtualCockpit), nullptr);
+  EXPECT_EQ(system->Count(), 1);
+  system->Remove(GUID_CameraVirtualCockpit);
+  ASSERT_NE(system->Add("Virtual Cockpit", GUID_CameraVirtualCockpit), nullptr);
   CCameraDefinition* second = system->Add("Aircraft VC", GUID_CameraVirtualCockpit);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(system->Count(), 1);
