@@ -77,6 +77,8 @@ class RenderTest : public ViewTest {
     WNDCLASSA wc{};
     wc.lpfnWndProc = &logging_child_proc;
     wc.lpszClassName = APP_WINDOW_CLASS;
+    // A view test that ran earlier registered the class with its own procedure.
+    plat::win::UnregisterClassA(APP_WINDOW_CLASS, nullptr);
     plat::win::RegisterClassA(&wc);
     ViewTest::SetUp();
     g_log.clear();

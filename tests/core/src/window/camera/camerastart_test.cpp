@@ -12,6 +12,7 @@
 #include "core/src/window/camera/cameradefsystem.h"
 #include "core/src/window/window_services.h"
 #include "core/src/window/windowmodule.h"
+#include "core/src/window/windowsettings.h"
 #include "tests/core/src/window/camera/camera_fixture.h"
 #include "tests/core/src/window/view_fixture.h"
 #include "tests/core/temp_folder.h"
@@ -44,6 +45,7 @@ class CameraStartTest : public view_test::ViewTest {
     else
       unsetenv("XDG_CONFIG_HOME");
     file_shell_path_cache_clear();
+    window_settings() = WINDOW_SETTINGS{};  // the module read them from the test's settings file
     ViewTest::TearDown();
   }
 
