@@ -126,6 +126,9 @@ void CCameraMenuCategory::RemoveEntry(int id) {
   while (at < entries.size() && entries[at].id != id) ++at;
   if (at == entries.size()) return;
   CCameraMenuEntry& entry = entries[at];
+  OZV_TRACE(DEBUGR_LEVEL_DETAIL, "\nMenuDelete %08X, %04d, %04X, %04X, %08X, %s",
+            static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(entry.definition)), entry.id, entry.newId,
+            entry.changeId, 0u, entry.Text() ? entry.Text() : "");
   if (entry.newId) menu_delete(static_cast<UINT>(entry.newId));
   if (entry.changeId) menu_delete(static_cast<UINT>(entry.changeId));
   const bool unsorted = entry.definition && entry.definition->noSortTitle;

@@ -8,6 +8,7 @@
 #include "core/src/include/tservicetable.h"
 #include "core/src/window/view_services.h"
 #include "tests/core/src/window/camera/camera_fixture.h"
+#include "tests/support/report_capture.h"
 
 namespace {
 
@@ -149,6 +150,36 @@ TEST_F(CameraTest, VirtualCockpitItemsGreyWithoutAVirtualCockpitAndCheckMarksFol
   for (const CCameraMenuEntry& e : c.entries)
     EXPECT_EQ((menu_item(e.changeId).flags & MENU_FLAG_CHECKED) != 0, e.definition == vc) << e.Text();
   EXPECT_TRUE(menu_item(c.changeParent).flags & MENU_FLAG_CHECKED);
+}
+
+TEST_F(CameraTest, MenuCallbacksCheckTheirItemAndStayQuietDuringACutScene) {
+  CCameraDefinition* d = add("Spot", 1, CAMERA_CATEGORY_OUTSIDE);
+  const CCameraMenuEntry& e = system->Menus().FindCategory(CAMERA_CATEGORY_OUTSIDE)->entries[0];
+  static bool cutScene = false;
+  TScopedServices<ViewServices> views{g_ViewServices};
+  g_ViewServices.CutSceneActive = [] { return cutScene; };
+  struct Case {
+    bool cutScene;
+    void (*callback)(UINT);
+    int id;
+    std::vector<ozv_test::ExpectedReport> reports;
+  } cases[] = {
+      {true, &CCameraMenuSystem::MenuChangeCallBack, e.changeId, {}},
+      {false, &CCameraMenuSystem::MenuChangeCallBack, e.newId,
+       {{DEBUGR_LEVEL_ASSERT, "MenuId is not Change menu ID"}}},
+      {false, &CCameraMenuSystem::MenuChangeCallBack, e.changeId,
+       {{DEBUGR_LEVEL_ASSERT, "Did not find active AWIND in CCameraMenuSystem::MenuChangeCallBack"}}},
+      {false, &CCameraMenuSystem::MenuNewCallBack, e.changeId,
+       {{DEBUGR_LEVEL_ASSERT, "MenuId is not New menu ID"}}},
+      {false, &CCameraMenuSystem::MenuNewCallBack, 0x7EF0,
+       {{DEBUGR_LEVEL_ASSERT, "Did not find MenuId"}, {DEBUGR_LEVEL_ASSERT, "Did not find CCameraMenuEntry"}}},
+  };
+  for (const Case& c : cases) {
+    cutScene = c.cutScene;
+    ozv_test::ExpectReports expect(c.reports);
+    c.callback(static_cast<UINT>(c.id));
+  }
+  EXPECT_EQ(d->id, e.id);
 }
 
 }  // namespace
