@@ -458,6 +458,12 @@ int window_guid_to_viewmode(const GUID& guid) {
 }
 
 bool camera_definition_system_create() {
+  // A program that ends without the window module's shutdown still gives
+  // its definitions back before their pool goes: this guard is made after
+  // the pool and so ends before it.
+  static struct ExitGuard {
+    ~ExitGuard() { camera_definition_system_delete(); }
+  } s_exitGuard;
   if (!g_pCameraDefinitionSystem) g_pCameraDefinitionSystem = new CCameraDefinitionSystem;
   return true;
 }

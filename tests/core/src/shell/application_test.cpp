@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -137,7 +138,20 @@ class Startup : public testing::Test {
     saveEnv("XDG_RUNTIME_DIR", (m_root / "runtime").string());
     file_shell_path_cache_clear();
     fs::current_path(m_root / "app");
-    std::ofstream(m_root / "app" / "lang_en.txt") << "IDS_0\nIDS_1\nIDS_2\nIDS_3 Ozv Test\n";
+    {
+      // The caption, and the camera categories' titles the view menus show.
+      std::ofstream lang(m_root / "app" / "lang_en.txt");
+      const std::map<int, const char*> texts = {{3, "Ozv Test"}, {153, "Cockpit"}, {154, "Outside"},
+                                                {155, "Tower"},  {157, "Aircraft"}, {158, "Air Traffic"},
+                                                {159, "Multiplayer"}, {160, "Scenery"}, {161, "Custom"}};
+      for (int i = 0; i <= 161; ++i) {
+        lang << "IDS_" << i;
+        if (texts.count(i)) lang << ' ' << texts.at(i);
+        lang << '\n';
+      }
+    }
+    // The program's cameras, copied for the user at the simulation's start.
+    fs::copy_file(fs::path(OZV_SOURCE_DIR) / "content" / "Cameras.cfg", m_root / "app" / "Cameras.cfg");
     startup_program_path_set_for_test(program_form(m_root / "app" / "ozv").c_str());
     startup_machine_probe_set_for_test(&kGoodMachine);
     g_messages.clear();
