@@ -68,6 +68,8 @@ GOALS = [
      "file_bench", r"BM_CachedRelativePathResolve", "ns_per_call", max, None, None, "ns"),
     ("Same-format 1024 x 1024 copy vs memcpy (speed ratio)",
      "pixelcopy_bench", r"BM_SameFormatCopyVsMemcpy.*", "copy_over_memcpy", min, ">=", 0.8, "x"),
+    ("15-bit 1024 x 1024 upload, SSE2 vs plain (speed ratio)",
+     "pixelcopy_bench", r"BM_Upload15BitWideVsPlain.*", "wide_over_plain", min, ">=", 3.0, "x"),
     ("DXT5 compression",
      "pixelcopy_bench", r"BM_CompressDxt5.*", "mpixel_s", min, None, None, "Mpixel/s"),
     ("FileStream 64 MiB sequential read vs read(2) (speed ratio)",

@@ -7,6 +7,8 @@
 
 #include "bench/bench_util.h"
 #include "core/src/g2d/pixelcopy.h"
+#include "core/src/g2d/swizzler.h"
+#include "core/src/g2d/texturemanager.h"
 
 namespace {
 
@@ -60,6 +62,36 @@ void BM_CompressDxt5(benchmark::State& state) {
                          benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CompressDxt5)->Unit(benchmark::kMillisecond);
+
+// A 15-bit 1024 x 1024 upload through the wide path against the plain one.
+void BM_Upload15BitWideVsPlain(benchmark::State& state) {
+  std::vector<std::uint16_t> pixels(kSide * kSide);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint16_t>(i * 2654435761u >> 7);
+  IMAGE image;
+  image.format = IMG_15_BIT;
+  image.dim = IPOINT{kSide, kSide};
+  image.pitch = kSide * 2;
+  image.len = static_cast<std::uint32_t>(pixels.size() * 2);
+  image.image = pixels.data();
+  const bool saved = g_bTextureSSE2;
+  double wide = 0, plain = 0;
+  for (auto _ : state) {
+    for (bool sse : {true, false}) {
+      g_bTextureSSE2 = sse;
+      Swizzler swizzler;
+      void* data = nullptr;
+      std::uint32_t pitch = 0;
+      const auto start = ozv_bench::Clock::now();
+      swizzler.SwizzlePixRect(image, {0, 0, kSide, kSide}, nullptr, &data, &pitch);
+      benchmark::DoNotOptimize(data);
+      (sse ? wide : plain) += ozv_bench::SecondsSince(start);
+    }
+  }
+  g_bTextureSSE2 = saved;
+  swizzler_cache_flush();
+  state.counters["wide_over_plain"] = wide > 0 ? plain / wide : 0;
+}
+BENCHMARK(BM_Upload15BitWideVsPlain)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

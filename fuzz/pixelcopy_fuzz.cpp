@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/src/g2d/pixelcopy.h"
+#include "core/src/g2d/swizzler.h"
+#include "core/src/g2d/texturemanager.h"
 #include "core/src/include/lebytes.h"
 #include "fuzz/fuzz_quiet.h"
 
@@ -46,5 +48,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const PIXEL_SURFACE s{src.data(), src.size(), pitches[1], kCodes[codes[1] % std::size(kCodes)], dims[2] % 65,
                         dims[3] % 65, {rects[4], rects[5], rects[6], rects[7]}};
   d3d_texture_copy_rect_callback(d, s, (flags & 2) ? palette.data() : nullptr, period, &Continue, flags);
+
+  // A narrow 15-bit level through both upload paths: its exact-size block
+  // must be read inside only.
+  static constexpr int kWidths[] = {1, 2, 4, 6};
+  const int width = kWidths[flags % 4], height = 1 + dims[0] % 8;
+  std::vector<std::uint16_t> level(static_cast<std::size_t>(width) * height);
+  for (std::size_t i = 0; i < level.size() && i * 2 + 1 < src.size(); ++i)
+    level[i] = static_cast<std::uint16_t>(src[i * 2] | src[i * 2 + 1] << 8);
+  IMAGE image;
+  image.format = IMG_15_BIT;
+  image.dim = IPOINT{width, height};
+  image.pitch = width * 2;
+  image.len = static_cast<std::uint32_t>(level.size() * 2);
+  image.image = level.data();
+  const int left = dims[1] % width, top = dims[2] % height;
+  const SWIZZLE_RECT rect{left, top, left + 1 + dims[3] % (width - left), top + 1 + static_cast<std::uint8_t>(rects[0]) % (height - top)};
+  g_bTextureSSE2 = (flags & 4) != 0;
+  Swizzler swizzler;
+  void* out = nullptr;
+  std::uint32_t pitch = 0;
+  swizzler.SwizzlePixRect(image, rect, nullptr, &out, &pitch);
   return 0;
 }
