@@ -11,23 +11,16 @@
 #include "core/src/g2d/g2dbasedevice.h"
 #include "fuzz/fuzz_files.h"
 #include "fuzz/fuzz_quiet.h"
+#include "fuzz/fuzz_reader.h"
 #include "tests/support/bare_g2d_device.h"
+#include "tests/support/null_shader_manager.h"
 
 namespace {
 
 G2DVIEWPORT g_viewport;
 
-class CheckingShaders : public G2DD3D10ShaderManager {
+class CheckingShaders : public ozv_test::NullShaderManager {
  public:
-  std::uint32_t calls = 0;
-  void EnsureLoaded() override {}
-  int IsLoaded() override { return 1; }
-  int LoadAll(IG2D*) override { return 1; }
-  void Unload() override {}
-  void SetOption(std::uint32_t, std::uint32_t) override {}
-  std::uint32_t& DrawCallCount() override { return calls; }
-  void DrawBuffer(std::uint32_t, std::uint32_t, std::uint32_t, void*, void*, const std::uint32_t*, std::uint32_t,
-                  std::uint32_t, std::uint32_t) override {}
   template <class Index>
   void check(std::uint32_t type, const void* v, std::uint32_t n, const Index* i, std::uint32_t c,
              std::uint32_t flags) {
@@ -64,17 +57,7 @@ class FuzzDevice : public BareG2DDevice {
   explicit FuzzDevice(G2DD3D10ShaderManager* m) : BareG2DDevice(m) { m_bSoftwareTransform = 1; }
 };
 
-struct Reader {
-  const std::uint8_t* p;
-  std::size_t left;
-  template <class T>
-  T take() {
-    T v{};
-    const std::size_t n = left < sizeof v ? left : sizeof v;
-    std::memcpy(&v, p, n);
-    p += n, left -= n;
-    return v;
-  }
+struct Reader : FuzzReader {
   // A matrix element: small numbers mostly, any float when the byte says so.
   float element() {
     const std::uint8_t kind = take<std::uint8_t>();

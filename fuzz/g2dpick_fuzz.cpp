@@ -10,21 +10,12 @@
 #include "core/src/g2d/g2dbasedevice.h"
 #include "fuzz/fuzz_files.h"
 #include "fuzz/fuzz_quiet.h"
+#include "fuzz/fuzz_reader.h"
 #include "tests/support/bare_g2d_device.h"
 
 namespace {
 
-struct Reader {
-  const std::uint8_t* p;
-  std::size_t left;
-  template <class T>
-  T take() {
-    T v{};
-    const std::size_t n = left < sizeof v ? left : sizeof v;
-    std::memcpy(&v, p, n);
-    p += n, left -= n;
-    return v;
-  }
+struct Reader : FuzzReader {
   float small() { return static_cast<float>(take<std::int8_t>()) / 8.0f; }
 };
 

@@ -14,6 +14,7 @@
 #include "core/src/window/awind.h"
 #include "fuzz/fuzz_files.h"
 #include "fuzz/fuzz_quiet.h"
+#include "fuzz/fuzz_reader.h"
 #include "tests/support/bare_g2d_device.h"
 #include "tests/support/null_shader_manager.h"
 
@@ -51,18 +52,7 @@ struct Inputs {
   bool known;
 } g_in;
 
-struct Reader {
-  const std::uint8_t* p;
-  std::size_t left;
-  template <class T>
-  T take() {
-    T v{};
-    const std::size_t n = left < sizeof v ? left : sizeof v;
-    std::memcpy(&v, p, n);
-    p += n, left -= n;
-    return v;
-  }
-};
+using Reader = FuzzReader;
 
 constexpr std::uint32_t kTypes[] = {G2DVT_XYZC,    G2DVT_XYZUV,   G2DVT_VERTEX,      G2DVT_XYZCUV, G2DVT_VERTEXC,
                                     G2DVT_LVERTEX, G2DVT_VERTEX_BUMP, G2DVT_TLVERTEX};
