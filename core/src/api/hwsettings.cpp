@@ -14,9 +14,10 @@ namespace {
 bool device_name(DisplayDevice* device, char* name, int size) {
   name[0] = 0;
   if (!device) return false;
-  const bool ok = device->GetName(name, size);
-  name[size - 1] = 0;
-  return ok;
+  const char* text = device->GetName();
+  if (!text) return false;
+  string_copy_n(name, text, size);
+  return true;
 }
 
 // The name of the first display device whose name can be read; false when
@@ -24,7 +25,7 @@ bool device_name(DisplayDevice* device, char* name, int size) {
 bool first_device_name(char* name, int size) {
   DisplayDeviceManager* manager = g_pDisplayDeviceManager;
   if (!manager) return false;
-  const int n = manager->GetNumDevices();
+  const int n = manager->GetDeviceCount();
   for (int i = 0; i < n; ++i)
     if (device_name(manager->GetDevice(i), name, size)) return true;
   name[0] = 0;
@@ -55,7 +56,7 @@ int get_hardware_device_list(char** list, int capacity) {
   char** write = list;
   char** const last = list + capacity - 1;  // kept for the null entry
   if (DisplayDeviceManager* manager = g_pDisplayDeviceManager) {
-    const int n = manager->GetNumDevices();
+    const int n = manager->GetDeviceCount();
     for (int i = 0; i < n; ++i) {
       char name[DISPLAY_DEVICE_NAME_CHARS];
       if (!device_name(manager->GetDevice(i), name, sizeof name) || write == last) {

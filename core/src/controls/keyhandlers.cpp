@@ -1,6 +1,7 @@
 #include "core/src/controls/keyhandlers.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "core/src/platform/shell/paths.h"
 #include "core/src/platform/sys/file.h"
 #include "core/src/platform/sys/localtime.h"
+#include "core/src/shell/mainwindow_iface.h"
 #include "core/src/shell/shell_services.h"
 #include "core/src/sim1/common/modulesim_iface.h"
 #include "core/src/simscheduler/simscheduler.h"
@@ -573,11 +575,17 @@ void key_screenshot(CONTROLS_ACTION_RECORD* a) {
     OZV_REPORT(DEBUGR_LEVEL_ASSERT, "Unable to generate filename for screenshot");
     return;
   }
-  FRONT_BUFFER_IMAGE image;
+  // The main window's picture: RGB rows, in a block the caller frees.
+  unsigned width = 0, height = 0, size = 0;
+  std::uint8_t* pixels = nullptr;
+  DisplayDeviceManager* manager = display_device_manager();
+  const HRESULT hr = manager && manager->GetDeviceCount() > 0
+                         ? manager->GetFrontBufferImage(main_window_hwnd(), &width, &height, &size, &pixels)
+                         : E_FAIL;
+  const std::unique_ptr<std::uint8_t[]> image(hr >= 0 ? pixels : nullptr);
   std::vector<std::uint8_t> bmp;
-  if (!g_pDisplayDeviceManager || !g_pDisplayDeviceManager->GetFrontBufferImage(&image) ||
-      image.rgb.size() < static_cast<std::size_t>(image.width) * image.height * 3 ||
-      !plat::image::EncodeBmp24(image.rgb.data(), image.width, image.height, &bmp)) {
+  if (!image || size < static_cast<std::uint64_t>(width) * height * 3 ||
+      !plat::image::EncodeBmp24(image.get(), static_cast<int>(width), static_cast<int>(height), &bmp)) {
     alert(IDS_SCREENSHOT_NO_PICTURE);
     return;
   }

@@ -17,6 +17,7 @@ class FontManager;
 struct GOTO_AIRPORT_REQUEST;
 class CAircraftContainer;
 class ISimXUIWindow;
+struct IUnknown;
 struct SIMXUI_CREATE_PARAMS;
 
 struct DialogsServices {
@@ -105,5 +106,13 @@ struct DialogsServices {
   void (*DoSaveFlightDlg)() = nullptr;
   // Non-zero while the game shell's modal dialog runs.
   int (*GameShellModal)() = nullptr;
+  // What the display devices use of the XUI integration
+  // (core/src/dialogs/simxuidevice_iface.h says how).
+  // SimXUI_Init: its start-up, done once a run; 0, or -1 when the XUI device
+  // manager cannot be started.
+  int (*SimXUIInit)() = nullptr;
+  // XuiGetDevice: the XUI runtime's rendering device, counted; null when
+  // there is none.
+  IUnknown* (*XuiGetDevice)() = nullptr;
 };
 inline DialogsServices g_DialogsServices;

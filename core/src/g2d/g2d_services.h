@@ -48,6 +48,7 @@ enum ZVK_DEBUG_WINDOW {
 struct AWIND;
 struct IMAGE;
 class D3D10DisplayDevice;
+class DisplayDevice;
 class IG2DMaterial;
 class IG2DTexture;
 class IG2D;
@@ -82,15 +83,19 @@ struct G2dServices {
   // its own, waits for it and asks the application to quit. Null until the
   // graphics back end is there.
   void (*DisplayFatalError)(int code) = nullptr;
+  // The graphics start-up error box for a failed device build's code (the
+  // box picks its text by it). Null until the display settings are there:
+  // no box is shown.
+  void (*DisplayStartupError)(int hr) = nullptr;
   // DisplayDevice::UpdateDeviceRect: re-reads the device window's client
   // rectangle and resizes the back buffers.
-  void (*DisplayDeviceUpdateRect)(D3D10DisplayDevice* device) = nullptr;
+  void (*DisplayDeviceUpdateRect)(DisplayDevice* device) = nullptr;
   // The device's tooltip: draws `text` in `rect` (device-window client
   // coordinates); with neither, removes the drawn tooltip.
-  void (*DisplayDeviceTooltip)(D3D10DisplayDevice* device, const RECT* rect, const char* text) = nullptr;
+  void (*DisplayDeviceTooltip)(DisplayDevice* device, const RECT* rect, const char* text) = nullptr;
   // The device's panic operation: 1 marks it for an emergency exit from full
   // screen.
-  void (*DisplayDevicePanic)(D3D10DisplayDevice* device, int panic) = nullptr;
+  void (*DisplayDevicePanic)(DisplayDevice* device, int panic) = nullptr;
   // DisplayDeviceManager::ForgetDevices: drops the device list.
   void (*DisplayDevicesForget)() = nullptr;
   // What the performance class reads of the display device manager: its video

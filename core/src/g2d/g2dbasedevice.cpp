@@ -342,7 +342,7 @@ int G2DBaseDevice::SetViewport(AWIND* window) {
     vp = {window->ViewRect.x, window->ViewRect.y, window->ViewRect.size_x, window->ViewRect.size_y, 0, 0};
   } else if (!m_displayDevices.empty()) {
     RECT r{};
-    m_displayDevices.front()->GetClientRect(&r);
+    m_displayDevices.front()->GetDeviceClientRect(&r);
     vp.width = r.right - r.left;
     vp.height = r.bottom - r.top;
   }

@@ -47,11 +47,11 @@ bool float_only(const AWIND* w) {
 }
 
 void refresh_devices() {
-  if (D3D10DisplayDeviceManager* manager = d3d10_display_device_manager()) manager->RefreshDevices();
+  if (DisplayDeviceManager* manager = display_device_manager()) manager->RefreshDevices();
 }
 
 // The device takes the window over and becomes its pAppDevice.
-void take_window_ownership(D3D10DisplayDevice* device, AWIND* window, HWND child) {
+void take_window_ownership(DisplayDevice* device, AWIND* window, HWND child) {
   device->AddWindow(child);
   window->pAppDevice = device;
 }
@@ -127,8 +127,8 @@ LRESULT ChildWindow::On_L_Set(UINT message, WPARAM wParam, LPARAM lParam) {
     if (application_is_exiting()) break;
 
     // The device, and the parent a docked window of it has.
-    D3D10DisplayDeviceManager* manager = d3d10_display_device_manager();
-    D3D10DisplayDevice* device = nullptr;
+    DisplayDeviceManager* manager = display_device_manager();
+    DisplayDevice* device = nullptr;
     HWND dockedParent = nullptr;
     if (!fullScreen && !(w->window_flags & (WF_UNDOCKED | WF_CHILD_3D))) {
       device = manager ? manager->GetDeviceFromWindowPlacement(main_window_hwnd()) : nullptr;
@@ -153,7 +153,7 @@ LRESULT ChildWindow::On_L_Set(UINT message, WPARAM wParam, LPARAM lParam) {
       ms_bCallRefreshDeviceList = true;
     }
     RECT area{};
-    device->GetClientRect(&area);
+    device->GetDeviceClientRect(&area);
     area = RECT{0, 0, area.right - area.left, area.bottom - area.top};
     const int areaWidth = area.right;
     const int areaHeight = area.bottom;
@@ -372,8 +372,8 @@ LRESULT ChildWindow::OnMove(WPARAM wParam, LPARAM lParam) {
       POINT corner{rc.left, rc.top};
       win::ScreenToClient(win::GetParent(m_hWnd), &corner);
       RECT device{};
-      D3D10DisplayDeviceManager* manager = d3d10_display_device_manager();
-      if (manager) manager->GetDeviceClientRect(w->pAppDevice->GetAdapterIndex(), &device);
+      DisplayDeviceManager* manager = display_device_manager();
+      if (manager) manager->GetDeviceClientRect(w->pAppDevice->GetDeviceIndex(), &device);
       w->pixel.x = corner.x - device.left;
       w->pixel.y = corner.y - device.top;
       w->saved_pixel.x = w->pixel.x;
@@ -383,8 +383,8 @@ LRESULT ChildWindow::OnMove(WPARAM wParam, LPARAM lParam) {
     ReorderWindows();
     if (w->window_flags & WF_UNDOCKED) {
       if (!ms_bCallRefreshDeviceList) {
-        D3D10DisplayDeviceManager* manager = d3d10_display_device_manager();
-        D3D10DisplayDevice* device = manager ? manager->GetDeviceFromWindowPlacement(m_hWnd) : nullptr;
+        DisplayDeviceManager* manager = display_device_manager();
+        DisplayDevice* device = manager ? manager->GetDeviceFromWindowPlacement(m_hWnd) : nullptr;
         OZV_ASSERT_MSG(device, "pDevice");
         if (device) take_window_ownership(device, w, m_hWnd);
       }

@@ -266,7 +266,7 @@ LRESULT ChildWindow::OnPaint(WPARAM, LPARAM) {
 LRESULT ChildWindow::On_L_Update(WPARAM wParam, LPARAM lParam) {
   if (ms_bCallRefreshDeviceList) {
     ms_bCallRefreshDeviceList = false;
-    if (D3D10DisplayDeviceManager* manager = d3d10_display_device_manager()) manager->RefreshDevices();
+    if (DisplayDeviceManager* manager = display_device_manager()) manager->RefreshDevices();
   }
   WindowUpdate();
   return win::DefWindowProcA(m_hWnd, WM_L_UPDATE, wParam, lParam);
@@ -290,15 +290,15 @@ LRESULT ChildWindow::OnNotify(WPARAM wParam, LPARAM lParam) {
       tool.lpszText = text;
       win::SendMessageA(header->hwndFrom, ctl::TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&tool));
       text[sizeof text - 1] = '\0';
-      D3D10DisplayDeviceManager* manager = d3d10_display_device_manager();
-      D3D10DisplayDevice* device = m_pAWind->pAppDevice;
+      DisplayDeviceManager* manager = display_device_manager();
+      DisplayDevice* device = m_pAWind->pAppDevice;
       if (!text[0] || !manager || !device) {
         remove_device_tooltip(m_pAWind);
         return 1;
       }
       RECT rc{};
       win::GetWindowRect(header->hwndFrom, &rc);
-      HWND deviceWindow = manager->GetDeviceWindow(device->GetAdapterIndex());
+      HWND deviceWindow = manager->GetDeviceWindow(device->GetDeviceIndex());
       if (deviceWindow) win::MapWindowPoints(nullptr, deviceWindow, reinterpret_cast<POINT*>(&rc), 2);
       if (auto tooltip = g_G2dServices.DisplayDeviceTooltip) tooltip(device, &rc, text);
       win::SetWindowPos(header->hwndFrom, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);

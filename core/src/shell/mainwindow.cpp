@@ -95,7 +95,7 @@ BOOL floating_content_home(HWND hwnd, LPARAM mainWindow) {
 
 void refresh_devices(const char* where) {
   OZV_TRACE(3, "%s:%d: Calling DisplayDeviceManager::RefreshDevices\n", where, __LINE__);
-  if (D3D10DisplayDeviceManager* manager = d3d10_display_device_manager()) manager->RefreshDevices();
+  if (DisplayDeviceManager* manager = display_device_manager()) manager->RefreshDevices();
 }
 
 void enumerate_devices() {
@@ -340,7 +340,7 @@ void MainWindow::CalculateDockWindowParams(HWND floating) {
   if (!window) return finish("no AWIND, using default behaviour");
   if (window->window_flags & WF_FULLSCREEN) return finish("WF_FULLSCREEN, using default behaviour");
   if (!(window->window_flags & WF_UNDOCKED)) return finish("Not undocked, using default behaviour");
-  D3D10DisplayDevice* device = window->pAppDevice;
+  DisplayDevice* device = window->pAppDevice;
   if (!device) return finish("no adapter, using default behaviour");
   if (!window->pWndData) return finish("no PAPI_WINDOW_DATA, using default behaviour");
   RECT rcWindow, rcClient;
@@ -350,13 +350,13 @@ void MainWindow::CalculateDockWindowParams(HWND floating) {
   MONITORINFO info{sizeof(MONITORINFO), {}, {}, 0};
   win::GetMonitorInfoA(win::MonitorFromWindow(deviceWindow, MONITOR_DEFAULTTONEAREST), &info);
   int modeWidth = 0, modeHeight = 0, bits = 0;
-  device->GetDisplayMode(&modeWidth, &modeHeight, &bits);
+  if (D3D10DisplayDevice* d3d = d3d10_display_device(device)) d3d->GetDisplayMode(&modeWidth, &modeHeight, &bits);
   const int monWidth = info.rcMonitor.right - info.rcMonitor.left;
   const int monHeight = info.rcMonitor.bottom - info.rcMonitor.top;
   if (monWidth <= 0 || monHeight <= 0) return finish("no adapter, using default behaviour");
   const float sx = static_cast<float>(modeWidth) / static_cast<float>(monWidth);
   const float sy = static_cast<float>(modeHeight) / static_cast<float>(monHeight);
-  DockWindowDelayedSizeMove entry{window, window->pWndData, device->GetAdapterIndex(), 0, 0, 0, 0};
+  DockWindowDelayedSizeMove entry{window, window->pWndData, device->GetDeviceIndex(), 0, 0, 0, 0};
   entry.left = static_cast<std::int32_t>(static_cast<float>(rcWindow.left - info.rcMonitor.left) * sx);
   entry.top = static_cast<std::int32_t>(static_cast<float>(rcWindow.top - info.rcMonitor.top) * sy);
   entry.right = entry.left + static_cast<std::int32_t>(static_cast<float>(rcClient.right) * sx);
@@ -369,14 +369,14 @@ void MainWindow::CalculateDockWindowParams(HWND floating) {
 
 void MainWindow::FinalizeDockWindowFullscreenPositions() {
   bool deviceChanged = false;
-  D3D10DisplayDeviceManager* manager = d3d10_display_device_manager();
+  DisplayDeviceManager* manager = display_device_manager();
   for (const DockWindowDelayedSizeMove& entry : m_dockList) {
     HWND floating = app_window_composite_hwnd_get(entry.window);
     if (!floating) continue;
     HWND deviceWindow = manager ? manager->GetDeviceWindow(entry.adapter) : nullptr;
     if (deviceWindow && win::GetParent(floating) != deviceWindow) {
       child_window_parent_set(floating, deviceWindow);
-      D3D10DisplayDevice* device = manager->GetDeviceFromDeviceWindow(deviceWindow);
+      DisplayDevice* device = manager->GetDeviceFromDeviceWindow(deviceWindow);
       if (entry.window->pAppDevice != device) {
         OZV_TRACE(3, "MainWindow::FinalizeDockWindowFullscreenPositions: device of a docked window changed\n");
         entry.window->pAppDevice = device;

@@ -17,6 +17,7 @@ constexpr UINT WM_L_MOUSEREPEAT = WM_USER + 0x65;
 constexpr UINT WM_L_VIDEODONE = WM_USER + 0x6B;
 constexpr UINT WM_L_D3D_CREATE = WM_USER + 0x6C;
 constexpr UINT WM_L_D3D_RESET = WM_USER + 0x6F;
+constexpr UINT WM_L_FLOATACTIVATE = WM_USER + 110;
 static_assert(WM_L_VIDEODONE == 0x46B && WM_L_DOCKITSELF == 0x475 && WM_L_UNDOCKITSELF == 0x47A);
 
 // The mark of a full-screen command the program sent itself.
@@ -59,7 +60,7 @@ class MainWindow final : public IMainWindow {
   void SetMDAMode(int mode, bool set);
   int GetMDAMode() override { return m_nMDAMode; }
   void GetGameRect(RECT* rect) const { *rect = m_rcGame; }
-  void GetShellRect(RECT* rect) const { *rect = m_rcShell; }
+  void GetShellRect(RECT* rect) const override { *rect = m_rcShell; }
   void SetShellRect(const RECT* rect) { m_rcShell = *rect; }
   void ShellPosFromGamePos(RECT* rect);
   void MoveToMonitorOfRect(const RECT* rect);
@@ -87,6 +88,7 @@ class MainWindow final : public IMainWindow {
   UINT QueryCancelAutoPlayMessage() const { return m_uQueryCancelAutoPlay; }
 
   bool IsVisible() override { return m_bShown; }
+  bool IsMinimizedOrEmpty() override { return IsHidden(); }
   bool UserSizeMove() override { return m_bInSizeMove; }
 
   void SavePosition();

@@ -47,6 +47,15 @@ class IMainWindow {
   virtual void Hide() {}
   virtual void FullScreenOn() {}
   virtual void FullScreenOff() {}
+  // What the display devices read: the rectangle the window keeps for itself
+  // (windowed), whether it is iconic or parked off screen, and whether it is
+  // busy (sizing in full screen).
+  virtual void GetShellRect(RECT* rect) const { *rect = RECT{}; }
+  virtual bool IsMinimizedOrEmpty() { return false; }
+  virtual bool IsBusy() { return false; }
+  // The cursor of a device window for a hit-test code; false when the window
+  // set none.
+  virtual bool SetDeviceWindowCursor(int /*hitTest*/) { return false; }
 
  protected:
   ~IMainWindow() = default;

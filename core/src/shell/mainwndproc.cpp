@@ -44,7 +44,6 @@ namespace win = plat::win;
 
 namespace {
 
-constexpr UINT WM_L_FLOATACTIVATE = WM_USER + 110;
 constexpr UINT WM_L_DEVICECHANGE = WM_USER + 123;
 constexpr DWORD EVENT_ACTIVATE = 0x2000B;
 constexpr DWORD EVENT_EXIT = 0x100C4;
@@ -77,7 +76,7 @@ MainWndProcState s;
 
 void refresh_devices(const char* where, const char* message) {
   OZV_TRACE(3, "%s:%d: %s. Calling DisplayDeviceManager::RefreshDevices()\n", where, __LINE__, message);
-  if (D3D10DisplayDeviceManager* manager = d3d10_display_device_manager()) manager->RefreshDevices();
+  if (DisplayDeviceManager* manager = display_device_manager()) manager->RefreshDevices();
 }
 
 // 0 when done; -1 when the enumeration failed.
@@ -292,8 +291,8 @@ LRESULT MainWindow::OnActivateApp(WPARAM wParam, LPARAM lParam) {
       OZV_TRACE(3, "WM_ACTIVATEAPP: **** BOGUS - Already active****\n");
     } else {
       m_bAppActive = true;
-      if (D3D10DisplayDeviceManager* manager = d3d10_display_device_manager()) {
-        if (manager->GetNumDevices() == 0) {
+      if (DisplayDeviceManager* manager = display_device_manager()) {
+        if (manager->GetDeviceCount() == 0) {
           const int enumerated = enumerate_devices();
           OZV_ASSERT_MSG(enumerated != -1, "GetDisplayDeviceManager()->EnumerateDevices() != 0xffffffff");
         }
@@ -340,8 +339,8 @@ void MainWindow::CheckClientRect(LPARAM lParam) {
   if (same && lParam != 0) return;
   m_rcClient = rc;
   if (!CanRender()) return;
-  D3D10DisplayDeviceManager* manager = d3d10_display_device_manager();
-  if (D3D10DisplayDevice* device = manager ? manager->GetDeviceFromWindowPlacement(m_hWnd) : nullptr) {
+  DisplayDeviceManager* manager = display_device_manager();
+  if (DisplayDevice* device = manager ? manager->GetDeviceFromWindowPlacement(m_hWnd) : nullptr) {
     if (auto update = g_G2dServices.DisplayDeviceUpdateRect) update(device);
   }
   send_to_children(m_hWnd, WM_L_SET);
@@ -399,7 +398,7 @@ LRESULT MainWindow::OnExitSizeMove(WPARAM wParam, LPARAM lParam) {
   send_to_children(m_hWnd, WM_EXITSIZEMOVE);
   IdleUpdate();
   notify_window_change();
-  if (D3D10DisplayDeviceManager* manager = d3d10_display_device_manager()) manager->RefreshDevices();
+  if (DisplayDeviceManager* manager = display_device_manager()) manager->RefreshDevices();
   return Default(WM_EXITSIZEMOVE, wParam, lParam);
 }
 
@@ -688,8 +687,8 @@ LRESULT MainWindow::On_L_D3D_Reset(WPARAM wParam, LPARAM lParam) {
 LRESULT MainWindow::OnPanic(WPARAM wParam, LPARAM) {
   OZV_TRACE(103, "WM_L_PANIC: fAppExit=%d\n", static_cast<int>(wParam));
   if (m_bIsFullScreen) {
-    D3D10DisplayDeviceManager* manager = d3d10_display_device_manager();
-    if (D3D10DisplayDevice* device = manager ? manager->GetDeviceFromWindowPlacement(m_hWnd) : nullptr) {
+    DisplayDeviceManager* manager = display_device_manager();
+    if (DisplayDevice* device = manager ? manager->GetDeviceFromWindowPlacement(m_hWnd) : nullptr) {
       // The system has no beeper to sound; the wait cursor and the device's
       // panic flag carry the warning.
       win::SetCursor(win::LoadCursorA(nullptr, IDC_WAIT));

@@ -12,7 +12,7 @@
 
 struct AWIND;
 struct API_WINDOW_DATA;
-class D3D10DisplayDevice;
+class DisplayDevice;
 class ICameraViewSystem;
 class TerrainView;
 
@@ -110,7 +110,7 @@ struct AWIND {
   std::uint32_t offscreen_num;
   IMAGE offscreen;
   API_WINDOW_DATA* pWndData;
-  D3D10DisplayDevice* pAppDevice;
+  DisplayDevice* pAppDevice;
   IPOINT parent_size;  // the parent's client size when last fitted
   XYWH ViewRect;
   std::int32_t may_undock;

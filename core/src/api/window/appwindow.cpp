@@ -121,8 +121,8 @@ int app_window_open_ex(AWIND* window, const APP_WINDOW_OPEN_PARAMS* params) {
   if (window->open_flags & (WOPEN_UNDOCKED_IN_PARENT | WOPEN_DOCKED_NO_FRAME)) {
     hwndParent = params ? params->parent : nullptr;
   } else {
-    D3D10DisplayDeviceManager* manager = d3d10_display_device_manager();
-    const int count = manager ? manager->GetNumDevices() : 0;
+    DisplayDeviceManager* manager = display_device_manager();
+    const int count = manager ? manager->GetDeviceCount() : 0;
     if (window->requested_adapter > 0 && window->requested_adapter < count) {
       hwndParent = manager->GetDeviceWindow(window->requested_adapter);
     } else {
@@ -202,7 +202,7 @@ int app_window_close(AWIND* window) {
     if (frame && IsWindow(frame)) DestroyWindow(frame);
     window_data_free(window);
   }
-  D3D10DisplayDeviceManager* manager = d3d10_display_device_manager();
+  DisplayDeviceManager* manager = display_device_manager();
   if (!app_window_app_exiting() && manager) {
     ReorderWindows();
     OZV_TRACE(3, "app_window_close: Calling DisplayDeviceManager::RefreshDevices()\n");
@@ -231,7 +231,7 @@ int app_window_dialog_close(AWIND* window) {
 
 int app_window_title_set(AWIND* window) {
   if (!window || !window->pWndData) return -1;
-  if (app_window_app_exiting() || !d3d10_display_device_manager()) return 0;
+  if (app_window_app_exiting() || !display_device_manager()) return 0;
   SendMessageA(window->pWndData->child, WM_L_SET, 0, 0);
   SetWindowTextA(window->pWndData->child, window->title);
   return 0;
@@ -242,7 +242,7 @@ int app_window_title_set(AWIND* window) {
 int app_window_device_select(AWIND* window) {
   if (!is_primary_thread()) OZV_ASSERT_MSG(false, "NOT PRIMARY THREAD!");
   if (!window || !window->pAppDevice) return -1;
-  window->pAppDevice->MakeCurrent();
+  if (D3D10DisplayDevice* device = d3d10_display_device(window->pAppDevice)) device->MakeCurrent();
   return 0;
 }
 
@@ -344,20 +344,20 @@ HWND child_window_parent_set(HWND hwndChild, HWND hwndParent) {
 int app_window_device_index(AWIND* window) {
   if (!window || !window->pWndData) return -1;
   if (!window->pAppDevice) {
-    D3D10DisplayDeviceManager* manager = d3d10_display_device_manager();
-    D3D10DisplayDevice* device = manager ? manager->GetDeviceFromWindowPlacement(window->pWndData->child) : nullptr;
+    DisplayDeviceManager* manager = display_device_manager();
+    DisplayDevice* device = manager ? manager->GetDeviceFromWindowPlacement(window->pWndData->child) : nullptr;
     if (!device) return -1;
     device->AddWindow(window->pWndData->child);
     window->pAppDevice = device;
   }
-  return window->pAppDevice->GetAdapterIndex();
+  return window->pAppDevice->GetDeviceIndex();
 }
 
 int app_window_unipix_from_pixels(AWIND* window, const POINT* pixel, POINT* unipix) {
   if (!window || !pixel || !unipix) return -1;
   AWIND* pAWind = window;
   const int adapter = app_window_device_index(window);
-  D3D10DisplayDeviceManager* manager = d3d10_display_device_manager();
+  DisplayDeviceManager* manager = display_device_manager();
   if (adapter < 0 || !manager) {
     OZV_ASSERT(!(pAWind->window_flags & WF_VISIBLE));
     return -1;
@@ -399,13 +399,13 @@ BOOL AssignWindowToADevice(HWND hwnd, LPARAM) {
   } else {
     OZV_TRACE(4, "AssignWindowToADevice: Window 0x%08x - No User Data - considering\n", hex_of(hwnd));
   }
-  D3D10DisplayDeviceManager* manager = d3d10_display_device_manager();
-  D3D10DisplayDevice* device = manager ? manager->GetDeviceFromWindowPlacement(hwnd) : nullptr;
+  DisplayDeviceManager* manager = display_device_manager();
+  DisplayDevice* device = manager ? manager->GetDeviceFromWindowPlacement(hwnd) : nullptr;
   if (device) {
     device->AddWindow(hwnd);
     if (window) window->pAppDevice = device;
     OZV_TRACE(4, "AssignWindowToADevice: Window 0x%08x - \"%s\" - assigning to device %d\n", hex_of(hwnd),
-              title ? title : "No Window Title", device->GetAdapterIndex());
+              title ? title : "No Window Title", device->GetDeviceIndex());
   } else {
     OZV_TRACE(4, "AssignWindowToADevice: Window 0x%08x - \"%s\" NOT ON SCREEN\n", hex_of(hwnd),
               title ? title : "No Window Title");

@@ -13,7 +13,7 @@
 #include "core/src/window/awind.h"
 
 class ChildWindow;
-class D3D10DisplayDevice;
+class DisplayDevice;
 
 // Private window messages of the application windows.
 constexpr UINT WM_L_UPDATE = WM_USER + 102;

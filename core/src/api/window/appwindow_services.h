@@ -14,7 +14,7 @@
 
 struct AWIND;
 class ChildWindow;
-class D3D10DisplayDevice;
+class DisplayDevice;
 
 // The application's error callback (message id, text, caption, style, icon);
 // set by start-up. Without it the error is only reported.
@@ -41,7 +41,7 @@ struct AppWindowServices {
   void (*ChildWindowHandlePostedPopupMenu)(ChildWindow* self, LPARAM record) = nullptr;
   // The child shadow window's drag outline on a display device (drawn in
   // the composition pass); null while there is none.
-  void (*ChildShadowDrawOutline)(D3D10DisplayDevice* device) = nullptr;
+  void (*ChildShadowDrawOutline)(DisplayDevice* device) = nullptr;
   // The main window's game rectangle in its client coordinates.
   void (*MainWindowGameRectGet)(RECT* rect) = nullptr;
   CHILD_WINDOW_HANDLER ChildWindowOnPaint = nullptr;

@@ -259,7 +259,7 @@ void ChildWindow::DisplayPopupMenu(const MOUSE_MSG* msg, int source, int help) {
     if (!host && frame) {
       OZV_ASSERT(frame == GetAncestor(m_hWnd, GA_ROOT));
       host = XuiMenuCommon_CreateHostWindow(frame, MENU_HOST_FLOAT);
-      if (D3D10DisplayDeviceManager* m = d3d10_display_device_manager()) m->RefreshDevices();
+      if (DisplayDeviceManager* m = display_device_manager()) m->RefreshDevices();
     }
   } else if (fullScreen) {
     HWND root = GetAncestor(m_hWnd, GA_ROOT);

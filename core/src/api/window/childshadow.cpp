@@ -60,10 +60,10 @@ void run_frame() {
 
 bool cut_scene() { return g_WindowServices.WindowCutSceneActive && g_WindowServices.WindowCutSceneActive(); }
 
-D3D10DisplayDevice* device_of(HWND hwnd) {
-  D3D10DisplayDeviceManager* m = d3d10_display_device_manager();
+DisplayDevice* device_of(HWND hwnd) {
+  DisplayDeviceManager* m = display_device_manager();
   if (!m || !hwnd) return nullptr;
-  if (D3D10DisplayDevice* d = m->GetDeviceFromDeviceWindow(hwnd)) return d;
+  if (DisplayDevice* d = m->GetDeviceFromDeviceWindow(hwnd)) return d;
   return m->GetDeviceFromWindowPlacement(hwnd);
 }
 
@@ -233,11 +233,11 @@ int ChildShadowWindow::OnMouseMove(WPARAM flags, POINT point) {
     SetWindowPos(m_hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
   }
   HWND dest = parent;
-  D3D10DisplayDevice* device = nullptr;
+  DisplayDevice* device = nullptr;
   GetFinalPosition(&r, &dest, &device);
   if (dest) MapWindowPoints(nullptr, dest, reinterpret_cast<POINT*>(&r), 2);
   if (device && !cut_scene()) {
-    g_shadow.device = device->GetAdapterIndex();
+    g_shadow.device = device->GetDeviceIndex();
     g_shadow.outline = r;
   }
   m_hWndDest = dest;
@@ -246,15 +246,15 @@ int ChildShadowWindow::OnMouseMove(WPARAM flags, POINT point) {
   return 1;
 }
 
-void ChildShadowWindow::GetFinalPosition(RECT* rect, HWND* destination, D3D10DisplayDevice** device) {
+void ChildShadowWindow::GetFinalPosition(RECT* rect, HWND* destination, DisplayDevice** device) {
   RECT r = *rect;
   HWND dest = *destination;
-  D3D10DisplayDevice* dev = nullptr;
-  D3D10DisplayDeviceManager* manager = d3d10_display_device_manager();
+  DisplayDevice* dev = nullptr;
+  DisplayDeviceManager* manager = display_device_manager();
   if (g_pMainWindow && g_pMainWindow->IsFullScreen() && manager) {
     // The display under the middle of the proposed rectangle takes it.
     const POINT mid{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    for (int i = 0; i < manager->GetNumDevices(); ++i) {
+    for (int i = 0; i < static_cast<int>(manager->GetDeviceCount()); ++i) {
       D3D10DisplayDevice* d = d3d10_display_device(i);
       HWND w = d ? d->GetDeviceWindow() : nullptr;
       if (!w) continue;
@@ -322,8 +322,8 @@ void ChildShadowWindow::OnMouseButton() {
     child_window_parent_set(target, m_hWndDest);
     if (focused) SetFocus(target);
   }
-  D3D10DisplayDeviceManager* manager = d3d10_display_device_manager();
-  D3D10DisplayDevice* device = manager && m_hWndDest ? device_of(m_hWndDest) : nullptr;
+  DisplayDeviceManager* manager = display_device_manager();
+  DisplayDevice* device = manager && m_hWndDest ? device_of(m_hWndDest) : nullptr;
   if (device && IsWindow(target)) {
     const RECT& r = m_rcFinal;
     OZV_TRACE(DEBUGR_LEVEL_TRACE, "ChildShadowWindow::OnMouseButton: Positioning window to (%d,%d), w = %d, h = %d).\n",
@@ -404,8 +404,8 @@ LRESULT ChildShadowWindow::ChildShadowWindowProc(HWND hWnd, UINT message, WPARAM
   return result;
 }
 
-void child_shadow_draw_outline(D3D10DisplayDevice* device) {
-  if (!device || g_shadow.device < 0 || device->GetAdapterIndex() != g_shadow.device) return;
+void child_shadow_draw_outline(DisplayDevice* device) {
+  if (!device || g_shadow.device < 0 || device->GetDeviceIndex() != g_shadow.device) return;
   IG2D* g = device->GetIG2D();
   if (!g) return;
   // Inside the composition pass the scene is already open.

@@ -11,7 +11,7 @@
 #include "core/src/platform/sys/wintypes.h"
 #include "core/src/platform/win/winuser.h"
 
-class D3D10DisplayDevice;
+class DisplayDevice;
 
 inline constexpr char CHILD_SHADOW_WINDOW_CLASS[] = "VERAVEZAR";
 inline constexpr char CHILD_SHADOW_WINDOW_TITLE[] = "Child Shadow";
@@ -38,7 +38,7 @@ class ChildShadowWindow {
   void OnMouseButton();
   // Snaps `rect` (screen coordinates) and finds the destination parent and
   // its display device (null when none is known).
-  void GetFinalPosition(RECT* rect, HWND* destination, D3D10DisplayDevice** device);
+  void GetFinalPosition(RECT* rect, HWND* destination, DisplayDevice** device);
 
   MINMAXINFO m_MinMaxInfo{};
   LONG m_lRef = 1;
@@ -57,4 +57,4 @@ int child_shadow_device_index();
 RECT child_shadow_outline_rect();
 // Draws the outline on `device` when it is the published one (the
 // composition pass's outline slot).
-void child_shadow_draw_outline(D3D10DisplayDevice* device);
+void child_shadow_draw_outline(DisplayDevice* device);

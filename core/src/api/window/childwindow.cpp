@@ -199,18 +199,19 @@ void ChildWindow::UpdateMinMaxInfo() {
   m_MinMaxInfo.ptMinTrackSize = POINT{m_pAWind->min_track.x, m_pAWind->min_track.y};
   int a = 0, b = 0;
   if (m_pAWind->offscreen_num != NO_SHARED_BUFFER) {
-    D3D10DisplayDevice* pDevice = m_pAWind->pAppDevice;
+    DisplayDevice* pDevice = m_pAWind->pAppDevice;
     if (pDevice) {
       int bpp = 0;
-      if (!pDevice->GetDisplayMode(&a, &b, &bpp)) a = b = 0;
+      D3D10DisplayDevice* d3d = d3d10_display_device(pDevice);
+      if (!d3d || !d3d->GetDisplayMode(&a, &b, &bpp)) a = b = 0;
     } else if (main_fullscreen()) {
-      D3D10DisplayDeviceManager* manager = d3d10_display_device_manager();
+      DisplayDeviceManager* manager = display_device_manager();
       pDevice = manager ? manager->GetDeviceFromWindowPlacement(m_hWnd) : nullptr;
       OZV_ASSERT(pDevice);
     }
     if (pDevice) {
       RECT rc{};
-      pDevice->GetClientRect(&rc);
+      pDevice->GetDeviceClientRect(&rc);
       m_MinMaxInfo.ptMaxSize = POINT{rc.right - rc.left, rc.bottom - rc.top};
     }
     if (main_fullscreen() || !(m_pAWind->window_flags & (WF_UNDOCKED | WF_PIXEL_SIZE))) {
@@ -232,7 +233,7 @@ void ChildWindow::UpdateMinMaxInfo() {
 void ChildWindow::ComputeNewClient() {
   AWIND* pawind = m_pAWind;
   OZV_TRACE(4, "ChildWindow::ComputeNewClient: For PAWIND 0x%08x '%s' on device %d\n", hex_of(pawind),
-            pawind->title ? pawind->title : "", pawind->pAppDevice ? pawind->pAppDevice->GetAdapterIndex() : -1);
+            pawind->title ? pawind->title : "", pawind->pAppDevice ? pawind->pAppDevice->GetDeviceIndex() : -1);
   bool& bInComputeNewClient = g_child.inComputeNewClient;
   if (bInComputeNewClient) {
     OZV_ASSERT(!bInComputeNewClient);
@@ -278,7 +279,7 @@ void ChildWindow::ComputeNewClient() {
   OZV_TRACE(4, "ChildWindow::ComputeNewClient:%d: pawind->offscreen_num = %d%s\n", __LINE__, pawind->offscreen_num,
             own ? " (NO_SHARED_BUFFER)" : "");
 
-  D3D10DisplayDevice* device = pawind->pAppDevice;
+  DisplayDevice* device = pawind->pAppDevice;
   IMAGE* surface = &pawind->offscreen;
   BufferEntry* entry = nullptr;
   if (!own) {
@@ -306,7 +307,8 @@ void ChildWindow::ComputeNewClient() {
   int format;
   if (!own) {
     int mw = 0, mh = 0, bpp = 0;
-    if (device && !device->GetDisplayMode(&mw, &mh, &bpp)) bpp = 0;
+    D3D10DisplayDevice* d3d = d3d10_display_device(device);
+    if (d3d && !d3d->GetDisplayMode(&mw, &mh, &bpp)) bpp = 0;
     format = device && bpp == 16 ? IMG_16_BIT : IMG_15_BIT;
   } else {
     format = pawind->offscreen.format;
@@ -329,11 +331,11 @@ void ChildWindow::ComputeNewClient() {
   if (own) {
     HBITMAP& bmh = m_pWndData->bmh;
     const bool sameShape = dim.x == oldDim.x && dim.y == oldDim.y && format == oldFormat;
-    const bool directDraw = device && (pawind->window_flags & WF_DEVICE_SURFACE) && device->CanDrawDeviceSurface();
+    const bool directDraw = device && (pawind->window_flags & WF_DEVICE_SURFACE) && d3d10_can_draw_device_surface(device);
     const bool surfaceMade = bmh != nullptr || directDraw;
     // A window that never got its surface gets one even when its size was
     // set before it opened.
-    if (!(sameShape && surfaceMade && (!device || m_pWndData->bitmap_adapter == device->GetAdapterIndex()))) {
+    if (!(sameShape && surfaceMade && (!device || m_pWndData->bitmap_adapter == device->GetDeviceIndex()))) {
       if (bmh) {
         gdi::DeleteObject(bmh);
         bmh = nullptr;
@@ -344,11 +346,11 @@ void ChildWindow::ComputeNewClient() {
         ms_bCallRefreshDeviceList = false;
         OZV_TRACE(3, "%s:%d: !pAppDevice and docked window. Calling DisplayDeviceManager::RefreshDevices()\n",
                   "ChildWindow::ComputeNewClient", 513);
-        if (D3D10DisplayDeviceManager* manager = d3d10_display_device_manager()) manager->RefreshDevices();
+        if (DisplayDeviceManager* manager = display_device_manager()) manager->RefreshDevices();
         device = pawind->pAppDevice;
       }
-      if (device && (pawind->window_flags & WF_DEVICE_SURFACE) && device->CanDrawDeviceSurface()) {
-        m_pWndData->bitmap_adapter = device->GetAdapterIndex();
+      if (device && (pawind->window_flags & WF_DEVICE_SURFACE) && d3d10_can_draw_device_surface(device)) {
+        m_pWndData->bitmap_adapter = device->GetDeviceIndex();
       } else {
         HBITMAP* pbmh = &bmh;
         void* bits = nullptr;
@@ -361,7 +363,7 @@ void ChildWindow::ComputeNewClient() {
           surface->len = static_cast<std::uint32_t>(surface->pitch * dim.y);
           surface->image = bits;
           std::memset(bits, 0, surface->len);
-          if (device) m_pWndData->bitmap_adapter = device->GetAdapterIndex();
+          if (device) m_pWndData->bitmap_adapter = device->GetDeviceIndex();
         }
       }
       if (pawind->service_function) pawind->service_function(SERVICE_OFFSCREEN_CHANGED, pawind, 0, nullptr);
@@ -388,15 +390,15 @@ void ChildWindow::ComputeNewClient() {
 void ChildWindow::ComputeUniFromPixel() {
   AWIND* w = m_pAWind;
   if ((w->window_flags & WF_CHILD_3D) || w->pixel.size_x <= 1 || w->pixel.size_y <= 1) return;
-  D3D10DisplayDeviceManager* manager = d3d10_display_device_manager();
-  D3D10DisplayDevice* device = manager ? manager->GetDeviceFromWindowPlacement(m_hWnd) : nullptr;
+  DisplayDeviceManager* manager = display_device_manager();
+  DisplayDevice* device = manager ? manager->GetDeviceFromWindowPlacement(m_hWnd) : nullptr;
   if (!device) {
     OZV_ASSERT(!(m_pAWind->window_flags & WF_VISIBLE));
     return;
   }
-  w->requested_adapter = device->GetAdapterIndex();
+  w->requested_adapter = device->GetDeviceIndex();
   RECT rc{};
-  device->GetClientRect(&rc);
+  device->GetDeviceClientRect(&rc);
   const std::int32_t dx = unipix_scale(rc.right - rc.left, UNIPIX_DEVICE_WIDTH);
   const std::int32_t dy = unipix_scale(rc.bottom - rc.top, UNIPIX_DEVICE_HEIGHT);
   if (!(w->window_flags & WF_UNDOCKED)) {
@@ -410,14 +412,14 @@ void ChildWindow::ComputeUniFromPixel() {
 void ChildWindow::ComputePixelFromUni(HWND hwndDevice) {
   AWIND* w = m_pAWind;
   if ((w->window_flags & WF_CHILD_3D) && w->pixel.size_x != 0) return;
-  D3D10DisplayDeviceManager* manager = d3d10_display_device_manager();
-  D3D10DisplayDevice* device = manager ? manager->GetDeviceFromDeviceWindow(hwndDevice) : nullptr;
+  DisplayDeviceManager* manager = display_device_manager();
+  DisplayDevice* device = manager ? manager->GetDeviceFromDeviceWindow(hwndDevice) : nullptr;
   if (!device) {
     OZV_ASSERT_MSG(false, "Unexpected NULL Pointer");
     return;
   }
   RECT rc{};
-  device->GetClientRect(&rc);
+  device->GetDeviceClientRect(&rc);
   const int width = rc.right - rc.left;
   const int height = rc.bottom - rc.top;
   const std::int32_t dx = unipix_scale(width, UNIPIX_DEVICE_WIDTH);
@@ -608,10 +610,10 @@ void ChildWindow::DrawWindow() {
   OZV_ASSERT(m_pAWind->window_flags & WF_VISIBLE);
   OZV_ASSERT(!(m_pAWind->window_flags & WF_CHILD_3D));
   AWIND* w = m_pAWind;
-  D3D10DisplayDevice* device = w->pAppDevice;
+  DisplayDevice* device = w->pAppDevice;
   if (!device) return;
   OZV_TRACE(4, "ChildWindow::DrawWindow: Window == '%s' on device %d\n", w->title ? w->title : "",
-            device->GetAdapterIndex());
+            device->GetDeviceIndex());
   const bool undocked = (w->window_flags & WF_UNDOCKED) != 0;
   const int px = undocked ? 0 : w->pixel.x;
   const int py = undocked ? 0 : w->pixel.y;

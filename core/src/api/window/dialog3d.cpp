@@ -34,7 +34,7 @@ constexpr LRESULT DLG3D_DLGCODE = 0x81;
 void cursor_countdown_reset() { cursor_hide_countdown.store(100); }
 
 void refresh_devices() {
-  if (D3D10DisplayDeviceManager* manager = d3d10_display_device_manager()) manager->RefreshDevices();
+  if (DisplayDeviceManager* manager = display_device_manager()) manager->RefreshDevices();
 }
 
 LRESULT mouse_message(Dlg3DWindow* self, UINT message, WPARAM wParam, LPARAM lParam, POINT point) {
@@ -109,7 +109,7 @@ void unbind(Dlg3DWindow* pThis, HWND hWnd) {
 }
 
 LRESULT on_update(Dlg3DWindow* pThis, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  D3D10DisplayDevice* device = pThis->m_pAWind->pAppDevice;
+  DisplayDevice* device = pThis->m_pAWind->pAppDevice;
   if (device && device->IsDeviceLost()) {
     ChildWindow::ms_bCallRefreshDeviceList = false;
     OZV_TRACE(3, "%s:%d: DeviceLost. Calling DisplayDeviceManager::RefreshDevices()\n", "Dlg3DWindow::On_L_Update",

@@ -92,7 +92,7 @@ void free_table() {
 
 HRGN rect_region(int left, int top, int right, int bottom) { return gdi::CreateRectRgn(left, top, right, bottom); }
 
-bool on_device(const AWIND* w, const D3D10DisplayDevice* device) { return w->pAppDevice == device; }
+bool on_device(const AWIND* w, const DisplayDevice* device) { return w->pAppDevice == device; }
 
 // The windows of a group from the back (last) to the front, reading the
 // table afresh at each step: a drawing callback may open or close windows.
@@ -108,16 +108,16 @@ void for_groups_back_to_front(F&& f) {
   }
 }
 
-int device_count(D3D10DisplayDeviceManager* manager) { return manager ? manager->GetNumDevices() : 0; }
+int device_count(DisplayDeviceManager* manager) { return manager ? manager->GetDeviceCount() : 0; }
 
-int device_position(D3D10DisplayDeviceManager* manager, D3D10DisplayDevice* device) {
+int device_position(DisplayDeviceManager* manager, DisplayDevice* device) {
   const int n = device_count(manager);
   for (int i = 0; i < n; ++i)
     if (d3d10_display_device(i) == device) return i;
   return -1;
 }
 
-void size_adapter_info(D3D10DisplayDeviceManager* manager) {
+void size_adapter_info(DisplayDeviceManager* manager) {
   TVector<LocalAdapterInfo>& infos = g_layers.adapters;
   OZV_ASSERT(!infos.IsReadOnly());
   infos.Clear();
@@ -132,7 +132,7 @@ void size_adapter_info(D3D10DisplayDeviceManager* manager) {
 
 float fade_clamp(double v) { return static_cast<float>(std::clamp(v, 0.0, 1.0)); }
 
-void run_fades(D3D10DisplayDevice* device) {
+void run_fades(DisplayDevice* device) {
   const double t = clock_seconds_get();
   bool seen = false;
   for (int gi = 0; gi < g_layers.count; ++gi) {
@@ -164,9 +164,9 @@ void run_fades(D3D10DisplayDevice* device) {
   }
 }
 
-void end_scenes(D3D10DisplayDeviceManager* manager, int begun) {
+void end_scenes(DisplayDeviceManager* manager, int begun) {
   for (int gi = 0; gi < begun; ++gi)
-    if (IG2D* g = manager->GetGraphicsDevice(gi)) g->EndScene();
+    if (IG2D* g = manager->GetG2DDevice(gi)) g->EndScene();
 }
 
 }  // namespace
@@ -314,11 +314,11 @@ HRGN app_window_scratch_region(int which) {
 // ---- z-order and regions ----------------------------------------------------
 
 void ReorderWindows() {
-  D3D10DisplayDeviceManager* manager = d3d10_display_device_manager();
+  DisplayDeviceManager* manager = display_device_manager();
   if (app_window_app_exiting() || !manager || g_layers.count == 0) return;
   if (g_layers.reordering) return;
   g_layers.reordering = true;
-  const int n = manager->GetNumDevices();
+  const int n = manager->GetDeviceCount();
   for (int d = 0; d < n; ++d) {
     D3D10DisplayDevice* device = d3d10_display_device(d);
     if (!device || !device->IsValid()) continue;
@@ -365,9 +365,9 @@ void ReorderWindows() {
 }
 
 void CalcMainWndRgn() {
-  D3D10DisplayDeviceManager* manager = d3d10_display_device_manager();
+  DisplayDeviceManager* manager = display_device_manager();
   if (!manager) return;
-  const int n = manager->GetNumDevices();
+  const int n = manager->GetDeviceCount();
   for (int d = 0; d < n; ++d) {
     D3D10DisplayDevice* device = d3d10_display_device(d);
     if (!device || !device->IsValid()) continue;
@@ -380,7 +380,7 @@ void CalcMainWndRgn() {
       gdi::SetRectRgn(mainRegion, 0, 0, 0, 0);
     }
     RECT client{};
-    device->GetClientRect(&client);
+    device->GetDeviceClientRect(&client);
     HRGN rest = gdi::CreateRectRgn(0, 0, client.right - client.left, client.bottom - client.top);
     if (!rest) continue;
     for (int gi = g_layers.count - 1; gi >= 0; --gi) {
@@ -420,7 +420,7 @@ void CalcMainWndRgn() {
 
 void app_window_rect_add_screen(AWIND* window) {
   if (!window) return;
-  D3D10DisplayDevice* device = window->pAppDevice;
+  DisplayDevice* device = window->pAppDevice;
   if (!device) {
     OZV_TRACE(3, "app_window_rect_add_screen: No Adapter\n");
     return;
@@ -431,7 +431,7 @@ void app_window_rect_add_screen(AWIND* window) {
   RECT r{0, 0, window->pixel.size_x, window->pixel.size_y};
   if (fullScreen) {
     RECT client{};
-    device->GetClientRect(&client);
+    device->GetDeviceClientRect(&client);
     r = RECT{0, 0, client.right - client.left, client.bottom - client.top};
   }
   HRGN first = app_window_scratch_region(0);
@@ -441,7 +441,8 @@ void app_window_rect_add_screen(AWIND* window) {
   } else {
     HRGN second = app_window_scratch_region(1);
     OZV_ASSERT(second);
-    HRGN mainRegion = device->GetMainWndRgn();
+    D3D10DisplayDevice* d3d = d3d10_display_device(device);
+    HRGN mainRegion = d3d ? d3d->GetMainWndRgn() : nullptr;
     if (mainRegion) {
       gdi::CombineRgn(first, mainRegion, nullptr, gdi::RGN_COPY);
       if (second) gdi::CombineRgn(second, mainRegion, nullptr, gdi::RGN_COPY);
@@ -466,7 +467,7 @@ void app_window_rect_add_screen(AWIND* window) {
 // ---- the composition pass -----------------------------------------------------
 
 void app_window_enumerate_layers(APP_WINDOW_ENUM_CALLBACK callback, std::int32_t* arg) {
-  D3D10DisplayDeviceManager* manager = d3d10_display_device_manager();
+  DisplayDeviceManager* manager = display_device_manager();
   if (!manager) return;
 
   if (g_XuiServices.XuiTimersTick) g_XuiServices.XuiTimersTick();
@@ -486,9 +487,9 @@ void app_window_enumerate_layers(APP_WINDOW_ENUM_CALLBACK callback, std::int32_t
   for (int attempt = 0;; ++attempt) {
     bool lost = false;
     begun = 0;
-    const int graphicsCount = manager->GetNumGraphicsDevices();
+    const int graphicsCount = manager->GetG2DDeviceCount();
     for (int gi = 0; gi < graphicsCount; ++gi) {
-      IG2D* adapter = manager->GetGraphicsDevice(gi);
+      IG2D* adapter = manager->GetG2DDevice(gi);
       if (!adapter) {
         ++begun;
         continue;
@@ -502,7 +503,7 @@ void app_window_enumerate_layers(APP_WINDOW_ENUM_CALLBACK callback, std::int32_t
       ++begun;
       const std::vector<D3D10DisplayDevice*>& displays = adapter->GetDisplayDevices();
       for (size_t j = 0; j < displays.size() && !lost; ++j) {
-        D3D10DisplayDevice* device = displays[j];
+        DisplayDevice* device = displays[j];
         const int pos = device_position(manager, device);
         if (pos < 0 || !g_layers.adapters[pos].active) continue;
         if (device->IsDeviceLost() || !device->IsValid()) lost = true;
@@ -561,7 +562,7 @@ void app_window_enumerate_layers(APP_WINDOW_ENUM_CALLBACK callback, std::int32_t
     D3D10DisplayDevice* device = d3d10_display_device(d);
     if (fullScreen) {
       RECT client{};
-      device->GetClientRect(&client);
+      device->GetDeviceClientRect(&client);
       device->SetMainWndRect(client);
       device->FlipBegin();
     } else if (g_pUIManager && g_pUIManager->IsActive()) {

@@ -55,7 +55,7 @@ void window_docking_save() {
     if (!data) continue;
     data->saved_adapter = -1;
     if (!(window->window_flags & WF_UNDOCKED) && window->pAppDevice && GetParent(data->child) != main) {
-      data->saved_adapter = window->pAppDevice->GetAdapterIndex();
+      data->saved_adapter = window->pAppDevice->GetDeviceIndex();
       data->saved_unipix = window->unipix;
     }
   }
@@ -66,7 +66,7 @@ void window_docking_restore() {
   int restoredCount = 0;
   {
     WindowList list;
-    D3D10DisplayDeviceManager* manager = d3d10_display_device_manager();
+    DisplayDeviceManager* manager = display_device_manager();
     for (int i = 0; i < list.count; ++i) {
       AWIND* window = list.items[i];
       API_WINDOW_DATA* data = window ? window->pWndData : nullptr;
@@ -110,7 +110,7 @@ void window_relayout_child_3d() {
 void ChildWindow::Align() {
   AWIND* w = m_pAWind;
   RECT rc{};
-  if (w->pAppDevice) w->pAppDevice->GetClientRect(&rc);
+  if (w->pAppDevice) w->pAppDevice->GetDeviceClientRect(&rc);
   const int width = rc.right - rc.left;
   const int height = rc.bottom - rc.top;
   const std::uint32_t valign = (w->window_flags & WF_VALIGN_MASK) >> WF_VALIGN_SHIFT;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,26 +12,22 @@
 #include "core/src/g2d/displaydevicemanager.h"
 #include "core/src/g2d/displaysettings.h"
 #include "core/src/include/tservicetable.h"
+#include "tests/support/display_device_double.h"
 #include "tests/support/report_capture.h"
 
 namespace {
 
-struct FakeDevice final : DisplayDevice {
+struct FakeDevice final : ozv_test::DisplayDeviceDouble {
   FakeDevice(std::string n, bool r) : name(std::move(n)), readable(r) {}
-  bool GetName(char* buffer, int size) override {
-    string_copy_n(buffer, readable ? name.c_str() : "", size);
-    return readable;
-  }
+  const char* GetName() override { return readable ? name.c_str() : nullptr; }
   std::string name;
   bool readable;
 };
 
-struct FakeManager final : DisplayDeviceManager {
-  int GetNumDevices() override { return static_cast<int>(devices.size()); }
-  DisplayDevice* GetDevice(int index) override {
-    return index >= 0 && index < static_cast<int>(devices.size()) ? &devices[static_cast<std::size_t>(index)] : nullptr;
-  }
-  std::vector<FakeDevice> devices;
+struct FakeManager final : ozv_test::DisplayDeviceManagerDouble {
+  unsigned GetDeviceCount() override { return static_cast<unsigned>(devices.size()); }
+  DisplayDevice* GetDevice(unsigned index) override { return index < devices.size() ? devices[index].get() : nullptr; }
+  std::vector<std::unique_ptr<FakeDevice>> devices;
 };
 
 // What the graphics subsystem's reader and failure box were asked.
@@ -70,8 +67,13 @@ class HwSettings : public testing::Test {
  protected:
   void SetUp() override { g_calls = Calls(); }
   void TearDown() override { g_pDisplayDeviceManager = nullptr; }
-  void UseDevices(std::vector<FakeDevice> devices) {
-    m_manager.devices = std::move(devices);
+  struct Named {
+    const char* name;
+    bool readable;
+  };
+  void UseDevices(const std::vector<Named>& devices) {
+    m_manager.devices.clear();
+    for (const Named& d : devices) m_manager.devices.push_back(std::make_unique<FakeDevice>(d.name, d.readable));
     g_pDisplayDeviceManager = &m_manager;
   }
   // The names in a list, freeing them.
@@ -133,7 +135,7 @@ TEST_F(HwSettings, DefaultSettingsOfTheFirstDeviceUseItsNameBeforeTheFirstDot) {
   };
   g_G2dServices.GetHardwareSettings = FakeSettings;
   for (const Case& c : cases) {
-    UseDevices({{"unreadable", false}, {c.name, true}, {"Other", true}});
+    UseDevices({{"unreadable", false}, {c.name.c_str(), true}, {"Other", true}});
     g_calls = Calls();
     bool hardware = true;
     char device[DISPLAY_DEVICE_NAME_CHARS] = "";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +18,7 @@
 #include "core/src/simscheduler/simscheduler.h"
 #include "tests/core/src/controls/controls_fixture.h"
 #include "tests/core/temp_folder.h"
+#include "tests/support/display_device_double.h"
 #include "tests/support/sim_double.h"
 
 namespace ozv_controls_test {
@@ -224,15 +226,17 @@ std::vector<std::filesystem::path> bmps(const std::filesystem::path& folder) {
 
 void fixed_time(SYSTEMTIME* t) { *t = SYSTEMTIME{2024, 3, 4, 7, 9, 5, 3, 42}; }
 
-struct Capture final : DisplayDeviceManager {
-  int GetNumDevices() override { return 1; }
-  DisplayDevice* GetDevice(int) override { return nullptr; }
-  bool GetFrontBufferImage(FRONT_BUFFER_IMAGE* image) override {
+struct Capture final : ozv_test::DisplayDeviceManagerDouble {
+  unsigned GetDeviceCount() override { return 1; }
+  HRESULT GetFrontBufferImage(HWND, unsigned* width, unsigned* height, unsigned* size, std::uint8_t** image) override {
     ++captures;
-    image->width = 2;
-    image->height = 2;
-    image->rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
-    return true;
+    static const std::uint8_t kRgb[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    *width = 2;
+    *height = 2;
+    *size = sizeof kRgb;
+    *image = new std::uint8_t[sizeof kRgb];
+    std::memcpy(*image, kRgb, sizeof kRgb);
+    return S_OK;
   }
   int captures = 0;
 };

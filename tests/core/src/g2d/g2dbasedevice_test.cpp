@@ -8,6 +8,7 @@
 #include "core/src/g2d/d3d10displaydevice.h"
 #include "core/src/window/awind.h"
 #include "tests/core/src/g2d/g2d_fixture.h"
+#include "tests/support/display_device_double.h"
 
 namespace g2d_test {
 namespace {
@@ -167,32 +168,10 @@ TEST_F(G2DTest, BeginFrameOfTheTextureManagerRunsOnlyWhenTheDeviceFlagIsSet) {
   EXPECT_EQ(g_G2D.textureRequest[2], 0);
 }
 
-class ReloadingDisplay : public D3D10DisplayDevice {
+class ReloadingDisplay : public ozv_test::DisplayDeviceDouble {
  public:
   int reloads = 0;
-  bool GetName(char*, int) override { return false; }
-  HWND GetDeviceWindow() override { return nullptr; }
-  int GetAdapterIndex() override { return 0; }
-  bool IsValid() override { return true; }
-  bool IsDeviceLost() override { return false; }
-  IG2D* GetIG2D() override { return nullptr; }
-  void MakeCurrent() override {}
-  void AddWindow(HWND) override {}
-  void GetClientRect(RECT* r) override { *r = RECT{0, 0, 640, 480}; }
-  HRGN GetMainWndRgn() override { return nullptr; }
-  void SetMainWndRgn(HRGN) override {}
-  void GetMainWndRect(RECT*) override {}
-  void SetMainWndRect(const RECT&) override {}
-  bool IsDirty() override { return false; }
-  void SetDirty(bool) override {}
-  void Fill(int, int, int, int, std::uint32_t) override {}
-  void FillRect(const RECT*, std::uint32_t) override {}
-  void FlipBegin() override {}
-  void FlipEnd(std::uint32_t) override {}
-  void Present(const RECT*, const RECT*, HWND, int) override {}
-  bool IsUsingFallbackAdapter() override { return false; }
-  bool CanDrawDeviceSurface() override { return false; }
-  bool GetDisplayMode(int*, int*, int*) override { return false; }
+  void GetDeviceClientRect(RECT* r) override { *r = RECT{0, 0, 640, 480}; }
   void ReloadShaders() override { ++reloads; }
 };
 

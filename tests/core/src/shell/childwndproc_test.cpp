@@ -114,7 +114,7 @@ TEST_F(ChildWndTest, ViewDrawingCallbackLivesExactlyWhileAViewWindowExists) {
 }
 
 std::vector<std::string> g_tips;
-void record_tip(D3D10DisplayDevice*, const RECT* rect, const char* text) {
+void record_tip(DisplayDevice*, const RECT* rect, const char* text) {
   g_tips.push_back(rect && text ? text : "(removed)");
 }
 const char* g_tipText = "";

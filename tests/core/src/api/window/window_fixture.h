@@ -21,6 +21,7 @@
 #include "core/src/api/window/childwindow.h"
 #include "core/src/api/window/windowlayer.h"
 #include "core/src/g2d/d3d10displaydevice.h"
+#include "tests/support/display_device_double.h"
 #include "core/src/g2d/ig2d.h"
 #include "core/src/include/tservicetable.h"
 #include "tests/support/null_g2d.h"
@@ -81,11 +82,19 @@ class RecordingG2D : public ozv_test::NullG2D {
   }
 };
 
-class RecordingDevice : public D3D10DisplayDevice {
+class RecordingDevice : public ozv_test::DisplayDeviceDouble {
  public:
   RecordingDevice(HWND window, int adapter, int width, int height, RecordingG2D* g)
-      : hwnd(window), adapterIndex(adapter), w(width), h(height), g2d(g), pixels(static_cast<size_t>(width) * height) {}
-  ~RecordingDevice() {
+      : DisplayDeviceDouble(adapter, adapter, 0),
+        hwnd(window),
+        adapterIndex(adapter),
+        w(width),
+        h(height),
+        g2d(g),
+        pixels(static_cast<size_t>(width) * height) {
+    m_name = "Recording " + std::to_string(adapter);
+  }
+  ~RecordingDevice() override {
     if (mainRgn) plat::gdi::DeleteObject(mainRgn);
   }
 
@@ -112,37 +121,33 @@ class RecordingDevice : public D3D10DisplayDevice {
   std::vector<HWND> added;
   std::vector<std::uint32_t> pixels;
 
-  bool GetName(char* name, int size) override {
-    std::snprintf(name, size, "Recording %d", adapterIndex);
-    return true;
-  }
   HWND GetDeviceWindow() override { return hwnd; }
-  int GetAdapterIndex() override { return adapterIndex; }
   bool IsValid() override { return valid; }
   bool IsDeviceLost() override { return lost; }
   IG2D* GetIG2D() override { return g2d; }
   int reloads = 0;
   void ReloadShaders() override { ++reloads; }
-  void MakeCurrent() override {}
   void AddWindow(HWND window) override { added.push_back(window); }
-  void GetClientRect(RECT* r) override { *r = RECT{0, 0, w, h}; }
+  void GetDeviceClientRect(RECT* r) override { *r = RECT{0, 0, w, h}; }
   HRGN GetMainWndRgn() override { return mainRgn; }
   void SetMainWndRgn(HRGN r) override { mainRgn = r; }
   void GetMainWndRect(RECT* r) override { *r = mainRect; }
   void SetMainWndRect(const RECT& r) override { mainRect = r; }
   bool IsDirty() override { return dirty; }
   void SetDirty(bool d) override { dirty = d; }
-  void Fill(int x, int y, int cx, int cy, std::uint32_t color) override {
+  bool Fill(int x, int y, int cx, int cy, std::uint32_t color) override {
     fills.push_back(RECT{x, y, cx, cy});
     fillColors.push_back(color);
     for (int j = std::max(0, y); j < std::min(h, y + cy); ++j)
       for (int i = std::max(0, x); i < std::min(w, x + cx); ++i) pixels[static_cast<size_t>(j) * w + i] = color;
+    return true;
   }
-  void FillRect(const RECT* r, std::uint32_t color) override {
+  bool FillRect(const RECT* r, std::uint32_t color) override {
     ++fillRects;
     RECT a = r ? *r : RECT{0, 0, w, h};
     for (int j = a.top; j < a.bottom; ++j)
       for (int i = a.left; i < a.right; ++i) pixels[static_cast<size_t>(j) * w + i] = color;
+    return true;
   }
   void FlipBegin() override { ++flipBegins; }
   void FlipEnd(std::uint32_t flags) override { flipEnds.push_back(flags); }
@@ -160,8 +165,7 @@ class RecordingDevice : public D3D10DisplayDevice {
   std::uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * w + x]; }
 };
 
-
-class RecordingManager : public D3D10DisplayDeviceManager {
+class RecordingManager : public ozv_test::DisplayDeviceManagerDouble {
  public:
   std::vector<RecordingDevice*> devices;
   std::vector<RecordingG2D*> graphics;
@@ -169,40 +173,34 @@ class RecordingManager : public D3D10DisplayDeviceManager {
   std::function<void()> onRefresh;
   RecordingDevice* placement = nullptr;  // null: device 0
 
-  int GetNumDevices() override { return static_cast<int>(devices.size()); }
-  DisplayDevice* GetDevice(int i) override {
-    return i >= 0 && i < static_cast<int>(devices.size()) ? devices[i] : nullptr;
-  }
-  HWND GetDeviceWindow(int adapter) override {
+  unsigned GetDeviceCount() override { return static_cast<unsigned>(devices.size()); }
+  DisplayDevice* GetDevice(unsigned i) override { return i < devices.size() ? devices[i] : nullptr; }
+  HWND GetDeviceWindow(unsigned adapter) override {
     for (auto* d : devices)
-      if (d->adapterIndex == adapter) return d->hwnd;
+      if (d->adapterIndex == static_cast<int>(adapter)) return d->hwnd;
     return nullptr;
   }
-  BOOL GetDeviceClientRect(int adapter, RECT* r) override {
+  void GetDeviceClientRect(unsigned adapter, RECT* r) override {
+    *r = RECT{};
     for (auto* d : devices)
-      if (d->adapterIndex == adapter) {
-        d->GetClientRect(r);
-        return TRUE;
-      }
-    return FALSE;
+      if (d->adapterIndex == static_cast<int>(adapter)) d->GetDeviceClientRect(r);
   }
-  D3D10DisplayDevice* GetDeviceFromDeviceWindow(HWND hwnd) override {
+  DisplayDevice* GetDeviceFromDeviceWindow(HWND hwnd) override {
     for (auto* d : devices)
       if (d->hwnd == hwnd) return d;
     return nullptr;
   }
-  D3D10DisplayDevice* GetDeviceFromWindowPlacement(HWND) override {
+  DisplayDevice* GetDeviceFromWindowPlacement(HWND) override {
     if (placement) return placement;
     return devices.empty() ? nullptr : devices[0];
   }
-  void RefreshDevices() override {
+  int RefreshDevices() override {
     ++refreshes;
     if (onRefresh) onRefresh();
+    return 0;
   }
-  int GetNumGraphicsDevices() override { return static_cast<int>(graphics.size()); }
-  IG2D* GetGraphicsDevice(int i) override {
-    return i >= 0 && i < static_cast<int>(graphics.size()) ? graphics[i] : nullptr;
-  }
+  unsigned GetG2DDeviceCount() override { return static_cast<unsigned>(graphics.size()); }
+  IG2D* GetG2DDevice(unsigned i) override { return i < graphics.size() ? graphics[i] : nullptr; }
 };
 
 class FakeMainWindow : public IMainWindow {
