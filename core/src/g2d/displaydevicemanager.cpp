@@ -202,6 +202,12 @@ int DisplayDeviceManager::InternalRefreshDevices() {
   }
   RefreshGuard guard;
   m_bFullScreen = g_pMainWindow->IsFullScreen();
+  // Without devices there is nothing to bind, and every placement look-up
+  // of the windows' re-binding would assert.
+  if (m_devCtnr.empty()) {
+    m_pMainDevice = nullptr;
+    return 0;
+  }
 
   // By position, read again each turn: a window's handler may shorten the list.
   for (size_t i = 0; i < m_devCtnr.size(); ++i) {
@@ -238,11 +244,6 @@ int DisplayDeviceManager::InternalRefreshDevices() {
 
 void DisplayDeviceManager::RefreshDeviceWindows(std::vector<HWND>* toDestroy) {
   if (!g_pMainWindow) return;
-  // No device, nothing to bind (the look-up below would assert).
-  if (m_devCtnr.empty()) {
-    m_pMainDevice = nullptr;
-    return;
-  }
   const HWND main = main_hwnd();
   RECT rc{};
   if (m_bFullScreen && !g_pMainWindow->IsMinimizedOrEmpty()) win::GetWindowRect(main, &rc);

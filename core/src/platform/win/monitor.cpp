@@ -37,6 +37,7 @@ struct Monitors {
   std::mutex lock;
   bool loaded = false;
   std::vector<Monitor> list;
+  std::vector<Monitor> forTests;  // when set, the monitors
 };
 
 Monitors& M() {
@@ -44,14 +45,20 @@ Monitors& M() {
   return *m;
 }
 
-std::vector<Monitor> synthetic() {
+// A monitor of the stand-in display over `rc`, number `n` (from 1).
+Monitor synthetic_at(const RECT& rc, int n) {
   Monitor m;
-  m.rc = RECT{0, 0, 1920, 1080};
+  m.rc = rc;
   m.work = m.rc;
-  m.name = "\\\\.\\DISPLAY1";
+  m.name = "\\\\.\\DISPLAY" + std::to_string(n);
   m.adapter = "Ozv offscreen display";
-  m.primary = true;
-  m.current = Mode{1920, 1080, 32, 60};
+  m.primary = n == 1;
+  m.current = Mode{rc.right - rc.left, rc.bottom - rc.top, 32, 60};
+  return m;
+}
+
+std::vector<Monitor> synthetic() {
+  Monitor m = synthetic_at(RECT{0, 0, 1920, 1080}, 1);
   static const Mode kModes[] = {{1024, 720, 32, 60},  {1024, 768, 32, 60},  {1280, 720, 32, 60},
                                 {1280, 800, 32, 60},  {1280, 1024, 32, 60}, {1366, 768, 32, 60},
                                 {1600, 900, 32, 60},  {1920, 1080, 32, 60}};
@@ -116,6 +123,7 @@ std::vector<Monitor> monitors() {
   const bool known = detail::video_init() || detail::is_main_thread();
   Monitors& m = M();
   std::lock_guard<std::mutex> g(m.lock);
+  if (!m.forTests.empty()) return m.forTests;
   if (!m.loaded) {
     m.list = detail::video_active() && !detail::video_headless() ? from_sdl() : std::vector<Monitor>{};
     if (m.list.empty()) m.list = synthetic();
@@ -194,6 +202,18 @@ void MonitorsRefresh() {
   Monitors& m = M();
   std::lock_guard<std::mutex> g(m.lock);
   m.loaded = false;
+}
+
+void MonitorsLayoutForTests(const RECT* rects, int count) {
+  std::vector<Monitor> list;
+  for (int i = 0; rects && i < count; ++i) {
+    Monitor m = synthetic_at(rects[i], i + 1);
+    m.modes.push_back(m.current);
+    list.push_back(std::move(m));
+  }
+  Monitors& m = M();
+  std::lock_guard<std::mutex> g(m.lock);
+  m.forTests = std::move(list);
 }
 
 int GetSystemMetrics(int index) {

@@ -133,4 +133,9 @@ BOOL EnumDisplaySettingsA(LPCSTR device, DWORD modeNumber, DEVMODEA* out);
 // The window layer calls this when the displays changed.
 void MonitorsRefresh();
 
+// Tests lay out monitors of their own: one per rectangle (screen
+// coordinates, the first primary, named "\\.\DISPLAYn" in order); a count
+// of 0 gives the real displays back.
+void MonitorsLayoutForTests(const RECT* rects, int count);
+
 }  // namespace plat::win

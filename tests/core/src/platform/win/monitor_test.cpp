@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "tests/support/headless_video.h"
@@ -100,6 +101,35 @@ TEST_F(MonitorTest, DisplayDevicesNameTheMonitors) {
   EXPECT_EQ(std::strncmp(mon.DeviceName, "\\\\.\\DISPLAY1\\", 12), 0);
   dd.cb = 10;
   EXPECT_FALSE(EnumDisplayDevicesA(nullptr, 0, &dd, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MonitorLayoutForTests, TwoMonitorsSideBySideUntilTheRealOnesAreBack) {
+  ozv_test::use_headless_video();
+  const RECT layout[] = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
+  plat::win::MonitorsLayoutForTests(layout, 2);
+  EXPECT_EQ(plat::win::GetSystemMetrics(SM_CMONITORS), 2);
+  EXPECT_EQ(plat::win::GetSystemMetrics(SM_CXVIRTUALSCREEN), 3200);
+  struct Case {
+    POINT at;
+    int monitor;
+    DWORD flags;
+  } const cases[] = {{{10, 10}, 0, MONITORINFOF_PRIMARY}, {{2000, 10}, 1, 0}};
+  for (const Case& c : cases) {
+    MONITORINFOEXA info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(plat::win::GetMonitorInfoA(plat::win::MonitorFromPoint(c.at, MONITOR_DEFAULTTONULL),
+                                           reinterpret_cast<MONITORINFO*>(&info)));
+    EXPECT_EQ(info.rcMonitor.left, layout[c.monitor].left);
+    EXPECT_EQ(info.rcMonitor.right, layout[c.monitor].right);
+    EXPECT_EQ(info.dwFlags, c.flags);
+    EXPECT_EQ(std::string(info.szDevice), "\\\\.\\DISPLAY" + std::to_string(c.monitor + 1));
+  }
+  plat::win::MonitorsLayoutForTests(nullptr, 0);
+  EXPECT_EQ(plat::win::GetSystemMetrics(SM_CMONITORS), 1);
 }
 
 }  // namespace
