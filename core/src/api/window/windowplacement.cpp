@@ -73,7 +73,9 @@ void window_docking_restore() {
       if (!data || (window->window_flags & WF_UNDOCKED) || data->saved_adapter == -1) continue;
       // A window whose adapter has no device window any more stays where
       // it is.
-      HWND device = manager ? manager->GetDeviceWindow(data->saved_adapter) : nullptr;
+      const bool listed = manager && data->saved_adapter >= 0 &&
+                          static_cast<unsigned>(data->saved_adapter) < manager->GetDeviceCount();
+      HWND device = listed ? manager->GetDeviceWindow(static_cast<unsigned>(data->saved_adapter)) : nullptr;
       if (device) {
         SetParent(data->child, device);
         window->unipix = data->saved_unipix;
