@@ -50,11 +50,6 @@ void refresh_devices() {
   if (DisplayDeviceManager* manager = display_device_manager()) manager->RefreshDevices();
 }
 
-// The device takes the window over and becomes its pAppDevice.
-void take_window_ownership(DisplayDevice* device, AWIND* window, HWND child) {
-  device->AddWindow(child);
-  window->pAppDevice = device;
-}
 
 bool rect_on_screen(const RECT& rc) { return win::MonitorFromRect(&rc, MONITOR_DEFAULTTONULL) != nullptr; }
 bool point_on_screen(LONG x, LONG y) { return win::MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONULL) != nullptr; }
@@ -148,7 +143,7 @@ LRESULT ChildWindow::On_L_Set(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     }
     if (device != w->pAppDevice) {
-      take_window_ownership(device, w, m_hWnd);
+      device->TakeWindowOwnership(w);
       OZV_ASSERT_MSG(w->pAppDevice == device, "pAWind->pAppDevice == pDevice");
       ms_bCallRefreshDeviceList = true;
     }
@@ -386,7 +381,7 @@ LRESULT ChildWindow::OnMove(WPARAM wParam, LPARAM lParam) {
         DisplayDeviceManager* manager = display_device_manager();
         DisplayDevice* device = manager ? manager->GetDeviceFromWindowPlacement(m_hWnd) : nullptr;
         OZV_ASSERT_MSG(device, "pDevice");
-        if (device) take_window_ownership(device, w, m_hWnd);
+        if (device) device->TakeWindowOwnership(w);
       }
       ms_bCallRefreshDeviceList = false;
       refresh_devices();
