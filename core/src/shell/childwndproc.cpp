@@ -17,7 +17,7 @@
 #include "core/src/api/window/windowplacement.h"
 #include "core/src/api/window/windowshell_links.h"
 #include "core/src/g2d/d3d10displaydevice.h"
-#include "core/src/g2d/displaydevicewin_iface.h"
+#include "core/src/g2d/g2d_services.h"
 #include "core/src/platform/win/ctl/tooltip.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"

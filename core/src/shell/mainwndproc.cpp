@@ -21,7 +21,6 @@
 #include "core/src/dialogs/simxuiwindow_iface.h"
 #include "core/src/flight/flight_services.h"
 #include "core/src/g2d/d3d10displaydevice.h"
-#include "core/src/g2d/displaydevicewin_iface.h"
 #include "core/src/g2d/g2d_services.h"
 #include "core/src/platform/gdi/gdi.h"
 #include "core/src/platform/sys/debug.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/src/api/chain/chain.h"
-#include "core/src/g2d/displaydevicewin_iface.h"
+#include "core/src/g2d/g2d_services.h"
 #include "core/src/include/tservicetable.h"
 #include "core/src/platform/win/ctl/tooltip.h"
 #include "core/src/window/viewmodule_iface.h"
