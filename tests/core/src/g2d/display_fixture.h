@@ -15,11 +15,13 @@
 #include "core/src/api/apiapp.h"
 #include "core/src/api/window/appwindow.h"
 #include "core/src/dialogs/dialogs_services.h"
+#include "core/src/dialogs/simxuiwindow_iface.h"
 #include "core/src/g2d/displaydevicemanager.h"
 #include "core/src/include/tservicetable.h"
 #include "core/src/platform/win/monitor.h"
 #include "core/src/platform/win/window.h"
 #include "core/src/shell/mainwindow_iface.h"
+#include "core/src/window/awind.h"
 #include "tests/support/display_device_double.h"
 #include "tests/support/headless_video.h"
 #include "tests/support/null_g2d.h"
@@ -56,6 +58,23 @@ class MainWindowDouble : public IMainWindow {
   void GetShellRect(RECT* rect) const override { *rect = shell; }
   bool IsMinimizedOrEmpty() override { return minimized; }
   bool IsBusy() override { return busy; }
+};
+
+// An XUI window whose record's service function is the test's.
+class XuiWindowDouble : public ISimXUIWindow {
+ public:
+  XuiWindowDouble(const char* name, SERVICE_FUNCTION events) {
+    record.title = const_cast<char*>(name);
+    record.service_function = events;
+  }
+  AWIND record{};
+  HWND GetHWND() override { return nullptr; }
+  AWIND* GetWindowRecord() override { return &record; }
+  HXUIOBJ GetRootElement() override { return 0; }
+  void Destroy() override {}
+  std::uint32_t GetFlags() override { return 0; }
+  bool CanTakeFocus() override { return false; }
+  void TakeFocus() override {}
 };
 
 class ScriptedG2D : public ozv_test::NullG2D {

@@ -227,23 +227,10 @@ TEST_F(DisplayTest, NotifyXuiWindowsReachesTheDeviceWindowTheWindowsAndTheirDesc
   HWND deviceWindow = make(nullptr), window = make(nullptr);
   HWND child = make(window), grandchild = make(child), plain = make(window);
   static int events = 0;
-  class Xui : public ISimXUIWindow {
-   public:
-    Xui() {
-      record.service_function = [](std::uint32_t code, AWIND*, std::uintptr_t, RECT*) {
-        if (code == DISPLAY_DEVICE_EVENT_XUI_RESET) ++events;
-        return 0;
-      };
-    }
-    AWIND record{};
-    HWND GetHWND() override { return nullptr; }
-    AWIND* GetWindowRecord() override { return &record; }
-    HXUIOBJ GetRootElement() override { return 0; }
-    void Destroy() override {}
-    std::uint32_t GetFlags() override { return 0; }
-    bool CanTakeFocus() override { return false; }
-    void TakeFocus() override {}
-  } xui;
+  XuiWindowDouble xui("", [](std::uint32_t code, AWIND*, std::uintptr_t, RECT*) {
+    if (code == DISPLAY_DEVICE_EVENT_XUI_RESET) ++events;
+    return 0;
+  });
   for (HWND h : {deviceWindow, window, child, grandchild}) win::SetPropA(h, SIM_XUI_WINDOW_PROP, &xui);
   ozv_test::DisplayDeviceDouble device;
   device.AddWindow(window);

@@ -17,25 +17,10 @@ namespace {
 
 constexpr int kAssert = DEBUGR_LEVEL_ASSERT;
 
-// An XUI window whose record logs the events it gets.
-class LoggingXuiWindow : public ISimXUIWindow {
- public:
-  explicit LoggingXuiWindow(const char* name) {
-    record.title = const_cast<char*>(name);
-    record.service_function = [](std::uint32_t code, AWIND* w, std::uintptr_t, RECT*) {
-      log("xui " + std::string(w->title) + " " + std::to_string(code));
-      return 0;
-    };
-  }
-  AWIND record{};
-  HWND GetHWND() override { return nullptr; }
-  AWIND* GetWindowRecord() override { return &record; }
-  HXUIOBJ GetRootElement() override { return 0; }
-  void Destroy() override {}
-  std::uint32_t GetFlags() override { return 0; }
-  bool CanTakeFocus() override { return false; }
-  void TakeFocus() override {}
-};
+int log_xui_event(std::uint32_t code, AWIND* w, std::uintptr_t, RECT*) {
+  log("xui " + std::string(w->title) + " " + std::to_string(code));
+  return 0;
+}
 
 TEST_F(DisplayTest, BuildDevicesAnswersWhatTheBuildCameTo) {
   struct Case {
@@ -140,7 +125,7 @@ TEST_F(DisplayTest, AManagerThatCannotRebuildBuildsOnceAndShutdownEmptiesIt) {
 
 TEST_F(DisplayTest, RefreshRunsDevicesWindowsRebindAndRefreshInOrder) {
   Build();
-  LoggingXuiWindow xui("main");
+  XuiWindowDouble xui("main", &log_xui_event);
   win::SetPropA(main.hwnd, SIM_XUI_WINDOW_PROP, &xui);
   manager.RefreshDevices();  // binds the windows
   g_log.clear();
