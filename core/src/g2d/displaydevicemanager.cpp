@@ -42,6 +42,13 @@ const char* window_name(HWND hwnd) {
   return "Unknown";
 }
 
+// One of the "DAZDeviceWnd" windows the manager makes, never the main window.
+bool is_device_window(HWND hwnd) {
+  char name[sizeof DEVICE_WINDOW_CLASS + 1] = {};
+  return hwnd && hwnd != main_hwnd() && win::GetClassNameA(hwnd, name, sizeof name) > 0 &&
+         std::strcmp(name, DEVICE_WINDOW_CLASS) == 0;
+}
+
 BOOL post_set(HWND hwnd, LPARAM) {
   win::PostMessageA(hwnd, WM_L_SET, 0, 0);
   return TRUE;
@@ -157,7 +164,15 @@ void DisplayDeviceManager::RemoveDevices() {
     m_pMainDevice = nullptr;
     std::vector<DisplayDevice*> devices = m_devCtnr;
     m_devCtnr.clear();
+    // The device windows this manager made would outlive their devices with
+    // nobody to destroy them.
+    std::vector<HWND> own;
+    for (DisplayDevice* device : devices) {
+      const HWND hwnd = device ? device->GetDeviceWindow() : nullptr;
+      if (is_device_window(hwnd) && std::find(own.begin(), own.end(), hwnd) == own.end()) own.push_back(hwnd);
+    }
     for (DisplayDevice* device : devices) delete device;
+    for (HWND hwnd : own) win::DestroyWindow(hwnd);
   }
   std::vector<IG2D*> g2d = m_g2dDevices;
   m_g2dDevices.clear();

@@ -203,6 +203,15 @@ TEST_F(DisplayTest, FullScreenGivesTheSecondaryMonitorAPopupThatWindowedModeDest
   EXPECT_FALSE(win::IsWindow(popup));
   EXPECT_EQ(manager.GetDeviceWindow(1), main.hwnd);
   EXPECT_TRUE(win::IsWindow(main.hwnd));
+
+  // Devices that go take their device windows with them.
+  main.fullScreen = true;
+  manager.RefreshDevices();
+  popup = manager.GetDeviceWindow(1);
+  ASSERT_NE(popup, main.hwnd);
+  manager.ForgetDevices();
+  EXPECT_FALSE(win::IsWindow(popup));
+  EXPECT_TRUE(win::IsWindow(main.hwnd));
 }
 
 TEST_F(DisplayTest, LookUpsByIndexNameAndWindow) {
