@@ -221,13 +221,31 @@ int SetCurrentDevice(AWIND* window) {
   return window->pAppDevice ? 0 : -1;
 }
 
-int LockSurface(AWIND* window, IMAGE* /*surface*/) {
+namespace {
+
+// A panel window (no shared off-screen buffer) on a device that knows its
+// modes is drawn from its own image.
+bool panel_on_moded_device(AWIND* window) {
+  return window->pAppDevice->HasModeList() && window->offscreen_num == NO_SHARED_BUFFER;
+}
+
+}  // namespace
+
+int LockSurface(AWIND* window, IMAGE* surface) {
   if (!window || !window->pAppDevice) return -1;
-  IG2D* g2d = window->pAppDevice->GetIG2D();
+  DisplayDevice* device = window->pAppDevice;
+  IG2D* g2d = device->GetIG2D();
   if (!g2d) return -1;
-  // The device's own description of a panel window needs the record's panel
-  // field, which the window record does not carry yet: every window asks its
-  // G2D device.
+  if (panel_on_moded_device(window)) {
+    if (surface) {
+      *surface = IMAGE{};
+      surface->format = window->offscreen.format;
+      surface->pitch = window->offscreen.pitch;
+      surface->dim.x = static_cast<std::int32_t>(device->GetWidth());
+      surface->dim.y = static_cast<std::int32_t>(device->GetHeight());
+    }
+    return 0;
+  }
   return g2d->ReservedQuery1();
 }
 
@@ -237,5 +255,6 @@ int UnlockSurface(AWIND* window) {
     OZV_ASSERT_MSG(false, "Unexpected NULL Param");
     return -1;
   }
+  if (panel_on_moded_device(window)) return 0;
   return window->pAppDevice->GetIG2D()->ReservedQuery2();
 }

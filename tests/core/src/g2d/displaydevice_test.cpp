@@ -253,11 +253,19 @@ class ThreeG2D : public ozv_test::NullG2D {
 
 TEST_F(DisplayTest, SurfaceHelpersAnswerByTheWindowsDevice) {
   ThreeG2D g2d;
-  ozv_test::DisplayDeviceDouble withG2D, without;
+  ozv_test::DisplayDeviceDouble withG2D, without, moded;
   withG2D.SetG2D(&g2d);
-  AWIND none{}, bare{}, drawn{};
+  moded.SetG2D(&g2d);
+  moded.SetModeList(true);
+  moded.SetSize(1024, 768);
+  AWIND none{}, bare{}, drawn{}, panel{}, buffered{};
   bare.pAppDevice = &without;
   drawn.pAppDevice = &withG2D;
+  drawn.offscreen_num = VIEW_BUFFER;
+  panel.pAppDevice = &moded;
+  panel.offscreen = IMAGE{IMG_32_BIT, {10, 10}, 40, 400, nullptr};
+  buffered.pAppDevice = &moded;
+  buffered.offscreen_num = VIEW_BUFFER;
   struct Case {
     const char* name;
     AWIND* window;
@@ -268,6 +276,8 @@ TEST_F(DisplayTest, SurfaceHelpersAnswerByTheWindowsDevice) {
       {"no device", &none, -1, -1, -1, {{kAssert, "Unexpected NULL Param"}}},
       {"no G2D device", &bare, 0, -1, -1, {{kAssert, "Unexpected NULL Param"}}},
       {"a G2D device", &drawn, 0, 3, 3, {}},
+      {"a panel window on a device with its modes", &panel, 0, 0, 0, {}},
+      {"a buffered window on a device with its modes", &buffered, 0, 3, 3, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -276,6 +286,13 @@ TEST_F(DisplayTest, SurfaceHelpersAnswerByTheWindowsDevice) {
     EXPECT_EQ(SetCurrentDevice(c.window), c.current);
     EXPECT_EQ(LockSurface(c.window, &surface), c.lock);
     EXPECT_EQ(UnlockSurface(c.window), c.unlock);
+    if (c.window == &panel) {
+      EXPECT_EQ(surface.format, IMG_32_BIT);
+      EXPECT_EQ(surface.pitch, 40);
+      EXPECT_EQ(surface.dim.x, 1024);
+      EXPECT_EQ(surface.dim.y, 768);
+      EXPECT_EQ(surface.image, nullptr);
+    }
   }
 }
 
