@@ -111,7 +111,8 @@ struct DialogsServices {
   // SimXUI_Init: its start-up, done once a run; 0, or -1 when the XUI device
   // manager cannot be started.
   int (*SimXUIInit)() = nullptr;
-  // XuiGetDevice: the XUI runtime's rendering device, counted; null when
+  // XuiGetDevice: the XUI runtime's rendering device, made on first use and
+  // kept by the runtime (the caller takes no reference); null when
   // there is none.
   IUnknown* (*XuiGetDevice)() = nullptr;
 };
