@@ -263,7 +263,9 @@ TEST_F(DisplayTest, SurfaceHelpersAnswerByTheWindowsDevice) {
   drawn.pAppDevice = &withG2D;
   drawn.offscreen_num = VIEW_BUFFER;
   panel.pAppDevice = &moded;
-  panel.offscreen = IMAGE{IMG_32_BIT, {10, 10}, 40, 400, nullptr};
+  panel.offscreen.format = IMG_32_BIT;
+  panel.offscreen.dim = IPOINT{10, 10};
+  panel.offscreen.pitch = 40;
   buffered.pAppDevice = &moded;
   buffered.offscreen_num = VIEW_BUFFER;
   struct Case {

@@ -13,15 +13,13 @@
 #include "tests/core/src/g2d/texture_doubles.h"
 #include "tests/core/src/scenery/frontend/frontend_fixture.h"
 #include "tests/core/temp_folder.h"
+#include "tests/support/display_device_double.h"
 #include "tests/support/settings_file.h"
 
 namespace ozv_test {
 
-class NoDevices : public DisplayDeviceManager {
- public:
-  int GetNumDevices() override { return 0; }
-  DisplayDevice* GetDevice(int) override { return nullptr; }
-};
+// A manager whose list is empty.
+class NoDevices : public DisplayDeviceManagerDouble {};
 
 inline TestTextureManager* g_made = nullptr;
 
