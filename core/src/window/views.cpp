@@ -139,7 +139,7 @@ AWIND* view_window_open(std::int32_t kind, std::uint32_t layer, std::int32_t wid
 
   if (HWND parent = main_window_hwnd()) {
     app_window_open_internal(window, parent, nullptr);
-    if (!(window->window_flags & WF_NOUPDATE) && d3d10_display_device_manager() && window->pWndData) {
+    if (!(window->window_flags & WF_NOUPDATE) && display_device_manager() && window->pWndData) {
       SendMessageA(window->pWndData->child, WM_L_SET, 0, 0);
       SetWindowTextA(window->pWndData->child, window->title);
     }
