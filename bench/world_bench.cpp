@@ -17,6 +17,7 @@
 #include "core/src/scenery/world/worldimpl.h"
 #include "core/src/scenery/worldlisteners_iface.h"
 #include "core/src/window/awind.h"
+#include "tests/support/display_device_double.h"
 #include "tests/support/null_g2d.h"
 
 namespace {
@@ -190,36 +191,9 @@ void BM_WorldRegisterRemoveWithListeners(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldRegisterRemoveWithListeners);
 
-class BenchDevice final : public D3D10DisplayDevice {
+class BenchDevice final : public ozv_test::DisplayDeviceDouble {
  public:
-  explicit BenchDevice(IG2D* g) : m_g2d(g) {}
-  bool GetName(char*, int) override { return false; }
-  HWND GetDeviceWindow() override { return nullptr; }
-  int GetAdapterIndex() override { return 0; }
-  bool IsValid() override { return true; }
-  bool IsDeviceLost() override { return false; }
-  IG2D* GetIG2D() override { return m_g2d; }
-  void MakeCurrent() override {}
-  void AddWindow(HWND) override {}
-  void GetClientRect(RECT*) override {}
-  HRGN GetMainWndRgn() override { return nullptr; }
-  void SetMainWndRgn(HRGN) override {}
-  void GetMainWndRect(RECT*) override {}
-  void SetMainWndRect(const RECT&) override {}
-  bool IsDirty() override { return false; }
-  void SetDirty(bool) override {}
-  void Fill(int, int, int, int, std::uint32_t) override {}
-  void FillRect(const RECT*, std::uint32_t) override {}
-  void FlipBegin() override {}
-  void FlipEnd(std::uint32_t) override {}
-  void Present(const RECT*, const RECT*, HWND, int) override {}
-  bool IsUsingFallbackAdapter() override { return false; }
-  bool CanDrawDeviceSurface() override { return false; }
-  bool GetDisplayMode(int*, int*, int*) override { return false; }
-  void ReloadShaders() override {}
-
- private:
-  IG2D* m_g2d;
+  explicit BenchDevice(IG2D* g) { SetG2D(g); }
 };
 
 // One window's render pass over 10,000 renderable objects, half of them

@@ -13,6 +13,7 @@
 #include "core/src/scenery/worldlisteners_iface.h"
 #include "core/src/window/awind.h"
 #include "tests/core/src/scenery/world/world_fixture.h"
+#include "tests/support/display_device_double.h"
 #include "tests/support/null_g2d.h"
 #include "tests/support/report_capture.h"
 
@@ -486,34 +487,9 @@ TEST_F(WorldTest, RandomListenerChangesCallEachActiveListenerOncePerNotification
 }
 
 // A display device that only hands out its graphics device.
-class DeviceDouble final : public D3D10DisplayDevice {
+class DeviceDouble final : public ozv_test::DisplayDeviceDouble {
  public:
-  explicit DeviceDouble(IG2D* g) : g2d(g) {}
-  IG2D* g2d;
-  bool GetName(char*, int) override { return false; }
-  HWND GetDeviceWindow() override { return nullptr; }
-  int GetAdapterIndex() override { return 0; }
-  bool IsValid() override { return true; }
-  bool IsDeviceLost() override { return false; }
-  IG2D* GetIG2D() override { return g2d; }
-  void MakeCurrent() override {}
-  void AddWindow(HWND) override {}
-  void GetClientRect(RECT*) override {}
-  HRGN GetMainWndRgn() override { return nullptr; }
-  void SetMainWndRgn(HRGN) override {}
-  void GetMainWndRect(RECT*) override {}
-  void SetMainWndRect(const RECT&) override {}
-  bool IsDirty() override { return false; }
-  void SetDirty(bool) override {}
-  void Fill(int, int, int, int, std::uint32_t) override {}
-  void FillRect(const RECT*, std::uint32_t) override {}
-  void FlipBegin() override {}
-  void FlipEnd(std::uint32_t) override {}
-  void Present(const RECT*, const RECT*, HWND, int) override {}
-  bool IsUsingFallbackAdapter() override { return false; }
-  bool CanDrawDeviceSurface() override { return false; }
-  bool GetDisplayMode(int*, int*, int*) override { return false; }
-  void ReloadShaders() override {}
+  explicit DeviceDouble(IG2D* g) { SetG2D(g); }
 };
 
 // Objects at fixed ids: 10 renderable with a render event, 20 renderable
