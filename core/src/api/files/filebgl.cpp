@@ -67,12 +67,13 @@ BYTE* file_decompress_bgl_block(IStream* file, const char* path, DWORD* blockSiz
   ULONG got = 0;
   if (FAILED(file->Read(head, sizeof head, &got)) || got < sizeof head) return fail();
   const DWORD magic = LeLoad<DWORD>(head);
-  if (magic == BGL_MAGIC_OLD || magic == BGL_MAGIC_NEW || !(LeLoad<DWORD>(head + kOffCompressedFlag) & 0x80000000u))
+  if (magic == BGL_MAGIC_NEWGEN_PLAIN || magic == BGL_MAGIC_NEWGEN_SCRAMBLED ||
+      !(LeLoad<DWORD>(head + kOffCompressedFlag) & 0x80000000u))
     return fail();
 
   const DWORD headerBytes =
-      LeLoad<DWORD>(head + kOffLongHeaderMagic) == BGL_MAGIC_LONG_HEADER ? kLongHeader : kShortHeader;
-  if (LeLoad<DWORD>(head + headerBytes) != BGL_MAGIC_COMPRESSED) {
+      LeLoad<DWORD>(head + kOffLongHeaderMagic) == BGL_MAGIC_OLDGEN_EXTENDED ? kLongHeader : kShortHeader;
+  if (LeLoad<DWORD>(head + headerBytes) != BGL_MAGIC_OLDGEN_COMPRESSED) {
     if (headerBytes == kLongHeader) {
       OZV_REPORT_F(DEBUGR_LEVEL_ASSERT, "Invalid compressed BGL file\nCompressed magic number doesn't match\n'%s'\n",
                    path);

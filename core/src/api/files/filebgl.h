@@ -6,11 +6,13 @@
 #include "core/src/platform/com/stream.h"
 #include "core/src/platform/sys/wintypes.h"
 
-// Header magics of files that are not compressed.
-constexpr DWORD BGL_MAGIC_OLD = 0x19920201;
-constexpr DWORD BGL_MAGIC_NEW = 0x20160301;
-constexpr DWORD BGL_MAGIC_LONG_HEADER = 0x87654321;
-constexpr DWORD BGL_MAGIC_COMPRESSED = 0xABCDEF01;
+// Header magics, named by file generation: the newer files start with one
+// of two magics (the second scrambles the section table); the older ones
+// mark an extended header and a compressed block.
+constexpr DWORD BGL_MAGIC_NEWGEN_PLAIN = 0x19920201;
+constexpr DWORD BGL_MAGIC_NEWGEN_SCRAMBLED = 0x20160301;
+constexpr DWORD BGL_MAGIC_OLDGEN_EXTENDED = 0x87654321;
+constexpr DWORD BGL_MAGIC_OLDGEN_COMPRESSED = 0xABCDEF01;
 constexpr DWORD BGL_HEADER_CHECK_BYTES = 188;
 
 // For a compressed file, a new memory stream at position 0 that owns the

@@ -1,12 +1,13 @@
-// Quad-mesh cells: the grid that tiles the earth at levels 0..30, and the
+// Quad-mesh cells: the grid that tiles the earth at levels 0..30, the
 // level-30 integer coordinates (QMIC) whose upper bits name the cell of
-// every coarser level. Only what the core services need so far; the terrain
-// database grows it.
+// every coarser level, packed cell keys and the parent cells that cover a
+// list of cells.
 #pragma once
 
 #include <cstdint>
 
 #include "core/src/api/debugr.h"
+#include "core/src/include/tvector.h"
 
 // Level-30 units per 360 degrees of longitude (eastward from 180 W) and per
 // 180 degrees of latitude (southward from the north pole).
@@ -20,6 +21,18 @@ class QMID {
  public:
   constexpr QMID() = default;
   constexpr QMID(std::int32_t u, std::int32_t v, std::int32_t level) : m_iU(u), m_iV(v), m_iLevel(level) {}
+
+  // Child 0 (2u, 2v), 1 (2u + 1, 2v), 2 (2u, 2v + 1), 3 (2u + 1, 2v + 1) of
+  // the next level; another index is reported and taken as 0.
+  void GetChild(QMID* child, int index) const;
+  // The larger of the east-west and north-south extents in metres (the
+  // north-south one on a tie); 0 for a level outside 0..31.
+  float GetCellSizeInMeters() const;
+  // True when the two cells are equal or one lies inside the other.
+  bool IsRelated(const QMID& other) const;
+  // Level 0..31, u and v at least 0 and below 2^level: the cells a packed
+  // key can hold.
+  bool IsValid() const;
 
   constexpr std::int32_t GetAdjU() const { return m_iU; }
   constexpr std::int32_t GetAdjV() const { return m_iV; }
@@ -61,4 +74,86 @@ struct QMIC {
   }
 
   friend constexpr bool operator==(const QMIC&, const QMIC&) = default;
+};
+
+// Packed cell keys: the marker bit pair "10" above two interleaved bits per
+// level (row bit upper, column bit lower), so that keys of one level sort by
+// row, then column, and the whole world is 2. T is std::uint32_t (levels
+// 0..15) or std::uint64_t (levels 0..31).
+template <typename T>
+class TPACKEDQMID {
+ public:
+  static constexpr int MAX_LEVEL = static_cast<int>(sizeof(T) * 4) - 1;
+
+  // 0 (with a report) for a level the width cannot hold.
+  static T FromLevelRowColumn(int level, std::uint32_t row, std::uint32_t column) {
+    if (level < 0 || level > MAX_LEVEL) {
+      OZV_REPORT(DEBUGR_LEVEL_ASSERT, "Inadequate precision to represent the desired QMID level");
+      return 0;
+    }
+    T packed = static_cast<T>(T{2} << (2 * level));
+    for (int k = 0; k < level; ++k) {
+      packed |= static_cast<T>(T{(row >> k) & 1u} << (2 * k + 1));
+      packed |= static_cast<T>(T{(column >> k) & 1u} << (2 * k));
+    }
+    return packed;
+  }
+  static T FromQmid(const QMID& cell) {
+    return FromLevelRowColumn(cell.GetLevel(), static_cast<std::uint32_t>(cell.GetAdjV()),
+                              static_cast<std::uint32_t>(cell.GetAdjU()));
+  }
+
+  // L when bit 2L + 1 is the highest set odd bit above bit 1; 0 otherwise.
+  static int Level(T packed) {
+    for (int level = MAX_LEVEL; level >= 1; --level)
+      if ((packed >> (2 * level + 1)) & 1u) return level;
+    return 0;
+  }
+
+  static QMID ToQmid(T packed) {
+    const int level = Level(packed);
+    std::int32_t u = 0, v = 0;
+    for (int k = 0; k < level; ++k) {
+      v |= static_cast<std::int32_t>(((packed >> (2 * k + 1)) & 1u) << k);
+      u |= static_cast<std::int32_t>(((packed >> (2 * k)) & 1u) << k);
+    }
+    return QMID(u, v, level);
+  }
+};
+
+constexpr int QMID_PARENTS_MAX = 8;
+
+// The cells of a scenery area, or the parents of a request, as 32-bit keys.
+struct PACKED_QMID_PARENTS {
+  std::uint32_t count = 0;
+  std::uint32_t cells[QMID_PARENTS_MAX] = {};
+
+  // Appends the unpacked cells (a count above 8 is taken as 8).
+  void ToQmidVector(TVector<QMID>* out) const;
+  // True when some cell of one list equals, or is an ancestor or a
+  // descendant of, some cell of the other.
+  static bool Overlaps(const PACKED_QMID_PARENTS& a, const PACKED_QMID_PARENTS& b);
+};
+
+// At most eight cells no deeper than max_level that cover a list of cells.
+class QmidParents {
+ public:
+  explicit QmidParents(std::uint32_t maxLevel);
+
+  // 1, or 0 for no cells. Cells must be valid (QMID::IsValid).
+  int GenerateParents(const QMID* cells, std::uint32_t count);
+  // The count and one key per parent; no parents give the root alone.
+  void ToPacked(PACKED_QMID_PARENTS* out) const;
+
+  std::uint32_t GetMaxLevel() const { return max_level; }
+  std::uint32_t GetCount() const { return count; }
+  const QMID& GetParent(std::uint32_t index) const { return parents[index < QMID_PARENTS_MAX ? index : 0]; }
+
+ private:
+  void Clear();
+  void Add(const QMID& cell) { parents[count++] = cell; }
+
+  std::uint32_t max_level;
+  std::uint32_t count = 0;
+  QMID parents[QMID_PARENTS_MAX];
 };
