@@ -1,0 +1,68 @@
+// Prints what the program's scan of a scenery file finds: generation,
+// content bits, QMID level masks and bounding cells, or the older header's
+// bounds, navaid channels, library keys and tables.
+//   bgldump <file.bgl>...
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "core/src/api/files/memstream.h"
+#include "core/src/scenery/frontend/bglfile.h"
+
+namespace {
+
+const char* const kTableNames[] = {"vor",     "indexed", "marked", "terrain", "objects",   "library",
+                                   "names",   "ndb",     "misc",   "magvar",  "exclusions"};
+static_assert(std::size(kTableNames) == std::size(BGL_OLDGEN_TABLES));
+
+int Dump(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "%s: cannot open\n", path);
+    return 1;
+  }
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+  if (bytes.size() > 0x7FFFFFFF) {
+    std::fprintf(stderr, "%s: too large\n", path);
+    return 1;
+  }
+  IStream* stream = MemStream_Create(static_cast<DWORD>(bytes.size()), FILE_ATTRIBUTE_READONLY, bytes.data(),
+                                     static_cast<DWORD>(bytes.size()), nullptr, 0);
+  if (!stream) return 1;
+  BGL_FILE_INFO info;
+  bgl_read_file_header(stream, path, &info);
+  stream->Release();
+  std::printf("%s\n  generation: %s\n  usable: %s\n  content: 0x%" PRIx64 "\n", path,
+              info.new_generation ? "new" : "old", info.usable ? "yes" : "no", info.content);
+  if (info.new_generation) {
+    for (int slot = 0; slot < BGL_LEVEL_MASK_SLOTS; ++slot)
+      if (info.level_masks[slot]) std::printf("  levels slot %d: 0x%08X\n", slot, info.level_masks[slot]);
+    for (std::uint32_t i = 0; i < info.cells.count; ++i) {
+      const QMID c = TPACKEDQMID<std::uint32_t>::ToQmid(info.cells.cells[i]);
+      std::printf("  cell: 0x%08X (u %d, v %d, level %d)\n", info.cells.cells[i], c.GetAdjU(), c.GetAdjV(),
+                  c.GetLevel());
+    }
+    return 0;
+  }
+  std::printf("  bounds: north %d, south %d, east 0x%08X, west 0x%08X\n  extended header: %s\n", info.bounds.north,
+              info.bounds.south, info.bounds.east, info.bounds.west, info.extended_header ? "yes" : "no");
+  std::printf("  vor: lowest %u Hz, %u channels\n  library keys: 0x%016" PRIx64 " to 0x%016" PRIx64 "\n",
+              info.vor_low_frequency_hz, info.vor_channel_count, info.library_key_low, info.library_key_high);
+  for (std::size_t i = 0; i < std::size(kTableNames); ++i)
+    if (info.table_offsets[i]) std::printf("  table %s at 0x%X\n", kTableNames[i], info.table_offsets[i]);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: bgldump <file.bgl>...\n");
+    return 2;
+  }
+  int result = 0;
+  for (int i = 1; i < argc; ++i) result |= Dump(argv[i]);
+  return result;
+}
