@@ -9,5 +9,6 @@ struct FeProcessors {
   FE_PROCESSOR fileRead = nullptr;  // cache_file_read once the front end starts
   FE_PROCESSOR indexedData = nullptr;
   FE_PROCESSOR texture = nullptr;
+  FE_PROCESSOR qmid = nullptr;  // the QMID loader
 };
 extern FeProcessors g_FeProcessors;

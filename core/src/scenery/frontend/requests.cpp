@@ -14,6 +14,7 @@
 #include "core/src/platform/sys/sync.h"
 #include "core/src/scenery/frontend/callbacks.h"
 #include "core/src/scenery/frontend/processors.h"
+#include "core/src/scenery/frontend/qmidrequest.h"
 #include "core/src/scenery/frontend/texturedirs.h"
 
 using namespace plat::sys;
@@ -153,6 +154,8 @@ void fe_request_complete(FE_REQUEST* request) {
         if (r->results[i].buffer) memory_free(&r->results[i].buffer);
       memory_free_ptr(r->results);
     }
+  } else if (request->type == FE_REQUEST_QMID_DATA || request->type == FE_REQUEST_GUID_DATA) {
+    fe_qmid_request_free(static_cast<FE_REQUEST_QMID_RECORD*>(request));
   } else if (request->type == FE_REQUEST_TEXTURE) {
     auto* r = static_cast<FE_REQUEST_TEXTURE_RECORD*>(request);
     if (r->search_path) r->search_path->Release();
