@@ -22,7 +22,6 @@ void fe_start_pending_parts() {
   // scenery configuration file names
   // exclusion debug overlay on chain 11
   // image factory of the texture loader
-  // scenery index directory
   // active scenery file list
   // scenery configuration
   // magnetic variation cache
@@ -33,7 +32,7 @@ void fe_stop_pending_parts() {
   // magnetic variation cache
   // exclusion and time-zone lists
   // active scenery file list
-  // scenery index directory, cached file lists, scenery configuration tables
+  // cached file lists, scenery configuration tables
   // debug dialogs
   // image factory of the texture loader
   // string-substitution lists

@@ -20,6 +20,7 @@
 #include "core/src/scenery/fe.h"
 #include "core/src/scenery/frontend/callbacks.h"
 #include "core/src/scenery/frontend/fileread.h"
+#include "core/src/scenery/frontend/filelistindex.h"
 #include "core/src/scenery/frontend/processors.h"
 #include "core/src/scenery/frontend/pending_parts.h"
 #include "core/src/scenery/frontend/requests.h"
@@ -190,6 +191,7 @@ void module_init_FE() {
   chain_insert(kChainUserEvents, &fe_media_handler);
   chain_insert(CHAIN_MESSAGE, &fe_message_handler);
   fe_requests_start();
+  filelist_index_start();
   fe_start_pending_parts();
   fe_texture_directories_ensure();
   g_FeProcessors.fileRead = &cache_file_read;
@@ -222,6 +224,8 @@ void module_deinit_FE() {
   // Work still queued completes before the bookkeeping goes.
   fe_process_all_requests_impl(500, 0);
   fe_stop_pending_parts();
+  // Saved before the lists it maps are forgotten.
+  filelist_index_stop();
   fe_texture_directories_free();
   fe_requests_stop();
 }
