@@ -8,7 +8,9 @@
 #include <iterator>
 #include <vector>
 
+#include "core/src/api/debugr.h"
 #include "core/src/api/files/memstream.h"
+#include "core/src/platform/win/msgbox.h"
 #include "core/src/scenery/frontend/bglfile.h"
 
 namespace {
@@ -62,6 +64,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bgldump <file.bgl>...\n");
     return 2;
   }
+  // Damage in a file is printed, never asked about in a box.
+  debugr_box_answer_set([](void*, const char*) { return plat::win::IDIGNORE; }, nullptr);
   int result = 0;
   for (int i = 1; i < argc; ++i) result |= Dump(argv[i]);
   return result;

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "core/src/api/files/filefolders.h"
 #include "core/src/api/util.h"
+#include "core/src/scenery/fe.h"
 #include "core/src/include/lebytes.h"
 #include "tests/core/src/api/file_fixture.h"
 #include "tests/support/report_capture.h"
@@ -152,6 +156,28 @@ TEST_F(FilelistIndexTest, EveryDamageEmptiesTheFolderAndRestartsTheSerials) {
   EXPECT_EQ(index.GetCount(), 1u);
   EXPECT_TRUE(fs::exists(IndexFile()));
   EXPECT_FALSE(index.PurgeIndexDirectory());
+}
+
+TEST_F(FilelistIndexTest, TheFrontEndStartLoadsTheIndexAndItsStopSavesIt) {
+  const char* previous = std::getenv("XDG_DATA_DIRS");
+  const std::string saved = previous ? previous : "";
+  ::setenv("XDG_DATA_DIRS", t.path().c_str(), 1);
+  file_shell_path_cache_clear();
+  char data[MAX_PATH];
+  ASSERT_EQ(file_shell_path_make(SHELL_FOLDER_COMMON_APPDATA, data, sizeof data, nullptr, nullptr), 0);
+  module_init_FE();
+  EXPECT_EQ(std::string(filelist_index_get_path(Scenery("a").c_str())),
+            std::string(data) + "\\SceneryIndexes\\Filelist00001");
+  module_deinit_FE();
+  std::string real = std::string(data) + "\\SceneryIndexes\\FilelistIndex.dat";
+  std::replace(real.begin(), real.end(), '\\', '/');
+  EXPECT_TRUE(fs::exists(real)) << real;
+  if (previous) {
+    ::setenv("XDG_DATA_DIRS", saved.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_DATA_DIRS");
+  }
+  file_shell_path_cache_clear();
 }
 
 TEST_F(FilelistIndexTest, AnUnchangedIndexIsNotWritten) {
