@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/src/scenery/frontend/bglfile.h"
+#include "fuzz/fuzz_files.h"
 #include "fuzz/fuzz_quiet.h"
 #include "tests/core/src/api/files/test_streams.h"
 
@@ -15,12 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BGL_FILE_INFO info;
   const bool usable = bgl_read_file_header(s, "fuzz.bgl", &info);
   s->Release();
-  if (usable != info.usable) __builtin_trap();
+  fuzz_check(usable == info.usable);
   if (!usable) {
-    if (info.content != 0 || info.cells.count != 0) __builtin_trap();
+    fuzz_check(info.content == 0 && info.cells.count == 0);
     for (std::uint32_t mask : info.level_masks)
-      if (mask != 0) __builtin_trap();
+      fuzz_check(mask == 0);
   }
-  if (info.cells.count > BGL_NEWGEN_CELL_COUNT) __builtin_trap();
+  fuzz_check(info.cells.count <= BGL_NEWGEN_CELL_COUNT);
   return 0;
 }

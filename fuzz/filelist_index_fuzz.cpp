@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "core/src/api/util.h"
 #include "core/src/include/lebytes.h"
 #include "core/src/scenery/frontend/filelistindex.h"
+#include "fuzz/fuzz_files.h"
 #include "fuzz/fuzz_quiet.h"
 #include "tests/core/temp_folder.h"
 
@@ -20,15 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (bytes.size() > FILELIST_INDEX_HEADER_SIZE)
     LeStore<std::uint32_t>(&bytes[24], crc32_start(bytes.data() + FILELIST_INDEX_HEADER_SIZE,
                                                    static_cast<int>(bytes.size() - FILELIST_INDEX_HEADER_SIZE)));
-  s_folder->write("SceneryIndexes/FilelistIndex.dat", bytes);
+  std::filesystem::create_directories(s_folder->path() / "SceneryIndexes");
+  fuzz_write_file((s_folder->path() / "SceneryIndexes" / "FilelistIndex.dat").string(), bytes.data(), bytes.size());
   CFilelistIndex index;
   index.InitializeAt(s_folder->program() + "\\SceneryIndexes");
   const std::uint32_t master = index.GetMasterSerial();
-  if (index.GetCount() > master) __builtin_trap();
+  fuzz_check(index.GetCount() <= master);
   const std::string expected = CFilelistIndex::BuildFilePath(index.GetFolder(), master + 1);
   const std::size_t before = index.GetCount();
   const char* path = index.GetPath("\\fuzz\\a folder no index names");
-  if (!path || (index.GetCount() == before + 1 && expected != path)) __builtin_trap();
+  fuzz_check(path != nullptr && (index.GetCount() != before + 1 || expected == path));
   std::filesystem::remove_all(s_folder->path() / "SceneryIndexes");
   return 0;
 }

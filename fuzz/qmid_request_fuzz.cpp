@@ -8,6 +8,7 @@
 #include "core/src/include/lebytes.h"
 #include "core/src/scenery/frontend/callbacks.h"
 #include "core/src/scenery/frontend/qmidrequest.h"
+#include "fuzz/fuzz_files.h"
 #include "fuzz/fuzz_quiet.h"
 
 namespace {
@@ -34,33 +35,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FE_REQUEST_QMID_RECORD* r = nullptr;
   const int built = build_qmid_request(size % 2 ? 43 : 1, cells.data(), static_cast<std::uint32_t>(cells.size()), 0,
                                        nullptr, &Complete, nullptr, &id, &r);
-  if (id == 0 || !r) __builtin_trap();
+  fuzz_check(id != 0 && r != nullptr);
   if (!built) {
     fe_process_pending_callbacks();
     return 0;
   }
-  if (r->cell_count == 0 || r->cell_count > cells.size()) __builtin_trap();
+  fuzz_check(r->cell_count > 0 && r->cell_count <= cells.size());
   for (std::uint32_t i = 0; i < r->cell_count; ++i) {
     const QMID& c = r->cells[i];
-    if (!c.IsValid()) __builtin_trap();
+    fuzz_check(c.IsValid());
     if (i > 0) {
       const QMID& p = r->cells[i - 1];
       const bool ascending = p.GetLevel() < c.GetLevel() ||
                              (p.GetLevel() == c.GetLevel() && (p.GetAdjV() < c.GetAdjV() ||
                                                                (p.GetAdjV() == c.GetAdjV() && p.GetAdjU() < c.GetAdjU())));
-      if (!ascending || r->keys[i - 1] >= r->keys[i]) __builtin_trap();
+      fuzz_check(ascending && r->keys[i - 1] < r->keys[i]);
     }
-    if (!(r->level_mask & (1u << c.GetLevel()))) __builtin_trap();
+    fuzz_check((r->level_mask & (1u << c.GetLevel())) != 0);
   }
-  if (r->parents.count < 1 || r->parents.count > 8) __builtin_trap();
+  fuzz_check(r->parents.count >= 1 && r->parents.count <= 8);
   for (std::uint32_t i = 0; i < r->cell_count; ++i) {
     bool covered = false;
     for (std::uint32_t j = 0; j < r->parents.count; ++j) {
       const QMID parent = TPACKEDQMID<std::uint32_t>::ToQmid(r->parents.cells[j]);
-      if (parent.GetLevel() > 15) __builtin_trap();
+      fuzz_check(parent.GetLevel() <= 15);
       covered = covered || parent.IsRelated(r->cells[i]);
     }
-    if (!covered) __builtin_trap();
+    fuzz_check(covered);
   }
   fe_request_complete(r);
   return 0;
