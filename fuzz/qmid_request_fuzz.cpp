@@ -46,9 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_check(c.IsValid());
     if (i > 0) {
       const QMID& p = r->cells[i - 1];
+      const bool sameRow = p.GetLevel() == c.GetLevel() && p.GetAdjV() == c.GetAdjV();
       const bool ascending = p.GetLevel() < c.GetLevel() ||
-                             (p.GetLevel() == c.GetLevel() && (p.GetAdjV() < c.GetAdjV() ||
-                                                               (p.GetAdjV() == c.GetAdjV() && p.GetAdjU() < c.GetAdjU())));
+                             (p.GetLevel() == c.GetLevel() && p.GetAdjV() < c.GetAdjV()) ||
+                             (sameRow && p.GetAdjU() < c.GetAdjU());
       fuzz_check(ascending && r->keys[i - 1] < r->keys[i]);
     }
     fuzz_check((r->level_mask & (1u << c.GetLevel())) != 0);

@@ -215,7 +215,8 @@ void OldLine(const std::string& keyword, Line& l, Text& t) {
     if (width == 0) throw Refused{"set takes u8, u16, u32 or u64"};
     const std::uint32_t offset = l.u32("offset");
     if (offset + width > BGL_OLDGEN_HEADER_READ) throw Refused{"field beyond the header"};
-    t.fields.push_back({width, offset, l.number("value", width == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * width)) - 1)});
+    const std::uint64_t max = width == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * width)) - 1;
+    t.fields.push_back({width, offset, l.number("value", max)});
   } else if (keyword == "table") {
     const std::string name = l.word("table name");
     const TableName* found = nullptr;
@@ -237,7 +238,8 @@ std::vector<unsigned char> WriteNew(const Text& t) {
   LeStore<std::uint32_t>(&out[BGL_NEWGEN_OFF_STAMP], t.stamp);
   LeStore<std::uint32_t>(&out[BGL_NEWGEN_OFF_VERSION], t.version);
   LeStore<std::uint32_t>(&out[BGL_NEWGEN_OFF_SECTION_COUNT], t.sectionCount.value_or(count));
-  for (std::size_t i = 0; i < t.cells.size(); ++i) LeStore<std::uint32_t>(&out[BGL_NEWGEN_OFF_CELLS + 4 * i], t.cells[i]);
+  for (std::size_t i = 0; i < t.cells.size(); ++i)
+    LeStore<std::uint32_t>(&out[BGL_NEWGEN_OFF_CELLS + 4 * i], t.cells[i]);
   // Subsection tables first, then every data block.
   std::vector<std::uint32_t> tableAt(count);
   for (std::uint32_t i = 0; i < count; ++i) {

@@ -27,6 +27,9 @@ constexpr TypeBit kTypeBits[] = {
     {140, 152, 0x10000000},
 };
 
+// No table larger than this is read: its size would not fit one read.
+constexpr std::uint64_t kMaxTable = 0x7FFFFFFF;
+
 constexpr const char* kBadFile = "BGL file is BAD and does not have any layers and needs to be fixed or removed: %s";
 
 bool IsFullSpan(const BGL_BOUNDS& b) {
@@ -94,7 +97,7 @@ bool ReadSubsections(IStream* stream, std::uint64_t fileSize, const unsigned cha
     OZV_REPORT(DEBUGR_LEVEL_ERROR, "invalid index size");
     return true;
   }
-  if (offset + bytes > fileSize) return false;
+  if (offset + bytes > fileSize || bytes > kMaxTable) return false;
   std::vector<unsigned char> table(bytes);
   if (file_read_at(stream, table.data(), static_cast<std::uint32_t>(bytes), offset) != bytes) return false;
   std::uint32_t& mask = info->level_masks[level_mask_slot(type)];
@@ -118,7 +121,7 @@ bool ReadNewHeader(IStream* stream, const unsigned char* head, std::uint64_t fil
     return false;
   }
   const std::uint64_t tableBytes = std::uint64_t{count} * BGL_SECTION_RECORD_SIZE;
-  if (BGL_NEWGEN_HEADER_SIZE + tableBytes > fileSize) return Refuse(info, path);
+  if (BGL_NEWGEN_HEADER_SIZE + tableBytes > fileSize || tableBytes > kMaxTable) return Refuse(info, path);
   info->content = BGL_CONTENT_NEWGEN;
   for (std::uint32_t i = 0; i < BGL_NEWGEN_CELL_COUNT; ++i) {
     const std::uint32_t cell = LeLoad<std::uint32_t>(head + BGL_NEWGEN_OFF_CELLS + 4 * i);

@@ -80,15 +80,14 @@ void CFilelistIndex::InitializeAt(const std::string& folder) {
   CriticalSectionLock lock(&m_Lock);
   m_Folder = folder;
   while (!m_Folder.empty() && m_Folder.back() == '\\') m_Folder.pop_back();
-  if (!m_Folder.empty()) {
-    DWORD flags = 0;
-    const bool present = file_attributes_get(&flags, 0, m_Folder.c_str()) == 0 && (flags & ATTR_FOLDER);
-    char tree[MAX_PATH];
+  DWORD flags = 0;
+  if (!m_Folder.empty() && !(file_attributes_get(&flags, 0, m_Folder.c_str()) == 0 && (flags & ATTR_FOLDER))) {
+    char tree[MAX_PATH] = "";
     SECURITY_ATTRIBUTES security{};
     security_attributes_make(&security, 0);
-    if (!present && (m_Folder.size() >= sizeof tree ||
-                     (std::snprintf(tree, sizeof tree, "%s", m_Folder.c_str()),
-                      directory_create_tree(tree, &security) != 1))) {
+    const bool fits = m_Folder.size() < sizeof tree;
+    if (fits) std::memcpy(tree, m_Folder.c_str(), m_Folder.size() + 1);
+    if (!fits || directory_create_tree(tree, &security) != 1) {
       OZV_REPORT(DEBUGR_LEVEL_ERROR, "Unable to create directory.");
       fe_alert(FE_STRING_INDEX_FOLDER_FAILED, m_Folder.c_str(), 2);
       // Without its folder the index cannot keep anything: lists are made

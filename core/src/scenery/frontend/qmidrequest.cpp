@@ -31,7 +31,7 @@ T* Allocate(std::uint32_t count) {
   return static_cast<T*>(block);
 }
 
-void CompleteRecord(void* record) { fe_request_complete(static_cast<FE_REQUEST*>(record)); }
+void CompleteRecord(FE_REQUEST* record) { fe_request_complete(record); }
 
 }  // namespace
 
@@ -98,7 +98,7 @@ int build_qmid_request(std::uint32_t dataType, const QMID* cells, std::uint32_t 
   if (!outRecord) return 0;
   *outRecord = nullptr;
   // Without a completion nobody would free the record: it frees itself.
-  if (!completion) completion = reinterpret_cast<FE_COMPLETION>(&CompleteRecord);
+  if (!completion) completion = &CompleteRecord;
 
   // A cell a key cannot hold would shift by a negative or too wide amount.
   std::vector<QMID> valid;

@@ -34,7 +34,11 @@ TEST_F(QmidRequestTest, RecordsHoldDistinctSortedCellsSortedKeysAndTheLevelMask)
     std::uint32_t type;
   } cases[] = {
       {{QMID(5, 7, 12), QMID(5, 7, 12), QMID(4, 7, 12)}, 9, {QMID(4, 7, 12), QMID(5, 7, 12)}, 1u << 12, 101},
-      {{QMID(3, 2, 11), QMID(1, 1, 9), QMID(3, 2, 11)}, 43, {QMID(1, 1, 9), QMID(3, 2, 11)}, (1u << 9) | (1u << 11), 102},
+      {{QMID(3, 2, 11), QMID(1, 1, 9), QMID(3, 2, 11)},
+       43,
+       {QMID(1, 1, 9), QMID(3, 2, 11)},
+       (1u << 9) | (1u << 11),
+       102},
       // Cells by row, then column; keys by their interleaved bits.
       {{QMID(1, 1, 2), QMID(2, 0, 2)}, 1, {QMID(2, 0, 2), QMID(1, 1, 2)}, 1u << 2, 101},
       {{QMID(9, 9, 31), QMID(0, 0, 0)}, 1, {QMID(0, 0, 0), QMID(9, 9, 31)}, 0x80000001u, 101},
