@@ -11,6 +11,8 @@
 
 #include "core/src/api/files/filefolders.h"
 #include "core/src/api/util.h"
+#include "core/src/dialogs/dialogs_services.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/scenery/fe.h"
 #include "core/src/include/lebytes.h"
 #include "tests/core/src/api/file_fixture.h"
@@ -178,6 +180,23 @@ TEST_F(FilelistIndexTest, TheFrontEndStartLoadsTheIndexAndItsStopSavesIt) {
     ::unsetenv("XDG_DATA_DIRS");
   }
   file_shell_path_cache_clear();
+}
+
+std::string g_alert;
+int RecordAlert(const char* message, int) {
+  g_alert = message;
+  return 1;
+}
+
+TEST_F(FilelistIndexTest, AFolderThatCannotBeMadeIsAlertedAndListsGoWithoutOne) {
+  TScopedServices<DialogsServices> dialogs(g_DialogsServices);
+  dialogs->VeVovoZuduv = &RecordAlert;
+  t.write("Blocked", "a file where the folder should go");
+  ozv_test::ExpectReports expect({{DEBUGR_LEVEL_ERROR, "Unable to create directory."}});
+  CFilelistIndex index;
+  index.InitializeAt(t.program() + "\\Blocked\\SceneryIndexes");
+  EXPECT_NE(g_alert.find("Blocked\\SceneryIndexes"), std::string::npos) << g_alert;
+  EXPECT_EQ(std::string(index.GetPath(Scenery("a").c_str())), "Filelist00001");
 }
 
 TEST_F(FilelistIndexTest, AnUnchangedIndexIsNotWritten) {

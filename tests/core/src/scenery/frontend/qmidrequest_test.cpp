@@ -102,6 +102,12 @@ TEST_F(QmidRequestTest, NoCellsCompleteOnTheNextPumpWithoutBackgroundWork) {
     fe_process_pending_callbacks();
     EXPECT_EQ(g_completed, std::vector<std::uint32_t>{FE_STATE_QUEUED});
   }
+  // Without a completion the record still frees itself on the pump.
+  ozv_test::ExpectReports expect({{DEBUGR_LEVEL_ASSERT, "pCompletionCallback"}});
+  DWORD id = 0;
+  FE_REQUEST_QMID_RECORD* r = nullptr;
+  EXPECT_EQ(build_qmid_request(7, nullptr, 0, 0, nullptr, nullptr, nullptr, &id, &r), 0);
+  fe_process_pending_callbacks();
 }
 
 TEST_F(QmidRequestTest, RequestsWithoutALoaderCompleteAsFailedAndFreeWhatTheyOwn) {
