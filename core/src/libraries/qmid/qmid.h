@@ -77,9 +77,9 @@ struct QMIC {
 };
 
 // Packed cell keys: the marker bit pair "10" above two interleaved bits per
-// level (row bit upper, column bit lower), so that keys of one level sort by
-// row, then column, and the whole world is 2. T is std::uint32_t (levels
-// 0..15) or std::uint64_t (levels 0..31).
+// level (row bit upper, column bit lower), so that a deeper cell's key is
+// larger and the keys of one level follow the quad tree; the whole world is
+// 2. T is std::uint32_t (levels 0..15) or std::uint64_t (levels 0..31).
 template <typename T>
 class TPACKEDQMID {
  public:
