@@ -96,13 +96,16 @@ int QmidParents::GenerateParents(const QMID* cells, std::uint32_t n) {
     return 1;
   }
 
-  // Start from the root and split parents while eight places allow it.
+  // Start from the root and split parents while eight places allow it. A
+  // parent whose children did not fit never will (the count only grows):
+  // it is not looked at again.
   Add(QMID(0, 0, 0));
+  bool full[QMID_PARENTS_MAX] = {};
   for (bool changed = true; changed;) {
     changed = false;
     for (std::uint32_t i = 0; i < count;) {
       const QMID parent = parents[i];
-      if (parent.GetLevel() >= maxLevel) {
+      if (parent.GetLevel() >= maxLevel || full[i]) {
         ++i;
         continue;
       }
@@ -126,12 +129,19 @@ int QmidParents::GenerateParents(const QMID* cells, std::uint32_t n) {
         changed = true;
         ++i;
       } else if (count + keptCount - 1 <= QMID_PARENTS_MAX) {
-        for (std::uint32_t j = count; j-- > i + 1;) parents[j + keptCount - 1] = parents[j];
-        for (std::uint32_t k = 0; k < keptCount; ++k) parents[i + k] = kept[k];
+        for (std::uint32_t j = count; j-- > i + 1;) {
+          parents[j + keptCount - 1] = parents[j];
+          full[j + keptCount - 1] = full[j];
+        }
+        for (std::uint32_t k = 0; k < keptCount; ++k) {
+          parents[i + k] = kept[k];
+          full[i + k] = false;
+        }
         count += keptCount - 1;
         changed = true;
         i += keptCount;
       } else {
+        full[i] = true;
         ++i;
       }
     }
