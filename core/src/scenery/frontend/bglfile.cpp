@@ -64,7 +64,8 @@ bool ReadOldHeader(const unsigned char* head, std::uint64_t fileSize, const char
   const std::uint32_t low = LeLoad<std::uint16_t>(head + BGL_OLDGEN_OFF_VOR_LOW);
   const std::uint32_t high = LeLoad<std::uint16_t>(head + BGL_OLDGEN_OFF_VOR_HIGH);
   info->vor_low_frequency_hz = (low + 2160) * 50000;
-  info->vor_channel_count = high - low + 1;
+  // A highest channel below the lowest would wrap to some four billion.
+  info->vor_channel_count = high >= low ? high - low + 1 : 0;
   info->library_key_low = LeLoad<std::uint64_t>(head + BGL_OLDGEN_OFF_LIBRARY_LOW);
   info->library_key_high = LeLoad<std::uint64_t>(head + BGL_OLDGEN_OFF_LIBRARY_HIGH);
   for (std::size_t i = 0; i < std::size(BGL_OLDGEN_TABLES); ++i) {

@@ -97,6 +97,10 @@ TEST(BglContainer, OlderHeadersGiveBoundsChannelsKeysAndTheirTableBits) {
   // The indexed-data field is set but counts only in the extended header.
   EXPECT_EQ(s.content, 0x1u | 0x1000000u);
 
+  std::string reversed = FixtureBytes("old_short.bgl");
+  LeStore<std::uint16_t>(&reversed[BGL_OLDGEN_OFF_VOR_HIGH], 9);
+  EXPECT_EQ(Scan(reversed).vor_channel_count, 0u);
+
   const BGL_FILE_INFO e = Scan(FixtureBytes("old_extended.bgl"));
   EXPECT_TRUE(e.extended_header);
   EXPECT_EQ(e.content, 0x400u | 0x100u | 0x20u | 0x10u);
