@@ -300,19 +300,6 @@ CTexture::~CTexture() {
   free_text(m_pszResolvedPath);
 }
 
-// The device side lives with the device copies; without them there is no
-// copy to make, load, match or take over.
-int CTexture::CreateDeviceTexture(IG2D*, std::uint32_t, std::uint32_t) { return -1; }
-int CTexture::LoadDeviceTexture(IG2D*) { return -1; }
-void CTexture::ReleaseDeviceTexture(std::uint32_t adapter) {
-  if (adapter >= TEXTURE_ADAPTERS || m_uCurrentMip[adapter] == MIP_UNDEFINED) return;
-  m_uCurrentMip[adapter] = MIP_UNDEFINED;
-  m_uAlloc[adapter] = 0;
-  if (m_dwDeviceTextureCnt) --m_dwDeviceTextureCnt;
-}
-bool CTexture::MatchDeviceTexture(IG2D*, CTexture*) { return false; }
-int CTexture::TakeOverDeviceTexture(IG2D*, CTexture*, std::uint32_t, std::uint32_t) { return -1; }
-
 void CTexture::ReleaseAllDeviceTextures() {
   for (DWORD i = 0; i < TEXTURE_ADAPTERS; ++i) ReleaseDeviceTexture(i);
   OZV_ASSERT_MSG(m_dwDeviceTextureCnt == 0, "m_dwDeviceTextureCnt == 0");

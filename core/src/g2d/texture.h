@@ -95,6 +95,18 @@ class CTexture : public RIInterface {
   virtual int TakeOverDeviceTexture(IG2D* device, CTexture* texture, std::uint32_t mip, std::uint32_t reduction);
   virtual void AdjustDeviceSize(IG2D* device, std::uint32_t* width, std::uint32_t* height) = 0;
 
+  // Device copies (one per adapter, at the level drawing asked for).
+  void ComputeDeviceSize(IG2D* device, std::uint32_t mip, std::uint32_t* width, std::uint32_t* height,
+                         std::uint32_t* depth);
+  // Levels a copy of width x height holds, and the image levels it starts
+  // and ends at.
+  std::uint32_t ComputeDeviceNumMip(std::uint32_t width, std::uint32_t height, std::uint32_t* startMip,
+                                    std::uint32_t* endMip);
+  int CreateDeviceTextureWithFallback(IG2D* device, std::uint32_t mip, std::uint32_t reduction);
+  void DeviceRequest(IG2D* device, std::uint32_t mip, bool immediate);
+  int UpdateDeviceTextureFirstPass(IG2D* device, DWORD frame);
+  int UpdateDeviceTextureSecondPass(IG2D* device, DWORD frame);
+
   int LoadTexture(const DWORD* directoryIds, DWORD idCount, const char* name, DWORD parameter1, DWORD parameter2,
                   DWORD loadFlags, TEXTURE_LOAD_CALLBACK callback, void* userData);
   static void LoadTextureCallback(FE_REQUEST* request);
@@ -184,6 +196,15 @@ class CTexture : public RIInterface {
 // Process-wide: bytes of all system images and textures holding one.
 extern DWORD g_uTextureAlloc;
 extern DWORD g_uTextureCount;
+
+// Process-wide device-copy counters per adapter (top level of each copy).
+extern DWORD g_uDeviceTextureActiveAlloc[TEXTURE_ADAPTERS];
+extern DWORD g_uDeviceTextureActiveCount[TEXTURE_ADAPTERS];
+extern DWORD g_uDeviceTextureActiveNeeded[TEXTURE_ADAPTERS];
+extern DWORD g_uDeviceTextureCreatedBytes[TEXTURE_ADAPTERS];
+extern DWORD g_uDeviceTextureUploadedBytes[TEXTURE_ADAPTERS];
+extern DWORD g_uDeviceTextureMaxCount[TEXTURE_ADAPTERS];
+extern DWORD g_uDeviceTextureMaxAlloc[TEXTURE_ADAPTERS];
 
 // Bits per pixel of a format; 0 (reported) where the format has none.
 DWORD g2d_bpp(DWORD format);

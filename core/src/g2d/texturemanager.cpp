@@ -8,6 +8,8 @@
 #include "core/src/api/debugr.h"
 #include "core/src/g2d/displaydevicemanager.h"
 #include "core/src/g2d/g2d_services.h"
+#include "core/src/g2d/g2dbasedevice.h"
+#include "core/src/g2d/ig2d.h"
 #include "core/src/shell/execstate_iface.h"
 
 CTextureManager* g_pTextureManager = nullptr;
@@ -46,12 +48,27 @@ void RequestUpdatesEntry() {
   if (g_pTextureManager) g_pTextureManager->RequestUpdates();
 }
 
+// The device's BeginScene calls this once the adapter's flag was set.
+void BeginFrameEntry(IG2D* device) {
+  if (!g_pTextureManager || !device) return;
+  const std::uint32_t adapter = device->GetDeviceIndex();
+  if (adapter < TEXTURE_ADAPTERS) g_pTextureManager->m_uBeginFramePending[adapter] = 0;
+  g_pTextureManager->BeginFrame(device);
+}
+
+void FreeDeviceTexturesEntry(std::uint32_t adapter) {
+  if (g_pTextureManager) g_pTextureManager->FreeAllDeviceTextures(adapter);
+}
+
 // The reverse of start-up, for whatever start-up made.
 void Teardown() {
   chain_delete(CHAIN_BEFORE_WINDOWS_DRAWN, OnBeforeWindowsDrawn);
   chain_delete(CHAIN_AFTER_WINDOWS_DRAWN, OnAfterWindowsDrawn);
   if (g_G2dServices.TextureManagerRequestUpdates == &RequestUpdatesEntry)
     g_G2dServices.TextureManagerRequestUpdates = nullptr;
+  if (g_G2dServices.TextureManagerBeginFrame == &BeginFrameEntry) g_G2dServices.TextureManagerBeginFrame = nullptr;
+  if (g_G2dServices.TextureManagerFreeDeviceTextures == &FreeDeviceTexturesEntry)
+    g_G2dServices.TextureManagerFreeDeviceTextures = nullptr;
   if (s_pNNumberDds) s_pNNumberDds->Release();
   if (s_pNNumberBmp) s_pNNumberBmp->Release();
   s_pNNumberDds = s_pNNumberBmp = nullptr;
@@ -99,6 +116,9 @@ void CTextureManager::RemoveTexture(CTexture* texture) {
 
 void CTextureManager::RequestUpdates() {
   for (DWORD& pending : m_uBeginFramePending) pending = 1;
+  // The devices' copy of the flag, read by their BeginScene.
+  static_assert(MAX_DEVICES >= TEXTURE_ADAPTERS);
+  for (std::uint32_t i = 0; i < TEXTURE_ADAPTERS; ++i) __atomic_store_n(&g_G2D.textureRequest[i], 1, __ATOMIC_RELEASE);
 }
 
 int CTextureManager::LoadTexture(const DWORD* directoryIds, DWORD idCount, const char* name, DWORD parameter1,
@@ -199,6 +219,8 @@ void g2d_init_texture_manager() {
   // blocked after shutdown.
   if (!s_bMessageHandler && chain_insert(CHAIN_MESSAGE, OnMessage) == 0) s_bMessageHandler = true;
   g_G2dServices.TextureManagerRequestUpdates = &RequestUpdatesEntry;
+  g_G2dServices.TextureManagerBeginFrame = &BeginFrameEntry;
+  g_G2dServices.TextureManagerFreeDeviceTextures = &FreeDeviceTexturesEntry;
 }
 
 void g2d_deinit_texture_manager() {

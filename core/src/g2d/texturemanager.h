@@ -34,6 +34,15 @@ class CTextureManager {
   // device copies.
   void RequestUpdates();
 
+  // The once-per-frame step of the device's adapter: confirms or remakes
+  // the device copies at the levels drawing asked for.
+  void BeginFrame(IG2D* device);
+  // Releases every copy on the adapter and clears its maxima.
+  void FreeAllDeviceTextures(std::uint32_t adapter);
+  // Taking over another texture's copy: none is ever offered.
+  bool StealDeviceTexture(IG2D* device, CTexture* texture, std::uint32_t adapter, std::uint32_t mip,
+                          std::uint32_t reduction);
+
   int GetTextureCount() const { return m_vecTextures.GetCount(); }
   CTexture* GetTexture(int index) { return m_vecTextures[index]; }
 

@@ -32,6 +32,7 @@ class TestTexture : public CTexture {
   void PretendOnDevice(std::uint32_t adapter) {
     m_uCurrentMip[adapter] = 0;
     ++m_dwDeviceTextureCnt;
+    ++g_uDeviceTextureActiveCount[adapter];
   }
 };
 
