@@ -18,6 +18,8 @@ import sys
 # how several matching benchmarks combine, comparison, goal, unit.
 # The counter "real_time" is the benchmark's own time per iteration in ns.
 GOALS = [
+    ("Device-copy frame step over 10,000 idle textures",
+     "texturedevice_bench", r"BM_BeginFrame_IdleTextures", "real_time", max, "<=", 500000.0, "ns"),
     ("Processor transform of 100,000 lit, fogged vertices",
      "g2d_bench", r"BM_Transform_LitFoggedVertices", "ns_per_vertex", max, "<=", 25.0, "ns"),
     ("Draw with an unchanged material into a counting shader manager",
