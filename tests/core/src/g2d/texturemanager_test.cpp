@@ -13,6 +13,7 @@
 #include "core/src/api/chain/chain.h"
 #include "core/src/g2d/displaydevicemanager.h"
 #include "core/src/g2d/g2d_services.h"
+#include "core/src/g2d/g2dbasedevice.h"
 #include "core/src/platform/win/message.h"
 #include "core/src/scenery/frontend/startup.h"
 #include "core/src/scenery/frontend/texturedirs.h"
@@ -207,8 +208,14 @@ TEST_F(TextureManagerTest, CreatedHandlesGoWithTheirLastUser) {
 }
 
 TEST_F(TextureManagerTest, ChainsDriveUpdatesAgeingAndTheShutdownBlock) {
+  EXPECT_NE(g_G2dServices.TextureManagerBeginFrame, nullptr);
+  EXPECT_NE(g_G2dServices.TextureManagerFreeDeviceTextures, nullptr);
+  for (std::uint32_t i = 0; i < TEXTURE_ADAPTERS; ++i) g_G2D.textureRequest[i] = 0;
   chain_broadcast(21, 0, nullptr);
   for (DWORD pending : g_pTextureManager->m_uBeginFramePending) EXPECT_EQ(pending, 1u);
+  // The devices' BeginScene reads its own copy of the flag.
+  for (std::uint32_t i = 0; i < TEXTURE_ADAPTERS; ++i) EXPECT_EQ(g_G2D.textureRequest[i], 1u);
+  for (std::uint32_t i = 0; i < TEXTURE_ADAPTERS; ++i) g_G2D.textureRequest[i] = 0;
 
   FakeTextureFrontEnd::files["a.bmp"] = FakeTextureFile{};
   CAssociation* held = g2d_texture_load("a.bmp", nullptr, 0, 0, 1, 0);
