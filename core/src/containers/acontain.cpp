@@ -1,0 +1,91 @@
+#include "core/src/containers/acontain.h"
+
+#include "core/src/api/chain/chain.h"
+#include "core/src/api/debugr.h"
+#include "core/src/containers/catalogue.h"
+#include "core/src/containers/containers_services.h"
+#include "core/src/controls/controls_iface.h"
+#include "core/src/scenery/world/iworld.h"
+#include "core/src/sim1/common/modulesim.h"
+
+OZV_DBG_OBJ(0);
+
+IWorld* g_pWorld = nullptr;
+unsigned g_categoryAirplane = SIM_CATEGORY_COUNT;
+unsigned g_categoryHelicopter = SIM_CATEGORY_COUNT;
+unsigned g_categoryControlTower = SIM_CATEGORY_COUNT;
+
+namespace {
+
+constexpr DWORD MESSAGE_WORLD_READY = 54;
+constexpr DWORD MESSAGE_ELEVATION_CHANGED = 273;
+constexpr DWORD MESSAGE_SHUTDOWN = 321;
+constexpr int CHAIN_VIEW_DRAWN = 13;
+
+int s_labelsShown = 1;
+IControlsActions* g_pControlsActions = nullptr;
+
+void toggle_labels_action(CONTROLS_ACTION_RECORD*) { aircraft_labels_toggle(); }
+
+const CONTROLS_ACTION ActionsList[] = {{KEY_TOGGLE_AIRCRAFT_LABELS, &toggle_labels_action}};
+
+// The position-smoothing debug drawing is not part of the program yet: the
+// callback has nothing to hand the view to.
+void position_debug_view_callback(DWORD, void*) {}
+
+}  // namespace
+
+int aircraft_labels_toggle() {
+  s_labelsShown = s_labelsShown ? 0 : 1;
+  return s_labelsShown;
+}
+
+int aircraft_labels_shown() { return s_labelsShown; }
+
+void ChainMessageHandlerAC(DWORD code, void* data) {
+  switch (code) {
+    case MESSAGE_WORLD_READY:
+      g_pWorld = scenedb_get_world();
+      OZV_ASSERT(g_pWorld != nullptr);
+      g_categoryAirplane = sim_category_index("Airplane");
+      g_categoryHelicopter = sim_category_index("Helicopter");
+      g_categoryControlTower = sim_category_index("ControlTower");
+      break;
+    case MESSAGE_ELEVATION_CHANGED: {
+      // Before the world exists or after it is gone there is nothing to
+      // re-seat.
+      if (!g_pWorld || !data) break;
+      const auto* cell = static_cast<const std::uint32_t*>(data);
+      OZV_TRACE(DEBUGR_LEVEL_TRACE, "AContain ELEVATION_CHANGED: l=%u u=%u v=%u\n", cell[2], cell[0], cell[1]);
+      break;
+    }
+    case MESSAGE_SHUTDOWN:
+      g_pWorld = nullptr;
+      break;
+    default:
+      break;
+  }
+}
+
+void module_init_ACONTAIN() {
+  acontain_file_info_cache().Clear();
+  if (FAILED(IControlsActions_New(&g_pControlsActions)) || !g_pControlsActions ||
+      FAILED(g_pControlsActions->Register(ActionsList, 1)))
+    OZV_REPORT(DEBUGR_LEVEL_ASSERT, "IControlsActions_New / Register (ActionsList)");
+  const int inserted = chain_insert(CHAIN_MESSAGE, &ChainMessageHandlerAC);
+  OZV_ASSERT(inserted == 0);
+  acontain_settings_read();
+  chain_insert(CHAIN_VIEW_DRAWN, &position_debug_view_callback);
+}
+
+void module_deinit_ACONTAIN() {
+  chain_delete(CHAIN_MESSAGE, &ChainMessageHandlerAC);
+  delete g_pControlsActions;
+  g_pControlsActions = nullptr;
+  acontain_file_info_cache().Clear();
+}
+
+void acontain_services_install() {
+  g_ContainersServices.ModuleInitAContain = &module_init_ACONTAIN;
+  g_ContainersServices.ModuleDeinitAContain = &module_deinit_ACONTAIN;
+}
