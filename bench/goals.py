@@ -127,6 +127,10 @@ GOALS = [
      "texture_bench", r"BM_TextureLoad_WantedLevelsOfA1024Dxt5", "bytes_beyond_wanted", max, "<=", 0.0, "bytes"),
     ("Texture file: 1024 x 1024 DXT5 cut to 256 x 256, staged read from memory",
      "texture_bench", r"BM_TextureLoad_WantedLevelsOfA1024Dxt5", "us_per_texture", max, "<=", 100.0, "us"),
+    ("Container catalogue: 300 packages of 2 entries listed, cold reader cache",
+     "containers_bench", r"BM_ListPackagesColdReaders.*", "ms_per_package", max, "<=", 1.0, "ms"),
+    ("Container catalogue: a cached title found",
+     "containers_bench", r"BM_CachedTitleLookup", "real_time", max, "<=", 1000.0, "ns"),
 ]
 
 NS_PER_UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
