@@ -2,6 +2,7 @@
 // cold configuration reader cache (goal: at most 1 ms a package) and finding
 // a title already cached (goal: at most 1 microsecond a lookup).
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "bench/bench_util.h"
 #include "core/src/api/config/config.h"
+#include "core/src/api/files/filefolders.h"
 #include "core/src/containers/catalogue.h"
 #include "core/src/containers/configkeys.h"
 
@@ -32,12 +34,26 @@ class Fleet {
                                           << "[Varnel.1]\nTitle=Plane " << p << " blue\nui_variation=Blue\n";
     }
     std::filesystem::current_path(m_folder.path());
+    // Per-user state folders go into the scratch folder, not the real home.
+    const char* old = getenv("XDG_CONFIG_HOME");
+    if (old) m_savedConfigHome = old;
+    setenv("XDG_CONFIG_HOME", (m_folder.path() / "home").c_str(), 1);
+    file_shell_path_cache_clear();
   }
-  ~Fleet() { std::filesystem::current_path(m_previous); }
+  ~Fleet() {
+    std::filesystem::current_path(m_previous);
+    if (m_savedConfigHome.empty()) {
+      unsetenv("XDG_CONFIG_HOME");
+    } else {
+      setenv("XDG_CONFIG_HOME", m_savedConfigHome.c_str(), 1);
+    }
+    file_shell_path_cache_clear();
+  }
 
  private:
   ozv_bench::ScratchFolder m_folder;
   std::filesystem::path m_previous;
+  std::string m_savedConfigHome;
 };
 
 void BM_ListPackagesColdReaders(benchmark::State& state) {

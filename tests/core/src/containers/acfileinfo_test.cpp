@@ -8,6 +8,7 @@
 
 #include "core/src/api/config/config.h"
 #include "core/src/containers/configkeys.h"
+#include "tests/core/src/containers/user_home.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/report_capture.h"
 
@@ -33,6 +34,7 @@ class AcFileInfoTest : public ::testing::Test {
     m_loaded = aircraft_file_info_load("", "Pkg", n, nullptr, &info);
     return info;
   }
+  ozv_test::ScopedUserHome m_home;
   TempFolder m_work;
   int m_loaded = -1;
 };

@@ -9,6 +9,7 @@
 
 #include "core/src/api/config/config.h"
 #include "core/src/containers/configkeys.h"
+#include "tests/core/src/containers/user_home.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/report_capture.h"
 
@@ -57,6 +58,7 @@ class CatalogueTest : public ::testing::Test {
     for (const AC_FILE_INFO& info : list) out.push_back(info.title);
     return out;
   }
+  ozv_test::ScopedUserHome m_home;
   TempFolder m_work;
 };
 
@@ -112,6 +114,41 @@ TEST_F(CatalogueTest, TitlesAreFoundOnceAndThenServedFromTheCache) {
   }
   EXPECT_EQ(info.Get(), nullptr);
   EXPECT_STREQ(model, "untouched");
+}
+
+}  // namespace
+
+namespace {
+
+// The program's own trainer, read from the tree's content folder.
+TEST(ProgramContent, TheTrainerIsListedInEveryMode) {
+  ozv_test::ScopedUserHome home;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(std::filesystem::path(OZV_SOURCE_DIR) / "content");
+  config_deinit();
+  struct Mode {
+    bool imageCheck, uiManager;
+    int panelRequired;
+  };
+  const Mode modes[] = {{false, false, 0}, {true, false, 1}, {true, true, 1}};
+  for (const Mode& m : modes) {
+    acontain_settings().uiManagerMode = m.uiManager;
+    acontain_settings().panelRequiredForUser = m.panelRequired;
+    TVector<CSimCategoryId> categories;
+    CSimCategoryId airplane;
+    airplane.SetCategory("Airplane");
+    categories.PushBack(airplane);
+    TVector<AC_FILE_INFO> list;
+    acontain_container_array_build(&list, categories, m.imageCheck);
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_STREQ(list[0].title, "Ozv Trainer");
+    EXPECT_STREQ(list[0].uiTypeRole, "Single Engine Prop");
+    EXPECT_EQ(list[0].engineCount, 1);
+    EXPECT_NE(std::string(list[0].description).find("trainer"), std::string::npos);
+  }
+  acontain_settings() = {};
+  config_deinit();
+  std::filesystem::current_path(previous);
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 #include "core/src/containers/configkeys.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "core/src/api/files/filefolders.h"
 #include "core/src/api/files/filetypes.h"
 #include "tests/core/src/api/file_fixture.h"
+#include "tests/core/src/containers/user_home.h"
 #include "tests/support/report_capture.h"
 
 namespace fs = std::filesystem;
@@ -44,14 +43,6 @@ constexpr const char* kAircraft =
 class ConfigKeysTest : public ::testing::Test {
  protected:
   ConfigKeysTest() : m_work(true) {
-    for (const char* v : kVars) {
-      const char* old = getenv(v);
-      m_saved.push_back(old ? std::optional<std::string>(old) : std::nullopt);
-    }
-    setenv("HOME", m_home.path().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (m_home.path() / "config").c_str(), 1);
-    file_shell_path_cache_clear();
-    config_keys_cache_clear();
     config_deinit();
     m_work.write("Pkg/aircraft.cfg", kAircraft);
     m_work.mkdir("Pkg/model.abc");
@@ -60,27 +51,14 @@ class ConfigKeysTest : public ::testing::Test {
     m_work.write("Pkg/texture.gone/texture.cfg", "[Varnel]\nAlias=Nowhere\n");
     m_work.mkdir("Pkg/sound.abc");
   }
-  ~ConfigKeysTest() override {
-    config_deinit();
-    config_keys_cache_clear();
-    for (std::size_t i = 0; i < std::size(kVars); ++i) {
-      if (m_saved[i]) {
-        setenv(kVars[i], m_saved[i]->c_str(), 1);
-      } else {
-        unsetenv(kVars[i]);
-      }
-    }
-    file_shell_path_cache_clear();
-  }
+  ~ConfigKeysTest() override { config_deinit(); }
   static std::string get(int n, int item, int keyIndex = 0, const char* folder = "Pkg") {
     char out[256] = "stale";
     config_key_get("Root", folder, n, item, keyIndex, out, sizeof out);
     return out;
   }
-  static constexpr const char* kVars[] = {"HOME", "XDG_CONFIG_HOME"};
-  TempFolder m_home;
+  ozv_test::ScopedUserHome m_home;
   TempFolder m_work;
-  std::vector<std::optional<std::string>> m_saved;
 };
 
 TEST_F(ConfigKeysTest, ItemsReadValuesFilesAndFolders) {

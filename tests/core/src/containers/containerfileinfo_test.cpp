@@ -7,6 +7,7 @@
 
 #include "core/src/api/config/config.h"
 #include "core/src/containers/configkeys.h"
+#include "tests/core/src/containers/user_home.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/report_capture.h"
 
@@ -32,6 +33,7 @@ class ContainerFileInfoTest : public ::testing::Test {
     config_deinit();
     config_keys_cache_clear();
   }
+  ozv_test::ScopedUserHome m_home;
   TempFolder m_work;
   CContainerFileInfoCache m_cache;
 };
