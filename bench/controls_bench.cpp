@@ -63,19 +63,7 @@ void BM_OneEventThroughTheGatesAndSixRegistries(benchmark::State& state) {
   CONTROL_EVENT event = {KEY_THROTTLE_INCR, CONTROL_SOURCE_KEYBOARD, 0, 0};
   std::uint32_t result = 0;
   ControlsEventProc(&event, &result, nullptr);  // anything made lazily is made now
-  long long allocations = 0;
-  std::int64_t events = 0;
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    const long long before = bench::allocations();
-    ControlsEventProc(&event, &result, nullptr);
-    allocations += bench::allocations() - before;
-    ++events;
-  }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  state.counters["ns_per_event"] = events > 0 ? seconds * 1e9 / static_cast<double>(events) : 0;
-  state.counters["allocations_per_event"] = events > 0 ? static_cast<double>(allocations) / events : 0;
-  state.SetItemsProcessed(events);
+  bench::TimePerCall(state, "event", [&] { ControlsEventProc(&event, &result, nullptr); });
 }
 
 }  // namespace

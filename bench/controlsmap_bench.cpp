@@ -46,19 +46,7 @@ void BM_KeyMessageThroughFourMaps(benchmark::State& state) {
     for (int m = 0; m < 3; ++m) maps[m]->AddMaskable(text, static_cast<std::uint32_t>(std::strlen(text)), 0x10034, 0, 0, 0);
   }
   controls_map_key_message(WM_KEYDOWN, 'P', 0);
-  long long allocations = 0;
-  std::int64_t messages = 0;
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    const long long before = bench::allocations();
-    benchmark::DoNotOptimize(controls_map_key_message(WM_KEYDOWN, 'P', 0));
-    allocations += bench::allocations() - before;
-    ++messages;
-  }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  state.counters["ns_per_message"] = messages > 0 ? seconds * 1e9 / static_cast<double>(messages) : 0;
-  state.counters["allocations_per_message"] = messages > 0 ? static_cast<double>(allocations) / messages : 0;
-  state.SetItemsProcessed(messages);
+  bench::TimePerCall(state, "message", [&] { benchmark::DoNotOptimize(controls_map_key_message(WM_KEYDOWN, 'P', 0)); });
 }
 
 }  // namespace
