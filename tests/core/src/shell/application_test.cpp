@@ -172,8 +172,18 @@ class Startup : public testing::Test {
     application_main_window_set(nullptr);
     win::InstanceStopServing();
     splash_destroy();
-    // A start the test did not shut down leaves the executive's modules up,
-    // and the simulation module with its groups.
+    // A start the test did not shut down leaves every module up: the
+    // program's own shutdown ends them, after the message that ends the
+    // simulation (its listeners leave the world registry then). Otherwise
+    // the next start in this process would register its key actions and
+    // camera definitions a second time.
+    if (startup_state().systemsCreated) {
+      if (scenedb_get_world() && chain_holds(CHAIN_MESSAGE, &event_chain_message_handler))
+        chain_broadcast(CHAIN_MESSAGE, 55, nullptr);
+      DeinitSystems();
+    }
+    // A start that stopped earlier leaves the executive's modules up, and
+    // the simulation module with its groups.
     if (exec_guid_library()) exec_deinit();
     sim_message_chain(321, nullptr);
     module_deinit_SIM1();
