@@ -80,6 +80,7 @@ void module_init_ACONTAIN() {
 
 void module_deinit_ACONTAIN() {
   chain_delete(CHAIN_MESSAGE, &ChainMessageHandlerAC);
+  chain_delete(CHAIN_VIEW_DRAWN, &position_debug_view_callback);
   delete g_pControlsActions;
   g_pControlsActions = nullptr;
   acontain_file_info_cache().Clear();

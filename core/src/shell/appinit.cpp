@@ -18,6 +18,7 @@
 #include "core/src/api/window/paramedit.h"
 #include "core/src/api/unittestmanager.h"
 #include "core/src/aui/aui_services.h"
+#include "core/src/containers/acontain.h"
 #include "core/src/g2d/displaydevicemanager.h"
 #include "core/src/g2d/g2d_services.h"
 #include "core/src/platform/sys/debug.h"
@@ -144,6 +145,7 @@ int ApplicationInit(HMONITOR splashMonitor) {
   multiplayer_services_install();
   controls_services_install();
   window_services_install();
+  acontain_services_install();
   shell_key_services_install();
   g_ShellServices.MainWindowBeginUI = [] {
     if (MainWindow* window = main_window()) window->BeginUI();

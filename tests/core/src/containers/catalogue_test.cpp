@@ -120,9 +120,9 @@ TEST_F(CatalogueTest, TitlesAreFoundOnceAndThenServedFromTheCache) {
 
 namespace {
 
-// The program's own trainer, read from the tree's content folder. It ships
-// no pictures yet, so the lists that ask for them leave it out.
-TEST(ProgramContent, TheTrainerIsListedWhereNoPictureIsAskedFor) {
+// The program's own trainer, read from the tree's content folder (the build
+// draws its pictures there), is listed in every mode.
+TEST(ProgramContent, TheTrainerIsListedInEveryMode) {
   ozv_test::ScopedUserHome home;
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(std::filesystem::path(OZV_SOURCE_DIR) / "content");
@@ -131,7 +131,7 @@ TEST(ProgramContent, TheTrainerIsListedWhereNoPictureIsAskedFor) {
     bool imageCheck, uiManager;
     int panelRequired;
   };
-  const Mode modes[] = {{false, false, 0}, {false, false, 1}};
+  const Mode modes[] = {{false, false, 0}, {false, false, 1}, {true, false, 0}, {true, true, 1}};
   for (const Mode& m : modes) {
     acontain_settings().uiManagerMode = m.uiManager;
     acontain_settings().panelRequiredForUser = m.panelRequired;

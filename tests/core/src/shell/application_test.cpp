@@ -27,6 +27,7 @@
 #include "core/src/api/config/config.h"
 #include "core/src/api/files/filefolders.h"
 #include "core/src/api/text/languagestrings.h"
+#include "core/src/containers/acontain.h"
 #include "core/src/controls/controls_iface.h"
 #include "core/src/include/tservicetable.h"
 #include "core/src/shell/settingsfile.h"
@@ -46,6 +47,7 @@
 #include "core/src/shell/mainwindow.h"
 #include "core/src/shell/eventproc.h"
 #include "core/src/shell/executive.h"
+#include "core/src/sim1/common/modulesim.h"
 #include "core/src/sim1/common/simmodule.h"
 #include "core/src/shell/messageloop.h"
 #include "core/src/shell/splash.h"
@@ -495,6 +497,11 @@ TEST_F(Startup, AFullStartOpensTheMainWindowAndTracesEveryAbsentModule) {
   EXPECT_EQ(StartupInProgress, 0);
   EXPECT_EQ(ExitInProgress, 0);
   EXPECT_FALSE(capture.contains("InitSystems: module_init_WINDOW absent"));
+  // The vehicle catalogue's module is built in: its message handler is on
+  // the chain, and the world's start message gave it the category indexes.
+  EXPECT_FALSE(capture.contains("module_init_ACONTAIN absent"));
+  EXPECT_TRUE(chain_holds(CHAIN_MESSAGE, &ChainMessageHandlerAC));
+  EXPECT_NE(g_categoryAirplane, SIM_CATEGORY_COUNT);
   EXPECT_TRUE(capture.contains("InitSystems: weather_init absent"));
   EXPECT_TRUE(capture.contains("Audio API failed to load"));
   // The scheduler is built in: started, and with no user object it never steps.
