@@ -1,12 +1,18 @@
 #include "core/src/containers/acontain.h"
 
+#include <memory>
+
 #include "core/src/api/chain/chain.h"
 #include "core/src/api/debugr.h"
+#include "core/src/api/latlonalt.h"
 #include "core/src/containers/catalogue.h"
 #include "core/src/containers/containers_services.h"
+#include "core/src/containers/zivazotainer_iface.h"
 #include "core/src/controls/controls_iface.h"
+#include "core/src/libraries/qmid/qmid.h"
 #include "core/src/scenery/world/iworld.h"
 #include "core/src/sim1/common/modulesim.h"
+#include "core/src/sim1/common/simvars.h"
 
 OZV_DBG_OBJ(0);
 
@@ -33,6 +39,9 @@ const CONTROLS_ACTION ActionsList[] = {{KEY_TOGGLE_AIRCRAFT_LABELS, &toggle_labe
 // callback has nothing to hand the view to.
 void position_debug_view_callback(DWORD, void*) {}
 
+// Unit 143 of the unit table: a boolean.
+constexpr int UNIT_BOOL = 143;
+
 }  // namespace
 
 int aircraft_labels_toggle() {
@@ -41,6 +50,31 @@ int aircraft_labels_toggle() {
 }
 
 int aircraft_labels_shown() { return s_labelsShown; }
+
+void ChainMessageElevationChangedHandler(const QMID& cell) {
+  OZV_ASSERT(g_pWorld != nullptr);
+  if (!g_pWorld) return;
+  std::unique_ptr<IWorld::IObjectIt> it(
+      g_pWorld->CreateObjectIteratorByClassId(SIM_WORLD_OBJECT_TYPE_CONTAINER, nullptr, 0));
+  if (!it) return;
+  for (ISimSystemObject* object = it->GetCurrent(); object; object = it->Next()) {
+    ModuleSim* sim = static_cast<IZivAzotainer*>(static_cast<ISimWorldObject*>(object))->GetSim();
+    if (!sim) continue;
+    double onGround = 0.0;
+    const int read = sim->VarGet(SIMVAR_SIM_ON_GROUND, UNIT_BOOL, &onGround, 0);
+    OZV_ASSERT(read == 0);
+    if (read != 0 || onGround == 0.0) continue;
+    LATLONALT lla{};
+    const int position = sim->VarGet(SIMVAR_STRUCT_LATLONALT, &lla, 0);
+    OZV_ASSERT(position == 0);
+    if (position != 0) continue;
+    if (!cell.ContainsLatLonAlt(lla)) continue;
+    // Both null with the reset flag: the object is placed again where it
+    // stands, on the ground as it now is. Handing the simulation to the
+    // visual model again belongs to the container's model binding.
+    sim->SetPositionEx(nullptr, nullptr, 1, 0);
+  }
+}
 
 void ChainMessageHandlerAC(DWORD code, void* data) {
   switch (code) {
@@ -57,6 +91,8 @@ void ChainMessageHandlerAC(DWORD code, void* data) {
       if (!g_pWorld || !data) break;
       const auto* cell = static_cast<const std::uint32_t*>(data);
       OZV_TRACE(DEBUGR_LEVEL_TRACE, "AContain ELEVATION_CHANGED: l=%u u=%u v=%u\n", cell[2], cell[0], cell[1]);
+      ChainMessageElevationChangedHandler(QMID(static_cast<std::int32_t>(cell[0]), static_cast<std::int32_t>(cell[1]),
+                                               static_cast<std::int32_t>(cell[2])));
       break;
     }
     case MESSAGE_SHUTDOWN:

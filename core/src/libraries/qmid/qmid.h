@@ -40,6 +40,10 @@ class QMID {
 
   friend constexpr bool operator==(const QMID&, const QMID&) = default;
 
+  // True when the position's latitude and longitude fall in this cell
+  // (altitude ignored); a cell of a level outside 0..30 holds nothing.
+  bool ContainsLatLonAlt(const LATLONALT& position) const;
+
   // The cell of `level` (0..30) that holds the point given in degrees.
   static QMID FromLatLonDeg(double latDeg, double lonDeg, int level);
   // The cells of `level` that hold the north-west and the south-east corner

@@ -1,5 +1,5 @@
-// Cells from positions: the cell of a level that holds a point, and the two
-// corner cells of a square around a position.
+// Cells from positions: the cell of a level that holds a point, whether a
+// cell holds a position, and the two corner cells of a square around one.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,7 +16,19 @@ constexpr double kFixedToMeters = 1.0 / 4294967296.0;
 // Half the circumference: an east or west offset past it comes round again.
 constexpr double kHalfTurnMeters = 20037500.0;
 
+// A packed position's latitude and longitude in degrees, its low 16 bits
+// dropped.
+double latitude_degrees(const LATLONALT& p) {
+  return std::clamp(static_cast<double>(p.lat & LLA48_MASK) * kFixedToMeters * kLatDegreesPerMeter, -90.0, 90.0);
+}
+double longitude_degrees(const LATLONALT& p) { return static_cast<double>(p.lon & LLA48_MASK) * kLonDegreesPerUnit; }
+
 }  // namespace
+
+bool QMID::ContainsLatLonAlt(const LATLONALT& position) const {
+  if (m_iLevel < 0 || m_iLevel > 30) return false;
+  return FromLatLonDeg(latitude_degrees(position), longitude_degrees(position), m_iLevel) == *this;
+}
 
 QMID QMID::FromLatLonDeg(double latDeg, double lonDeg, int level) {
   OZV_ASSERT_MSG(latDeg >= -90.0, "dLatDeg >= -90.0");
@@ -56,10 +68,7 @@ void QMID::CornersAround(const LATLONALT& center, int level, double radius, QMID
     const XYZF64 offset = {x, 0.0, z};
     LATLONALT corner;
     xyzf64_to_lla(&offset, &center, &corner);
-    const double latDeg =
-        std::clamp(static_cast<double>(corner.lat & LLA48_MASK) * kFixedToMeters * kLatDegreesPerMeter, -90.0, 90.0);
-    const double lonDeg = static_cast<double>(corner.lon & LLA48_MASK) * kLonDegreesPerUnit;
-    return FromLatLonDeg(latDeg, lonDeg, level);
+    return FromLatLonDeg(latitude_degrees(corner), longitude_degrees(corner), level);
   };
   *northWest = cell(-east, north);
   *southEast = cell(east, -south);

@@ -89,4 +89,31 @@ TEST(QMIDCornersAround, GivesTheNorthWestAndSouthEastCells) {
   EXPECT_GT(se.GetAdjV(), 0);
 }
 
+TEST(QMIDContainsLatLonAlt, HoldsThePositionsOfItsOwnCellOnly) {
+  auto lla = [](double lat, double lon, double alt) {
+    LLAF64 d{lat, lon, alt};
+    LATLONALT out{};
+    LLAF64_to_LATLONALT(&d, &out);
+    return out;
+  };
+  const QMID cell = QMID::FromLatLonDeg(47.0, 8.0, 12);
+  struct Case {
+    const char* what;
+    QMID cell;
+    LATLONALT position;
+    bool inside;
+  } const cases[] = {
+      {"the point itself", cell, lla(47.0, 8.0, 0.0), true},
+      {"altitude does not count", cell, lla(47.0, 8.0, 30000.0), true},
+      {"a cell further east", cell, lla(47.0, 8.2, 0.0), false},
+      {"the parent cell holds it", QMID(cell.GetAdjU() / 2, cell.GetAdjV() / 2, 11), lla(47.0, 8.0, 0.0), true},
+      {"west of 180 degrees", QMID::FromLatLonDeg(-10.0, -179.9, 12), lla(-10.0, -179.9, 0.0), true},
+      {"a level past 30 holds nothing", QMID(0, 0, 31), lla(90.0, -180.0, 0.0), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.cell.ContainsLatLonAlt(c.position), c.inside);
+  }
+}
+
 }  // namespace
