@@ -14,8 +14,22 @@
 
 struct AWIND;
 struct FlightFileInfo;
+class CGenericMessageWindow;
 class ICameraViewSystem;
 class IG2D;
+
+// The creation record of an on-screen text window: place and size in the
+// message window's layout units, the number of text lines, the background
+// colour (ARGB) and flags (0: neutral).
+struct GENERIC_MESSAGE_WINDOW_PARAMS {
+  std::int32_t x;
+  std::int32_t y;
+  std::int32_t width;
+  std::int32_t height;
+  std::int32_t lines;
+  std::uint32_t background;
+  std::uint32_t flags;
+};
 
 // The EFIS status record.
 struct EFIS_STATUS {
@@ -57,6 +71,9 @@ struct ViewServices {
   bool (*CutSceneBlackFill)() = nullptr;
   void (*CutSceneEnd)() = nullptr;
   void (*CutSceneFree)() = nullptr;
+  // g_bCutScenesDisabled: the start-up switch that keeps cut-scenes from
+  // starting (empty: they are allowed).
+  bool (*CutScenesDisabled)() = nullptr;
   void (*WindowDefault3d)(AWIND* window, int flag) = nullptr;
 
   // ---- keys, view mouse and scene pass (empty: nothing is drawn) ------------
@@ -88,6 +105,11 @@ struct ViewServices {
   void (*MessageWindowNotify)(int operation, void* data) = nullptr;
   bool (*MessageWindowExists)() = nullptr;
   void (*MessageWindowDelete)() = nullptr;
+  // CGenericMessageWindow::Create (record, title): an on-screen text window,
+  // or null (empty: none can be made); destroyed with its window.
+  CGenericMessageWindow* (*GenericMessageWindowCreate)(const GENERIC_MESSAGE_WINDOW_PARAMS* params,
+                                                       const char* title) = nullptr;
+  void (*GenericMessageWindowDestroy)(CGenericMessageWindow* window) = nullptr;
 };
 inline ViewServices g_ViewServices;
 

@@ -178,7 +178,8 @@ class ModuleSim : public ISim {
   // The user's object's debug menu items.
   virtual void InitDebugMenus();
   virtual void DeinitDebugMenus();
-  virtual void OpenSimVarsDebugWindow() {}
+  // The "Module SimVars Debug Window" of the object (its own, reopened).
+  virtual void OpenSimVarsDebugWindow();
   virtual void UpdateCGReferences() {}
   virtual void SimulateForceFeedback() {}
   virtual int SetMarkerState(const char*, int) { return 0; }

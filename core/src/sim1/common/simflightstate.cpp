@@ -1,7 +1,8 @@
 // The sections an object's base writes into a saved flight and reads back:
-// [Sim.N], [SimVars.N] (or the old [Plane.N]), [Slew.N] and [Freeze.N],
-// through item tables over module-level staging values. Sections of parts
-// not built yet (radios, failures, droppable objects) are not written.
+// [Sim.N], [SimVars.N] (or the old [Plane.N]), the radios', [Slew.N], the
+// failed systems', [DroppableObjects.N] and [Freeze.N], through item tables
+// over module-level staging values; [HoistConnection.N] for the slung
+// object's connection point.
 // Main thread only: the staging values are shared by all objects.
 #include "core/src/sim1/common/simflightstate.h"
 
@@ -13,6 +14,7 @@
 
 #include "core/src/api/config/config.h"
 #include "core/src/api/debugr.h"
+#include "core/src/api/util.h"
 #include "core/src/api/text/apistr.h"
 #include "core/src/api/text/asciibinary.h"
 #include "core/src/containers/containers_services.h"
@@ -23,7 +25,9 @@
 #include "core/src/shell/shell_services.h"
 #include "core/src/sim1/common/bodyworldtransform.h"
 #include "core/src/sim1/common/modulesim.h"
+#include "core/src/sim1/common/radio_services.h"
 #include "core/src/sim1/common/simvars.h"
+#include "core/src/sim1/common/systemmanager_services.h"
 
 namespace {
 
@@ -47,6 +51,9 @@ struct Staging {
   double platformHeight;
   int slewActive;
   int freezeLocation, freezeAltitude, freezeAttitude;
+  SYSTEM_FAILURE_STATE failure;
+  int cableIndex;
+  double cableLength;
 };
 Staging g_stage;
 
@@ -68,6 +75,9 @@ struct Tables {
   CONFIG_ITEM planeVars[7];
   CONFIG_ITEM slew[2];
   CONFIG_ITEM freeze[4];
+  CONFIG_ITEM failure[5];
+  CONFIG_ITEM failureTimes[3];
+  CONFIG_ITEM hoist[3];
 };
 const Tables& tables() {
   static const Tables t = [] {
@@ -95,6 +105,15 @@ const Tables& tables() {
     r.freeze[0] = item("Location", &s.freezeLocation, CONFIG_ITEM_TYPE_BOOL32);
     r.freeze[1] = item("Altitude", &s.freezeAltitude, CONFIG_ITEM_TYPE_BOOL32);
     r.freeze[2] = item("Attitude", &s.freezeAttitude, CONFIG_ITEM_TYPE_BOOL32);
+    SYSTEM_FAILURE_STATE& f = s.failure;
+    r.failure[0] = item("ID", f.id, CONFIG_ITEM_TYPE_BLOB, sizeof f.id);
+    r.failure[1] = item("SubIndex", &f.subIndex, CONFIG_ITEM_TYPE_INT32);
+    r.failure[2] = item("Health", &f.health, CONFIG_ITEM_TYPE_FLOAT);
+    r.failure[3] = item("Armed", &f.armed, CONFIG_ITEM_TYPE_BOOL32);
+    r.failureTimes[0] = item("ArmedFailureFromTime", &f.armedFromTime, CONFIG_ITEM_TYPE_INT32);
+    r.failureTimes[1] = item("ArmedFailureToTime", &f.armedToTime, CONFIG_ITEM_TYPE_INT32);
+    r.hoist[0] = item("CableIndex", &s.cableIndex, CONFIG_ITEM_TYPE_INT32);
+    r.hoist[1] = item("CableLength", &s.cableLength, CONFIG_ITEM_TYPE_DOUBLE);
     return r;
   }();
   return t;
@@ -168,6 +187,57 @@ void droppable_objects_load(ModuleSim* sim, FlightFileInfo* flight, int index) {
     if (parts[1].string && parts[1].length > 0) count = std::atoi(parts[1].string);
     if (count < 1) count = 0;
     sim->VarSet(SIMVAR_DROPPABLE_OBJECTS_TYPE, name, count);
+  }
+}
+
+// Failed or armed systems: "SystemFailure<k>.N", k counting the systems
+// written, through the object's system manager.
+void failures_save(ModuleSim* sim, int index) {
+  const SystemManagerServices& m = g_SystemManagerServices;
+  SystemManager* manager = sim->GetSystemManager();
+  if (!manager || !m.SystemCount || !m.SystemStateGet) return;
+  const Tables& t = tables();
+  SYSTEM_FAILURE_STATE& f = g_stage.failure;
+  const int count = m.SystemCount(manager);
+  int k = 0;
+  for (int i = 0; i < count; ++i) {
+    SYSTEM_FAILURE_STATE state{};
+    if (!m.SystemStateGet(manager, i, &state)) break;
+    if (!(state.health < 1.0f) && !state.armed) continue;
+    f = state;
+    char base[32];
+    std::snprintf(base, sizeof base, "SystemFailure%d", k++);
+    flight_items_write_single(base, t.failure, nullptr, index);
+    flight_items_write_single(base, t.failureTimes, nullptr, index);
+  }
+}
+
+void failures_flight_load(ModuleSim* sim, FlightFileInfo* flight, int index) {
+  const SystemManagerServices& m = g_SystemManagerServices;
+  SystemManager* manager = sim->GetSystemManager();
+  if (!manager || !m.SystemCount || !m.SystemFind || !m.SystemHealthSet || !m.SystemArmedTimesSet) return;
+  const Tables& t = tables();
+  SYSTEM_FAILURE_STATE& f = g_stage.failure;
+  const int count = m.SystemCount(manager);
+  for (int k = 0; k < count; ++k) {
+    char base[32];
+    std::snprintf(base, sizeof base, "SystemFailure%d", k);
+    // A key the section lacks reads as an intact, unarmed system.
+    f = SYSTEM_FAILURE_STATE{};
+    f.health = 1.0f;
+    if (read_table(base, t.failure, flight, index) != 0) continue;
+    void* system = m.SystemFind(manager, f.id, f.subIndex);
+    if (!system) {
+      if (f.health != 1.0f || f.armed) report("Invalid System in Flight File");
+      continue;
+    }
+    m.SystemHealthSet(system, f.health, f.armed ? 1 : 0);
+    read_table(base, t.failureTimes, flight, index);
+    const int from = f.armedFromTime;
+    // An empty window (or one a hand-edited file turned round) still holds
+    // its start.
+    const int to = f.armedToTime > from ? f.armedToTime : from + 1;
+    m.SystemArmedTimesSet(system, from, to, GetRandomNumber(from, to));
   }
 }
 
@@ -268,11 +338,13 @@ int ModuleSim::SaveModuleSimState(FlightFileInfo*, int index) {
   s.platformHeight = m_bOnGround && m_World.m_Surface.IsOnPlatform() ? m_World.m_Surface.GetSurfaceAltitude()
                                                                       : kNoArtificialElevation;
   flight_items_write_single("SimVars", t.simVars, nullptr, index);
+  if (g_RadioServices.FlightSave) g_RadioServices.FlightSave(this, index);
 
   double slewing = 0.0;
   if (VarGet(SIMVAR_IS_SLEW_ACTIVE, kUnitBool, &slewing, 0) != 0) slewing = 0.0;
   s.slewActive = slewing != 0.0;
   flight_items_write_single("Slew", t.slew, nullptr, index);
+  failures_save(this, index);
   droppable_objects_save(this, index);
 
   if (m_pFreeze) {
@@ -302,6 +374,8 @@ int ModuleSim::LoadModuleSimState(FlightFileInfo* flight, OBJID containerId) {
 
   sim_vars_load(this, flight, index);
   LoadSimState();
+  if (g_RadioServices.FlightLoad) g_RadioServices.FlightLoad(this, flight, index);
+  failures_flight_load(this, flight, index);
   droppable_objects_load(this, flight, index);
 
   if (m_pFreeze) {
@@ -329,6 +403,23 @@ int flight_read_sim_title(FlightFileInfo* flight, char* title, int size) {
   }
   string_copy_n(title, s.title, size);
   return 1;
+}
+
+int hoist_connection_flight_save(int index, int cableIndex, double cableLength) {
+  Staging& s = g_stage;
+  s.cableIndex = cableIndex;
+  s.cableLength = cableLength;
+  return flight_items_write_single("HoistConnection", tables().hoist, nullptr, index);
+}
+
+int hoist_connection_flight_load(FlightFileInfo* flight, int index, int* cableIndex, double* cableLength) {
+  Staging& s = g_stage;
+  s.cableIndex = 0;
+  s.cableLength = 0.0;
+  const int result = read_table("HoistConnection", tables().hoist, flight, index);
+  if (cableIndex) *cableIndex = s.cableIndex;
+  if (cableLength) *cableLength = s.cableLength;
+  return result;
 }
 
 void SimStateSave(FlightFileInfo* flight) {

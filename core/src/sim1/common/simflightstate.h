@@ -14,6 +14,12 @@ int flight_items_write_single(const char* base, const CONFIG_ITEM* items, void* 
 // The user's aircraft title of a flight ([Sim.0], [Sim], or the old
 // [Plane] Aircraft): 1 with the title, 0 when none names one.
 int flight_read_sim_title(FlightFileInfo* flight, char* title, int size);
+// [HoistConnection.N] of a slung object's sling or hoist connection point:
+// the 1-based cable of the hoisting aircraft that holds it (0: none) and
+// the cable's extended length in feet. The load gives 0 when the section
+// was found, -1 when not (the values then read 0).
+int hoist_connection_flight_save(int index, int cableIndex, double cableLength);
+int hoist_connection_flight_load(FlightFileInfo* flight, int index, int* cableIndex, double* cableLength);
 // Message 38: the user's object's sections into the flight being saved.
 void SimStateSave(FlightFileInfo* flight);
 // The flight loader's step for the user's aircraft: made from the flight's

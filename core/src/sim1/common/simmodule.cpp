@@ -11,19 +11,27 @@
 #include "core/src/api/text/apistr.h"
 #include "core/src/api/text/textnumber.h"
 #include "core/src/api/window/apimenu.h"
+#include "core/src/api/window/paramedit.h"
 #include "core/src/controls/controls_iface.h"
 #include "core/src/flight/flight_services.h"
 #include "core/src/include/tsmartptr.h"
+#include "core/src/libraries/netmsg/multithreadmempool.h"
+#include "core/src/scenery/scenery_services.h"
 #include "core/src/sim1/common/modulesim.h"
+#include "core/src/sim1/common/radio_services.h"
 #include "core/src/sim1/common/simfixeddata.h"
 #include "core/src/sim1/common/simflightstate.h"
 #include "core/src/sim1/common/simscheduleinfo.h"
+#include "core/src/sim1/common/simvars.h"
 #include "core/src/sim1/common/simworld.h"
+#include "core/src/window/view_services.h"
 
 double g_dEngineControlsRate = 1.0;
 int g_bRapidKeypressFlightControls = 1;
 int g_nMarkerDisplayFirst = 0;
 int g_nMarkerDisplaySecond = 0;
+int g_bCrashCommandsSuppressed = 0;
+int g_nDebugFixPosition = 0;
 
 namespace {
 
@@ -32,6 +40,68 @@ constexpr UINT kDebugMenuParent = 0x100f;
 constexpr UINT kDebugMenuPosition = 0x7f00;
 constexpr char kSimVarsItem[] = "SimVars debugging";
 constexpr char kAeroOutputItem[] = "Sim1 Aero Output";
+constexpr std::int32_t kRadioResetPriority = 30000;
+
+// Each debug output kind's text window title and its box in "Aero Output".
+struct DebugKind {
+  const char* title;
+  const char* box;
+};
+constexpr DebugKind kDebugKinds[DEBUG_TYPE_COUNT] = {
+    {"Lift Forces", "Lift Parms"},
+    {"Side Forces", "Side Parms"},
+    {"Drag Forces", "Drag Parms"},
+    {"Pitch Moments", "Pitch Parms"},
+    {"Roll Moments", "Roll Parms"},
+    {"Yaw Moments", "Yaw Parms"},
+    {"Envir State", "Envir State"},
+    {"Aero State", "Aero State"},
+    {"Wheel Center State", "Wheel C State"},
+    {"AP Nav PID", "Ap Nav PID"},
+    {"AP GS PID", "Ap GS  PID"},
+    {"Tow Forces", "Tow Forces"},
+    {"Piston Engine", "Piston Eng"},
+    {"Turbine Engine", "Turbine Eng"},
+    {"Propeller", "Propeller"},
+    {"Sling Hoist", "Sling Hoist"},
+    {"Catapult", nullptr},
+    {"Airplane Controls", "Airplane Controls"},
+    {"Fuel", "Fuel"},
+    {"Main Rotor", "Main Rotor"},
+    {"Simple Sim", "Simple Sim"},
+};
+// The boxes' order in the window; the catapult's switch comes only from a
+// loaded flight.
+constexpr int kAeroOutputOrder[] = {0, 2, 1, 3, 4, 5, 17, 6, 7, 8, 11, 15, 12, 13, 14, 18, 19, 9, 10, 20};
+constexpr int kCatapultKind = 16;
+
+// A row of the object's SimVars window: a variable read and set in a unit.
+struct SimVarRow {
+  const char* label;
+  int id;
+  int index;
+  double minimum;
+  double maximum;
+  int unit;
+};
+constexpr int kUnitFeet = 7;
+constexpr int kUnitDegrees = 65;
+constexpr int kUnitKnots = 84;
+constexpr SimVarRow kSimVarRows[] = {
+    {"Latitude (deg)", SIMVAR_PLANE_LATITUDE, 0, -90, 90, kUnitDegrees},
+    {"Longitude (deg)", SIMVAR_PLANE_LONGITUDE, 0, -180, 180, kUnitDegrees},
+    {"Altitude (ft)", SIMVAR_PLANE_ALTITUDE, 0, 0, 40000, kUnitFeet},
+    {"Pitch (deg)", SIMVAR_PLANE_PITCH_DEGREES, 0, -90, 90, kUnitDegrees},
+    {"Bank (deg)", SIMVAR_PLANE_BANK_DEGREES, 0, -90, 90, kUnitDegrees},
+    {"True Heading (deg)", SIMVAR_PLANE_HEADING_DEGREES_TRUE, 0, 0, 360, kUnitDegrees},
+    {"Magnetic Heading (deg)", SIMVAR_PLANE_HEADING_DEGREES_MAGNETIC, 0, 0, 360, kUnitDegrees},
+    {"True Airspeed  (kts)", SIMVAR_AIRSPEED_TRUE, 0, 0, 500, kUnitKnots},
+};
+constexpr DWORD kCheckBox = PARAM_KIND_BITS32;
+constexpr DWORD kLabelRow = PARAM_KIND_TEXT | PARAM_FLAG_READ_ONLY | PARAM_FLAG_BOLD;
+constexpr DWORD kDoubleAccessor = PARAM_KIND_DOUBLE + PARAM_KIND_CALLBACK;
+constexpr double kSimRateLow = 33.3;
+constexpr double kSimRateHigh = 600.0;
 
 OZV_DBG_OBJ(0);
 
@@ -43,6 +113,8 @@ struct ModuleState {
   int initMenu = 0;
   int unittestRunning = 0;
   int switches[DEBUG_TYPE_COUNT] = {};
+  CGenericMessageWindow* textWindows[DEBUG_TYPE_COUNT] = {};
+  ParamEdit* aeroOutput = nullptr;
   int processingKey = 0;
   // Start and end, and the groups between start-up finished and shut-down
   // starting: each happens once even when its message comes twice.
@@ -122,16 +194,25 @@ void module_init_SIM1() {
   g_bRapidKeypressFlightControls = rapid != 0;
   world_constants_read();
   sim_fixed_data_cache_create();
+  if (!g_pMultiThreadMemPool) report("g_pMultiThreadMemPool");
+  // The radios find their stations again once the front end has reloaded
+  // the scenery they come from.
+  if (g_RadioServices.FrontendReset && g_SceneryServices.FeResetCompleteCallbackAdd)
+    g_SceneryServices.FeResetCompleteCallbackAdd(kRadioResetPriority, g_RadioServices.FrontendReset, nullptr);
+  if (g_ViewServices.CutScenesDisabled && g_ViewServices.CutScenesDisabled()) g_bCrashCommandsSuppressed = 1;
 }
 
 void module_deinit_SIM1() {
   ModuleState& m = module();
   if (!m.started) return;
   m.started = 0;
+  if (g_RadioServices.FrontendReset && g_SceneryServices.FeResetCompleteCallbackRemove)
+    g_SceneryServices.FeResetCompleteCallbackRemove(g_RadioServices.FrontendReset);
   chain_delete(kChainKeyPress, &user_keypress_processor);
   chain_delete(CHAIN_MESSAGE, &sim_message_chain);
   sim_fixed_data_cache_destroy();
   sim_state_snapshot_release();
+  if (g_RadioServices.NodeListFree) g_RadioServices.NodeListFree();
 }
 
 void sim_message_chain(DWORD code, void* data) {
@@ -201,6 +282,172 @@ void DeInitializeForceFeedback() {
   if (!group || !group->RemoveItem(&g_ForceFeedback)) report("failure to di-init forcefeedback callback");
 }
 
+// --- debug windows ----------------------------------------------------------------------------
+
+namespace {
+
+// The editor goes with its window, also when the user closes it.
+void aero_output_closed(ParamEdit* editor, void*, int, int) {
+  if (module().aeroOutput == editor) module().aeroOutput = nullptr;
+}
+
+void aero_output_close() {
+  ParamEdit* editor = module().aeroOutput;
+  module().aeroOutput = nullptr;
+  if (editor) ParamEdit_Close(editor);
+}
+
+// The menu command: opens the window of switches, or closes it when open.
+void aero_output_toggle() {
+  ModuleState& m = module();
+  if (m.aeroOutput) {
+    aero_output_close();
+    return;
+  }
+  ParamEdit* editor = ParamEdit_Open(PARAMEDIT_STYLE_OWNED, "Aero Output");
+  if (!editor->GetHWnd()) {
+    ParamEdit_Close(editor);
+    return;
+  }
+  editor->SetCloseCallback(&aero_output_closed, nullptr);
+  m.aeroOutput = editor;
+  for (int kind : kAeroOutputOrder) editor->AddParam(kCheckBox, kDebugKinds[kind].box, &m.switches[kind], 1, 0, 0, 0, 0);
+}
+
+void text_window_destroy(int kind) {
+  CGenericMessageWindow*& window = module().textWindows[kind];
+  if (!window) return;
+  if (g_ViewServices.GenericMessageWindowDestroy) g_ViewServices.GenericMessageWindowDestroy(window);
+  window = nullptr;
+}
+
+void sim_vars_window_closed(ParamEdit* editor, void* data, int, int) {
+  auto* sim = static_cast<ModuleSim*>(data);
+  if (sim && sim->m_pSimVarsWindow == editor) sim->m_pSimVarsWindow = nullptr;
+}
+
+void sim_vars_window_close(ModuleSim* sim) {
+  if (!sim || !sim->m_pSimVarsWindow) return;
+  auto* editor = static_cast<ParamEdit*>(sim->m_pSimVarsWindow);
+  sim->m_pSimVarsWindow = nullptr;
+  ParamEdit_Close(editor);
+}
+
+// The rate rows: the object's group's periods shown as rates.
+TSmartPtr<ISimScheduleGroup> current_group(void* data) {
+  auto* sim = static_cast<ModuleSim*>(data);
+  if (!sim || !sim->GetSimScheduleInfo()) return nullptr;
+  return sim->GetSimScheduleInfo()->GetSimulateGroup();
+}
+
+void rate_row(void* data, int set, void* value, bool minimumRate) {
+  TSmartPtr<ISimScheduleGroup> group = current_group(data);
+  if (!group || !value) return;
+  double* rate = static_cast<double*>(value);
+  if (set) {
+    if (!(*rate > 0.0)) return;
+    if (minimumRate)
+      group->SetMaxPeriod(1.0 / *rate);
+    else
+      group->SetMinPeriod(1.0 / *rate);
+    return;
+  }
+  const double period = minimumRate ? group->GetMaxPeriod() : group->GetMinPeriod();
+  *rate = period > 0.0 ? 1.0 / period : 0.0;
+}
+
+void min_rate_row(void* data, int set, void* value) { rate_row(data, set, value, true); }
+void max_rate_row(void* data, int set, void* value) { rate_row(data, set, value, false); }
+
+ModuleSim* callback_sim() {
+  ModuleSim* sim = module().userModuleSim;
+  if (!sim) report("g_pUserModuleSim");
+  return sim;
+}
+
+// A text row's value is the text's address.
+const char* row_text(void* value) { return value ? *static_cast<const char* const*>(value) : nullptr; }
+void clear_row_text(void* value) {
+  if (value) *static_cast<const char**>(value) = nullptr;
+}
+
+}  // namespace
+
+void GetSetSimVarCallback(void* row, int set, void* value) {
+  ModuleSim* sim = callback_sim();
+  if (!sim || !row || !value) return;
+  const auto* r = static_cast<const SimVarRow*>(row);
+  double* v = static_cast<double*>(value);
+  if (set)
+    sim->VarSet(r->id, r->unit, *v, r->index);
+  else
+    sim->VarGet(r->id, r->unit, v, r->index);
+}
+
+void GetSetPointerSimVarCallback(void* row, int set, void* value) {
+  ModuleSim* sim = callback_sim();
+  if (!sim || !row || !value) return;
+  const auto* r = static_cast<const SimVarRow*>(row);
+  if (set)
+    sim->VarSet(r->id, value, r->index);
+  else
+    sim->VarGet(r->id, r->unit, static_cast<double*>(value), r->index);
+}
+
+void GetSetSimVarCallbackText(void* row, int set, void* value) {
+  ModuleSim* sim = callback_sim();
+  if (!sim || !row) return;
+  if (!set) {
+    clear_row_text(value);
+    return;
+  }
+  const char* text = row_text(value);
+  if (!text || !*text) return;
+  const auto* r = static_cast<const SimVarRow*>(row);
+  double number = 0.0;
+  text_scan_double(text, &number);
+  sim->VarSet(r->id, r->unit, number, r->index);
+}
+
+void GetSetPointerSimVarCallbackText(void* row, int set, void* value) {
+  ModuleSim* sim = callback_sim();
+  if (!sim || !row) return;
+  if (!set) {
+    clear_row_text(value);
+    return;
+  }
+  const char* text = row_text(value);
+  if (!text || !*text) return;
+  const auto* r = static_cast<const SimVarRow*>(row);
+  double number = 0.0;
+  text_scan_double(text, &number);
+  std::int32_t record = 0;
+  if (number >= -2147483648.0 && number <= 2147483647.0) record = static_cast<std::int32_t>(number);
+  sim->VarSet(r->id, &record, r->index);
+}
+
+void ModuleSim::OpenSimVarsDebugWindow() {
+  sim_vars_window_close(this);
+  ParamEdit* editor = ParamEdit_Open(PARAMEDIT_STYLE_OWNED, "Module SimVars Debug Window");
+  if (!editor->GetHWnd()) {
+    ParamEdit_Close(editor);
+    return;
+  }
+  editor->SetCloseCallback(&sim_vars_window_closed, this);
+  m_pSimVarsWindow = editor;
+  module().userModuleSim = this;
+  editor->AddParam(kCheckBox, "Fix position", &g_nDebugFixPosition, 1, 0, 0, 0, 0);
+  editor->AddParam(kLabelRow, "Main Sim Variables:", nullptr, 0, 0, 0, 0, 0);
+  for (const SimVarRow& row : kSimVarRows)
+    editor->AddParam(kDoubleAccessor | PARAM_FLAG_REFRESH, row.label, reinterpret_cast<void*>(&GetSetSimVarCallback),
+                     0, row.minimum, row.maximum, row.minimum, row.maximum, const_cast<SimVarRow*>(&row));
+  editor->AddParam(kLabelRow, "User Simulation Rate:", nullptr, 0, 0, 0, 0, 0);
+  editor->AddParam(kDoubleAccessor, "Min sim rate (hz)", reinterpret_cast<void*>(&min_rate_row), 0, kSimRateLow,
+                   kSimRateHigh, kSimRateLow, kSimRateHigh, this);
+  editor->AddParam(kDoubleAccessor, "Max sim rate (hz)", reinterpret_cast<void*>(&max_rate_row), 0, kSimRateLow,
+                   kSimRateHigh, kSimRateLow, kSimRateHigh, this);
+}
+
 // --- debug menu items -------------------------------------------------------------------------
 
 void DebugMenuSimVarsCallback() {
@@ -211,10 +458,6 @@ void DebugMenuSimVarsCallback() {
   }
   sim->OpenSimVarsDebugWindow();
 }
-
-// The "Aero Output" window needs the parameter editor's closing, which it
-// does not offer yet: the item is there and opens nothing.
-void aero_output_toggle() {}
 
 void AddDebugSimVarsMenu(ModuleSim* sim) {
   ModuleState& m = module();
@@ -230,8 +473,9 @@ void AddDebugSimVarsMenu(ModuleSim* sim) {
     m.debugMenu = 1;
 }
 
-void RemoveDebugSimVars(ModuleSim*) {
+void RemoveDebugSimVars(ModuleSim* sim) {
   ModuleState& m = module();
+  sim_vars_window_close(sim);
   m.userModuleSim = nullptr;
   if (!m.debugMenu) return;
   if (debug_menu_delete(kSimVarsItem) != 0) report("debug_menu_delete(g_szSimvars) == 0x00000000");
@@ -253,6 +497,8 @@ void DebugAeroOutputInit() {
 
 void DebugAeroOutputDeInit() {
   ModuleState& m = module();
+  aero_output_close();
+  for (int kind = 0; kind < DEBUG_TYPE_COUNT; ++kind) text_window_destroy(kind);
   for (int& s : m.switches) s = 0;
   if (!m.initMenu) return;
   if (debug_menu_delete(kAeroOutputItem) != 0) report("debug_menu_delete(g_szAeroOutput) == 0x00000000");
@@ -275,13 +521,30 @@ int* DebugAeroOutputSwitches() { return module().switches; }
 
 int IsDebugAeroOutputEnabled(int kind) {
   if (kind < 0 || kind >= DEBUG_TYPE_COUNT) return 0;
-  return module().switches[kind] ? 1 : 0;
+  if (module().switches[kind]) return 1;
+  text_window_destroy(kind);
+  return 0;
 }
 
-// The text windows belong to the message windows, which are not part of
-// the program yet: a valid kind has nowhere to write.
 void CreateDebugAeroOutputWindow(int kind) {
-  if (kind < 0 || kind >= DEBUG_TYPE_COUNT) report("invalid DEBUG_TYPE");
+  if (kind < 0 || kind >= DEBUG_TYPE_COUNT) {
+    report("invalid DEBUG_TYPE");
+    return;
+  }
+  // A second creation would lose the first window: the kind keeps it.
+  if (module().textWindows[kind] || !g_ViewServices.GenericMessageWindowCreate) return;
+  GENERIC_MESSAGE_WINDOW_PARAMS p{};
+  const int step = 250 * kind;
+  p.x = p.y = (kind == kCatapultKind ? 900 : 250) + step;
+  p.width = kind == kCatapultKind ? 3000 : 3500;
+  p.height = kind == kCatapultKind ? 1000 : (kind == 7 ? 2800 : 2000);
+  p.lines = 3;
+  p.background = 0x30182157;
+  module().textWindows[kind] = g_ViewServices.GenericMessageWindowCreate(&p, kDebugKinds[kind].title);
+}
+
+CGenericMessageWindow* DebugAeroOutputWindowGet(int kind) {
+  return kind >= 0 && kind < DEBUG_TYPE_COUNT ? module().textWindows[kind] : nullptr;
 }
 
 void SimDebugWindowsSave() {

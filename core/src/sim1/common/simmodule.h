@@ -8,6 +8,7 @@
 
 #include "core/src/platform/sys/wintypes.h"
 
+class CGenericMessageWindow;
 class ModuleSim;
 
 constexpr int DEBUG_TYPE_COUNT = 21;
@@ -29,9 +30,19 @@ void DebugAeroOutputInit();
 void DebugAeroOutputDeInit();
 void DebugMenuSimVarsCallback();
 
-// The switches of the flight model's debug outputs.
+// The parameter-window callbacks of variable rows: (row record, set flag,
+// value). The record is the row's label, variable id, index, range and unit.
+void GetSetSimVarCallback(void* row, int set, void* value);
+void GetSetPointerSimVarCallback(void* row, int set, void* value);
+void GetSetSimVarCallbackText(void* row, int set, void* value);
+void GetSetPointerSimVarCallbackText(void* row, int set, void* value);
+
+// The switches of the flight model's debug outputs. A kind seen off loses
+// its text window.
 int IsDebugAeroOutputEnabled(int kind);
 void CreateDebugAeroOutputWindow(int kind);
+// The kind's text window, or null.
+CGenericMessageWindow* DebugAeroOutputWindowGet(int kind);
 int* DebugAeroOutputSwitches();
 // Writes [sim_debug] SimDebugWindows into the flight being saved.
 void SimDebugWindowsSave();
@@ -49,6 +60,11 @@ int SetMarkerState(const char* name, int state);
 // Settings of the aircraft's control handling, read at the module's start.
 extern double g_dEngineControlsRate;
 extern int g_bRapidKeypressFlightControls;
+// Set at start when cut-scenes are disabled: the crash sequence's end then
+// posts no command. Nothing clears it.
+extern int g_bCrashCommandsSuppressed;
+// The "Fix position" debug switch the simple objects' steps read.
+extern int g_nDebugFixPosition;
 // The aircraft's marker display, reset by the marker switch.
 extern int g_nMarkerDisplayFirst;
 extern int g_nMarkerDisplaySecond;

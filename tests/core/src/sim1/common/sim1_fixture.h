@@ -14,10 +14,12 @@
 
 #include "core/src/api/config/config.h"
 #include "core/src/api/text/apistr.h"
+#include "core/src/api/window/apimenu.h"
 #include "core/src/include/tservicetable.h"
 #include "core/src/scenery/scenery_services.h"
 #include "core/src/sim1/common/modulesim.h"
 #include "core/src/sim1/common/simfixeddata.h"
+#include "core/src/sim1/common/simmodule.h"
 #include "core/src/sim1/common/simscheduleinfo.h"
 #include "core/src/sound/soundtrigger_iface.h"
 #include "tests/core/src/simscheduler/simscheduler_fixture.h"
@@ -95,10 +97,16 @@ class Sim1Test : public simscheduler_test::SchedulerTest {
     sim_fixed_data_cache_create();
     world_user() = nullptr;
     m_world->WorldUserObjectGet = [] { return world_user(); };
+    // The program menu that holds a user object's debug items.
+    menu_create(nullptr);
   }
   void TearDown() override {
     world_user() = nullptr;
     SetUserInputSim(nullptr);
+    // A user object left loaded keeps its debug items: they go with the menu.
+    RemoveDebugSimVars(nullptr);
+    DebugAeroOutputDeInit();
+    menu_destroy();
     // Drops the fixed groups and every group made by name.
     CreateSim1Groups();
     ReleaseSim1Groups();
