@@ -6,10 +6,19 @@
 
 #include "core/src/api/chain/chain.h"
 #include "core/src/api/config/configitem.h"
+#include "core/src/api/window/apimenu.h"
+#include "core/src/api/window/paramedit.h"
 #include "core/src/controls/controls_iface.h"
 #include "core/src/flight/flight_services.h"
+#include "core/src/platform/win/ctl/button.h"
+#include "core/src/platform/win/message.h"
+#include "core/src/platform/win/window.h"
+#include "core/src/sim1/common/radio_services.h"
+#include "core/src/sim1/common/simcategory.h"
 #include "core/src/simscheduler/simscheduler.h"
+#include "core/src/window/view_services.h"
 #include "tests/core/src/sim1/common/sim1_fixture.h"
+#include "tests/support/headless_video.h"
 #include "tests/support/settings_file.h"
 
 namespace sim1_test {
@@ -29,8 +38,46 @@ class KeySim final : public ModuleSim {
 };
 
 class SimModuleTest : public Sim1Test {
+ protected:
+  void SetUp() override {
+    ozv_test::use_headless_video();
+    Sim1Test::SetUp();
+  }
+  void TearDown() override {
+    Sim1Test::TearDown();
+    while (ParamEdit* e = ParamEdit_First()) ParamEdit_Close(e);
+  }
   TScopedServices<FlightServices> m_flight{g_FlightServices, {}};
+  TScopedServices<ViewServices> m_views{g_ViewServices, {}};
 };
+
+// The items of the first debug menu, by text.
+std::vector<std::string> debug_items() {
+  std::vector<std::string> items;
+  const MENU_ITEM_DEF* menu = menu_tree_find(menu_root(), IDM_DEBUG1, nullptr, nullptr);
+  for (const MENU_ITEM_DEF* p = menu ? menu->prgSubItems : nullptr; p && p->MenuID != IDM_DUMMY; ++p)
+    items.push_back(p->pString ? p->pString : "");
+  return items;
+}
+
+void run_debug_item(const char* text) {
+  const MENU_ITEM_DEF* menu = menu_tree_find(menu_root(), IDM_DEBUG1, nullptr, nullptr);
+  for (const MENU_ITEM_DEF* p = menu ? menu->prgSubItems : nullptr; p && p->MenuID != IDM_DUMMY; ++p)
+    if (p->pString && std::string(p->pString) == text && p->pfnCallback) return p->pfnCallback();
+  ADD_FAILURE() << "no debug item " << text;
+}
+
+std::string title_of(ParamEdit* e) {
+  char title[64] = "";
+  plat::win::GetWindowTextA(e->GetHWnd(), title, sizeof title);
+  return title;
+}
+
+std::vector<std::string> labels_of(ParamEdit* e) {
+  std::vector<std::string> labels;
+  for (int i = 0; i < e->GetCount(); ++i) labels.push_back(e->GetItem(i).m_label);
+  return labels;
+}
 
 TEST_F(SimModuleTest, StartUpFinishedMakesTheGroupsAndShutDownRemovesThem) {
   const char* const names[] = {"6HzSimGroup", "SystemFailuresGroup", "ForceFeedbackGroup"};
@@ -149,6 +196,185 @@ TEST_F(SimModuleTest, StartHooksBothChainsOnceAndEndUnhooksThem) {
   SetUserInputSim(nullptr);
   expect_reports({});
   sim_fixed_data_cache_create();
+}
+
+TEST_F(SimModuleTest, DebugItemsAndTheirWindowsComeAndGoWithTheUserObject) {
+  TestContainer container;
+  container.cfgPath = write_cfg("aircraft.cfg", "[contact_points]\nstatic_cg_height=4\n");
+  auto* user = new ModuleSim(&container, "", 1);
+  ASSERT_EQ(user->Load("Title"), 0);
+  const std::vector<std::string> both = {"SimVars debugging", "Sim1 Aero Output"};
+  EXPECT_EQ(debug_items(), both);
+
+  // "Aero Output": a box per switch but the catapult's; the second command closes it.
+  run_debug_item("Sim1 Aero Output");
+  ParamEdit* aero = ParamEdit_First();
+  ASSERT_NE(aero, nullptr);
+  EXPECT_EQ(title_of(aero), "Aero Output");
+  const std::vector<std::string> boxes = {
+      "Lift Parms",    "Drag Parms", "Side Parms",        "Pitch Parms",   "Roll Parms",  "Yaw Parms",  "Airplane Controls",
+      "Envir State",   "Aero State", "Wheel C State",     "Tow Forces",    "Sling Hoist", "Piston Eng", "Turbine Eng",
+      "Propeller",     "Fuel",       "Main Rotor",        "Ap Nav PID",    "Ap GS  PID",  "Simple Sim"};
+  EXPECT_EQ(labels_of(aero), boxes);
+  plat::win::SendMessageA(aero->GetItem(1).m_hwnd, plat::win::ctl::BM_CLICK, 0, 0);
+  EXPECT_EQ(IsDebugAeroOutputEnabled(2), 1);  // drag
+  run_debug_item("Sim1 Aero Output");
+  EXPECT_EQ(ParamEdit_First(), nullptr);
+  // A window the user closed is opened again by the next command.
+  run_debug_item("Sim1 Aero Output");
+  ASSERT_NE(ParamEdit_First(), nullptr);
+  plat::win::DestroyWindow(ParamEdit_First()->GetHWnd());
+  EXPECT_EQ(ParamEdit_First(), nullptr);
+  run_debug_item("Sim1 Aero Output");
+  EXPECT_NE(ParamEdit_First(), nullptr);
+  run_debug_item("Sim1 Aero Output");
+
+  // The object's variables window reads and sets through its rows.
+  user->SetLatitudeRadians(0.5);
+  run_debug_item("SimVars debugging");
+  ParamEdit* vars = ParamEdit_First();
+  ASSERT_NE(vars, nullptr);
+  EXPECT_EQ(title_of(vars), "Module SimVars Debug Window");
+  EXPECT_EQ(labels_of(vars),
+            (std::vector<std::string>{"Fix position", "Main Sim Variables:", "Latitude (deg)", "Longitude (deg)",
+                                      "Altitude (ft)", "Pitch (deg)", "Bank (deg)", "True Heading (deg)",
+                                      "Magnetic Heading (deg)", "True Airspeed  (kts)", "User Simulation Rate:",
+                                      "Min sim rate (hz)", "Max sim rate (hz)"}));
+  const auto call = [](const _ParamItem& row, int set, double value) {
+    reinterpret_cast<PARAM_CALLBACK>(row.m_pVar)(row.m_userData, set, &value);
+    return value;
+  };
+  EXPECT_NEAR(call(vars->GetItem(2), 0, 0.0), 28.6479, 1e-4);
+  call(vars->GetItem(4), 1, 1500.0);
+  EXPECT_NEAR(user->GetAltitudeFeet(), 1500.0, 1e-6);
+  call(vars->GetItem(12), 1, 100.0);
+  EXPECT_NEAR(user->GetSimScheduleInfo()->GetSimulateGroup()->GetMinPeriod(), 0.01, 1e-12);
+  EXPECT_NEAR(call(vars->GetItem(12), 0, 0.0), 100.0, 1e-9);
+  plat::win::SendMessageA(vars->GetItem(0).m_hwnd, plat::win::ctl::BM_CLICK, 0, 0);
+  EXPECT_EQ(g_nDebugFixPosition, 1);
+  g_nDebugFixPosition = 0;
+  // Opening again replaces the object's window.
+  run_debug_item("SimVars debugging");
+  EXPECT_EQ(ParamEdit_First()->GetNext(), nullptr);
+
+  SimDestroy(user);
+  EXPECT_EQ(ParamEdit_First(), nullptr);
+  EXPECT_EQ(debug_items(), std::vector<std::string>{});
+  EXPECT_EQ(IsDebugAeroOutputEnabled(2), 0);
+  DebugMenuSimVarsCallback();
+  expect_reports({"g_pUserModuleSim"});
+}
+
+// The message-window slot as the text windows use it.
+struct TextWindows {
+  std::vector<std::string> made;
+  std::vector<GENERIC_MESSAGE_WINDOW_PARAMS> params;
+  int destroyed = 0;
+};
+TextWindows* g_text = nullptr;
+
+TEST_F(SimModuleTest, TextWindowsOfTheDebugKindsComeAndGoWithTheirSwitches) {
+  TextWindows text;
+  g_text = &text;
+  g_ViewServices.GenericMessageWindowCreate = [](const GENERIC_MESSAGE_WINDOW_PARAMS* p, const char* title) {
+    g_text->made.push_back(title);
+    g_text->params.push_back(*p);
+    return reinterpret_cast<CGenericMessageWindow*>(static_cast<std::uintptr_t>(g_text->made.size()));
+  };
+  g_ViewServices.GenericMessageWindowDestroy = [](CGenericMessageWindow*) { ++g_text->destroyed; };
+  const struct {
+    int kind;
+    const char* title;
+    int x, width, height;
+  } cases[] = {{0, "Lift Forces", 250, 3500, 2000},
+               {7, "Aero State", 2000, 3500, 2800},
+               {16, "Catapult", 4900, 3000, 1000},
+               {20, "Simple Sim", 5250, 3500, 2000}};
+  for (const auto& c : cases) {
+    CreateDebugAeroOutputWindow(c.kind);
+    CreateDebugAeroOutputWindow(c.kind);  // the kind keeps its one window
+    ASSERT_EQ(text.made.back(), c.title);
+    const GENERIC_MESSAGE_WINDOW_PARAMS& p = text.params.back();
+    EXPECT_EQ(p.x, c.x) << c.title;
+    EXPECT_EQ(p.y, c.x) << c.title;
+    EXPECT_EQ(p.width, c.width) << c.title;
+    EXPECT_EQ(p.height, c.height) << c.title;
+    EXPECT_EQ(p.lines, 3);
+    EXPECT_EQ(p.background, 0x30182157u);
+    EXPECT_NE(DebugAeroOutputWindowGet(c.kind), nullptr);
+  }
+  EXPECT_EQ(text.made.size(), 4u);
+  // A switch seen off takes its kind's window away.
+  DebugAeroOutputSwitches()[7] = 1;
+  EXPECT_EQ(IsDebugAeroOutputEnabled(7), 1);
+  EXPECT_EQ(IsDebugAeroOutputEnabled(16), 0);
+  EXPECT_EQ(text.destroyed, 1);
+  EXPECT_EQ(DebugAeroOutputWindowGet(16), nullptr);
+  DebugAeroOutputDeInit();
+  EXPECT_EQ(text.destroyed, 4);
+  EXPECT_EQ(IsDebugAeroOutputEnabled(7), 0);
+  // Without the slot nothing is shown.
+  g_ViewServices = {};
+  CreateDebugAeroOutputWindow(3);
+  EXPECT_EQ(DebugAeroOutputWindowGet(3), nullptr);
+  CreateDebugAeroOutputWindow(21);
+  expect_reports({"invalid DEBUG_TYPE"});
+  g_text = nullptr;
+}
+
+struct ResetEntry {
+  std::int32_t priority;
+  void (*callback)(void*);
+};
+std::vector<ResetEntry> g_resets;
+int g_nodeListFrees = 0;
+void radio_reset(void*) {}
+
+TEST_F(SimModuleTest, StartRegistersTheRadiosResetAndCopiesTheCutSceneSwitch) {
+  ozv_test::ScopedSettingsFile settings("");
+  TScopedServices<RadioServices> radios(g_RadioServices, {});
+  m_world->FeResetCompleteCallbackAdd = [](std::int32_t priority, void (*callback)(void*), void*) {
+    g_resets.push_back({priority, callback});
+    return true;
+  };
+  m_world->FeResetCompleteCallbackRemove = [](void (*callback)(void*)) {
+    for (auto i = g_resets.begin(); i != g_resets.end(); ++i)
+      if (i->callback == callback) {
+        g_resets.erase(i);
+        return true;
+      }
+    return false;
+  };
+  const struct {
+    bool radios, cutScenesOff;
+    std::size_t entries;
+    int suppressed, frees;
+  } cases[] = {{false, false, 0, 0, 0}, {true, false, 1, 0, 1}, {true, true, 1, 1, 1}};
+  for (const auto& c : cases) {
+    g_resets.clear();
+    g_nodeListFrees = 0;
+    g_bCrashCommandsSuppressed = 0;
+    g_RadioServices = {};
+    if (c.radios) {
+      g_RadioServices.FrontendReset = &radio_reset;
+      g_RadioServices.NodeListFree = [] { ++g_nodeListFrees; };
+    }
+    g_ViewServices.CutScenesDisabled = c.cutScenesOff ? +[] { return true; } : nullptr;
+    sim_fixed_data_cache_destroy();
+    module_init_SIM1();
+    ASSERT_EQ(g_resets.size(), c.entries);
+    if (c.entries) {
+      EXPECT_EQ(g_resets[0].priority, 30000);
+      EXPECT_EQ(g_resets[0].callback, &radio_reset);
+    }
+    EXPECT_EQ(g_bCrashCommandsSuppressed, c.suppressed);
+    module_deinit_SIM1();
+    EXPECT_TRUE(g_resets.empty());
+    EXPECT_EQ(g_nodeListFrees, c.frees);
+    sim_fixed_data_cache_create();
+  }
+  g_bCrashCommandsSuppressed = 0;
+  expect_reports({});
 }
 
 }  // namespace
