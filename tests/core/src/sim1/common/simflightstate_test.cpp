@@ -12,8 +12,10 @@
 #include "core/src/containers/containers_services.h"
 #include "core/src/controls/eventids.h"
 #include "core/src/flight/flight_services.h"
+#include "core/src/sim1/common/radio_services.h"
 #include "core/src/sim1/common/simcategory.h"
 #include "core/src/sim1/common/simvars.h"
+#include "core/src/sim1/common/systemmanager_services.h"
 #include "tests/core/src/sim1/common/sim1_fixture.h"
 #include "tests/support/settings_file.h"
 
@@ -287,6 +289,190 @@ TEST_F(SimFlightStateTest, DroppableObjectSetsGoThroughTheirVariables) {
   DropSim loaded;
   loaded.LoadModuleSimState(nullptr, 0);
   EXPECT_EQ(loaded.added, (std::vector<std::string>{"Bomb/3", "Flare/0", "Crate/0"}));
+  expect_reports({});
+}
+
+// A system manager as the failure sections see it: its list of systems.
+struct FakeSystem {
+  SYSTEM_FAILURE_STATE state;
+  int failureTime = -1;
+};
+struct FakeManager {
+  std::vector<FakeSystem> systems;
+  SystemManager* handle() { return reinterpret_cast<SystemManager*>(this); }
+};
+FakeManager* fake(SystemManager* m) { return reinterpret_cast<FakeManager*>(m); }
+
+SYSTEM_FAILURE_STATE system_state(int n, float health, int armed, int from, int to) {
+  SYSTEM_FAILURE_STATE s{};
+  s.id[0] = static_cast<std::uint8_t>(n);
+  s.id[15] = 0xAB;
+  s.subIndex = n % 2;
+  s.health = health;
+  s.armed = armed;
+  s.armedFromTime = from;
+  s.armedToTime = to;
+  return s;
+}
+
+class FailureSectionsTest : public SimFlightStateTest {
+ protected:
+  void SetUp() override {
+    SimFlightStateTest::SetUp();
+    SystemManagerServices& m = g_SystemManagerServices;
+    m.SystemCount = [](SystemManager* mgr) { return static_cast<int>(fake(mgr)->systems.size()); };
+    m.SystemStateGet = [](SystemManager* mgr, int k, SYSTEM_FAILURE_STATE* out) {
+      if (k >= static_cast<int>(fake(mgr)->systems.size())) return false;
+      *out = fake(mgr)->systems[k].state;
+      return true;
+    };
+    m.SystemFind = [](SystemManager* mgr, const std::uint8_t* id, int subIndex) -> void* {
+      for (FakeSystem& s : fake(mgr)->systems)
+        if (std::memcmp(s.state.id, id, 16) == 0 && s.state.subIndex == subIndex) return &s;
+      return nullptr;
+    };
+    m.SystemHealthSet = [](void* system, float health, int armed) {
+      auto* s = static_cast<FakeSystem*>(system);
+      s->state.health = health;
+      s->state.armed = armed;
+    };
+    m.SystemArmedTimesSet = [](void* system, int from, int to, int time) {
+      auto* s = static_cast<FakeSystem*>(system);
+      s->state.armedFromTime = from;
+      s->state.armedToTime = to;
+      s->failureTime = time;
+    };
+  }
+  TScopedServices<SystemManagerServices> m_systems{g_SystemManagerServices, {}};
+};
+
+TEST_F(FailureSectionsTest, FailedAndArmedSystemsAreSavedInListOrderAndRestored) {
+  write_flight("");
+  FakeManager before;
+  for (int n = 0; n < 10; ++n) before.systems.push_back({system_state(n, 1.0f, 0, 0, 0)});
+  before.systems[2].state.health = 0.5f;
+  before.systems[5].state = system_state(5, 1.0f, 1, 30, 30);
+  before.systems[9].state = system_state(9, 0.0f, 1, 10, 20);
+  FlightSim saved(1);
+  saved.m_pSystemManager = before.handle();
+  saved.SaveModuleSimState(nullptr, 0);
+  purge_reader(g_flight.c_str());
+  const std::string text = read_flight();
+  std::vector<std::size_t> at;
+  for (const char* section : {"[Slew.0]", "[SystemFailure0.0]", "[SystemFailure1.0]", "[SystemFailure2.0]",
+                              "[Freeze.0]"})
+    at.push_back(text.find(section));
+  for (std::size_t i = 0; i < at.size(); ++i) ASSERT_NE(at[i], std::string::npos) << i << text;
+  for (std::size_t i = 1; i < at.size(); ++i) EXPECT_LT(at[i - 1], at[i]) << text;
+  EXPECT_EQ(text.find("[SystemFailure3.0]"), std::string::npos);
+  // The configuration writer's float form stands in for the flight module's.
+  EXPECT_NE(text.find("[SystemFailure0.0]\r\nID=020000000000000000000000000000AB\r\nSubIndex=0\r\nHealth=0.500000\r\n"
+                      "Armed=False\r\nArmedFailureFromTime=0\r\nArmedFailureToTime=0\r\n"),
+            std::string::npos)
+      << text;
+
+  FakeManager after;
+  for (int n = 0; n < 10; ++n) after.systems.push_back({system_state(n, 1.0f, 0, 0, 0)});
+  FlightSim loaded(1);
+  loaded.m_pSystemManager = after.handle();
+  loaded.LoadModuleSimState(nullptr, 0);
+  EXPECT_EQ(after.systems[2].state.health, 0.5f);
+  EXPECT_EQ(after.systems[5].state.armed, 1);
+  EXPECT_EQ(after.systems[5].state.armedToTime, 31);  // an empty window holds its start
+  EXPECT_EQ(after.systems[5].failureTime, 30);
+  EXPECT_EQ(after.systems[9].state.health, 0.0f);
+  EXPECT_GE(after.systems[9].failureTime, 10);
+  EXPECT_LT(after.systems[9].failureTime, 20);
+  for (int n : {0, 1, 3, 4, 6, 7, 8}) EXPECT_EQ(after.systems[n].failureTime, -1) << n;
+  expect_reports({});
+}
+
+TEST_F(FailureSectionsTest, EntriesOfMissingSystemsAreSkipped) {
+  const struct {
+    const char* name;
+    const char* section;
+    std::vector<std::string> reports;
+  } cases[] = {
+      {"intact and unarmed", "ID=09000000000000000000000000000000\r\nHealth=1\r\nArmed=False\r\n", {}},
+      {"failed", "ID=09000000000000000000000000000000\r\nHealth=0.25\r\n", {"Invalid System in Flight File"}},
+      {"armed", "ID=09000000000000000000000000000000\r\nArmed=True\r\n", {"Invalid System in Flight File"}},
+  };
+  for (const auto& c : cases) {
+    write_flight(std::string("[SimVars.0]\r\nLatitude=N1\xB0 0' 0.00\"\r\n[SystemFailure0]\r\n") + c.section +
+                 "[SystemFailure1.0]\r\nID=000000000000000000000000000000AB\r\nHealth=0.75\r\n"
+                 "ArmedFailureFromTime=50\r\nArmedFailureToTime=40\r\n");
+    FakeManager manager;
+    manager.systems.push_back({system_state(0, 1.0f, 0, 0, 0)});
+    manager.systems.push_back({system_state(2, 1.0f, 0, 0, 0)});
+    FlightSim loaded(1);
+    loaded.m_pSystemManager = manager.handle();
+    loaded.LoadModuleSimState(nullptr, 0);
+    // The next section still comes; a window turned round holds its start.
+    EXPECT_EQ(manager.systems[0].state.health, 0.75f) << c.name;
+    EXPECT_EQ(manager.systems[0].failureTime, 50) << c.name;
+    expect_reports(c.reports);
+  }
+  // Without a manager no section is read or written.
+  FlightSim none(1);
+  write_flight("");
+  none.SaveModuleSimState(nullptr, 0);
+  purge_reader(g_flight.c_str());
+  EXPECT_EQ(read_flight().find("SystemFailure"), std::string::npos);
+  expect_reports({});
+}
+
+TEST_F(SimFlightStateTest, RadioSectionsComeThroughTheirSlotInTheirPlace) {
+  TScopedServices<RadioServices> radios(g_RadioServices, {});
+  static std::vector<std::string> calls;
+  calls.clear();
+  g_RadioServices.FlightSave = [](ModuleSim*, int index) {
+    calls.push_back("save " + std::to_string(index));
+    g_FlightServices.Write("Avionics.0", "Comm1Active", "118.0", CONFIG_ITEM_TYPE_STRING, CONFIG_VAR_TYPE_DATA{});
+  };
+  g_RadioServices.FlightLoad = [](ModuleSim* sim, FlightFileInfo*, int index) {
+    // After the object's position, before its failures.
+    calls.push_back("load " + std::to_string(index) + " at " + std::to_string(static_cast<int>(
+                                                                  std::lround(sim->GetLatitude().degrees))));
+  };
+  write_flight("");
+  FlightSim saved(1);
+  saved.SetLatitudeRadians(12 * kDeg);
+  saved.SaveModuleSimState(nullptr, 0);
+  purge_reader(g_flight.c_str());
+  const std::string text = read_flight();
+  const std::size_t vars = text.find("[SimVars.0]"), radio = text.find("[Avionics.0]"), slew = text.find("[Slew.0]");
+  ASSERT_NE(radio, std::string::npos) << text;
+  EXPECT_LT(vars, radio);
+  EXPECT_LT(radio, slew);
+  FlightSim loaded(1);
+  loaded.LoadModuleSimState(nullptr, 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"save 0", "load 0 at 12"}));
+  expect_reports({});
+}
+
+TEST_F(SimFlightStateTest, HoistConnectionsKeepTheirCableAndLength) {
+  write_flight("");
+  EXPECT_EQ(hoist_connection_flight_save(3, 2, 45.5), 0);
+  purge_reader(g_flight.c_str());
+  EXPECT_NE(read_flight().find("[HoistConnection.3]\r\nCableIndex=2\r\nCableLength=45.500000\r\n"), std::string::npos)
+      << read_flight();
+  const struct {
+    const char* text;
+    int index, result, cable;
+    double length;
+  } cases[] = {
+      {"[HoistConnection.3]\r\nCableIndex=2\r\nCableLength=45.5\r\n", 3, 0, 2, 45.5},
+      {"[HoistConnection]\r\nCableLength=10\r\n", 0, 0, 0, 10.0},  // the user's older name; a missing key reads 0
+      {"[HoistConnection.3]\r\nCableIndex=2\r\n", 4, -1, 0, 0.0},
+  };
+  for (const auto& c : cases) {
+    write_flight(c.text);
+    int cable = -1;
+    double length = -1.0;
+    EXPECT_EQ(hoist_connection_flight_load(nullptr, c.index, &cable, &length), c.result) << c.text;
+    EXPECT_EQ(cable, c.cable) << c.text;
+    EXPECT_EQ(length, c.length) << c.text;
+  }
   expect_reports({});
 }
 
