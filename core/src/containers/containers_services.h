@@ -61,5 +61,9 @@ struct ContainersServices {
   // colour (4 bytes), 16 registration font (40 characters); false when no
   // container is drawing or it cannot answer.
   bool (*DrawnAircraftInfoQuery)(int id, void* buffer, int size) = nullptr;
+  // The container's platform host (the object that carries moving
+  // platforms): whether the platform object a surface query named is its
+  // own. Empty: containers have no host.
+  bool (*PlatformHostOwns)(IZivAzotainer* container, void* platform) = nullptr;
 };
 inline ContainersServices g_ContainersServices;

@@ -8,6 +8,7 @@
 #include "core/src/api/debugr.h"
 #include "core/src/api/text/textnumber.h"
 #include "core/src/api/util.h"
+#include "core/src/containers/containers_services.h"
 #include "core/src/containers/zivazotainer_iface.h"
 #include "core/src/g3d/g3d_iface.h"
 #include "core/src/include/tvector.h"
@@ -32,6 +33,8 @@ constexpr double kMillibarsPerPsf = 0.47879512165226445;
 constexpr float kMagVarInterval = 30.0f;
 constexpr unsigned kFlagsEveryStep = 0x3F0009;
 constexpr unsigned kFlagsPlain = 0x2F0009;
+// The flags that bring in the registered moving platforms.
+constexpr unsigned kFlagsPlatforms = 0x200000 | 0x8;
 constexpr int kLoadingComplete = 11;
 constexpr int kMaxContactPoints = 20;
 
@@ -229,8 +232,12 @@ int SurfaceInformation::Update(ModuleSim* sim, double dt) {
     if (flags != 0) {
       if ((flags & SURFACE_GET_TYPE) == 0) report("( UpdateFlag & SURFACE_GET_TYPE ) != 0");
       m_bValid = query(&m_Info, flags);
-      // The object's own host (a vehicle on its carrier deck) is not found:
-      // containers name no platform host yet, so no query is repeated.
+      // An object never stands on its own host (a vehicle on its carrier's
+      // deck): the query goes again without the moving platforms.
+      const auto owns = g_ContainersServices.PlatformHostOwns;
+      if (m_bValid && m_Info.onPlatform && m_Info.platform && sim->m_pAcontain && owns &&
+          owns(sim->m_pAcontain, m_Info.platform))
+        m_bValid = query(&m_Info, flags & ~kFlagsPlatforms);
       if (!m_bValid) return 0;
       m_Info.altitude *= FEET_PER_METER;
       if (!(flags & SURFACE_GET_TYPE)) m_Info.type = oldType;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/src/containers/containers_services.h"
 #include "core/src/g3d/g3d_iface.h"
 #include "core/src/scenery/scenery_services.h"
 #include "tests/core/src/sim1/common/sim1_fixture.h"
@@ -121,6 +122,50 @@ TEST_F(SimWorldTest, APlatformFromTheFlightHoldsUntilTheRealOneIsFoundOrTheObjec
     sim->m_World.Update(kStep);
     EXPECT_EQ(sim->m_World.m_Surface.IsSurfaceInfoArtificial() != 0, c.held) << c.name;
     EXPECT_EQ(sim->m_World.m_Surface.IsSurfaceInfoValid(), 1) << c.name;
+  }
+  expect_reports({});
+}
+
+// A deck 30 m up that only a query with the moving platforms finds.
+int deck_query(const LATLONALT*, SURFACE_INFO* info, unsigned flags) {
+  static int deck;
+  ++g_ground->queries;
+  *info = SURFACE_INFO{};
+  if (flags & 0x200000) {
+    info->altitude = 30.0;
+    info->onPlatform = 1;
+    info->platform = &deck;
+  }
+  return 1;
+}
+
+TEST_F(SimWorldTest, AnObjectDoesNotStandOnItsOwnHostsPlatform) {
+  TScopedServices<ContainersServices> containers(g_ContainersServices, {});
+  g_G3dServices.GetSurfaceInfo = &deck_query;
+  static bool owns = false;
+  const struct {
+    const char* name;
+    bool slot, owns;
+    double surfaceFeet;
+    int queries, onPlatform;
+  } cases[] = {
+      {"no host", false, false, 30.0 * 3.280839895013123, 1, 1},
+      {"another's deck", true, false, 30.0 * 3.280839895013123, 1, 1},
+      {"its own host's deck", true, true, 0.0, 2, 0},
+  };
+  for (const auto& c : cases) {
+    owns = c.owns;
+    g_ContainersServices.PlatformHostOwns =
+        c.slot ? +[](IZivAzotainer*, void* platform) { return owns && platform != nullptr; } : nullptr;
+    TestContainer container;
+    auto sim = make(1, 1500, -200);
+    sim->m_pAcontain = &container;
+    m_ground = Ground{};
+    sim->m_World.Update(kStep);
+    EXPECT_EQ(m_ground.queries, c.queries) << c.name;
+    EXPECT_NEAR(sim->m_World.m_Surface.GetSurfaceAltitude(), c.surfaceFeet, 1e-9) << c.name;
+    EXPECT_EQ(sim->m_World.m_Surface.IsOnPlatform(), c.onPlatform) << c.name;
+    sim->m_pAcontain = nullptr;
   }
   expect_reports({});
 }
