@@ -6,6 +6,7 @@
 // Main thread only: the staging values are shared by all objects.
 #include "core/src/sim1/common/simflightstate.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -226,6 +227,10 @@ void failures_flight_load(ModuleSim* sim, FlightFileInfo* flight, int index) {
     f = SYSTEM_FAILURE_STATE{};
     f.health = 1.0f;
     if (read_table(base, t.failure, flight, index) != 0) continue;
+    if (!std::isfinite(f.health)) {
+      report("System health in the flight file is not a number; the entry is skipped");
+      continue;
+    }
     void* system = m.SystemFind(manager, f.id, f.subIndex);
     if (!system) {
       if (f.health != 1.0f || f.armed) report("Invalid System in Flight File");
@@ -236,7 +241,7 @@ void failures_flight_load(ModuleSim* sim, FlightFileInfo* flight, int index) {
     const int from = f.armedFromTime;
     // An empty window (or one a hand-edited file turned round) still holds
     // its start.
-    const int to = f.armedToTime > from ? f.armedToTime : from + 1;
+    const int to = f.armedToTime > from ? f.armedToTime : (from < INT_MAX ? from + 1 : from);
     m.SystemArmedTimesSet(system, from, to, GetRandomNumber(from, to));
   }
 }

@@ -396,6 +396,7 @@ TEST_F(FailureSectionsTest, EntriesOfMissingSystemsAreSkipped) {
       {"intact and unarmed", "ID=09000000000000000000000000000000\r\nHealth=1\r\nArmed=False\r\n", {}},
       {"failed", "ID=09000000000000000000000000000000\r\nHealth=0.25\r\n", {"Invalid System in Flight File"}},
       {"armed", "ID=09000000000000000000000000000000\r\nArmed=True\r\n", {"Invalid System in Flight File"}},
+      {"health not a number", "ID=00000000000000000000000000000000\r\nHealth=nan\r\n", {"not a number"}},
   };
   for (const auto& c : cases) {
     write_flight(std::string("[SimVars.0]\r\nLatitude=N1\xB0 0' 0.00\"\r\n[SystemFailure0]\r\n") + c.section +
