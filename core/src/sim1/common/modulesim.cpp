@@ -18,6 +18,7 @@
 #include "core/src/sim1/common/bodyworldtransform.h"
 #include "core/src/controls/eventids.h"
 #include "core/src/sim1/common/simfixeddata.h"
+#include "core/src/sim1/common/simmodule.h"
 #include "core/src/sim1/common/simscheduleinfo.h"
 #include "core/src/simscheduler/simscheduler.h"
 #include "core/src/sound/soundtrigger_iface.h"
@@ -158,6 +159,7 @@ ModuleSim::ModuleSim(IZivAzotainer* container, const char* category, int isUser)
 }
 
 ModuleSim::~ModuleSim() {
+  SimVarsDebugWindowForget(this);
   delete m_pBodyWorldTransform;
   m_pBodyWorldTransform = nullptr;
   delete m_pCrashSystem;

@@ -448,6 +448,11 @@ void ModuleSim::OpenSimVarsDebugWindow() {
                    kSimRateHigh, kSimRateLow, kSimRateHigh, this);
 }
 
+void SimVarsDebugWindowForget(ModuleSim* sim) {
+  sim_vars_window_close(sim);
+  if (module().userModuleSim == sim) module().userModuleSim = nullptr;
+}
+
 // --- debug menu items -------------------------------------------------------------------------
 
 void DebugMenuSimVarsCallback() {

@@ -29,6 +29,8 @@ void RemoveDebugSimVars(ModuleSim* sim);
 void DebugAeroOutputInit();
 void DebugAeroOutputDeInit();
 void DebugMenuSimVarsCallback();
+// An object going away closes its SimVars window, whose rows read it.
+void SimVarsDebugWindowForget(ModuleSim* sim);
 
 // The parameter-window callbacks of variable rows: (row record, set flag,
 // value). The record is the row's label, variable id, index, range and unit.

@@ -256,6 +256,14 @@ TEST_F(SimModuleTest, DebugItemsAndTheirWindowsComeAndGoWithTheUserObject) {
   // Opening again replaces the object's window.
   run_debug_item("SimVars debugging");
   EXPECT_EQ(ParamEdit_First()->GetNext(), nullptr);
+  // Another object's window goes with it.
+  {
+    ModuleSim other(nullptr, "Boat", 0);
+    other.OpenSimVarsDebugWindow();
+    EXPECT_EQ(ParamEdit_First()->GetNext()->GetNext(), nullptr);
+  }
+  EXPECT_EQ(ParamEdit_First()->GetNext(), nullptr);
+  EXPECT_EQ(title_of(ParamEdit_First()), "Module SimVars Debug Window");
 
   SimDestroy(user);
   EXPECT_EQ(ParamEdit_First(), nullptr);
