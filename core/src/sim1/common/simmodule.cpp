@@ -75,19 +75,10 @@ constexpr DebugKind kDebugKinds[DEBUG_TYPE_COUNT] = {
 constexpr int kAeroOutputOrder[] = {0, 2, 1, 3, 4, 5, 17, 6, 7, 8, 11, 15, 12, 13, 14, 18, 19, 9, 10, 20};
 constexpr int kCatapultKind = 16;
 
-// A row of the object's SimVars window: a variable read and set in a unit.
-struct SimVarRow {
-  const char* label;
-  int id;
-  int index;
-  double minimum;
-  double maximum;
-  int unit;
-};
 constexpr int kUnitFeet = 7;
 constexpr int kUnitDegrees = 65;
 constexpr int kUnitKnots = 84;
-constexpr SimVarRow kSimVarRows[] = {
+constexpr SIMVAR_PARAM_ROW kSimVarRows[] = {
     {"Latitude (deg)", SIMVAR_PLANE_LATITUDE, 0, -90, 90, kUnitDegrees},
     {"Longitude (deg)", SIMVAR_PLANE_LONGITUDE, 0, -180, 180, kUnitDegrees},
     {"Altitude (ft)", SIMVAR_PLANE_ALTITUDE, 0, 0, 40000, kUnitFeet},
@@ -376,7 +367,7 @@ void clear_row_text(void* value) {
 void GetSetSimVarCallback(void* row, int set, void* value) {
   ModuleSim* sim = callback_sim();
   if (!sim || !row || !value) return;
-  const auto* r = static_cast<const SimVarRow*>(row);
+  const auto* r = static_cast<const SIMVAR_PARAM_ROW*>(row);
   double* v = static_cast<double*>(value);
   if (set)
     sim->VarSet(r->id, r->unit, *v, r->index);
@@ -387,7 +378,7 @@ void GetSetSimVarCallback(void* row, int set, void* value) {
 void GetSetPointerSimVarCallback(void* row, int set, void* value) {
   ModuleSim* sim = callback_sim();
   if (!sim || !row || !value) return;
-  const auto* r = static_cast<const SimVarRow*>(row);
+  const auto* r = static_cast<const SIMVAR_PARAM_ROW*>(row);
   if (set)
     sim->VarSet(r->id, value, r->index);
   else
@@ -403,7 +394,7 @@ void GetSetSimVarCallbackText(void* row, int set, void* value) {
   }
   const char* text = row_text(value);
   if (!text || !*text) return;
-  const auto* r = static_cast<const SimVarRow*>(row);
+  const auto* r = static_cast<const SIMVAR_PARAM_ROW*>(row);
   double number = 0.0;
   text_scan_double(text, &number);
   sim->VarSet(r->id, r->unit, number, r->index);
@@ -418,7 +409,7 @@ void GetSetPointerSimVarCallbackText(void* row, int set, void* value) {
   }
   const char* text = row_text(value);
   if (!text || !*text) return;
-  const auto* r = static_cast<const SimVarRow*>(row);
+  const auto* r = static_cast<const SIMVAR_PARAM_ROW*>(row);
   double number = 0.0;
   text_scan_double(text, &number);
   std::int32_t record = 0;
@@ -438,9 +429,9 @@ void ModuleSim::OpenSimVarsDebugWindow() {
   module().userModuleSim = this;
   editor->AddParam(kCheckBox, "Fix position", &g_nDebugFixPosition, 1, 0, 0, 0, 0);
   editor->AddParam(kLabelRow, "Main Sim Variables:", nullptr, 0, 0, 0, 0, 0);
-  for (const SimVarRow& row : kSimVarRows)
+  for (const SIMVAR_PARAM_ROW& row : kSimVarRows)
     editor->AddParam(kDoubleAccessor | PARAM_FLAG_REFRESH, row.label, reinterpret_cast<void*>(&GetSetSimVarCallback),
-                     0, row.minimum, row.maximum, row.minimum, row.maximum, const_cast<SimVarRow*>(&row));
+                     0, row.minimum, row.maximum, row.minimum, row.maximum, const_cast<SIMVAR_PARAM_ROW*>(&row));
   editor->AddParam(kLabelRow, "User Simulation Rate:", nullptr, 0, 0, 0, 0, 0);
   editor->AddParam(kDoubleAccessor, "Min sim rate (hz)", reinterpret_cast<void*>(&min_rate_row), 0, kSimRateLow,
                    kSimRateHigh, kSimRateLow, kSimRateHigh, this);

@@ -32,8 +32,17 @@ void DebugMenuSimVarsCallback();
 // An object going away closes its SimVars window, whose rows read it.
 void SimVarsDebugWindowForget(ModuleSim* sim);
 
+// A variable row of a parameter window: the variable read and set in a unit.
+struct SIMVAR_PARAM_ROW {
+  const char* label;
+  int id;
+  int index;
+  double minimum;
+  double maximum;
+  int unit;
+};
 // The parameter-window callbacks of variable rows: (row record, set flag,
-// value). The record is the row's label, variable id, index, range and unit.
+// value: a double, or a text's address for the text forms).
 void GetSetSimVarCallback(void* row, int set, void* value);
 void GetSetPointerSimVarCallback(void* row, int set, void* value);
 void GetSetSimVarCallbackText(void* row, int set, void* value);

@@ -273,6 +273,71 @@ TEST_F(SimModuleTest, DebugItemsAndTheirWindowsComeAndGoWithTheUserObject) {
   expect_reports({"g_pUserModuleSim"});
 }
 
+// Records what the variable rows set and answers reads with 2.5.
+class VarSim final : public ModuleSim {
+ public:
+  VarSim() : ModuleSim(nullptr, "Airplane", 0) {}
+  using ModuleSim::VarGet;
+  using ModuleSim::VarSet;
+  int VarGet(int id, int units, double* value, int index) override {
+    calls.push_back("get " + std::to_string(id) + "/" + std::to_string(units) + "/" + std::to_string(index));
+    *value = 2.5;
+    return 0;
+  }
+  int VarSet(int id, int units, double value, int index) override {
+    calls.push_back("set " + std::to_string(id) + "/" + std::to_string(units) + "/" + std::to_string(index) + " " +
+                    std::to_string(value));
+    return 0;
+  }
+  int VarSet(int id, const void* record, int index) override {
+    calls.push_back("record " + std::to_string(id) + "/" + std::to_string(index) + " " +
+                    std::to_string(*static_cast<const std::int32_t*>(record)));
+    return 0;
+  }
+  void InitDebugMenus() override {}
+  void DeinitDebugMenus() override {}
+  std::vector<std::string> calls;
+};
+
+TEST_F(SimModuleTest, VariableRowsReadAndSetThroughTheUsersDebugObject) {
+  const SIMVAR_PARAM_ROW row{"Row", 85, 2, 0, 100, 7};
+  using Callback = void (*)(void*, int, void*);
+  const struct {
+    Callback callback;
+    int set;
+    const char* text;  // null: a number row
+    std::string call;
+    double read;
+  } cases[] = {
+      {&GetSetSimVarCallback, 0, nullptr, "get 85/7/2", 2.5},
+      {&GetSetSimVarCallback, 1, nullptr, "set 85/7/2 4.000000", 4.0},
+      {&GetSetPointerSimVarCallback, 0, nullptr, "get 85/7/2", 2.5},
+      {&GetSetSimVarCallbackText, 1, "12.5", "set 85/7/2 12.500000", 0},
+      {&GetSetSimVarCallbackText, 1, "", "", 0},
+      {&GetSetPointerSimVarCallbackText, 1, "42", "record 85/2 42", 0},
+  };
+  VarSim sim;
+  AddDebugSimVarsMenu(&sim);
+  for (const auto& c : cases) {
+    sim.calls.clear();
+    double number = 4.0;
+    const char* text = c.text;
+    c.callback(const_cast<SIMVAR_PARAM_ROW*>(&row), c.set, c.text ? static_cast<void*>(&text) : &number);
+    EXPECT_EQ(sim.calls, c.call.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.call}) << c.call;
+    if (!c.text && !c.set) {
+      EXPECT_EQ(number, c.read);
+    }
+  }
+  // Reading a text row gives no text.
+  const char* text = "x";
+  GetSetPointerSimVarCallbackText(const_cast<SIMVAR_PARAM_ROW*>(&row), 0, &text);
+  EXPECT_EQ(text, nullptr);
+  RemoveDebugSimVars(&sim);
+  double number = 0;
+  GetSetSimVarCallback(const_cast<SIMVAR_PARAM_ROW*>(&row), 0, &number);
+  expect_reports({"g_pUserModuleSim"});
+}
+
 // The message-window slot as the text windows use it.
 struct TextWindows {
   std::vector<std::string> made;
