@@ -111,6 +111,7 @@ struct ModuleState {
   // starting: each happens once even when its message comes twice.
   int started = 0;
   int groupsUp = 0;
+  void (*radioReset)(void*) = nullptr;
 };
 ModuleState& module() {
   static ModuleState state;
@@ -188,8 +189,9 @@ void module_init_SIM1() {
   if (!g_pMultiThreadMemPool) report("g_pMultiThreadMemPool");
   // The radios find their stations again once the front end has reloaded
   // the scenery they come from.
-  if (g_RadioServices.FrontendReset && g_SceneryServices.FeResetCompleteCallbackAdd)
-    g_SceneryServices.FeResetCompleteCallbackAdd(kRadioResetPriority, g_RadioServices.FrontendReset, nullptr);
+  if (g_RadioServices.FrontendReset && g_SceneryServices.FeResetCompleteCallbackAdd &&
+      g_SceneryServices.FeResetCompleteCallbackAdd(kRadioResetPriority, g_RadioServices.FrontendReset, nullptr))
+    m.radioReset = g_RadioServices.FrontendReset;
   if (g_ViewServices.CutScenesDisabled && g_ViewServices.CutScenesDisabled()) g_bCrashCommandsSuppressed = 1;
 }
 
@@ -197,8 +199,10 @@ void module_deinit_SIM1() {
   ModuleState& m = module();
   if (!m.started) return;
   m.started = 0;
-  if (g_RadioServices.FrontendReset && g_SceneryServices.FeResetCompleteCallbackRemove)
-    g_SceneryServices.FeResetCompleteCallbackRemove(g_RadioServices.FrontendReset);
+  // The handler registered at start goes, even when the radios left first.
+  if (m.radioReset && g_SceneryServices.FeResetCompleteCallbackRemove)
+    g_SceneryServices.FeResetCompleteCallbackRemove(m.radioReset);
+  m.radioReset = nullptr;
   chain_delete(kChainKeyPress, &user_keypress_processor);
   chain_delete(CHAIN_MESSAGE, &sim_message_chain);
   sim_fixed_data_cache_destroy();

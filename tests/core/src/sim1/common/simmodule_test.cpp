@@ -419,10 +419,13 @@ TEST_F(SimModuleTest, StartRegistersTheRadiosResetAndCopiesTheCutSceneSwitch) {
     return false;
   };
   const struct {
-    bool radios, cutScenesOff;
+    bool radios, cutScenesOff, radiosLeaveFirst;
     std::size_t entries;
     int suppressed, frees;
-  } cases[] = {{false, false, 0, 0, 0}, {true, false, 1, 0, 1}, {true, true, 1, 1, 1}};
+  } cases[] = {{false, false, false, 0, 0, 0},
+               {true, false, false, 1, 0, 1},
+               {true, true, false, 1, 1, 1},
+               {true, false, true, 1, 0, 0}};
   for (const auto& c : cases) {
     g_resets.clear();
     g_nodeListFrees = 0;
@@ -441,6 +444,7 @@ TEST_F(SimModuleTest, StartRegistersTheRadiosResetAndCopiesTheCutSceneSwitch) {
       EXPECT_EQ(g_resets[0].callback, &radio_reset);
     }
     EXPECT_EQ(g_bCrashCommandsSuppressed, c.suppressed);
+    if (c.radiosLeaveFirst) g_RadioServices = {};
     module_deinit_SIM1();
     EXPECT_TRUE(g_resets.empty());
     EXPECT_EQ(g_nodeListFrees, c.frees);
