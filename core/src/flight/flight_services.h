@@ -24,6 +24,9 @@ struct FlightServices {
   int (*FlightGetType)() = nullptr;
   // AdventureGlobalState: set while a mission's realism overrides are in force.
   bool (*MissionRealismOverridesValid)() = nullptr;
+  // Whether a scenario's metadata property set is loaded (slew requests are
+  // ignored then).
+  bool (*ScenarioLoaded)() = nullptr;
   // The recorder's instant-replay flag and the demo playback flag.
   bool (*InstantReplayPlaying)() = nullptr;
   bool (*DemoPlaybackActive)() = nullptr;

@@ -68,7 +68,11 @@ struct WindowServices {
   // What the controls' built-in key actions use.
   // view_panels_toggle.
   void (*ViewPanelsToggle)() = nullptr;
-  // message_window_show (text, kind, duration in 18 Hz ticks, flag).
-  void (*MessageWindowShow)(const char* text, int kind, int ticks, int flag) = nullptr;
+  // message_window_show (text, kind, duration in 18 Hz ticks, flag): the
+  // window's answer.
+  int (*MessageWindowShow)(const char* text, int kind, int ticks, int flag) = nullptr;
+  // The current 3-D window's camera view: its view mode (4 the spot view)
+  // and its zoom; false when there is none.
+  bool (*CurrentCameraViewGet)(int* viewMode, float* zoom) = nullptr;
 };
 inline WindowServices g_WindowServices;

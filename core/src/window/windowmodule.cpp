@@ -544,9 +544,7 @@ void module_init_WINDOW() {
   w.ViewWindowCloseAll = &close_all_entry;
   w.WindowDestroy = &window_destroy;
   w.WindowsRender = &views_render_frame;
-  w.MessageWindowShow = [](const char* text, int kind, int ticks, int flag) {
-    message_window_show(text, kind, ticks, flag);
-  };
+  w.MessageWindowShow = &message_window_show;
 }
 
 void module_deinit_WINDOW() {

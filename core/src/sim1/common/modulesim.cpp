@@ -12,6 +12,7 @@
 #include "core/src/api/files/filetypes.h"
 #include "core/src/containers/containers_services.h"
 #include "core/src/controls/controls_services.h"
+#include "core/src/flight/flight_services.h"
 #include "core/src/libraries/math/angles.h"
 #include "core/src/scenery/scenery_services.h"
 #include "core/src/shell/execstate_iface.h"
@@ -20,6 +21,7 @@
 #include "core/src/sim1/common/simfixeddata.h"
 #include "core/src/sim1/common/simmodule.h"
 #include "core/src/sim1/common/simscheduleinfo.h"
+#include "core/src/sim1/common/slewsystem.h"
 #include "core/src/simscheduler/simscheduler.h"
 #include "core/src/sound/soundtrigger_iface.h"
 
@@ -160,6 +162,8 @@ ModuleSim::ModuleSim(IZivAzotainer* container, const char* category, int isUser)
 
 ModuleSim::~ModuleSim() {
   SimVarsDebugWindowForget(this);
+  delete m_pSlewSystem;
+  m_pSlewSystem = nullptr;
   delete m_pBodyWorldTransform;
   m_pBodyWorldTransform = nullptr;
   delete m_pCrashSystem;
@@ -217,9 +221,8 @@ int ModuleSim::Init() {
 
 // --- ISim ------------------------------------------------------------------------
 
-void ModuleSim::Simulate(double) {
-  // The slew step joins here with the slew system; without one there is no
-  // slew mode to step.
+void ModuleSim::Simulate(double dDeltaSeconds) {
+  if (m_bSlewActive) SimulateSlew(dDeltaSeconds);
 }
 
 int ModuleSim::VarSet(int id) {
@@ -587,11 +590,12 @@ int ModuleSim::ModuleEventProcess(int event, DWORD data, DWORD) {
     default:
       // Offered in turn to the slew system, the radios and the system
       // manager; an object without them handles nothing more.
-      return 0;
+      return SlewEventProcess(this, event, data);
   }
 }
 
 void ModuleSim::SetSlewModeActive(int on) {
+  if (g_FlightServices.ScenarioLoaded && g_FlightServices.ScenarioLoaded()) return;
   on = on ? 1 : 0;
   if (!m_pSlewSystem || on == m_bSlewActive) return;
   if (on) {
@@ -606,7 +610,7 @@ void ModuleSim::SetSlewModeActive(int on) {
     *m_pSavedSlewState = m_vBodyVelocity;
     return;
   }
-  OZV_ASSERT(!m_bSlewProhibited);
+  if (m_bSlewProhibited) OZV_REPORT(DEBUGR_LEVEL_ASSERT, "!IsSlewProhibited()");
   m_bSlewActive = 0;
   if (g_pUserInputSim == this) {
     if (g_ControlsServices.ControlsMapSetSlew) g_ControlsServices.ControlsMapSetSlew(0);

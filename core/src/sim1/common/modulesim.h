@@ -214,12 +214,17 @@ class ModuleSim : public ISim {
   void UpdateSurfaceRelativeVelocity();
   IUnknown* GetReferencePointDataProvider();
   void SetSlewModeActive(int on);
+  // One slew step: the slew rates become body velocity and rotation rates
+  // for the transform (slew system).
+  void SimulateSlew(double dt);
   int ModuleEventProcess(int event, DWORD data, DWORD extra);
   // Fixed data: the block for the title, shared through the cache.
   int LoadConstants(const char* title, CZivAzostants** out);
   int UnLoadConstants();
   // The container's .cfg path into a buffer of 260; 0 without one.
   int GetCfgFilePath(char* buffer, int size);
+  // The object's state .cfg path into a buffer of 260; 0 without one.
+  int GetStateCfgFilePath(char* buffer);
   // A point in body axes (feet) as longitude, altitude, latitude.
   void BodyOffsetToLatLonAlt(double* result, const float* offset);
 
