@@ -326,7 +326,12 @@ void ModuleSim::SimulateSlew(double dt) {
   world.x += surface.x;
   world.y += surface.y;
   world.z += surface.z;
-  if (m_pBodyWorldTransform) m_pBodyWorldTransform->rotate_vector_world_axis_to_body_axis(&m_vBodyVelocity, &world);
+  if (m_pBodyWorldTransform) {
+    // The attitude may have been set since the last step: turn with the
+    // heading the world vector was built with.
+    m_pBodyWorldTransform->Init(this);
+    m_pBodyWorldTransform->rotate_vector_world_axis_to_body_axis(&m_vBodyVelocity, &world);
+  }
 
   XYZF64 rates = {pitchRate, headingRate, bankRate};
   if (m_Bank.cosine < 0.0) rates.x = -rates.x;
