@@ -314,6 +314,13 @@ TEST_F(SlewTest, ExtremeEventDataLeavesThePositionFinite) {
         EXPECT_TRUE(std::isfinite(v)) << event << " " << data;
     }
   }
+  // A full-scale axis far past its range carries the object around the
+  // earth in a second: the position setters fold and report it.
+  for (const ozv_test::Report& r : m_capture.reports())
+    EXPECT_TRUE(r.text.find("latitude to value out of bounds") != std::string::npos ||
+                r.text.find("fabs(LongitudeRadians) <= PI") != std::string::npos)
+        << r.text;
+  m_capture.clear();
 }
 
 }  // namespace
