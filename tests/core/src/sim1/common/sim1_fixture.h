@@ -48,8 +48,9 @@ class TestContainer final : public ozv_test::TSimObjectFields<IZivAzotainer> {
       string_copy_n(buffer, title.c_str(), size);
       return 1;
     }
-    if (kind != CONTAINER_CFG_PATH || cfgPath.empty()) return 0;
-    string_copy_n(buffer, cfgPath.c_str(), size);
+    const std::string& text = kind == CONTAINER_CFG_PATH ? cfgPath : kind == CONTAINER_STATE_CFG ? stateCfgPath : "";
+    if (text.empty()) return 0;
+    string_copy_n(buffer, text.c_str(), size);
     return 1;
   }
   ISimSound* GetSoundSet() override { return sound; }
@@ -72,6 +73,7 @@ class TestContainer final : public ozv_test::TSimObjectFields<IZivAzotainer> {
   int objectType = SIM_WORLD_OBJECT_TYPE_CONTAINER;
   int netMode = 0;
   std::string cfgPath;
+  std::string stateCfgPath;
   std::string title;
   ISimSound* sound = nullptr;
   std::int32_t radius = -1;
