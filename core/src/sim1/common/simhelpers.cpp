@@ -32,6 +32,12 @@ constexpr double kMissing = -DBL_MAX;
 
 void report(const char* text) { OZV_REPORT(DEBUGR_LEVEL_ASSERT, text); }
 
+double convert_unit(double value, int unit) {
+  if (unit == CONFIG_UNIT_DEGREES_TO_RADIANS) return value * kDegToRad;
+  if (unit == CONFIG_UNIT_DIVIDE_BY_60) return value / 60.0;
+  return value;
+}
+
 double clamp_abs(double value, double limit) { return std::max(-limit, std::min(limit, value)); }
 
 }  // namespace
@@ -81,16 +87,21 @@ void ConfigItemsReadOrWriteDefault(const char* section, const CONFIG_DEFAULT_ITE
       OZV_REPORT_F(DEBUGR_LEVEL_ASSERT, "[%s] %s is not a finite number: the default is used", section, item->key);
       value = item->defaultValue;
     }
-    switch (item->unitConvert) {
-      case CONFIG_UNIT_NONE: break;
-      case CONFIG_UNIT_DEGREES_TO_RADIANS: value *= kDegToRad; break;
-      case CONFIG_UNIT_DIVIDE_BY_60: value /= 60.0; break;
-      default: report("bad unit convert code"); break;
-    }
+    const int unit = item->unitConvert;
+    if (unit != CONFIG_UNIT_NONE && unit != CONFIG_UNIT_DEGREES_TO_RADIANS && unit != CONFIG_UNIT_DIVIDE_BY_60)
+      report("bad unit convert code");
+    value = convert_unit(value, unit);
     switch (item->valueType) {
-      case CONFIG_DEFAULT_FLOAT:
-        *static_cast<float*>(item->target) = static_cast<float>(value);
+      case CONFIG_DEFAULT_FLOAT: {
+        float stored = static_cast<float>(value);
+        // Finite as a double but past the float range: as unreadable as inf.
+        if (!std::isfinite(stored)) {
+          OZV_REPORT_F(DEBUGR_LEVEL_ASSERT, "[%s] %s is out of range: the default is used", section, item->key);
+          stored = static_cast<float>(convert_unit(item->defaultValue, unit));
+        }
+        *static_cast<float*>(item->target) = stored;
         break;
+      }
       case CONFIG_DEFAULT_BOOL32:
         if (value != 0.0 && value != 1.0) report("Val == 0.0 || Val == 1.0");
         [[fallthrough]];

@@ -101,7 +101,7 @@ TEST_F(SimHelpersTest, MessagesLastTheirTimeInSimulatedSeconds) {
 TEST_F(SimHelpersTest, SettingsTablesConvertStoreAndWriteMissingDefaults) {
   const std::string file = write_cfg("table.cfg",
                                      "[T]\r\nf=1.5\r\ndeg=90\r\nmin=30\r\nint=7.9\r\nhalf=0.5\r\none=1\r\n"
-                                     "nan=nan\r\ninf=-inf\r\nhuge=1e20\r\n");
+                                     "nan=nan\r\ninf=-inf\r\nhuge=1e300\r\n");
   enum Kind { FLOAT, INT };
   struct Case {
     const char* key;
@@ -124,6 +124,7 @@ TEST_F(SimHelpersTest, SettingsTablesConvertStoreAndWriteMissingDefaults) {
       {"nan", 3, 0, CONFIG_DEFAULT_FLOAT, FLOAT, 3, "is not a finite number"},
       {"inf", 4, 0, CONFIG_DEFAULT_INT32, INT, 4, "is not a finite number"},
       {"huge", 0, 0, CONFIG_DEFAULT_INT32, INT, INT_MAX, "out of range"},
+      {"huge", 6, CONFIG_UNIT_DEGREES_TO_RADIANS, CONFIG_DEFAULT_FLOAT, FLOAT, 6 * kDeg, "out of range"},
   };
   for (const Case& c : cases) {
     float f = -4.0f;
