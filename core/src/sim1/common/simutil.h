@@ -16,6 +16,15 @@
 double interp(const void* table, std::size_t tableBytes, double x);
 double interp2D(const void* table, std::size_t tableBytes, double a, double b);
 
+// A 1-D table of the program's own in the packed form interp reads.
+#pragma pack(push, 1)
+template <int N>
+struct InterpTable {
+  std::int32_t count;
+  double xy[N][2];
+};
+#pragma pack(pop)
+
 struct PID_GAINS {
   float proportional;
   float integral;

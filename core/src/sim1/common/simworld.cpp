@@ -48,14 +48,8 @@ double next_fraction() {
   return seed;
 }
 
-// A 1-D table in the packed form the table reader takes.
-#pragma pack(push, 1)
 template <int N>
-struct Table {
-  std::int32_t count;
-  double xy[N][2];
-};
-#pragma pack(pop)
+using Table = InterpTable<N>;
 
 constexpr Table<6> kTemperature = {6, {{-2000, 525.726}, {0, 518.67}, {36000, 390.402}, {37000, 389.916},
                                        {80000, 389.916}, {100000, 418.734}}};

@@ -24,14 +24,8 @@ constexpr int kSpotViewMode = 4;
 
 void report(const char* text) { OZV_REPORT(DEBUGR_LEVEL_ASSERT, text); }
 
-// A 1-D table in the packed form the table reader takes.
-#pragma pack(push, 1)
 template <int N>
-struct Curve {
-  std::int32_t count;
-  double xy[N][2];
-};
-#pragma pack(pop)
+using Curve = InterpTable<N>;
 
 constexpr Curve<9> kStepCurveLateral = {
     9, {{0, 0}, {0.3, 0.002}, {0.4, 0.01}, {0.5, 0.052}, {0.58, 0.123}, {0.72, 0.204}, {0.82, 0.392}, {0.91, 0.611},
