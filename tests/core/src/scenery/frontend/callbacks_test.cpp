@@ -15,6 +15,7 @@
 #include "tests/core/src/scenery/frontend/frontend_fixture.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/report_capture.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ TEST_F(CompletionQueueTest, ResetRunsMessagesAndCallbacksInOrderAndRefusesNestin
   ozv_test::ReportCapture reports;
   // The reset rebuilds the cache folder below the shared data folder.
   ozv_test::TempFolder shared;
-  ::setenv("XDG_DATA_DIRS", shared.path().c_str(), 1);
+  ozv_test::ScopedEnv dataDirs("XDG_DATA_DIRS", shared.path().string());
   file_shell_path_cache_clear();
   chain_insert(CHAIN_MESSAGE, &OnMessage);
   fe_reset_start_callback_add(80000, &StartB, nullptr);
@@ -158,7 +159,6 @@ TEST_F(CompletionQueueTest, ResetRunsMessagesAndCallbacksInOrderAndRefusesNestin
   EXPECT_EQ(reports.count(DEBUGR_LEVEL_ERROR), 1);
   EXPECT_EQ(reports.assertions(), 0);
   file_shell_path_cache_clear();
-  ::unsetenv("XDG_DATA_DIRS");
 }
 
 TEST_F(CompletionQueueTest, PrioritiesMoveUpPastTakenOnesAndBadOnesAreRefused) {

@@ -17,6 +17,7 @@
 #include "core/src/include/lebytes.h"
 #include "tests/core/src/api/file_fixture.h"
 #include "tests/support/report_capture.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/settings_file.h"
 
 namespace fs = std::filesystem;
@@ -161,9 +162,7 @@ TEST_F(FilelistIndexTest, EveryDamageEmptiesTheFolderAndRestartsTheSerials) {
 }
 
 TEST_F(FilelistIndexTest, TheFrontEndStartLoadsTheIndexAndItsStopSavesIt) {
-  const char* previous = std::getenv("XDG_DATA_DIRS");
-  const std::string saved = previous ? previous : "";
-  ::setenv("XDG_DATA_DIRS", t.path().c_str(), 1);
+  ozv_test::ScopedEnv dataDirs("XDG_DATA_DIRS", t.path().string());
   file_shell_path_cache_clear();
   char data[MAX_PATH];
   ASSERT_EQ(file_shell_path_make(SHELL_FOLDER_COMMON_APPDATA, data, sizeof data, nullptr, nullptr), 0);
@@ -174,11 +173,6 @@ TEST_F(FilelistIndexTest, TheFrontEndStartLoadsTheIndexAndItsStopSavesIt) {
   std::string real = std::string(data) + "\\SceneryIndexes\\FilelistIndex.dat";
   std::replace(real.begin(), real.end(), '\\', '/');
   EXPECT_TRUE(fs::exists(real)) << real;
-  if (previous) {
-    ::setenv("XDG_DATA_DIRS", saved.c_str(), 1);
-  } else {
-    ::unsetenv("XDG_DATA_DIRS");
-  }
   file_shell_path_cache_clear();
 }
 

@@ -16,6 +16,7 @@
 #include "core/src/scenery/fe.h"
 #include "tests/core/src/api/file_fixture.h"
 #include "tests/support/report_capture.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ TEST_F(StartupTest, AnAnswerWithTheEndBitExitsWithOneAtOnceOnlyDuringStartUp) {
       ::testing::ExitedWithCode(2), "");
   // During start-up: the cache folder cannot be made (a file is in its way).
   TempFolder shared;
-  ::setenv("XDG_DATA_DIRS", shared.path().c_str(), 1);
+  ozv_test::ScopedEnv dataDirs("XDG_DATA_DIRS", shared.path().string());
   file_shell_path_cache_clear();
   char data[260];
   ASSERT_EQ(file_shell_path_make(4, data, sizeof data, nullptr, nullptr), 0);
@@ -123,7 +124,6 @@ TEST_F(StartupTest, AnAnswerWithTheEndBitExitsWithOneAtOnceOnlyDuringStartUp) {
       },
       ::testing::ExitedWithCode(1), "");
   file_shell_path_cache_clear();
-  ::unsetenv("XDG_DATA_DIRS");
   g_answer = 1;
   EXPECT_EQ(fe_alert(2933, "x", 8), 1u);
 }
