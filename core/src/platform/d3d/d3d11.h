@@ -43,6 +43,7 @@ constexpr UINT D3D11_BIND_RENDER_TARGET = 0x20;
 constexpr UINT D3D11_BIND_DEPTH_STENCIL = 0x40;
 constexpr UINT D3D11_CPU_ACCESS_WRITE = 0x10000;
 constexpr UINT D3D11_CPU_ACCESS_READ = 0x20000;
+constexpr UINT D3D11_RESOURCE_MISC_TEXTURECUBE = 0x4;
 
 enum D3D11_MAP : std::uint32_t {
   D3D11_MAP_READ = 1,
@@ -126,7 +127,9 @@ enum D3D11_PRIMITIVE_TOPOLOGY : std::uint32_t {
 enum D3D11_SRV_DIMENSION : std::uint32_t {
   D3D11_SRV_DIMENSION_UNKNOWN = 0,
   D3D11_SRV_DIMENSION_TEXTURE2D = 4,
-  D3D11_SRV_DIMENSION_TEXTURE2DMS = 6
+  D3D11_SRV_DIMENSION_TEXTURE2DARRAY = 5,
+  D3D11_SRV_DIMENSION_TEXTURE2DMS = 6,
+  D3D11_SRV_DIMENSION_TEXTURECUBE = 9
 };
 enum D3D11_RTV_DIMENSION : std::uint32_t { D3D11_RTV_DIMENSION_TEXTURE2D = 4 };
 enum D3D11_DSV_DIMENSION : std::uint32_t { D3D11_DSV_DIMENSION_TEXTURE2D = 3 };
@@ -173,10 +176,24 @@ struct D3D11_TEX2D_SRV {
   UINT MostDetailedMip;
   UINT MipLevels;
 };
+struct D3D11_TEX2D_ARRAY_SRV {
+  UINT MostDetailedMip;
+  UINT MipLevels;
+  UINT FirstArraySlice;
+  UINT ArraySize;
+};
+struct D3D11_TEXCUBE_SRV {
+  UINT MostDetailedMip;
+  UINT MipLevels;
+};
 struct D3D11_SHADER_RESOURCE_VIEW_DESC {
   DXGI_FORMAT Format;
   D3D11_SRV_DIMENSION ViewDimension;
-  D3D11_TEX2D_SRV Texture2D;
+  union {
+    D3D11_TEX2D_SRV Texture2D;
+    D3D11_TEX2D_ARRAY_SRV Texture2DArray;
+    D3D11_TEXCUBE_SRV TextureCube;
+  };
 };
 struct D3D11_RENDER_TARGET_VIEW_DESC {
   DXGI_FORMAT Format;
@@ -533,10 +550,15 @@ struct GlStateSnapshot {
 GlStateSnapshot gl_state_snapshot(ID3D11DeviceContext* context);
 
 // Test readback: a texture's mip level as tightly packed rows of its own
-// texel size (4 bytes for the 8-bit colour formats, depth as floats), or a
-// buffer's bytes. E_INVALIDARG for a format the readback does not know.
+// texel size (4 bytes for the 8-bit colour formats, depth as floats), block
+// formats as their blocks, or a buffer's bytes. E_INVALIDARG for a format
+// the readback does not know.
 HRESULT ReadTexture2D(ID3D11DeviceContext* context, ID3D11Texture2D* texture, UINT mip,
                       std::vector<std::uint8_t>* bytes);
+// The same for one array slice (a cube's face); with `decode` a block
+// format comes back as bytes red, green, blue, alpha decoded by the driver.
+HRESULT ReadTexture2DSlice(ID3D11DeviceContext* context, ID3D11Texture2D* texture, UINT mip, UINT slice,
+                           bool decode, std::vector<std::uint8_t>* bytes);
 HRESULT ReadBuffer(ID3D11DeviceContext* context, ID3D11Buffer* buffer, std::vector<std::uint8_t>* bytes);
 
 }  // namespace plat::d3d

@@ -177,16 +177,13 @@ void ID3D11DeviceContext::UpdateSubresource(ID3D11Resource* resource, UINT subre
     if (buffer->m_desc.Usage == D3D11_USAGE_DEFAULT && data)
       glNamedBufferSubData(buffer->m_gl, 0, buffer->m_desc.ByteWidth, data);
   } else if (auto* texture = dynamic_cast<ID3D11Texture2D*>(resource)) {
-    const GlTextureFormat f = gl_texture_format(texture->m_desc.Format);
-    if (texture->m_desc.Usage != D3D11_USAGE_DEFAULT || f.compressed || subresource >= texture->m_desc.MipLevels ||
-        !data)
+    const D3D11_TEXTURE2D_DESC& d = texture->m_desc;
+    // Subresources count the levels of slice 0 first, then slice 1 ...
+    if (d.Usage != D3D11_USAGE_DEFAULT || d.SampleDesc.Count > 1 || !data ||
+        subresource >= std::uint64_t(d.MipLevels) * d.ArraySize)
       return;
-    const GLsizei w = static_cast<GLsizei>(texture->m_desc.Width >> subresource ?: 1);
-    const GLsizei h = static_cast<GLsizei>(texture->m_desc.Height >> subresource ?: 1);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowPitch ? static_cast<GLint>(rowPitch / f.bytes) : 0);
-    glTextureSubImage2D(texture->m_gl, static_cast<GLint>(subresource), 0, 0, w, h, f.format, f.type, data);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    gl_upload_level(texture->m_gl, texture->m_target, d, subresource % d.MipLevels, subresource / d.MipLevels, data,
+                    rowPitch);
   }
 }
 
@@ -542,21 +539,33 @@ GlStateSnapshot gl_state_snapshot(ID3D11DeviceContext* context) {
 
 HRESULT ReadTexture2D(ID3D11DeviceContext* context, ID3D11Texture2D* texture, UINT mip,
                       std::vector<std::uint8_t>* bytes) {
+  return ReadTexture2DSlice(context, texture, mip, 0, false, bytes);
+}
+
+HRESULT ReadTexture2DSlice(ID3D11DeviceContext* context, ID3D11Texture2D* texture, UINT mip, UINT slice, bool decode,
+                           std::vector<std::uint8_t>* bytes) {
   D3D11_TEXTURE2D_DESC d;
   texture->GetDesc(&d);
   const GlTextureFormat f = gl_texture_format(d.Format);
-  if (!bytes || f.compressed || !f.internal || d.SampleDesc.Count > 1 || mip >= d.MipLevels) return E_INVALIDARG;
+  if (!bytes || !f.internal || d.SampleDesc.Count > 1 || mip >= d.MipLevels || slice >= d.ArraySize) return E_INVALIDARG;
   ID3D11Device* device = nullptr;
   context->GetDevice(&device);
   gl_make_current(device->GlSide());
   device->Release();
-  const std::size_t w = d.Width >> mip ? d.Width >> mip : 1, h = d.Height >> mip ? d.Height >> mip : 1;
-  const GLenum format = f.depth ? GL_DEPTH_COMPONENT : f.format;
-  const GLenum type = f.depth ? GL_FLOAT : f.type;
-  bytes->assign(w * h * f.bytes, 0);
+  const GLsizei w = static_cast<GLsizei>(d.Width >> mip ? d.Width >> mip : 1);
+  const GLsizei h = static_cast<GLsizei>(d.Height >> mip ? d.Height >> mip : 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glGetTextureImage(texture->GlName(), static_cast<GLint>(mip), format, type, static_cast<GLsizei>(bytes->size()),
-                    bytes->data());
+  if (f.compressed && !decode) {
+    bytes->assign(std::size_t((w + 3) / 4) * std::size_t((h + 3) / 4) * f.bytes, 0);
+    glGetCompressedTextureSubImage(texture->GlName(), static_cast<GLint>(mip), 0, 0, static_cast<GLint>(slice), w, h, 1,
+                                   static_cast<GLsizei>(bytes->size()), bytes->data());
+  } else {
+    const GLenum format = f.depth ? GL_DEPTH_COMPONENT : f.compressed ? GL_RGBA : f.format;
+    const GLenum type = f.depth ? GL_FLOAT : f.compressed ? GL_UNSIGNED_BYTE : f.type;
+    bytes->assign(std::size_t(w) * std::size_t(h) * (f.compressed ? 4 : f.bytes), 0);
+    glGetTextureSubImage(texture->GlName(), static_cast<GLint>(mip), 0, 0, static_cast<GLint>(slice), w, h, 1, format,
+                         type, static_cast<GLsizei>(bytes->size()), bytes->data());
+  }
   return glGetError() == GL_NO_ERROR ? S_OK : E_FAIL;
 }
 

@@ -1,5 +1,6 @@
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/src/platform/d3d/d3d11.h"
 #include "core/src/platform/d3d/d3dcompiler.h"
@@ -48,6 +49,40 @@ bool texture_compatible(const GlTextureFormat& a, const GlTextureFormat& b) {
 void gl_make_current(const Gl* gl) {
   if (gl && eglGetCurrentContext() != gl->context)
     eglMakeCurrent(gl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, gl->context);
+}
+
+void gl_upload_level(std::uint32_t name, std::uint32_t target, const D3D11_TEXTURE2D_DESC& d, UINT mip, UINT slice,
+                     const void* data, UINT rowPitch) {
+  const GlTextureFormat f = gl_texture_format(d.Format);
+  const GLsizei w = static_cast<GLsizei>(d.Width >> mip ? d.Width >> mip : 1);
+  const GLsizei h = static_cast<GLsizei>(d.Height >> mip ? d.Height >> mip : 1);
+  const bool array = target == GL_TEXTURE_2D_ARRAY;
+  if (f.compressed) {
+    // Rows of 4 x 4 blocks; a wider pitch is packed tight first (GL reads
+    // block data only as one run).
+    const std::size_t rowBytes = std::size_t((w + 3) / 4) * f.bytes, rows = std::size_t((h + 3) / 4);
+    std::vector<std::uint8_t> packed;
+    if (rowPitch > rowBytes) {
+      packed.resize(rowBytes * rows);
+      for (std::size_t r = 0; r < rows; ++r)
+        std::memcpy(&packed[r * rowBytes], static_cast<const std::uint8_t*>(data) + r * rowPitch, rowBytes);
+      data = packed.data();
+    }
+    const GLsizei size = static_cast<GLsizei>(rowBytes * rows);
+    if (array)
+      glCompressedTextureSubImage3D(name, static_cast<GLint>(mip), 0, 0, static_cast<GLint>(slice), w, h, 1, f.internal,
+                                    size, data);
+    else
+      glCompressedTextureSubImage2D(name, static_cast<GLint>(mip), 0, 0, w, h, f.internal, size, data);
+    return;
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, rowPitch ? static_cast<GLint>(rowPitch / f.bytes) : 0);
+  if (array)
+    glTextureSubImage3D(name, static_cast<GLint>(mip), 0, 0, static_cast<GLint>(slice), w, h, 1, f.format, f.type, data);
+  else
+    glTextureSubImage2D(name, static_cast<GLint>(mip), 0, 0, w, h, f.format, f.type, data);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
 GlTextureFormat gl_texture_format(DXGI_FORMAT format) {
@@ -321,42 +356,41 @@ HRESULT ID3D11Device::CreateTexture2D(const D3D11_TEXTURE2D_DESC* desc, const D3
                                       ID3D11Texture2D** out) {
   if (!desc || desc->Width == 0 || desc->Height == 0 || desc->Width > 16384 || desc->Height > 16384) return E_INVALIDARG;
   const GlTextureFormat f = gl_texture_format(desc->Format);
-  if (!f.internal || desc->ArraySize > 1) return E_INVALIDARG;
+  const UINT slices = desc->ArraySize;
+  const bool cube = (desc->MiscFlags & D3D11_RESOURCE_MISC_TEXTURECUBE) != 0;
+  if (!f.internal || slices == 0 || slices > 2048) return E_INVALIDARG;
+  if (cube && (slices % 6 != 0 || desc->Width != desc->Height)) return E_INVALIDARG;
   UINT full = 1;
   for (UINT w = desc->Width > desc->Height ? desc->Width : desc->Height; w > 1; w >>= 1) ++full;
   const UINT mips = desc->MipLevels == 0 ? full : desc->MipLevels;
   const UINT samples = desc->SampleDesc.Count == 0 ? 1 : desc->SampleDesc.Count;
-  if (mips > full || (samples > 1 && mips != 1) || (desc->Usage == D3D11_USAGE_IMMUTABLE && !initial)) return E_INVALIDARG;
+  if (mips > full || (samples > 1 && (mips != 1 || slices > 1)) || (desc->Usage == D3D11_USAGE_IMMUTABLE && !initial))
+    return E_INVALIDARG;
+  // Render and depth targets are attached as plain 2-D textures.
+  if (slices > 1 && (desc->BindFlags & (D3D11_BIND_RENDER_TARGET | D3D11_BIND_DEPTH_STENCIL))) return E_INVALIDARG;
   if (!out) return S_FALSE;
   gl_make_current(m_gl);
   D3D11_TEXTURE2D_DESC d = *desc;
   d.MipLevels = mips;
-  d.ArraySize = 1;
   d.SampleDesc.Count = samples;
   auto* t = new ID3D11Texture2D(this, d);
-  t->m_target = samples > 1 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
+  // Every array, cubes included, is a 2-D array in GL, so that views of any
+  // shape (cube, array, one slice) can be made of it.
+  t->m_target = samples > 1 ? GL_TEXTURE_2D_MULTISAMPLE : slices > 1 ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D;
   glCreateTextures(t->m_target, 1, &t->m_gl);
   if (samples > 1) {
     glTextureStorage2DMultisample(t->m_gl, static_cast<GLsizei>(samples), f.internal, static_cast<GLsizei>(d.Width),
                                   static_cast<GLsizei>(d.Height), GL_TRUE);
+  } else if (slices > 1) {
+    glTextureStorage3D(t->m_gl, static_cast<GLsizei>(mips), f.internal, static_cast<GLsizei>(d.Width),
+                       static_cast<GLsizei>(d.Height), static_cast<GLsizei>(slices));
   } else {
     glTextureStorage2D(t->m_gl, static_cast<GLsizei>(mips), f.internal, static_cast<GLsizei>(d.Width),
                        static_cast<GLsizei>(d.Height));
   }
-  for (UINT level = 0; initial && level < mips && samples == 1; ++level) {
-    const D3D11_SUBRESOURCE_DATA& s = initial[level];
-    if (!s.pSysMem) continue;
-    const GLsizei w = static_cast<GLsizei>(d.Width >> level ? d.Width >> level : 1);
-    const GLsizei h = static_cast<GLsizei>(d.Height >> level ? d.Height >> level : 1);
-    if (f.compressed) {
-      const GLsizei size = ((w + 3) / 4) * ((h + 3) / 4) * static_cast<GLsizei>(f.bytes);
-      glCompressedTextureSubImage2D(t->m_gl, static_cast<GLint>(level), 0, 0, w, h, f.internal, size, s.pSysMem);
-    } else {
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glPixelStorei(GL_UNPACK_ROW_LENGTH, s.SysMemPitch ? static_cast<GLint>(s.SysMemPitch / f.bytes) : 0);
-      glTextureSubImage2D(t->m_gl, static_cast<GLint>(level), 0, 0, w, h, f.format, f.type, s.pSysMem);
-      glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    }
+  for (UINT sub = 0; initial && samples == 1 && sub < mips * slices; ++sub) {
+    const D3D11_SUBRESOURCE_DATA& s = initial[sub];
+    if (s.pSysMem) gl_upload_level(t->m_gl, t->m_target, d, sub % mips, sub / mips, s.pSysMem, s.SysMemPitch);
   }
   *out = t;
   return S_OK;
@@ -369,32 +403,67 @@ HRESULT ID3D11Device::CreateShaderResourceView(ID3D11Resource* resource, const D
   D3D11_TEXTURE2D_DESC td;
   texture->GetDesc(&td);
   if ((td.BindFlags & D3D11_BIND_SHADER_RESOURCE) == 0) return E_INVALIDARG;
+  const bool ms = td.SampleDesc.Count > 1;
+  const bool cube = (td.MiscFlags & D3D11_RESOURCE_MISC_TEXTURECUBE) != 0;
   D3D11_SHADER_RESOURCE_VIEW_DESC d{};
   if (desc) {
     d = *desc;
   } else {
     d.Format = td.Format;
-    d.ViewDimension = td.SampleDesc.Count > 1 ? D3D11_SRV_DIMENSION_TEXTURE2DMS : D3D11_SRV_DIMENSION_TEXTURE2D;
-    d.Texture2D = {0, td.MipLevels};
+    if (ms) {
+      d.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2DMS;
+    } else if (cube && td.ArraySize == 6) {
+      d.ViewDimension = D3D11_SRV_DIMENSION_TEXTURECUBE;
+      d.TextureCube = {0, td.MipLevels};
+    } else if (td.ArraySize > 1) {
+      d.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2DARRAY;
+      d.Texture2DArray = {0, td.MipLevels, 0, td.ArraySize};
+    } else {
+      d.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
+      d.Texture2D = {0, td.MipLevels};
+    }
   }
-  const bool ms = td.SampleDesc.Count > 1;
-  if (d.ViewDimension == D3D11_SRV_DIMENSION_TEXTURE2DMS) {
-    if (!ms) return E_INVALIDARG;
-    d.Texture2D = {0, 1};
-  } else if (d.ViewDimension != D3D11_SRV_DIMENSION_TEXTURE2D || ms) {
-    return E_INVALIDARG;
+  // The mip range and the slices the view covers, whatever its shape.
+  UINT first = 0, count = 1, *mostDetailed = &d.Texture2D.MostDetailedMip, *levels = &d.Texture2D.MipLevels;
+  GLenum target = GL_TEXTURE_2D;
+  switch (d.ViewDimension) {
+    case D3D11_SRV_DIMENSION_TEXTURE2DMS:
+      if (!ms) return E_INVALIDARG;
+      d.Texture2D = {0, 1};
+      target = GL_TEXTURE_2D_MULTISAMPLE;
+      break;
+    case D3D11_SRV_DIMENSION_TEXTURE2D:
+      if (ms || td.ArraySize != 1) return E_INVALIDARG;
+      break;
+    case D3D11_SRV_DIMENSION_TEXTURE2DARRAY:
+      if (ms || td.ArraySize == 1) return E_INVALIDARG;
+      if (d.Texture2DArray.ArraySize == 0xFFFFFFFFu) d.Texture2DArray.ArraySize = td.ArraySize - d.Texture2DArray.FirstArraySlice;
+      first = d.Texture2DArray.FirstArraySlice;
+      count = d.Texture2DArray.ArraySize;
+      if (count == 0 || std::uint64_t(first) + count > td.ArraySize) return E_INVALIDARG;
+      mostDetailed = &d.Texture2DArray.MostDetailedMip;
+      levels = &d.Texture2DArray.MipLevels;
+      target = GL_TEXTURE_2D_ARRAY;
+      break;
+    case D3D11_SRV_DIMENSION_TEXTURECUBE:
+      if (ms || !cube) return E_INVALIDARG;
+      count = 6;
+      mostDetailed = &d.TextureCube.MostDetailedMip;
+      levels = &d.TextureCube.MipLevels;
+      target = GL_TEXTURE_CUBE_MAP;
+      break;
+    default: return E_INVALIDARG;
   }
-  if (d.Texture2D.MipLevels == 0xFFFFFFFFu) d.Texture2D.MipLevels = td.MipLevels - d.Texture2D.MostDetailedMip;
-  if (d.Texture2D.MipLevels == 0 || std::uint64_t(d.Texture2D.MostDetailedMip) + d.Texture2D.MipLevels > td.MipLevels)
-    return E_INVALIDARG;
+  if (*levels == 0xFFFFFFFFu) *levels = *mostDetailed < td.MipLevels ? td.MipLevels - *mostDetailed : 0;
+  if (*levels == 0 || std::uint64_t(*mostDetailed) + *levels > td.MipLevels) return E_INVALIDARG;
   if (!texture_compatible(gl_texture_format(d.Format), gl_texture_format(td.Format))) return E_INVALIDARG;
   if (!out) return S_FALSE;
   gl_make_current(m_gl);
   auto* v = new ID3D11ShaderResourceView(this, texture, d);
-  v->m_target = ms ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
+  v->m_target = target;
   glGenTextures(1, &v->m_gl);
-  glTextureView(v->m_gl, v->m_target, texture->GlName(), gl_texture_format(td.Format).internal,
-                d.Texture2D.MostDetailedMip, d.Texture2D.MipLevels, 0, 1);
+  glTextureView(v->m_gl, v->m_target, texture->GlName(), gl_texture_format(td.Format).internal, *mostDetailed, *levels,
+                first, count);
   *out = v;
   return S_OK;
 }

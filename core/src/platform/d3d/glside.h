@@ -31,6 +31,11 @@ struct GlTextureFormat {
   bool depth;
 };
 GlTextureFormat gl_texture_format(DXGI_FORMAT format);
+// Fills one whole level of one slice of a texture (a 2-D texture or a 2-D
+// array) from rows `rowPitch` bytes apart (0: tight); block formats take
+// rows of 4 x 4 blocks.
+void gl_upload_level(std::uint32_t name, std::uint32_t target, const D3D11_TEXTURE2D_DESC& desc, UINT mip, UINT slice,
+                     const void* data, UINT rowPitch);
 
 struct GlVertexFormat {
   GLint size;  // 0: not a vertex format here

@@ -198,3 +198,126 @@ TEST(D3D11Layer, VertexBuffersMeetTheProgramBySemanticAndEachStageHasItsOwnRegis
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes of one level of a w x h texture: 4 per texel, or per 4 x 4 block.
+std::vector<std::uint8_t> level_bytes(DXGI_FORMAT format, UINT w, UINT h, std::uint8_t seed) {
+  const std::size_t n = format == DXGI_FORMAT_R8G8B8A8_UNORM ? std::size_t(w) * h * 4
+                                                              : std::size_t((w + 3) / 4) * ((h + 3) / 4) *
+                                                                    (format == DXGI_FORMAT_BC1_UNORM ? 8 : 16);
+  std::vector<std::uint8_t> v(n);
+  for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>(seed * 31 + i * 7);
+  return v;
+}
+
+TEST(D3D11Layer, ArraysAndCubesTakeEveryLevelOfEverySliceAndBlockFormatsTheirBlocks) {
+  auto& s = d3d_shared();
+  struct Case {
+    DXGI_FORMAT format;
+    UINT size, mips, slices, misc, padding;
+  };
+  const Case cases[] = {
+      {DXGI_FORMAT_R8G8B8A8_UNORM, 8, 4, 6, D3D11_RESOURCE_MISC_TEXTURECUBE, 0},
+      {DXGI_FORMAT_R8G8B8A8_UNORM, 8, 2, 1, 0, 12},
+      {DXGI_FORMAT_BC1_UNORM, 16, 5, 1, 0, 8},  // levels below 4 x 4 still take a whole block
+      {DXGI_FORMAT_BC2_UNORM, 8, 2, 6, D3D11_RESOURCE_MISC_TEXTURECUBE, 0},
+      {DXGI_FORMAT_BC3_UNORM, 8, 1, 3, 0, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "format " << c.format << " slices " << c.slices);
+    const D3D11_TEXTURE2D_DESC d{c.size, c.size, c.mips, c.slices, c.format, {1, 0}, D3D11_USAGE_DEFAULT,
+                                 D3D11_BIND_SHADER_RESOURCE, 0, c.misc};
+    ID3D11Texture2D* t = nullptr;
+    ASSERT_EQ(s.device->CreateTexture2D(&d, nullptr, &t), S_OK);
+    Ref<ID3D11Texture2D> texture(t);
+    for (UINT slice = 0; slice < c.slices; ++slice) {
+      for (UINT mip = 0; mip < c.mips; ++mip) {
+        const UINT w = c.size >> mip;
+        auto bytes = level_bytes(c.format, w, w, static_cast<std::uint8_t>(slice * 8 + mip));
+        // Rows given with a wider pitch arrive without the padding.
+        const UINT row = static_cast<UINT>(bytes.size() / (c.format == DXGI_FORMAT_R8G8B8A8_UNORM ? w : (w + 3) / 4));
+        std::vector<std::uint8_t> padded;
+        for (std::size_t r = 0; r * row < bytes.size(); ++r) {
+          padded.insert(padded.end(), bytes.begin() + r * row, bytes.begin() + (r + 1) * row);
+          padded.resize(padded.size() + c.padding, 0xEE);
+        }
+        s.context->UpdateSubresource(t, mip + slice * c.mips, nullptr, padded.data(), row + c.padding, 0);
+      }
+    }
+    for (UINT slice = 0; slice < c.slices; ++slice) {
+      for (UINT mip = 0; mip < c.mips; ++mip) {
+        std::vector<std::uint8_t> back;
+        ASSERT_EQ(plat::d3d::ReadTexture2DSlice(s.context, t, mip, slice, false, &back), S_OK);
+        EXPECT_EQ(back, level_bytes(c.format, c.size >> mip, c.size >> mip, static_cast<std::uint8_t>(slice * 8 + mip)))
+            << "slice " << slice << " mip " << mip;
+      }
+    }
+    ID3D11ShaderResourceView* v = nullptr;
+    ASSERT_EQ(s.device->CreateShaderResourceView(t, nullptr, &v), S_OK);
+    D3D11_SHADER_RESOURCE_VIEW_DESC vd;
+    v->GetDesc(&vd);
+    EXPECT_EQ(vd.ViewDimension, c.misc ? D3D11_SRV_DIMENSION_TEXTURECUBE
+                                       : c.slices > 1 ? D3D11_SRV_DIMENSION_TEXTURE2DARRAY
+                                                      : D3D11_SRV_DIMENSION_TEXTURE2D);
+    v->Release();
+  }
+}
+
+TEST(D3D11Layer, ThreeColourBlackOfABc1BlockDecodesTransparent) {
+  auto& s = d3d_shared();
+  // colour0 <= colour1 selects three colours and black-transparent for index 3.
+  const std::uint8_t block[8] = {0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  const D3D11_TEXTURE2D_DESC d{4, 4, 1, 1, DXGI_FORMAT_BC1_UNORM, {1, 0}, D3D11_USAGE_DEFAULT,
+                               D3D11_BIND_SHADER_RESOURCE, 0, 0};
+  const D3D11_SUBRESOURCE_DATA init{block, 8, 0};
+  ID3D11Texture2D* t = nullptr;
+  ASSERT_EQ(s.device->CreateTexture2D(&d, &init, &t), S_OK);
+  std::vector<std::uint8_t> rgba;
+  ASSERT_EQ(plat::d3d::ReadTexture2DSlice(s.context, t, 0, 0, true, &rgba), S_OK);
+  ASSERT_EQ(rgba.size(), 64u);
+  EXPECT_EQ(rgba[3], 0);
+  EXPECT_EQ(rgba[0], 0);
+  t->Release();
+}
+
+TEST(D3D11Layer, TextureShapesTheLayerCannotMakeAreRefused) {
+  auto& s = d3d_shared();
+  struct Case {
+    const char* what;
+    UINT w, h, slices, misc, bind, samples;
+    D3D11_SRV_DIMENSION view;  // UNKNOWN: the texture itself is refused
+  };
+  const Case cases[] = {
+      {"no slices", 8, 8, 0, 0, D3D11_BIND_SHADER_RESOURCE, 1, D3D11_SRV_DIMENSION_UNKNOWN},
+      {"cube of five", 8, 8, 5, D3D11_RESOURCE_MISC_TEXTURECUBE, D3D11_BIND_SHADER_RESOURCE, 1,
+       D3D11_SRV_DIMENSION_UNKNOWN},
+      {"cube not square", 8, 4, 6, D3D11_RESOURCE_MISC_TEXTURECUBE, D3D11_BIND_SHADER_RESOURCE, 1,
+       D3D11_SRV_DIMENSION_UNKNOWN},
+      {"array target", 8, 8, 2, 0, D3D11_BIND_RENDER_TARGET, 1, D3D11_SRV_DIMENSION_UNKNOWN},
+      {"multisampled array", 8, 8, 2, 0, D3D11_BIND_SHADER_RESOURCE, 4, D3D11_SRV_DIMENSION_UNKNOWN},
+      {"2-D view of an array", 8, 8, 6, 0, D3D11_BIND_SHADER_RESOURCE, 1, D3D11_SRV_DIMENSION_TEXTURE2D},
+      {"cube view of a plain array", 8, 8, 6, 0, D3D11_BIND_SHADER_RESOURCE, 1, D3D11_SRV_DIMENSION_TEXTURECUBE},
+      {"array view of one texture", 8, 8, 1, 0, D3D11_BIND_SHADER_RESOURCE, 1, D3D11_SRV_DIMENSION_TEXTURE2DARRAY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const D3D11_TEXTURE2D_DESC d{c.w, c.h, 1, c.slices, DXGI_FORMAT_R8G8B8A8_UNORM, {c.samples, 0},
+                                 D3D11_USAGE_DEFAULT, c.bind, 0, c.misc};
+    ID3D11Texture2D* t = nullptr;
+    if (c.view == D3D11_SRV_DIMENSION_UNKNOWN) {
+      EXPECT_EQ(s.device->CreateTexture2D(&d, nullptr, &t), E_INVALIDARG);
+      EXPECT_EQ(t, nullptr);
+      continue;
+    }
+    ASSERT_EQ(s.device->CreateTexture2D(&d, nullptr, &t), S_OK);
+    D3D11_SHADER_RESOURCE_VIEW_DESC vd{};
+    vd.Format = d.Format;
+    vd.ViewDimension = c.view;
+    vd.Texture2DArray = {0, 1, 0, 1};
+    EXPECT_EQ(s.device->CreateShaderResourceView(t, &vd, nullptr), E_INVALIDARG);
+    t->Release();
+  }
+}
+
+}  // namespace
