@@ -369,6 +369,11 @@ HRESULT ID3D11Device::CreateTexture2D(const D3D11_TEXTURE2D_DESC* desc, const D3
   // Render and depth targets are attached as plain 2-D textures.
   if (slices > 1 && (desc->BindFlags & (D3D11_BIND_RENDER_TARGET | D3D11_BIND_DEPTH_STENCIL))) return E_INVALIDARG;
   if (!out) return S_FALSE;
+  *out = nullptr;
+  if (d3d_test_hooks().failNextCreateTexture > 0) {
+    --d3d_test_hooks().failNextCreateTexture;
+    return E_OUTOFMEMORY;
+  }
   gl_make_current(m_gl);
   D3D11_TEXTURE2D_DESC d = *desc;
   d.MipLevels = mips;
