@@ -19,5 +19,5 @@ class BareG2DDevice : public G2DBaseDevice {
   int CopyDataToBuffer(HG2DBUFFER, const void*, std::uint32_t) override { return 0; }
   int IsBufferValid(HG2DBUFFER) override { return 0; }
   void InvalidateBuffer(HG2DBUFFER) override {}
-  int TextureDeviceRequest(G2DTextureHandle*, std::uint32_t) override { return 0; }
+  int TextureDeviceRequest(std::uint32_t, std::uint32_t) override { return 0; }
 };

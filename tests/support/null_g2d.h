@@ -61,9 +61,9 @@ class NullG2D : public IG2D {
   int DrawTextW(std::int32_t x, std::int32_t y, const wchar_t* text, std::uint32_t argb) override { return {}; }
   int DrawTextWithFont(void* font, std::int32_t x, std::int32_t y, const char* text, std::uint32_t argb) override { return {}; }
   int IsTextureReady(G2DTextureHandle* texture) override { return {}; }
-  int TextureUse(G2DTextureHandle* texture) override { return {}; }
+  int TextureUse(const char* name, const std::uint32_t* paths, std::uint32_t pathCount, std::uint32_t fallbackRGBA, std::uint32_t stage, std::uint32_t* handleHint) override { return {}; }
   int QueryTextureUnsupported(std::uint32_t format) override { return {}; }
-  int PrimeTexture(G2DTextureHandle* texture) override { return {}; }
+  int PrimeTexture(G2DTextureHandle* texture, std::uint32_t mip) override { return {}; }
   G2DTextureHandle* GetTexture(std::uint32_t stage) override { return {}; }
   void SetState(std::uint32_t kind, std::uintptr_t arg) override {}
   void GetState(std::uint32_t kind, void* out) override {}
@@ -167,7 +167,7 @@ class NullG2D : public IG2D {
   void SetLight(std::uint32_t index, const struct G2DLIGHT* light) override {}
   void InvalidateDeviceTextures() override {}
   int PrepareDraw(std::uint32_t primType, std::uint32_t vertexType, std::uint32_t flags, std::uint32_t userMemory) override { return {}; }
-  int TextureDeviceRequest(G2DTextureHandle* texture, std::uint32_t stage) override { return {}; }
+  int TextureDeviceRequest(std::uint32_t stage, std::uint32_t mip) override { return {}; }
   IG2DOcclusionQuery* CreateG2DOcclusionQuery() override { return {}; }
   void UpdateTransform() override {}
 };

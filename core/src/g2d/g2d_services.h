@@ -53,6 +53,7 @@ class IG2DMaterial;
 class IG2DTexture;
 class IG2D;
 class CTextureManager;
+struct G2DMATERIAL;
 
 // The light values of the sky for the current frame, in the device's
 // convention: directions point away from the source; a zero block when the
@@ -138,6 +139,9 @@ struct G2dServices {
   // The back end's texture manager (its textures carry device copies), made
   // by g2d_init_texture_manager; null entry: no texture manager.
   CTextureManager* (*TextureManagerCreate)() = nullptr;
+  // The material's own test of its seventh texture stage: non-zero when its
+  // emissive mode takes a texture. Empty: that stage is never used.
+  int (*MaterialEmissiveTextured)(const G2DMATERIAL* material) = nullptr;
   // scenedb_work: one work step of the scenery database loader; the work
   // still pending.
   DWORD (*ScenedbWork)() = nullptr;

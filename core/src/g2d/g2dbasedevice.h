@@ -186,10 +186,11 @@ class G2DBaseDevice : public IG2D {
   int DrawTextFace(const char*, std::int32_t, std::int32_t, const char*, std::uint32_t) override;
   int DrawTextW(std::int32_t, std::int32_t, const wchar_t*, std::uint32_t) override;
   int DrawTextWithFont(void*, std::int32_t, std::int32_t, const char*, std::uint32_t) override;
-  int IsTextureReady(G2DTextureHandle*) override { return 0; }
-  int TextureUse(G2DTextureHandle*) override { return static_cast<int>(G2D_FAILED); }
+  int IsTextureReady(G2DTextureHandle* texture) override;
+  int TextureUse(const char* name, const std::uint32_t* paths, std::uint32_t pathCount, std::uint32_t fallbackRGBA,
+                 std::uint32_t stage, std::uint32_t* handleHint) override;
   int QueryTextureUnsupported(std::uint32_t) override { return static_cast<int>(G2D_FAILED); }
-  int PrimeTexture(G2DTextureHandle*) override { return static_cast<int>(G2D_FAILED); }
+  int PrimeTexture(G2DTextureHandle* texture, std::uint32_t mip) override;
   G2DTextureHandle* GetTexture(std::uint32_t stage) override;
   void SetState(std::uint32_t kind, std::uintptr_t arg) override;
   void GetState(std::uint32_t kind, void* out) override;
@@ -336,6 +337,11 @@ class G2DBaseDevice : public IG2D {
 
   // Texture level of detail of a stage.
   std::uint32_t UComputeMip(std::uint32_t stage);
+  // Makes the texture or render target of a stage (70..) ready for drawing;
+  // true when it is.
+  bool PrimeDeviceTexture(std::uint32_t stage);
+  // Whether textures are uploaded as soon as they are asked for.
+  bool TextureLoadNow() const { return m_bTextureLoadNow; }
   // The device's texture filter as a sampler filter code.
   std::uint32_t GetFilterCode() const;
 
@@ -406,8 +412,8 @@ class G2DBaseDevice : public IG2D {
   void ReportNoShaderManager();
   void RebuildProjection() { UpdateProjectionMatrix(m_pTargetWindow); }
   // The device copies of the textures a material record uses, made ready for
-  // drawing; false while any is not ready. The base keeps no device copies.
-  virtual bool PrimeMaterialTextures(const G2DMATERIAL*) { return true; }
+  // drawing; false while any is not ready.
+  virtual bool PrimeMaterialTextures(const G2DMATERIAL* material);
   void UpdateLightingMaterial(std::uint32_t vertexType);
   void SetCurrentMaterial(IG2DMaterial* material);
   bool EnsureTransformScratch(std::uint32_t count);

@@ -120,10 +120,15 @@ class IG2D {
   virtual int DrawTextW(std::int32_t x, std::int32_t y, const wchar_t* text, std::uint32_t argb) = 0;
   virtual int DrawTextWithFont(void* font, std::int32_t x, std::int32_t y, const char* text,
                                std::uint32_t argb) = 0;
+  // Non-zero when the handle's texture has a copy on this device.
   virtual int IsTextureReady(G2DTextureHandle* texture) = 0;
-  virtual int TextureUse(G2DTextureHandle* texture) = 0;
+  // Binds a texture by name and search-path ids to a stage (70..77); the
+  // hint carries the handle found last time. 0, or -1 on failure.
+  virtual int TextureUse(const char* name, const std::uint32_t* paths, std::uint32_t pathCount,
+                         std::uint32_t fallbackRGBA, std::uint32_t stage, std::uint32_t* handleHint) = 0;
   virtual int QueryTextureUnsupported(std::uint32_t format) = 0;
-  virtual int PrimeTexture(G2DTextureHandle* texture) = 0;
+  // Asks for the handle's texture at a level; 0 when it is usable, else -1.
+  virtual int PrimeTexture(G2DTextureHandle* texture, std::uint32_t mip) = 0;
   virtual G2DTextureHandle* GetTexture(std::uint32_t stage) = 0;
   virtual void SetState(std::uint32_t kind, std::uintptr_t arg) = 0;
   virtual void GetState(std::uint32_t kind, void* out) = 0;
@@ -250,7 +255,8 @@ class IG2D {
   // for vertex lists in memory, 0 for buffers.
   virtual int PrepareDraw(std::uint32_t primType, std::uint32_t vertexType, std::uint32_t flags,
                           std::uint32_t userMemory) = 0;
-  virtual int TextureDeviceRequest(G2DTextureHandle* texture, std::uint32_t stage) = 0;
+  // Asks the texture of a stage (0..8) for a level on this device.
+  virtual int TextureDeviceRequest(std::uint32_t stage, std::uint32_t mip) = 0;
   // The back end's query object; null when it has none.
   virtual IG2DOcclusionQuery* CreateG2DOcclusionQuery() = 0;
   virtual void UpdateTransform() = 0;

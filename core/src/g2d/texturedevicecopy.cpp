@@ -9,6 +9,7 @@
 #include "core/src/g2d/ig2d.h"
 #include "core/src/g2d/texture.h"
 #include "core/src/g2d/texturemanager.h"
+#include "core/src/scenery/bglstate_iface.h"
 
 OZV_DBG_OBJ(0);
 
@@ -165,6 +166,11 @@ void CTexture::DeviceRequest(IG2D* device, std::uint32_t mip, bool immediate) {
   if (a >= TEXTURE_ADAPTERS) return;
   const DWORD request = std::min<DWORD>({m_uMaxRequestedMip[a], mip, MinLog2(this)});
   m_uMaxRequestedMip[a] = request;
+  const DWORD key = g_uBglColorKey;
+  if (m_dwFlags & TEXTURE_FLAG_DEFAULT_PALETTE)
+    SetColorkey(key);
+  else if (key && (m_dwFlags & TEXTURE_FLAG_PALETTE) && (m_dwFlags & TEXTURE_FLAG_ALPHA_NONE))
+    SetColorkey(key);
   if (!immediate) return;
   if (!IsOnDevice(a)) {
     UpdateDeviceTextureSecondPass(device, m_dwLastUpdateFrame[a] + 1);

@@ -3,6 +3,7 @@
 
 #include "core/src/api/debugr.h"
 #include "core/src/g2d/d3d10/d3d10formattables.h"
+#include "core/src/g2d/g2dbasedevice.h"
 #include "core/src/g2d/ig2d.h"
 #include "core/src/g2d/swizzler.h"
 
@@ -198,3 +199,21 @@ CTexture* D3D10TextureManager::CreateTexture() {
 void D3D10TextureManager::DestroyTexture(CTexture* texture) { delete texture; }
 
 CTextureManager* d3d10_texture_manager_create() { return new D3D10TextureManager; }
+
+int d3d10_texture_device_request(G2DBaseDevice* device, std::uint32_t stage, std::uint32_t mip) {
+  if (!device) return -1;
+  if (stage >= kMaxSimultaneousTextures) {
+    OZV_ASSERT_MSG(false, "uTexture < kMaxSimultaneousTextures");
+    return -1;
+  }
+  const TextureStage& s = device->Stage(stage);
+  if (s.isRenderTarget || !s.texture) return 0;
+  CMaterial* material = static_cast<CAssociation*>(s.texture)->GetMaterial();
+  if (!material) return 0;
+  CTexture* texture = material->GetTexture();
+  material->Release();
+  if (!texture) return 0;
+  texture->DeviceRequest(device, mip, device->TextureLoadNow());
+  texture->Release();
+  return 0;
+}

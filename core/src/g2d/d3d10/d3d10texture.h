@@ -58,3 +58,9 @@ class D3D10TextureManager final : public CTextureManager {
 
 // The back end's manager factory (the graphics start-up's TextureManagerCreate).
 CTextureManager* d3d10_texture_manager_create();
+
+class G2DBaseDevice;
+// The back-end device's TextureDeviceRequest: the texture a stage (0..8)
+// holds is asked for the level on the device, uploaded at once when the
+// device loads textures immediately. 0, or -1 for a bad stage.
+int d3d10_texture_device_request(G2DBaseDevice* device, std::uint32_t stage, std::uint32_t mip);
