@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/src/platform/com/comtypes.h"
 #include "core/src/platform/sys/wintypes.h"
 
 class IG2D;
@@ -20,11 +21,26 @@ struct G2DMATERIAL {
   float power;
 };
 
-// A counted texture object.
-class IG2DTexture {
+// A counted texture object that materials and drawing code hold: it names
+// a texture (by name and search paths, or by an existing handle) and binds
+// it to a texture stage right before a draw.
+inline constexpr IID IID_IG2DTexture = {0x82DDD1CE, 0xAD8C, 0x4731, {0xB7, 0xBB, 0x02, 0xBB, 0xAD, 0x6C, 0xFD, 0x5F}};
+class IG2DTexture : public IUnknown {
  public:
-  virtual void AddRef() = 0;
-  virtual void Release() = 0;
+  // At most 16 search-path ids.
+  virtual bool SetTextureSearchPaths(const std::uint32_t* paths, std::uint32_t count) = 0;
+  virtual bool SetTextureName(const char* name) = 0;
+  virtual void SetFallbackRGBA(std::uint32_t rgba) = 0;
+  // Binds the texture to a stage (70..77) of the device; true when bound.
+  virtual bool PrepareToRender(IG2D* device, std::uint32_t stage) = 0;
+  // An unnamed slot; every texture answers 0.
+  virtual std::uint32_t Reserved() = 0;
+  // The object's own array (valid until the paths are set again).
+  virtual void GetTextureSearchPaths(const std::uint32_t** paths, std::uint32_t* count) = 0;
+  virtual const char* GetTextureName() = 0;
+  virtual std::uint32_t GetFallbackRGBA() = 0;
+  // The hash of the description (name, paths, fallback colour).
+  virtual std::uint32_t GetHash() = 0;
 
  protected:
   ~IG2DTexture() = default;

@@ -29,8 +29,18 @@ inline Log g_log;
 class RecordingTexture : public IG2DTexture {
  public:
   int refs = 1;
-  void AddRef() override { ++refs; }
-  void Release() override { --refs; }
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return static_cast<ULONG>(++refs); }
+  ULONG Release() override { return static_cast<ULONG>(--refs); }
+  bool SetTextureSearchPaths(const std::uint32_t*, std::uint32_t) override { return false; }
+  bool SetTextureName(const char*) override { return false; }
+  void SetFallbackRGBA(std::uint32_t) override {}
+  bool PrepareToRender(IG2D*, std::uint32_t) override { return false; }
+  std::uint32_t Reserved() override { return 0; }
+  void GetTextureSearchPaths(const std::uint32_t**, std::uint32_t*) override {}
+  const char* GetTextureName() override { return ""; }
+  std::uint32_t GetFallbackRGBA() override { return 0; }
+  std::uint32_t GetHash() override { return 0; }
 };
 
 class RecordingHandle : public G2DTextureHandle {
