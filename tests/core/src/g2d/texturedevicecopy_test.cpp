@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/src/g2d/texturemanager.h"
+#include "core/src/scenery/bglstate_iface.h"
 #include "tests/core/src/g2d/texture_doubles.h"
 #include "tests/support/null_g2d.h"
 #include "tests/support/report_capture.h"
@@ -284,6 +285,45 @@ TEST_F(DeviceCopyTest, RandomRequestsKeepTheCountersAndLevelsTrue) {
     ASSERT_EQ(g_uDeviceTextureActiveNeeded[kAdapter], alloc);
     ASSERT_EQ(g_uDeviceTextureActiveCount[kAdapter], count);
     ASSERT_EQ(copies, count);
+  }
+}
+
+TEST_F(DeviceCopyTest, PaletteTexturesFollowTheDrawingStatesColourKeyWhenAskedFor) {
+  std::uint32_t opaque[256];
+  std::fill(opaque, opaque + 256, 0xFF102030u);
+  struct Case {
+    const char* what;
+    DWORD format;
+    bool ownPalette;
+    DWORD keyBefore;  // set through an earlier request, 0 for none
+    std::uint16_t key;
+    DWORD colorkey;
+    DWORD alpha;
+  };
+  const Case cases[] = {
+      {"default palette takes the key", IMG_8_BIT_INDEXED, false, 0, 0x1234, 0x1234, TEXTURE_FLAG_ALPHA_COLORKEY},
+      {"default palette drops a key for none", IMG_8_BIT_INDEXED, false, 0x1234, 0, 0, TEXTURE_FLAG_ALPHA_NONE},
+      {"own opaque palette takes a key", IMG_8_BIT_INDEXED, true, 0, 0x0777, 0x0777, TEXTURE_FLAG_ALPHA_COLORKEY},
+      {"own palette keeps its key without one", IMG_8_BIT_INDEXED, true, 0x0777, 0, 0x0777,
+       TEXTURE_FLAG_ALPHA_COLORKEY},
+      {"no palette, no key", IMG_32_BIT, false, 0, 0x1234, 0, TEXTURE_FLAG_ALPHA_NONE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* t = static_cast<RecordingTexture*>(manager.CreateTexture());
+    const std::uint32_t bytes = c.format == IMG_32_BIT ? 1024 : 256;
+    IMAGE_EX image = heap_image(c.format, 16, 16, bytes);
+    ASSERT_EQ(t->InitTexture(&image, c.ownPalette ? opaque : nullptr, c.ownPalette ? 256 : 0, 0, 0, 0), 0);
+    if (c.keyBefore) {
+      g_uBglColorKey = static_cast<std::uint16_t>(c.keyBefore);
+      t->DeviceRequest(&device, 0, false);
+    }
+    g_uBglColorKey = c.key;
+    t->DeviceRequest(&device, 0, false);
+    g_uBglColorKey = 0;
+    EXPECT_EQ(t->GetColorkey(), c.colorkey);
+    EXPECT_EQ(t->GetFlags() & TEXTURE_FLAG_ALPHA_MASK, c.alpha);
+    t->Release();
   }
 }
 
