@@ -3,6 +3,7 @@
 
 #include "core/src/api/debugr.h"
 #include "core/src/g2d/d3d10/d3d10formattables.h"
+#include "core/src/g2d/d3d10/d3d10shaderbinder.h"
 #include "core/src/g2d/g2dbasedevice.h"
 #include "core/src/g2d/ig2d.h"
 #include "core/src/g2d/swizzler.h"
@@ -187,7 +188,12 @@ ID3D11ShaderResourceView* D3D10Texture::GetShaderResourceView(std::uint32_t adap
 
 // ---------------------------------------------------------------------------
 
-D3D10TextureManager::~D3D10TextureManager() { FreeAllTextures(); }
+D3D10TextureManager::D3D10TextureManager() { g_D3D10ViewServices.TextureView = &d3d10_texture_view; }
+
+D3D10TextureManager::~D3D10TextureManager() {
+  if (g_D3D10ViewServices.TextureView == &d3d10_texture_view) g_D3D10ViewServices.TextureView = nullptr;
+  FreeAllTextures();
+}
 
 CTexture* D3D10TextureManager::CreateTexture() {
   auto* texture = new D3D10Texture(this);
@@ -216,4 +222,26 @@ int d3d10_texture_device_request(G2DBaseDevice* device, std::uint32_t stage, std
   texture->DeviceRequest(device, mip, device->TextureLoadNow());
   texture->Release();
   return 0;
+}
+
+ID3D11ShaderResourceView* d3d10_texture_view(G2DBaseDevice* device, G2DTextureHandle* handle, bool cube) {
+  if (!device || !handle) return nullptr;
+  const std::uint32_t adapter = device->GetDeviceIndex();
+  if (adapter >= TEXTURE_ADAPTERS) {
+    OZV_ASSERT_MSG(false, "nAdapter < LENGTHOF(m_spD3D10ShaderResourceView)");
+    return nullptr;
+  }
+  CMaterial* material = static_cast<CAssociation*>(handle)->GetMaterial();
+  if (!material) return nullptr;
+  CTexture* texture = material->GetTexture();
+  material->Release();
+  if (!texture) return nullptr;
+  texture->DeviceRequest(device, 0, device->TextureLoadNow());
+  ID3D11ShaderResourceView* view = nullptr;
+  // A view of the other shape would meet a sampler of the wrong kind.
+  auto* own = dynamic_cast<D3D10Texture*>(texture);
+  if (own && ((texture->GetFlags() & TEXTURE_FLAG_CUBE) != 0) == cube) view = own->GetShaderResourceView(adapter);
+  if (view) view->AddRef();
+  texture->Release();
+  return view;
 }

@@ -49,8 +49,10 @@ class D3D10Texture : public CTexture {
 
 // The back end's texture manager: every texture is a D3D10Texture from
 // its pool.
+// While it lives, the shader binders reach texture views through it.
 class D3D10TextureManager final : public CTextureManager {
  public:
+  D3D10TextureManager();
   ~D3D10TextureManager() override;
   CTexture* CreateTexture() override;
   void DestroyTexture(CTexture* texture) override;
@@ -64,3 +66,9 @@ class G2DBaseDevice;
 // holds is asked for the level on the device, uploaded at once when the
 // device loads textures immediately. 0, or -1 for a bad stage.
 int d3d10_texture_device_request(G2DBaseDevice* device, std::uint32_t stage, std::uint32_t mip);
+class G2DTextureHandle;
+// The view of a handle's texture on the device's adapter with a reference
+// for the caller, the texture asked for at level 0 first (made at once when
+// the device loads textures immediately); null while it has no copy, or
+// when a cube is asked of a plain texture or the other way round.
+ID3D11ShaderResourceView* d3d10_texture_view(G2DBaseDevice* device, G2DTextureHandle* handle, bool cube);

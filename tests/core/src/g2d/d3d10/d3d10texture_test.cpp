@@ -8,6 +8,8 @@
 
 #include "core/src/api/apimem.h"
 #include "core/src/g2d/d3d10/d3d10formattables.h"
+#include "core/src/g2d/d3d10/d3d10shaderbinder.h"
+#include "core/src/g2d/g2dstates.h"
 #include "core/src/platform/d3d/d3dcompiler.h"
 #include "core/src/platform/tex/blockcodec.h"
 #include "tests/core/src/g2d/d3d10/d3d10_test_device.h"
@@ -347,6 +349,46 @@ TEST_F(D3D10TextureTest, AShaderSamplingALevelSeesThatLevelAndTransparentBlackOf
   sampler->Release();
   vs->Release();
   ps->Release();
+}
+
+TEST_F(D3D10TextureTest, BindersAndStagesReachATexturesCopyThroughItsHandle) {
+  CMaterialManager materials;
+  g_pMaterialManager = &materials;
+  g_pTextureManager = &manager;
+  EXPECT_EQ(g_D3D10ViewServices.TextureView, &d3d10_texture_view);
+  IMAGE_EX image{};
+  image.img.format = IMG_32_BIT;
+  image.img.dim = IPOINT{16, 16};
+  CAssociation* handle = g2d_texture_create_ex(&image, nullptr, 0, 0, 0);
+  ASSERT_NE(handle, nullptr);
+  CMaterial* material = handle->GetMaterial();
+  auto* texture = static_cast<D3D10Texture*>(material->GetTexture());
+  material->Release();
+
+  // Asked for, but made only at the next frame step unless loads are immediate.
+  EXPECT_EQ(d3d10_texture_view(device.get(), handle, false), nullptr);
+  device->SetState(G2DSTATE_TEXTURE_LOAD_NOW, 1);
+  ID3D11ShaderResourceView* view = d3d10_texture_view(device.get(), handle, false);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view, texture->GetShaderResourceView(0));
+  view->Release();
+  EXPECT_EQ(d3d10_texture_view(device.get(), handle, true), nullptr) << "no cube view of a plain texture";
+
+  // A stage's request reaches the texture it holds.
+  texture->ReleaseDeviceTexture(0);
+  device->SetState(G2DSTATE_TEXTURE0, reinterpret_cast<std::uintptr_t>(static_cast<G2DTextureHandle*>(handle)));
+  EXPECT_EQ(d3d10_texture_device_request(device.get(), 0, 0), 0);
+  EXPECT_TRUE(texture->IsOnDevice(0));
+  {
+    ExpectReports expect({{DEBUGR_LEVEL_ASSERT, "uTexture < kMaxSimultaneousTextures"}});
+    EXPECT_EQ(d3d10_texture_device_request(device.get(), 9, 0), -1);
+  }
+  device->SetState(G2DSTATE_TEXTURE0, 0);
+  device->SetState(G2DSTATE_TEXTURE_LOAD_NOW, 0);
+  texture->Release();
+  g2d_texture_free(handle, 0);
+  g_pTextureManager = nullptr;
+  g_pMaterialManager = nullptr;
 }
 
 }  // namespace
