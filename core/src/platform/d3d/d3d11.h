@@ -534,7 +534,8 @@ struct D3D11TestHooks {
   std::uint32_t failNextCreateBuffer = 0; // CreateBuffer answers E_OUTOFMEMORY while > 0
   std::uint32_t failNextCreateState = 0;  // the four state creations, likewise
   std::uint32_t failNextCreateTexture = 0;  // CreateTexture2D, likewise (a lost device)
-  std::uint32_t textureUpdates = 0;       // texture subresources filled by UpdateSubresource
+  bool recordTextureUpdates = false;      // while set, textureUpdates lists the subresources
+  std::vector<UINT> textureUpdates;       // UpdateSubresource filled, in order
   std::vector<std::string> annotations;   // "+name" per begin, "-" per end
   bool noAnnotationInterface = false;     // the context then refuses the query
 };

@@ -182,7 +182,7 @@ void ID3D11DeviceContext::UpdateSubresource(ID3D11Resource* resource, UINT subre
     if (d.Usage != D3D11_USAGE_DEFAULT || d.SampleDesc.Count > 1 || !data ||
         subresource >= std::uint64_t(d.MipLevels) * d.ArraySize)
       return;
-    ++d3d_test_hooks().textureUpdates;
+    if (d3d_test_hooks().recordTextureUpdates) d3d_test_hooks().textureUpdates.push_back(subresource);
     gl_upload_level(texture->m_gl, texture->m_target, d, subresource % d.MipLevels, subresource / d.MipLevels, data,
                     rowPitch);
   }

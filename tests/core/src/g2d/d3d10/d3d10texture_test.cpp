@@ -59,6 +59,8 @@ class D3D10TextureTest : public D3D10Test {
   void SetUp() override {
     D3D10Test::SetUp();
     device = make_d3d_device(0);
+    plat::d3d::d3d_test_hooks().recordTextureUpdates = true;
+    plat::d3d::d3d_test_hooks().textureUpdates.clear();
     ClearCounters();
     for (std::uint32_t i = 0; i < 256; ++i) palette[i] = 0xFF000000u | (i * 0x9E3779B1u & 0xFFFFFF);
   }
@@ -67,6 +69,8 @@ class D3D10TextureTest : public D3D10Test {
     ClearCounters();
     ctx()->ClearState();
     device.reset();
+    plat::d3d::d3d_test_hooks().recordTextureUpdates = false;
+    plat::d3d::d3d_test_hooks().textureUpdates.clear();
     D3D10Test::TearDown();
   }
   static void ClearCounters() {
@@ -168,7 +172,13 @@ TEST_F(D3D10TextureTest, EveryLevelOfEveryFormatReadsBackAsItsReference) {
 
 TEST_F(D3D10TextureTest, ACopyStartingAtALevelHoldsTheImageLevelsFromThereInFaceOrder) {
   D3D10Texture* t = Make(IMG_32_BIT, 16, 4, TEXTURE_FLAG_HASMIPMAP | TEXTURE_FLAG_USEMIPMAP | TEXTURE_FLAG_CUBE);
+  auto& hooks = plat::d3d::d3d_test_hooks();
+  hooks.textureUpdates.clear();
   Frame(t, 2);
+  // Every level of face 0, then of face 1 ...: subresources 0 to 17 in turn.
+  std::vector<UINT> order(18);
+  for (UINT i = 0; i < 18; ++i) order[i] = i;
+  EXPECT_EQ(hooks.textureUpdates, order);
   ASSERT_TRUE(t->IsOnDevice(0));
   D3D11_TEXTURE2D_DESC desc;
   t->GetDeviceTexture(0)->GetDesc(&desc);
@@ -204,17 +214,17 @@ TEST_F(D3D10TextureTest, MipmapsAskedForWithoutAChainGiveOneLevelForGood) {
 TEST_F(D3D10TextureTest, ChangedTexelsMakeTheNextLoadSendEveryLevelOfEveryFace) {
   D3D10Texture* t = Make(IMG_32_BIT, 8, 3, TEXTURE_FLAG_HASMIPMAP | TEXTURE_FLAG_USEMIPMAP | TEXTURE_FLAG_CUBE);
   auto& hooks = plat::d3d::d3d_test_hooks();
-  hooks.textureUpdates = 0;
+  hooks.textureUpdates.clear();
   Frame(t, 0);
-  EXPECT_EQ(hooks.textureUpdates, 24u);
+  EXPECT_EQ(hooks.textureUpdates.size(), 24u);
   Frame(t, 0);
-  EXPECT_EQ(hooks.textureUpdates, 24u) << "an unchanged copy is not sent again";
+  EXPECT_EQ(hooks.textureUpdates.size(), 24u) << "an unchanged copy is not sent again";
   IMAGE_EX image{};
   ASSERT_EQ(t->LockMipMap(&image, 3, 0, 5), 0);
   std::memset(image.img.image, 0x5A, 4);
   t->Unlock(TEXTURE_UNLOCK_CHANGED);
   Frame(t, 0);
-  EXPECT_EQ(hooks.textureUpdates, 48u);
+  EXPECT_EQ(hooks.textureUpdates.size(), 48u);
   EXPECT_EQ(Back(t, 3, 5), (std::vector<std::uint8_t>{0x5A, 0x5A, 0x5A, 0x5A}));
   t->Release();
 }
