@@ -136,8 +136,8 @@ struct G2dServices {
   // CTextureManager::BeginFrame's four update counters set to 1: the next
   // frames update pending device textures.
   void (*TextureManagerRequestUpdates)() = nullptr;
-  // The back end's texture manager (its textures carry device copies), made
-  // by g2d_init_texture_manager; null entry: no texture manager.
+  // A replacement of the back end's texture manager for g2d_init_texture_manager
+  // (tests); empty: the Direct3D back end's own.
   CTextureManager* (*TextureManagerCreate)() = nullptr;
   // The material's own test of its seventh texture stage: non-zero when its
   // emissive mode takes a texture. Empty: that stage is never used.

@@ -6,6 +6,7 @@
 #include "core/src/api/clock.h"
 #include "core/src/api/config/config.h"
 #include "core/src/api/debugr.h"
+#include "core/src/g2d/d3d10/d3d10texture.h"
 #include "core/src/g2d/displaydevicemanager.h"
 #include "core/src/g2d/g2d_services.h"
 #include "core/src/g2d/g2dbasedevice.h"
@@ -191,7 +192,8 @@ void g2d_init_texture_manager() {
   OZV_ASSERT_MSG(g_pDisplayDeviceManager != nullptr, "DisplayDeviceManagerSgl::Exists()");
   g_bTextureSSE2 = __builtin_cpu_supports("sse2");
   // The back end's manager: its textures carry the device copies.
-  g_pTextureManager = g_G2dServices.TextureManagerCreate ? g_G2dServices.TextureManagerCreate() : nullptr;
+  g_pTextureManager =
+      g_G2dServices.TextureManagerCreate ? g_G2dServices.TextureManagerCreate() : d3d10_texture_manager_create();
   if (!g_pTextureManager) {
     OZV_TRACE(DEBUGR_LEVEL_TRACE, "g2d_init_texture_manager: no texture manager\n");
     return;

@@ -58,7 +58,7 @@ class D3D10TextureManager final : public CTextureManager {
   void DestroyTexture(CTexture* texture) override;
 };
 
-// The back end's manager factory (the graphics start-up's TextureManagerCreate).
+// The back end's manager, as the texture start-up makes it.
 CTextureManager* d3d10_texture_manager_create();
 
 class G2DBaseDevice;

@@ -11,6 +11,7 @@
 #include "core/src/api/apiapp.h"
 #include "core/src/api/artassetreload.h"
 #include "core/src/api/chain/chain.h"
+#include "core/src/g2d/d3d10/d3d10texture.h"
 #include "core/src/g2d/displaydevicemanager.h"
 #include "core/src/g2d/g2d_services.h"
 #include "core/src/g2d/g2dbasedevice.h"
@@ -237,11 +238,14 @@ TEST(TextureManagerStartup, CallsBeforeStartUpAnswerNothing) {
   IMAGE_EX image;
   EXPECT_EQ(g2d_texture_create_ex(&image, "x", 0, 0, 0), nullptr);
   g2d_texture_free(nullptr, 0);
-  // Without the back end's manager start-up makes nothing.
+  // Without a replacement start-up makes the Direct3D back end's manager.
+  ozv_test::ScopedSettingsFile settings;
   TScopedServices<G2dServices> none(g_G2dServices, {});
   NoDevices devices;
   g_pDisplayDeviceManager = &devices;
   g2d_init_texture_manager();
+  EXPECT_NE(dynamic_cast<D3D10TextureManager*>(g_pTextureManager), nullptr);
+  g2d_deinit_texture_manager();
   EXPECT_EQ(g_pTextureManager, nullptr);
   g_pDisplayDeviceManager = nullptr;
 }
