@@ -86,6 +86,9 @@ class IG2DMaterial {
 // The shader manager a device draws through (not owned by the device).
 class G2DD3D10ShaderManager {
  public:
+  // The cache file of post-process shader `index` made from `sourceFile`, in
+  // a static buffer the next call overwrites (d3d10/d3d10shadercache.cpp).
+  static const char* pPPShaderCacheName(const char* sourceFile, std::uint32_t index);
   virtual void EnsureLoaded() = 0;
   virtual int IsLoaded() = 0;
   virtual int LoadAll(IG2D* device) = 0;

@@ -5,6 +5,7 @@
 
 #include "core/src/api/debugr.h"
 #include "core/src/api/files/filepath.h"
+#include "core/src/api/text/apistr.h"
 #include "core/src/api/text/resstring.h"
 #include "core/src/include/tvector.h"
 #include "core/src/platform/shell/folders.h"
@@ -22,6 +23,11 @@ char szAppPath[MAX_PATH];
 namespace {
 
 constexpr std::uint32_t kAppFolderNumber = 0x80000000u;
+// Compiled shaders are a per-user cache, not data every user shares: kind 4
+// with this sub-folder lies in the user's cache folder ($XDG_CACHE_HOME/ozv).
+constexpr std::uint32_t kCacheFolderNumber = 0x80000001u;
+const char kShaderCacheFolder[] = "Shaders10";
+const char kCacheProgramFolder[] = "ozv";
 constexpr std::size_t kPathMax = MAX_PATH;
 
 const char kMakerFolder[] = "Rivode Davev";
@@ -76,6 +82,13 @@ int shell_folder(int kind, std::uint32_t nFolder, std::string& path) {
   }
   if (kind == SHELL_FOLDER_APPLICATION) {
     path = szAppPath;
+  } else if (nFolder == kCacheFolderNumber) {
+    char szPath[MAX_PATH];
+    if (FAILED(plat::shell::SHGetFolderPathA(nullptr, plat::shell::CSIDL_INTERNET_CACHE | plat::shell::CSIDL_FLAG_CREATE,
+                                             nullptr, 0, szPath)))
+      return -1;
+    path = szPath;
+    if (!join_below(path, kCacheProgramFolder)) return -1;
   } else {
     char szPath[MAX_PATH];
     if (FAILED(plat::shell::SHGetFolderPathA(nullptr, static_cast<int>(nFolder) | plat::shell::CSIDL_FLAG_CREATE,
@@ -143,12 +156,15 @@ int file_shell_path_make(int kind, char* buffer, std::uint32_t size, const char*
     FOLDERS_ASSERT_TEXT(false, "FALSE");
     kind = SHELL_FOLDER_APPLICATION;
   }
-  const std::uint32_t nFolder =
-      kind == SHELL_FOLDER_APPLICATION ? kAppFolderNumber : static_cast<std::uint32_t>(kFolderOfKind[kind]);
+  const std::string sub = resource_text_arg(subFolder);
+  const bool shaderCache =
+      kind == SHELL_FOLDER_COMMON_APPDATA && string_compare_ignore_case(sub.c_str(), kShaderCacheFolder) == 0;
+  const std::uint32_t nFolder = kind == SHELL_FOLDER_APPLICATION ? kAppFolderNumber
+                                : shaderCache                    ? kCacheFolderNumber
+                                                                 : static_cast<std::uint32_t>(kFolderOfKind[kind]);
   std::string szPath;
   if (shell_folder(kind, nFolder, szPath) != 0) return -1;
 
-  const std::string sub = resource_text_arg(subFolder);
   if (!sub.empty() && !join_below(szPath, sub)) return -1;
 
   if (!is_folder(szPath.c_str())) {

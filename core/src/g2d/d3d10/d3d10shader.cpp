@@ -70,6 +70,31 @@ std::uint32_t D3D10Shader::TypeFromFileName(const char* fileName) {
   return TYPE_NONE;
 }
 
+bool D3D10Shader::SourceStamp(const char* fileName, std::uint64_t* size, std::int64_t* time) {
+  std::uint64_t bytes = 0;
+  if (!plat::d3d::source_stamp(fileName, &bytes, time)) return false;
+  // Compile gives the compiler the source with its terminating zero.
+  if (size) *size = bytes + 1;
+  return true;
+}
+
+void D3D10Shader::SwapProgram(D3D10Shader& other) {
+  OZV_ASSERT(m_uType == other.m_uType);
+  if (m_uType != other.m_uType || this == &other) return;
+  std::swap(m_bInitialized, other.m_bInitialized);
+  std::swap(m_fileName, other.m_fileName);
+  std::swap(m_entryPoint, other.m_entryPoint);
+  std::swap(m_pByteCode, other.m_pByteCode);
+  std::swap(m_pDevice, other.m_pDevice);
+  std::swap(m_pContext, other.m_pContext);
+  std::swap(m_resources, other.m_resources);
+  std::swap(m_nProfile, other.m_nProfile);
+  std::swap(m_macros, other.m_macros);
+  std::swap(m_compileErrors, other.m_compileErrors);
+  std::swap(m_lastMismatch, other.m_lastMismatch);
+  SwapStageObject(other);
+}
+
 std::int32_t D3D10Shader::Begin(const char* name, const char* entryPoint, const D3D10MacroList* macros,
                                 ID3D11Device* device, ID3D11DeviceContext* context) {
   OZV_ASSERT(!m_bInitialized);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/src/g2d/d3d10/d3d10shaderinput.h"
@@ -55,6 +56,13 @@ class D3D10Shader {
   bool HasInput(const D3D10ShaderInput& input) const;
   std::uint32_t GetType() const { return m_uType; }
   static std::uint32_t TypeFromFileName(const char* fileName);
+  // The source size and time a compile of the file records in its byte
+  // code; false when the source cannot be read.
+  static bool SourceStamp(const char* fileName, std::uint64_t* size, std::int64_t* time);
+  // Exchanges the whole program (byte code, bindings, stage object) with a
+  // shader of the same stage: a reload compiles into a fresh object and
+  // swaps only on success, so pointers held to this one stay valid.
+  void SwapProgram(D3D10Shader& other);
 
   virtual std::int32_t _Initialize() = 0;
   virtual void _Activate() = 0;
@@ -89,6 +97,7 @@ class D3D10Shader {
   virtual void SetShaderResource(UINT slot, ID3D11ShaderResourceView* view) = 0;
   virtual void SetSampler(UINT slot, ID3D11SamplerState* sampler) = 0;
   virtual void ReleaseStageObject() = 0;
+  virtual void SwapStageObject(D3D10Shader& other) = 0;
 
   std::uint32_t m_uType;
   bool m_bInitialized = false;
@@ -127,6 +136,9 @@ class D3D10StageShader : public D3D10Shader {
   void ReleaseStageObject() override {
     if (m_pObject) m_pObject->Release();
     m_pObject = nullptr;
+  }
+  void SwapStageObject(D3D10Shader& other) override {
+    std::swap(m_pObject, static_cast<D3D10StageShader&>(other).m_pObject);
   }
   Object* m_pObject = nullptr;
 };

@@ -99,6 +99,16 @@ HRESULT make_blob(const void* bytes, std::size_t size, ID3DBlob** out) {
 
 }  // namespace
 
+bool source_stamp(const char* sourceName, std::uint64_t* size, std::int64_t* time) {
+  if (!sourceName || !*sourceName) return false;
+  const std::string real = plat::shell::path_real(sourceName);
+  struct stat st {};
+  if (real.empty() || ::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (size) *size = static_cast<std::uint64_t>(st.st_size);
+  if (time) *time = st.st_mtime;
+  return true;
+}
+
 int stage_from_target(const char* target) {
   if (!target) return -1;
   static const char* const kTargets[] = {"vs_5_0", "gs_5_0", "ps_5_0", "cs_5_0"};

@@ -144,6 +144,9 @@ bool blob_parse(const void* data, std::size_t size, BlobView* out, const char** 
 // The blob of a program (words) for a stage and source.
 std::vector<std::uint8_t> blob_build(const std::vector<std::uint32_t>& spirv, std::uint32_t stage,
                                      std::uint64_t sourceSize, std::int64_t sourceTime);
+// The size and last-write time (seconds since 1970) of a source file, in
+// the units a blob records them; false when the file cannot be read.
+bool source_stamp(const char* sourceName, std::uint64_t* size, std::int64_t* time);
 // The stage a target profile names ("vs_5_0" ...), or -1.
 int stage_from_target(const char* target);
 

@@ -147,6 +147,9 @@ HRESULT SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, char* path) {
     case CSIDL_COMMON_APPDATA:
       real = common_data_dir();
       break;
+    case CSIDL_INTERNET_CACHE:
+      real = base_dir("XDG_CACHE_HOME", "/.cache");
+      break;
     default:
       return E_INVALIDARG;
   }

@@ -13,6 +13,7 @@ constexpr int CSIDL_APPDATA = 26;          // XDG_CONFIG_HOME
 constexpr int CSIDL_LOCAL_APPDATA = 28;    // XDG_DATA_HOME
 constexpr int CSIDL_COMMON_APPDATA = 35;   // first writable XDG_DATA_DIRS entry, else XDG_DATA_HOME
 constexpr int CSIDL_MYPICTURES = 39;       // XDG_PICTURES_DIR
+constexpr int CSIDL_INTERNET_CACHE = 32;   // XDG_CACHE_HOME: the user's caches
 constexpr int CSIDL_FLAG_CREATE = 0x8000;
 
 // SHGetFolderPath: the folder as a program path ('\' separated from the
