@@ -36,7 +36,9 @@ cbuffer PPConstants
     float  TonemapperShapeA;
     float  TonemapperShapeB;
     float  TonemapperInputOffset; //  96
-    float3 PPReserved;
+    float  PPReserved0;           // 100..108: reserved
+    float  PPReserved1;
+    float  PPReserved2;
     float4 ToneMapHue;            // 112; 128 bytes in all
 };
 

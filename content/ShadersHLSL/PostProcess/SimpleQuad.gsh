@@ -13,7 +13,9 @@ cbuffer GsQuadCb
 {
     float4 QuadColour;
     float  QuadDepth;
-    float3 QuadPad;     // whole 16-byte rows: 32 bytes
+    float  QuadPad0;    // whole 16-byte rows: 32 bytes
+    float  QuadPad1;
+    float  QuadPad2;
 };
 
 struct QuadVertex

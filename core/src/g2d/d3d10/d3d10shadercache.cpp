@@ -5,7 +5,6 @@
 
 #include "core/src/api/debugr.h"
 #include "core/src/api/files/filefolders.h"
-#include "core/src/api/util.h"
 #include "core/src/include/lebytes.h"
 #include "core/src/platform/d3d/d3dcompiler.h"
 #include "core/src/platform/shell/paths.h"
@@ -64,7 +63,7 @@ bool g2d_createShaderCacheFolder(const char* path) {
   return false;
 }
 
-std::uint32_t pp_shader_description(const char* sourceFile, const char* entryPoint, const D3D10MacroList& macros) {
+std::string pp_shader_description(const char* sourceFile, const char* entryPoint, const D3D10MacroList& macros) {
   std::string text = leaf_of(sourceFile);
   text += '\0';
   text += entryPoint ? entryPoint : "";
@@ -74,7 +73,7 @@ std::uint32_t pp_shader_description(const char* sourceFile, const char* entryPoi
     text += '=';
     text += m.Pair().Definition;
   }
-  return crc32_start(text.data(), static_cast<int>(text.size()));
+  return text;
 }
 
 bool pp_shader_cache_parse(const void* data, std::size_t size, const PPShaderCacheCheck& check, const void** code,
@@ -82,18 +81,23 @@ bool pp_shader_cache_parse(const void* data, std::size_t size, const PPShaderCac
   const char* dummy;
   if (!why) why = &dummy;
   LeReader r(data, size);
-  std::uint32_t magic = 0, version = 0, description = 0, length = 0;
+  std::uint32_t magic = 0, version = 0, descriptionLength = 0, length = 0;
   r.Read(&magic);
   r.Read(&version);
-  r.Read(&description);
+  r.Read(&descriptionLength);
   r.Read(&length);
   if (!r.Ok()) return *why = "cache file too short", false;
   if (magic != PP_SHADER_CACHE_MAGIC) return *why = "not a post-process cache file", false;
   if (version != PP_SHADER_CACHE_VERSION) return *why = "cache file of another version", false;
-  if (description != check.description) return *why = "cache file of another shader", false;
-  if (std::uint64_t(length) + PP_SHADER_CACHE_HEADER_SIZE != std::uint64_t(size))
+  // Sizes in 64 bits: a header's lengths must add up to the file's.
+  const std::uint64_t padded = (std::uint64_t(descriptionLength) + 3) & ~std::uint64_t(3);
+  if (PP_SHADER_CACHE_HEADER_SIZE + padded + length != std::uint64_t(size))
     return *why = "cache file size does not match", false;
-  const auto* bytes = static_cast<const std::uint8_t*>(data) + PP_SHADER_CACHE_HEADER_SIZE;
+  const auto* description = static_cast<const char*>(data) + PP_SHADER_CACHE_HEADER_SIZE;
+  if (check.description.size() != descriptionLength ||
+      std::memcmp(description, check.description.data(), descriptionLength) != 0)
+    return *why = "cache file of another shader", false;
+  const auto* bytes = static_cast<const std::uint8_t*>(data) + PP_SHADER_CACHE_HEADER_SIZE + padded;
   plat::d3d::BlobView view{};
   if (!plat::d3d::blob_parse(bytes, length, &view, why)) return false;
   if (view.header.stage != check.stage) return *why = "cache file of another stage", false;
@@ -105,13 +109,17 @@ bool pp_shader_cache_parse(const void* data, std::size_t size, const PPShaderCac
   return true;
 }
 
-std::vector<std::uint8_t> pp_shader_cache_build(const void* code, std::size_t size, std::uint32_t description) {
-  std::vector<std::uint8_t> out(PP_SHADER_CACHE_HEADER_SIZE + size);
+std::vector<std::uint8_t> pp_shader_cache_build(const void* code, std::size_t size, const std::string& description) {
+  const std::size_t padded = (description.size() + 3) & ~std::size_t(3);
+  std::vector<std::uint8_t> out(PP_SHADER_CACHE_HEADER_SIZE + padded + size);
   LeWriter w(out.data(), out.size());
   w.Write(PP_SHADER_CACHE_MAGIC);
   w.Write(PP_SHADER_CACHE_VERSION);
-  w.Write(description);
+  w.Write(static_cast<std::uint32_t>(description.size()));
   w.Write(static_cast<std::uint32_t>(size));
+  w.WriteBytes(description.data(), description.size());
+  static const std::uint8_t kZeros[4] = {};
+  w.WriteBytes(kZeros, padded - description.size());
   w.WriteBytes(code, size);
   OZV_ASSERT(w.Ok());
   return out;

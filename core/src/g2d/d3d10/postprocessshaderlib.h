@@ -1,9 +1,7 @@
-// The fixed, numbered set of compiled shaders of the full-screen passes, one
-// library per Direct3D device: quad and full-screen-triangle vertex
-// programs, the HDR and bloom programs, the luminance reduction and the
-// ambient-occlusion programs. Each comes from its cache file when that is
-// whole and current, else from its HLSL source, which rewrites the file.
-// Main thread only; users keep the shader pointers while the library lives.
+// The thirty compiled shaders of the full-screen passes, one library per
+// Direct3D device: quad and full-screen-triangle vertex programs, the HDR
+// and bloom programs, the luminance reduction and the ambient-occlusion
+// programs.
 #pragma once
 
 #include <atomic>
@@ -12,47 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/src/g2d/d3d10/d3d10shader.h"
-
-using vecMacro = D3D10MacroList;
-
-template <class Tag, std::size_t TNumShaders>
-class TShaderLibrary {
- public:
-  struct ShaderDesc {
-    std::string m_path;
-    std::string m_entryPoint;
-    vecMacro m_macros;
-  };
-
-  TShaderLibrary(ID3D11Device* pDevice, ID3D11DeviceContext* pContext);
-  virtual ~TShaderLibrary();
-  TShaderLibrary(const TShaderLibrary&) = delete;
-  TShaderLibrary& operator=(const TShaderLibrary&) = delete;
-
-  std::int32_t Initialize();
-  void Uninitialize();
-  // Borrowed; valid while the library lives.
-  D3D10Shader* Get(std::size_t index) const;
-  // Recompiles every shader from source in place; a shader whose source no
-  // longer compiles keeps its program.
-  void reloadShaders();
-
-  bool IsInitialized() const { return m_bInitialized; }
-  const ShaderDesc& GetDesc(std::size_t index) const { return m_vecShaderDesc[index]; }
-  static constexpr std::size_t Count() { return TNumShaders; }
-
- protected:
-  bool m_bInitialized = false;
-  ID3D11Device* m_pDevice;
-  ID3D11DeviceContext* m_pContext;
-  std::vector<D3D10Shader*> m_vecShader;
-  std::vector<ShaderDesc> m_vecShaderDesc;
-
- private:
-  D3D10Shader* LoadOrCompile(std::size_t n, std::int32_t* err);
-  void FreeShaders();
-};
+#include "core/src/g2d/d3d10/tshaderlibrary.h"
 
 struct PostProcess {};
 

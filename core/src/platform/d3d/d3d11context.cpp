@@ -440,7 +440,9 @@ bool ID3D11DeviceContext::PrepareDraw() {
   glVertexArrayElementBuffer(m_vao, m_ib.p ? m_ib.p->GlName() : 0);
   glBindVertexArray(m_vao);
   glBindProgramPipeline(m_pipeline);
-  return gl_topology(m_topology) != 0 && m_shaders[0].p != nullptr;
+  // GL_POINTS is 0: a known topology is told by its D3D value, not its GL one.
+  return m_topology >= D3D11_PRIMITIVE_TOPOLOGY_POINTLIST && m_topology <= D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP &&
+         m_shaders[0].p != nullptr;
 }
 
 void ID3D11DeviceContext::Draw(UINT vertexCount, UINT startVertex) {
