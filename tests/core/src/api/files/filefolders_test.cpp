@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/src/api/text/apistr.h"
 #include "core/src/api/text/languagestrings.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/report_capture.h"
@@ -31,6 +32,7 @@ class ShellFolderTest : public testing::Test {
     setenv("XDG_DATA_DIRS", (home + "/system").c_str(), 1);
     setenv("XDG_DOCUMENTS_DIR", (home + "/Docs").c_str(), 1);
     setenv("XDG_PICTURES_DIR", (home + "/Pics").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
     unsetenv("XDG_VIDEOS_DIR");
     file_shell_path_cache_clear();
     language_strings_free();
@@ -53,7 +55,7 @@ class ShellFolderTest : public testing::Test {
     return p;
   }
   static constexpr const char* kVars[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS",
-                                          "XDG_DOCUMENTS_DIR", "XDG_PICTURES_DIR", "XDG_VIDEOS_DIR"};
+                                          "XDG_DOCUMENTS_DIR", "XDG_PICTURES_DIR", "XDG_VIDEOS_DIR", "XDG_CACHE_HOME"};
   ozv_test::TempFolder m_home;
   std::vector<std::optional<std::string>> m_saved;
 };
@@ -84,6 +86,26 @@ TEST_F(ShellFolderTest, AllUsersDataUsesTheFirstWritableSystemDataFolder) {
   char buf[260];
   ASSERT_EQ(file_shell_path_make(SHELL_FOLDER_COMMON_APPDATA, buf, sizeof buf, nullptr, nullptr), 0);
   EXPECT_EQ(std::string(buf), program("system/Rivode Davev/Ozv"));
+}
+
+TEST_F(ShellFolderTest, CompiledShadersLieInTheUsersCacheFolder) {
+  fs::create_directories(m_home.path() / "system");
+  struct Case {
+    int kind;
+    const char* sub;
+    const char* expected;  // its folder is made, in the case first asked for
+  } const cases[] = {
+      {SHELL_FOLDER_COMMON_APPDATA, "Shaders10", "cache/ozv/Shaders10/PP_x"},
+      {SHELL_FOLDER_COMMON_APPDATA, "shaders10", "cache/ozv/Shaders10/PP_x"},
+      {SHELL_FOLDER_COMMON_APPDATA, "Shaders9", "system/Rivode Davev/Ozv/Shaders9/PP_x"},
+      {SHELL_FOLDER_APPDATA, "Shaders10", "config/Rivode Davev/Ozv/Shaders10/PP_x"},
+  };
+  for (const Case& c : cases) {
+    char buf[260];
+    ASSERT_EQ(file_shell_path_make(c.kind, buf, sizeof buf, c.sub, "PP_x"), 0) << c.expected;
+    EXPECT_EQ(string_compare_ignore_case(buf, program(c.expected).c_str()), 0) << buf;
+    EXPECT_TRUE(fs::is_directory(fs::path(m_home.path() / c.expected).parent_path())) << c.expected;
+  }
 }
 
 TEST_F(ShellFolderTest, DocumentsGetTheLanguageFolderName) {
