@@ -18,6 +18,9 @@ import sys
 # how several matching benchmarks combine, comparison, goal, unit.
 # The counter "real_time" is the benchmark's own time per iteration in ns.
 GOALS = [
+    ("Thirty post-process shaders from a warm cache vs a cold compile (speed ratio)",
+     "postprocess_bench", r"BM_PostProcessShaders_WarmCacheVsColdCompile.*", "ratio_cold_to_warm", min, ">=", 10.0,
+     "x"),
     ("Device-copy frame step over 10,000 idle textures",
      "texturedevice_bench", r"BM_BeginFrame_IdleTextures", "real_time", max, "<=", 500000.0, "ns"),
     ("Processor transform of 100,000 lit, fogged vertices",

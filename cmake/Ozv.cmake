@@ -93,6 +93,8 @@ function(ozv_bench area)
   target_compile_options(${area}_bench PRIVATE ${OZV_WARNINGS})
   target_include_directories(${area}_bench PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${area}_bench PRIVATE ${A_LIBS} benchmark::benchmark)
+  # Benchmarks that load the program's own content find content/ through this.
+  target_compile_definitions(${area}_bench PRIVATE OZV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_dependencies(benches ${area}_bench)
 endfunction()
 
