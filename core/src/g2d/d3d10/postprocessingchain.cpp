@@ -79,7 +79,9 @@ PostProcessingModuleCreator PostProcessingModule::Registrar::Find(const char* na
 
 bool PostProcessingModule::Registrar::Add(const char* name, PostProcessingModuleCreator creator) {
   Initialize();
-  const bool added = name && creator && registry().emplace(name, creator).second;
+  OZV_ASSERT(name && creator);
+  if (!name || !creator) return false;
+  const bool added = registry().emplace(name, creator).second;
   if (!added) OZV_ASSERT_MSG(false, "TVectorMap::Add: can't add duplicate keys to the map");
   return added;
 }

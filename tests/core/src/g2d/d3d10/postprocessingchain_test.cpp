@@ -232,6 +232,23 @@ TEST_F(PostProcessingChainTest, ReleasingStreamsStopsAtAnUnlockError) {
   EXPECT_EQ(block.GetStream(PPSB::STREAM_DEPTH).GetRenderTarget(), stranger);
 }
 
+TEST_F(PostProcessingChainTest, TheRegistryTakesEachNameOnce) {
+  const char* name = "RegistryTestModule";
+  EXPECT_EQ(PostProcessingModule::Registrar::Find(name), nullptr);
+  EXPECT_TRUE(PostProcessingModule::Registrar::Add(name, &LoneModule::Create));
+  EXPECT_EQ(PostProcessingModule::Registrar::Find(name), &LoneModule::Create);
+  {
+    ozv_test::ExpectReports expect({{DEBUGR_LEVEL_ASSERT, "can't add duplicate keys"}});
+    EXPECT_FALSE(PostProcessingModule::Registrar::Add(name, &SSAODouble::Create));
+  }
+  EXPECT_EQ(PostProcessingModule::Registrar::Find(name), &LoneModule::Create);
+  PostProcessingChain chain;
+  EXPECT_TRUE(chain.AddModule(&LoneModule::Create));
+  EXPECT_NE(chain.FindModule(name), nullptr);
+  PostProcessingModule::Registrar::ReplaceForTests(name, nullptr);
+  EXPECT_EQ(PostProcessingModule::Registrar::Find(name), nullptr);
+}
+
 TEST_F(PostProcessingChainTest, ViewportAndScissorCoverTheTarget) {
   PostProcessingChain chain;
   ASSERT_EQ(init(chain), 0);
