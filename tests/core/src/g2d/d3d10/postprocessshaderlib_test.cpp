@@ -34,9 +34,10 @@ using LibPtr = std::unique_ptr<PostProcessShaderLib, LibDeleter>;
 
 class PostProcessShaderLibTest : public ::testing::Test {
  protected:
-  // One cold start for the suite: its cache files warm the tests that are
-  // not about compiling.
-  static void SetUpTestSuite() {
+  // One cold start for the suite, made by the first test that needs it: its
+  // cache files warm the tests that are not about compiling.
+  static void cold_start() {
+    if (s_warm) return;
     s_warm = new ozv_test::TempFolder;
     PostProcessFolder cold;
     PostProcessShaderLib* lib = nullptr;
@@ -58,6 +59,7 @@ class PostProcessShaderLibTest : public ::testing::Test {
     s_warm = nullptr;
   }
   void warm() const {
+    cold_start();
     fs::create_directories(folder.cache());
     fs::copy(s_warm->path(), folder.cache(), fs::copy_options::recursive);
   }
@@ -174,6 +176,7 @@ TEST_F(PostProcessShaderLibTest, CacheNamesLieInTheUsersCacheFolder) {
 
 TEST_F(PostProcessShaderLibTest, AnEmptyCacheCompilesAllAndTheNextStartCompilesNothing) {
   // The suite's cold start, into an empty cache folder.
+  cold_start();
   EXPECT_EQ(s_coldResult, 0);
   EXPECT_EQ(s_coldCompiles, 30u);
   EXPECT_EQ(s_coldFiles, 30u);
