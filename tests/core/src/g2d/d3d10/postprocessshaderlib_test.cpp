@@ -277,14 +277,20 @@ TEST_F(PostProcessShaderLibTest, ASourceThatDoesNotCompileFailsInitialize) {
   EXPECT_GT(capture.assertions(), 0);  // the compiler's failure
 }
 
-// Draws one point through a quad vertex and geometry program and a pixel
-// program into a 32 x 32 target, depth cleared to 1; the colour and depth
-// read back.
+// What a pass binds besides its programs.
+struct PassInputs {
+  ID3D11ShaderResourceView* input = nullptr;  // "InputTexture0"
+  ID3D11Buffer* gsConstants = nullptr;        // "GsQuadCb"
+  ID3D11Buffer* psConstants = nullptr;        // "PPConstants"
+  ID3D11SamplerState* sampler = nullptr;      // every sampler the pixel program declares
+};
 struct Drawn {
   std::vector<std::uint8_t> colour, depth;
 };
-Drawn draw_quad(D3D10Shader* vs, D3D10Shader* gs, D3D10Shader* ps, ID3D11ShaderResourceView* input,
-                ID3D11Buffer* cb) {
+// Draws a pass into a 32 x 32 target with depth cleared to 1: one point
+// through a geometry program, or with none three vertices (the full-screen
+// triangle); the colour and depth read back.
+Drawn draw_pass(D3D10Shader* vs, D3D10Shader* gs, D3D10Shader* ps, const PassInputs& in) {
   ID3D11Device* dev = ozv_test::d3d_shared().device;
   ID3D11DeviceContext* ctx = ozv_test::d3d_shared().context;
   ozv_test::D3DTarget target(dev, ctx, 32, 32);
@@ -292,12 +298,18 @@ Drawn draw_quad(D3D10Shader* vs, D3D10Shader* gs, D3D10Shader* ps, ID3D11ShaderR
   ctx->ClearRenderTargetView(target.rtv, black);
   ctx->ClearDepthStencilView(target.dsv, D3D11_CLEAR_DEPTH, 1.0f, 0);
   ctx->IASetInputLayout(nullptr);
-  ctx->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_POINTLIST);
+  ctx->IASetPrimitiveTopology(gs ? D3D11_PRIMITIVE_TOPOLOGY_POINTLIST : D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
   if (const D3D10Shader::Resource* r = ps->FindResource("InputTexture0"))
-    ctx->PSSetShaderResources(r->bindPoint, 1, &input);
-  if (const D3D10Shader::Resource* r = gs->FindResource("GsQuadCb")) ctx->GSSetConstantBuffers(r->bindPoint, 1, &cb);
-  for (D3D10Shader* s : {vs, gs, ps}) s->_Activate();
-  ctx->Draw(1, 0);
+    ctx->PSSetShaderResources(r->bindPoint, 1, &in.input);
+  if (const D3D10Shader::Resource* r = ps->FindResource("PPConstants"))
+    ctx->PSSetConstantBuffers(r->bindPoint, 1, &in.psConstants);
+  for (const char* name : {"PointSampler", "LinearSampler", "LinearWrapSampler", "LinearBorderSampler"})
+    if (const D3D10Shader::Resource* r = ps->FindResource(name)) ctx->PSSetSamplers(r->bindPoint, 1, &in.sampler);
+  if (const D3D10Shader::Resource* r = gs ? gs->FindResource("GsQuadCb") : nullptr)
+    ctx->GSSetConstantBuffers(r->bindPoint, 1, &in.gsConstants);
+  for (D3D10Shader* s : {vs, gs, ps})
+    if (s) s->_Activate();
+  ctx->Draw(gs ? 1 : 3, 0);
   Drawn out;
   plat::d3d::ReadTexture2D(ctx, target.color, 0, &out.colour);
   plat::d3d::ReadTexture2D(ctx, target.depth, 0, &out.depth);
@@ -318,7 +330,7 @@ struct QuadBuffer {
   ID3D11Buffer* buffer = nullptr;
 };
 
-TEST_F(PostProcessShaderLibTest, QuadProgramsCopyATextureExactlyAndFillWithTheBuffersColour) {
+TEST_F(PostProcessShaderLibTest, CompleteProgramsCopyATextureExactlyOrFillAsTheirPassesAsk) {
   warm();
   LibPtr lib = make();
   std::vector<std::uint8_t> texels(32 * 32 * 4);
@@ -330,7 +342,39 @@ TEST_F(PostProcessShaderLibTest, QuadProgramsCopyATextureExactlyAndFillWithTheBu
   ASSERT_EQ(dev->CreateTexture2D(&d, &init, &texture), S_OK);
   ID3D11ShaderResourceView* view = nullptr;
   ASSERT_EQ(dev->CreateShaderResourceView(texture, nullptr, &view), S_OK);
-  EXPECT_EQ(draw_quad(lib->Get(PP_QUAD_VS), lib->Get(PP_QUAD_GS), lib->Get(PP_QUAD_PS), view, nullptr).colour, texels);
+  D3D11_SAMPLER_DESC sd{};
+  sd.Filter = D3D11_FILTER_MIN_MAG_MIP_LINEAR;
+  sd.AddressU = sd.AddressV = sd.AddressW = D3D11_TEXTURE_ADDRESS_CLAMP;
+  sd.ComparisonFunc = D3D11_COMPARISON_ALWAYS;
+  sd.MaxLOD = 1000.0f;
+  ID3D11SamplerState* linear = nullptr;
+  ASSERT_EQ(dev->CreateSamplerState(&sd, &linear), S_OK);
+  const float zeros[32] = {};  // PPConstants with no composite flag: the plain path
+  const D3D11_BUFFER_DESC bd{sizeof zeros, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0};
+  const D3D11_SUBRESOURCE_DATA bi{zeros, 0, 0};
+  ID3D11Buffer* constants = nullptr;
+  ASSERT_EQ(dev->CreateBuffer(&bd, &bi, &constants), S_OK);
+
+  const PassInputs inputs{view, nullptr, constants, linear};
+  const std::vector<std::uint8_t> black(texels.size(), 0);
+  struct Case {
+    std::uint32_t vs, gs, ps;  // gs PP_SHADER_COUNT: none
+    const std::vector<std::uint8_t>* expected;
+  } const cases[] = {
+      {PP_QUAD_VS, PP_QUAD_GS, PP_QUAD_PS, &texels},
+      {PP_QUAD_VS, PP_QUAD_GS, PP_HW_CLAMP_PS, &texels},
+      {PP_QUAD_VS, PP_QUAD_GS, PP_HW_SCALE_PS, &texels},
+      {PP_QUAD_VS, PP_QUAD_GS, PP_COMPOSITE_TONE_MAP_PS, &texels},
+      {PP_QUAD_VS, PP_QUAD_GS, PP_BLACK_OUTPUT_PS, &black},
+      {PP_SSAO_FULL_SCREEN_TRIANGLE_VS, PP_SHADER_COUNT, PP_QUAD_PS, &texels},
+  };
+  for (const Case& c : cases) {
+    const Drawn drawn =
+        draw_pass(lib->Get(c.vs), c.gs < PP_SHADER_COUNT ? lib->Get(c.gs) : nullptr, lib->Get(c.ps), inputs);
+    EXPECT_TRUE(drawn.colour == *c.expected) << "vertex " << c.vs << ", pixel " << c.ps;
+  }
+  constants->Release();
+  linear->Release();
   view->Release();
   texture->Release();
 
@@ -343,8 +387,8 @@ TEST_F(PostProcessShaderLibTest, QuadProgramsCopyATextureExactlyAndFillWithTheBu
   };
   for (const Fill& f : fills) {
     QuadBuffer cb(f.cb);
-    const Drawn drawn =
-        draw_quad(lib->Get(PP_QUAD_VS), lib->Get(PP_QUAD_GS_COLOR), lib->Get(PP_QUAD_PS_COLOR), nullptr, cb.buffer);
+    const Drawn drawn = draw_pass(lib->Get(PP_QUAD_VS), lib->Get(PP_QUAD_GS_COLOR), lib->Get(PP_QUAD_PS_COLOR),
+                                  PassInputs{nullptr, cb.buffer, nullptr, nullptr});
     ASSERT_EQ(drawn.colour.size(), 32u * 32u * 4u);
     for (std::size_t i = 0; i < drawn.colour.size(); ++i) ASSERT_NEAR(drawn.colour[i], f.rgba[i % 4], 1) << i;
     float depth = 0;
@@ -372,7 +416,7 @@ TEST_F(PostProcessShaderLibTest, ReloadChangesTheProgramBehindHeldPointersAndKee
   D3D10Shader* held = lib.Get(2);
   QuadBuffer green({0, 1, 0, 1, 0.5f});
   const auto centre = [&] {
-    const Drawn d = draw_quad(lib.Get(0), lib.Get(1), held, nullptr, green.buffer);
+    const Drawn d = draw_pass(lib.Get(0), lib.Get(1), held, PassInputs{nullptr, green.buffer, nullptr, nullptr});
     const std::uint8_t* p = d.colour.data() + (16 * 32 + 16) * 4;
     return std::vector<std::uint8_t>(p, p + 4);
   };
