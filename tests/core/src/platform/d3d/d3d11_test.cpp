@@ -320,4 +320,49 @@ TEST(D3D11Layer, TextureShapesTheLayerCannotMakeAreRefused) {
   }
 }
 
+// One point, expanded by the geometry program into the quad of the left half.
+const char kPoint[] = R"(
+struct P { float4 pos : POSITION0; };
+P VSMain(uint id : SV_VertexID) { P o; o.pos = float4(id, 0, 0, 1); return o; }
+struct V { float4 pos : SV_Position; };
+[maxvertexcount(4)]
+void GSMain(point P i[1], inout TriangleStream<V> s) {
+  const float2 c[4] = { float2(-1, 1), float2(0, 1), float2(-1, -1), float2(0, -1) };
+  for (int k = 0; k < 4; ++k) { V v; v.pos = float4(c[k], 0.5, 1); s.Append(v); }
+}
+float4 PSMain(V i) : SV_Target { return float4(1, 1, 1, 1); }
+)";
+
+TEST(D3D11Layer, APointListDrawReachesTheGeometryProgram) {
+  auto& s = d3d_shared();
+  ozv_test::D3DTarget target(s.device, s.context, 16, 16);
+  Ref<ID3DBlob> vs(compile(kPoint, "VSMain", "vs_5_0"));
+  Ref<ID3DBlob> gs(compile(kPoint, "GSMain", "gs_5_0"));
+  Ref<ID3DBlob> ps(compile(kPoint, "PSMain", "ps_5_0"));
+  ASSERT_TRUE(vs && gs && ps);
+  ID3D11VertexShader* v = nullptr;
+  ID3D11GeometryShader* g = nullptr;
+  ID3D11PixelShader* p = nullptr;
+  ASSERT_EQ(s.device->CreateVertexShader(vs->GetBufferPointer(), vs->GetBufferSize(), nullptr, &v), S_OK);
+  ASSERT_EQ(s.device->CreateGeometryShader(gs->GetBufferPointer(), gs->GetBufferSize(), nullptr, &g), S_OK);
+  ASSERT_EQ(s.device->CreatePixelShader(ps->GetBufferPointer(), ps->GetBufferSize(), nullptr, &p), S_OK);
+  Ref<ID3D11VertexShader> vr(v);
+  Ref<ID3D11GeometryShader> gr(g);
+  Ref<ID3D11PixelShader> pr(p);
+  const float clear[4] = {0, 0, 0, 0};
+  s.context->ClearRenderTargetView(target.rtv, clear);
+  s.context->ClearDepthStencilView(target.dsv, D3D11_CLEAR_DEPTH, 1.0f, 0);
+  s.context->VSSetShader(v, nullptr, 0);
+  s.context->GSSetShader(g, nullptr, 0);
+  s.context->PSSetShader(p, nullptr, 0);
+  s.context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_POINTLIST);
+  s.context->Draw(1, 0);
+  std::vector<std::uint8_t> pixels;
+  ASSERT_EQ(plat::d3d::ReadTexture2D(s.context, target.color, 0, &pixels), S_OK);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(pixels[(y * 16 + x) * 4], x < 8 ? 255 : 0) << x << "," << y;
+  }
+  s.context->ClearState();
+}
+
 }  // namespace
