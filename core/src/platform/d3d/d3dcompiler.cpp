@@ -252,6 +252,15 @@ HRESULT D3DCompile2(const void* source, SIZE_T length, LPCSTR sourceName, const 
   std::memcpy(words.data(), shaderc_result_get_bytes(result.get()), words.size() * 4);
   const std::vector<std::uint8_t> blob =
       blob_build(words, static_cast<std::uint32_t>(stage), length, source_time(sourceName));
+  // The compiler can emit what the validator refuses (HLSL packing that
+  // SPIR-V's buffer rules forbid); every later use would refuse it without
+  // a word, so it fails here, with the reason, as a compile error.
+  const char* why = nullptr;
+  if (!blob_parse(blob.data(), blob.size(), nullptr, &why)) {
+    const std::string message = std::string(name) + ": the compiled program is refused (" + (why ? why : "") + ")";
+    make_blob(message.c_str(), message.size(), errors);
+    return E_FAIL;
+  }
   return make_blob(blob.data(), blob.size(), code);
 }
 

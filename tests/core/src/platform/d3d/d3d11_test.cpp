@@ -366,3 +366,25 @@ TEST(D3D11Layer, APointListDrawReachesTheGeometryProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(D3D11Layer, AProgramTheValidatorRefusesFailsToCompileWithTheReason) {
+  // HLSL packs the float3 at offset 4; SPIR-V's buffer rules want it at 16.
+  const char source[] = R"(
+cbuffer cbPacked : register(b0) { float first; float3 second; };
+float4 PSMain() : SV_Target { return float4(second, first); }
+)";
+  ID3DBlob* code = nullptr;
+  ID3DBlob* errors = nullptr;
+  EXPECT_EQ(D3DCompile2(source, sizeof source, "packed.hlsl", nullptr, nullptr, "PSMain", "ps_5_0", 0, 0, 0, nullptr,
+                        0, &code, &errors),
+            E_FAIL);
+  EXPECT_EQ(code, nullptr);
+  ASSERT_NE(errors, nullptr);
+  const std::string text(static_cast<const char*>(errors->GetBufferPointer()), errors->GetBufferSize());
+  EXPECT_NE(text.find("invalid SPIR-V"), std::string::npos) << text;
+  errors->Release();
+}
+
+}  // namespace
