@@ -15,6 +15,8 @@
 #include "core/src/controls/controlsmap.h"
 #include "core/src/controls/controlsquery.h"
 #include "core/src/controls/eventtokens.h"
+#include "core/src/controls/headtracker.h"
+#include "core/src/controls/joystick.h"
 #include "core/src/controls/keyhandlers.h"
 #include "core/src/controls/keytokens.h"
 #include "core/src/flight/flight_iface.h"
@@ -132,6 +134,12 @@ void keyboard_map_stop(IControlsMap*& map) {
 
 int key_message_dispatch(UINT message, WPARAM key, LPARAM data) {
   return static_cast<int>(controls_map_key_message(message, static_cast<std::uint32_t>(key), data));
+}
+
+// The views ask for a sample every frame; only an accepted client answers.
+int trackir_get_data_entry(plat::input::HEADTRACKER_DATA* data) {
+  auto* get = trackir_get_data();
+  return get && data ? get(data) : -1;
 }
 
 void slew_map_set(int on) {
@@ -326,6 +334,10 @@ void controls_services_install() {
   g_ControlsServices.ControlsShutdown = &controls_shutdown;
   g_ControlsServices.KeyMapDispatch = &key_message_dispatch;
   g_ControlsServices.ControlsMapSetSlew = &slew_map_set;
+  g_ControlsServices.HeadTrackerStart = &StartTrackIR;
+  g_ControlsServices.HeadTrackerStop = &StopTrackIR;
+  g_ControlsServices.HeadTrackerGetData = trackir_get_data_entry;
+  joystick_services_install();
 }
 
 void controls_clock_set_for_tests(double (*clock)()) { module().clock = clock; }

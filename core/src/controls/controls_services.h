@@ -11,6 +11,9 @@
 
 class IControlsActions;
 struct CONTROL_EVENT;
+namespace plat::input {
+struct HEADTRACKER_DATA;
+}
 struct MOUSE_YOKE_STATE;
 struct MOUSE_YOKE_DEVICE;
 
@@ -44,6 +47,10 @@ struct ControlsServices {
   // The head tracker's start and stop: filled when it is built.
   void (*HeadTrackerStart)() = nullptr;
   void (*HeadTrackerStop)() = nullptr;
+  // The head tracker's latest sample (the client's NP_GetData): 0 with a
+  // sample, non-zero without one. Empty while no accepted head tracker
+  // runs: the views then skip head tracking.
+  int (*HeadTrackerGetData)(plat::input::HEADTRACKER_DATA* data) = nullptr;
   // Non-zero when the developer key handler took the key message.
   int (*DevKeyHandler)(UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
   // The key-mapping dispatcher: not negative when it took the key message.

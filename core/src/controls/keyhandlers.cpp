@@ -1,4 +1,6 @@
 #include "core/src/controls/keyhandlers.h"
+#include "core/src/controls/joystick.h"
+#include "core/src/controls/mousectl.h"
 
 #include <cstdio>
 #include <memory>
@@ -532,14 +534,14 @@ void key_copilot_set(CONTROLS_ACTION_RECORD* a) {
   copilot_store();
 }
 
-// Mouse modes and the controllers come with the controller devices, which
-// are not built yet: these keys keep only what is the controls' own.
-void key_mouse_yoke(CONTROLS_ACTION_RECORD*) {}
-void key_mouse_look(CONTROLS_ACTION_RECORD*) {}
-void key_joystick_calibrate(CONTROLS_ACTION_RECORD*) { st().controllersOn = !st().controllersOn; }
+void key_mouse_yoke(CONTROLS_ACTION_RECORD* a) { mouse_mode_set(MOUSE_MODE_YOKE, static_cast<int>(value32(a))); }
+void key_mouse_look(CONTROLS_ACTION_RECORD* a) { mouse_mode_set(MOUSE_MODE_LOOK, static_cast<int>(value32(a))); }
+void key_joystick_calibrate(CONTROLS_ACTION_RECORD*) {
+  st().controllersOn = !st().controllersOn;
+  joystick_state_reset_all();
+}
 void key_yaxis_invert(CONTROLS_ACTION_RECORD*) {
-  // The controllers' axes are inverted by the controller devices (not built
-  // yet); the notice is shown all the same.
+  joystick_invert_pitch();
   const std::string text = text_of(IDS_YAXIS_INVERTED);
   if (g_WindowServices.MessageWindowShow && !text.empty()) g_WindowServices.MessageWindowShow(text.c_str(), 5, 90, 0);
 }

@@ -11,6 +11,9 @@
 #include "core/src/platform/sys/wintypes.h"
 
 // Buttons of the mouse-yoke device and entries of the mouse-sense table.
+// The device's button places are those of the controller's state words:
+// controller button b sits at MOUSE_YOKE_BUTTON_BASE + b.
+constexpr int MOUSE_YOKE_BUTTON_BASE = 10;
 constexpr int MOUSE_YOKE_BUTTON_LEFT = 10;
 constexpr int MOUSE_YOKE_BUTTON_MIDDLE = 12;
 constexpr int MOUSE_YOKE_BUTTON_X1 = 13;

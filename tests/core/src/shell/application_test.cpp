@@ -107,11 +107,13 @@ const std::vector<ozv_test::ExpectedReport> kAbsentAtStart = {
 
 // The same with the controls started over this test's language file, which
 // has none of the key events' descriptions their start-up check looks for
-// and names no default mapping document for the keyboard maps.
+// and names no default mapping document for the keyboard maps nor for the
+// mouse pseudo-controllers.
 std::vector<ozv_test::ExpectedReport> absent_with_controls() {
   std::vector<ozv_test::ExpectedReport> list = kAbsentAtStart;
   list.push_back({DEBUGR_LEVEL_ASSERT, "0 != count"});
   list.push_back({DEBUGR_LEVEL_ASSERT, "keyboard mappings!"});
+  list.push_back({DEBUGR_LEVEL_ASSERT, "state load failed!"});
   return list;
 }
 
