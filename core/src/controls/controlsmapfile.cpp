@@ -1,5 +1,6 @@
 // Mapping documents: loading and saving a map's section, the fall-back
 // order of documents and the folders they live in.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -385,6 +386,18 @@ bool CControlsMap::LoadSection_Joystick(ISimPropertySet* doc) {
     if (GetEvent(axis.p, &SPID_AXEVENT, 3, &map->axis_event[c], nullptr) == S_OK) {
       read_long(axis.p, &SPID_AXSCALE, &map->axis_scale[c]);
       read_long(axis.p, &SPID_AXNULL, &map->axis_null_zone[c]);
+      // The axis arithmetic holds only for these ranges: a null zone of 256
+      // or more would divide by zero or less, a larger scale overflow.
+      const std::int32_t scale = std::clamp(map->axis_scale[c], -127, 127);
+      const std::int32_t zone = std::clamp(map->axis_null_zone[c], 0, 127);
+      if (scale != map->axis_scale[c] || zone != map->axis_null_zone[c]) {
+        OZV_REPORT_F(DEBUGR_LEVEL_ERROR,
+                     "Section %s, axis %d: sensitivity %d and null zone %d held to %d and %d",
+                     m_pszSectionName.c_str(), static_cast<int>(c), static_cast<int>(map->axis_scale[c]),
+                     static_cast<int>(map->axis_null_zone[c]), static_cast<int>(scale), static_cast<int>(zone));
+        map->axis_scale[c] = scale;
+        map->axis_null_zone[c] = zone;
+      }
     }
   }
 

@@ -262,7 +262,8 @@ class SdlEffect final : public IDirectInputEffect {
 
 class SdlDevice final : public IDirectInputDevice7 {
  public:
-  SdlDevice(SDL_Joystick* joystick, const DIDEVICEINSTANCEA& info) : m_joystick(joystick), m_info(info) {
+  SdlDevice(SDL_Joystick* joystick, const DIDEVICEINSTANCEA& info)
+      : m_joystick(joystick), m_info(info), m_polled(g_updateSerial) {
     if (SDL_JoystickIsHaptic(joystick) == SDL_TRUE) m_haptic = SDL_HapticOpenFromJoystick(joystick);
   }
   ULONG AddRef() override { return ++m_refs; }
@@ -389,7 +390,8 @@ class SdlDevice final : public IDirectInputDevice7 {
   SDL_Haptic* m_haptic = nullptr;
   DIDEVICEINSTANCEA m_info;
   bool m_acquired = false;
-  std::uint64_t m_polled = 0;
+  // The refresh this device saw last: a new device refreshes first.
+  std::uint64_t m_polled;
 };
 
 class SdlDirectInput final : public IDirectInput7 {
