@@ -21,6 +21,8 @@ GOALS = [
     ("Thirty post-process shaders from a warm cache vs a cold compile (speed ratio)",
      "postprocess_bench", r"BM_PostProcessShaders_WarmCacheVsColdCompile.*", "ratio_cold_to_warm", min, ">=", 10.0,
      "x"),
+    ("Polling 18 unchanged controllers (2 mouse, 16 virtual joysticks)",
+     "joystick_bench", r"BM_PollEighteenUnchangedControllers", "ns_per_poll", max, "<=", 50000.0, "ns"),
     ("Device-copy frame step over 10,000 idle textures",
      "texturedevice_bench", r"BM_BeginFrame_IdleTextures", "real_time", max, "<=", 500000.0, "ns"),
     ("Processor transform of 100,000 lit, fogged vertices",
