@@ -57,10 +57,41 @@ TEST_F(JoystickTest, ActivationAndDeviceChangeEnumerateAgain) {
   } cases[] = {{CHAIN_MESSAGE, JOYSTICK_MSG_ACTIVATED}, {8, JOYSTICK_CMD_DEVICE_CHANGE}};
   int n = 2;
   for (const auto& c : cases) {
-    attach("Late", static_cast<std::uint16_t>(10 + n));
+    const int h = attach("Late", static_cast<std::uint16_t>(10 + n));
     chain_broadcast(c.chain, c.code, nullptr);
     EXPECT_EQ(joystick_count(), ++n) << c.code;
+    // The frame chain polls the new stick.
+    clear_map(n - 1).button_down_event[0] = kEvA;
+    in::VirtualJoystickButton(h, 0, true);
+    sent().clear();
+    chain_broadcast(1, 0, nullptr);
+    EXPECT_EQ(sent(), (std::vector<SentEvent>{{kEvA, CONTROL_SOURCE_BUTTON, 0}})) << c.code;
   }
+}
+
+TEST_F(JoystickTest, ThePadReadsInTheXInputLayout) {
+  const int pad = attach_pad();
+  joystick_init();
+  JOYSTICK_DEVICE* d = joystick_get(2);
+  ASSERT_TRUE(d && d->m_xinput);
+  // Virtual pad inputs by SDL's controller numbering.
+  in::VirtualJoystickAxis(pad, 1, 1000);    // left stick down
+  in::VirtualJoystickAxis(pad, 5, 32767);   // right trigger full
+  in::VirtualJoystickButton(pad, 0, true);  // A
+  in::VirtualJoystickButton(pad, 11, true); // d-pad up
+  in::VirtualJoystickButton(pad, 13, true); // d-pad left
+  ASSERT_TRUE(joystick_state_read(d, nullptr));
+  const JOYSTICK_STATE& s = d->m_state;
+  EXPECT_EQ(s.axes[1], -1000);
+  EXPECT_EQ(s.axes[2], 32768);
+  EXPECT_EQ(s.buttons[0], 1);
+  EXPECT_EQ(s.buttons[14], 1);  // up-left
+  EXPECT_EQ(s.buttons[10], 0);
+  EXPECT_EQ(s.buttons[12], 0);
+  in::VirtualJoystickButton(pad, 13, false);
+  ASSERT_TRUE(joystick_state_read(d, nullptr));
+  EXPECT_EQ(s.buttons[14], 0);
+  EXPECT_EQ(s.buttons[10], 1);
 }
 
 TEST_F(JoystickTest, AxisValuesFollowScaleNullZoneAndCurve) {
