@@ -293,6 +293,22 @@ TEST_F(ForceTest, PausingDestroysTheShakerAndTheNextStallMakesItAgain) {
   EXPECT_EQ(g_device->effects.size(), 2u);
 }
 
+TEST_F(ForceTest, TheAircraftSectionOverridesDefaultsWithinRange) {
+  const auto path = m_root.path() / "aircraft.cfg";
+  write(path,
+        "[forcefeedback]\r\nstick_shaker_magnitude=7000\r\ncrash_direction1=-9000\r\n"
+        "gear_bump_nose_magnitude=99999\r\nground_bumps_slope2=2.5\r\ncrash_duration2=-4\r\n");
+  const FORCE_AIRCRAFT_SETTINGS s = force_aircraft_settings_parse(path.string().c_str());
+  const FORCE_AIRCRAFT_SETTINGS d = force_aircraft_defaults();
+  EXPECT_EQ(s.stick_shaker_magnitude, 7000);
+  EXPECT_EQ(s.crash_direction1, 27000);
+  EXPECT_EQ(s.gear_bump_nose_magnitude, 10000);
+  EXPECT_EQ(s.ground_bumps_slope2, 2.5);
+  EXPECT_EQ(s.crash_duration2, 0);
+  EXPECT_EQ(s.stick_shaker_period, d.stick_shaker_period);
+  EXPECT_EQ(s.gear_bump_left_direction, d.gear_bump_left_direction);
+}
+
 TEST_F(ForceTest, SettingsRoundTripThroughTheDialogRecord) {
   with_stick();
   dx5force_init();
