@@ -137,7 +137,7 @@ bool add(JOYSTICK_DEVICE* d, int slot) {
   return true;
 }
 
-BOOL CALLBACK_enum(const di::DIDEVICEINSTANCEA* instance, void*) {
+BOOL enum_device(const di::DIDEVICEINSTANCEA* instance, void*) {
   JoystickModule& m = jm();
   for (int s = 2; s < MAX_JOYSTICKS; ++s) {
     JOYSTICK_DEVICE* d = m.table[s];
@@ -722,7 +722,7 @@ void joystick_enumerate() {
       add(d, m.count);
     }
   }
-  m.directInput->EnumDevices(di::DIDEVTYPE_JOYSTICK, &CALLBACK_enum, nullptr, di::DIEDFL_ATTACHEDONLY);
+  m.directInput->EnumDevices(di::DIDEVTYPE_JOYSTICK, &enum_device, nullptr, di::DIEDFL_ATTACHEDONLY);
   if (!force_feedback_device_held() && !m.forceStarted) {
     dx5force_init();
     m.forceStarted = true;

@@ -224,6 +224,30 @@ TEST_F(JoystickTest, NothingIsPolledWithoutAUserObjectOrWithControllersOff) {
   EXPECT_EQ(sent().size(), 1u);
 }
 
+std::vector<std::uint32_t>& own_registry_events() {
+  static std::vector<std::uint32_t> e;
+  return e;
+}
+
+TEST_F(JoystickTest, AClientsPollSendsOnlyToItsRegistry) {
+  const int h = attach("Stick", 1);
+  joystick_init();
+  clear_map(2).button_down_event[2] = kEvA;
+  IControlsActions* own = nullptr;
+  ASSERT_EQ(IControlsActions_New(&own), S_OK);
+  static const CONTROLS_ACTION kAll[] = {
+      {CONTROLS_EVENT_ANY, [](CONTROLS_ACTION_RECORD* a) { own_registry_events().push_back(a->event_code); }}};
+  own->Register(kAll, 1);
+  own_registry_events().clear();
+  in::VirtualJoystickButton(h, 2, true);
+  joystick_poll_registry(nullptr);
+  EXPECT_TRUE(own_registry_events().empty());
+  joystick_poll_registry(own);
+  EXPECT_EQ(own_registry_events(), (std::vector<std::uint32_t>{kEvA}));
+  EXPECT_TRUE(sent().empty());
+  delete own;
+}
+
 TEST_F(JoystickTest, DetectionPrefersAButtonAndTextsNameTheInputs) {
   const int h = attach("Stick", 1);
   joystick_init();
