@@ -125,16 +125,15 @@ void release_all() {
   m.count = 0;
 }
 
-// A controller made, loaded and reset in the next free slot; false when it
-// could not be made.
-bool add(JOYSTICK_DEVICE* d, int slot) {
+// A new controller in `slot` (the next free one): maps loaded, readings
+// reset, counted.
+void add(JOYSTICK_DEVICE* d, int slot) {
   JoystickModule& m = jm();
   m.table[slot] = d;
   d->joystick_mapping_read();
   d->state_reset();
   m.present[slot] = true;
   ++m.count;
-  return true;
 }
 
 BOOL enum_device(const di::DIDEVICEINSTANCEA* instance, void*) {

@@ -1,7 +1,5 @@
 #include "core/src/controls/mousectl.h"
 
-#include <cmath>
-
 #include "core/src/api/apiapp.h"
 #include "core/src/api/debugr.h"
 #include "core/src/controls/joystick.h"
@@ -38,8 +36,8 @@ void place_cursor(int mode) {
   if (!d || !window) return;
   RECT client{};
   if (!plat::win::GetClientRect(window, &client)) return;
-  const double x = std::floor(static_cast<double>(scaled(d->m_mouse.x)));
-  const double y = std::floor(static_cast<double>(scaled(d->m_mouse.y)));
+  // Where the pseudo-controller already stands: switching on moves nothing.
+  const double x = scaled(d->m_mouse.x), y = scaled(d->m_mouse.y);
   POINT p{static_cast<LONG>((x + 32767.0) / 65535.0 * client.right),
           static_cast<LONG>((y + 32767.0) / 65535.0 * client.bottom)};
   plat::win::ClientToScreen(window, &p);
