@@ -81,11 +81,6 @@ class ControlsWorldCallbacks final : public IWorldCallback {
 };
 ControlsWorldCallbacks g_worldCallbacks;
 
-bool pad_answers() {
-  di::XINPUT_STATE s{};
-  return di::XInputGetState(0, &s) == 0;
-}
-
 void rumble(WORD speed) {
   di::XINPUT_VIBRATION v{speed, speed};
   di::XInputSetState(0, &v);
@@ -334,7 +329,7 @@ void callbacks_remove() {
 bool gate_open() {
   ForceModule& m = fm();
   if (m.blocked || m.suspended || m.master == 0) return false;
-  return m.device || pad_answers();
+  return m.device || xinput_pad_connected();
 }
 
 void wheel_bump(Slot s, std::int32_t magnitude, std::int32_t direction, std::int32_t duration, const double* arg) {
@@ -618,7 +613,7 @@ void dx5force_init() {
     const std::int32_t configured = m.master;
     aircraft_settings_read();
     if (!m.device) m.device = device_source();
-    if (m.device || pad_answers()) {
+    if (m.device || xinput_pad_connected()) {
       callbacks_install();
       m.master = 1;
     } else {

@@ -145,7 +145,7 @@ BOOL enum_device(const di::DIDEVICEINSTANCEA* instance, void*) {
       return static_cast<BOOL>(di::DIENUM_CONTINUE);
     }
   }
-  if (di::IsXInputDevice(instance->guidProduct)) return static_cast<BOOL>(di::DIENUM_CONTINUE);
+  if (IsXInputDevice(instance)) return static_cast<BOOL>(di::DIENUM_CONTINUE);
   if (m.count >= MAX_JOYSTICKS) return static_cast<BOOL>(di::DIENUM_CONTINUE);
   auto* d = new JOYSTICK_DEVICE(instance->guidInstance, instance->guidProduct, instance->dwDevType,
                                 instance->tszInstanceName, -1, 0);
@@ -848,6 +848,15 @@ int joystick_rudder_axis_assigned() {
 std::uint32_t joystick_camera_flag() { return jm().cameraFlag; }
 std::uint32_t joystick_switch() { return keys_state().controllersOn ? 1u : 0u; }
 void joystick_switch_set(std::uint32_t on) { keys_state().controllersOn = on ? 1 : 0; }
+
+bool IsXInputDevice(const di::DIDEVICEINSTANCEA* instance) {
+  return instance && di::IsXInputDevice(instance->guidProduct);
+}
+
+bool xinput_pad_connected() {
+  di::XINPUT_STATE s{};
+  return di::XInputGetState(0, &s) == 0;
+}
 
 const char* GuidToString(const GUID& g) {
   static char text[64];

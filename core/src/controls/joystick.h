@@ -126,6 +126,11 @@ std::uint32_t joystick_camera_flag();
 std::uint32_t joystick_switch();
 void joystick_switch_set(std::uint32_t on);
 
+// XInput identification: a DirectInput device that is the XInput pad (by
+// SDL's pad type), and whether XInput user 0 answers a state query.
+bool IsXInputDevice(const plat::input::DIDEVICEINSTANCEA* instance);
+bool xinput_pad_connected();
+
 const char* GuidToString(const GUID& guid);
 void remove_spaces(char* text);
 

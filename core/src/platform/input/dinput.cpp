@@ -66,7 +66,10 @@ DWORD device_type(int index) {
   return DIDEVTYPE_JOYSTICK | ((pad ? DIDEVTYPEJOYSTICK_GAMEPAD : DIDEVTYPEJOYSTICK_TRADITIONAL) << 8);
 }
 
+// A pad SDL knows as a game controller of the Xbox kind: what the pad slot
+// reads, so the same device is never also a joystick.
 bool xinput_type(int index) {
+  if (!SDL_IsGameController(index)) return false;
   const SDL_GameControllerType t = SDL_GameControllerTypeForIndex(index);
   return t == SDL_CONTROLLER_TYPE_XBOX360 || t == SDL_CONTROLLER_TYPE_XBOXONE;
 }

@@ -69,6 +69,36 @@ TEST_F(JoystickTest, ActivationAndDeviceChangeEnumerateAgain) {
   }
 }
 
+TEST_F(JoystickTest, OnlyXboxTypePadsAreXInputDevices) {
+  EXPECT_FALSE(xinput_pad_connected());
+  const struct {
+    const char* what;
+    std::uint16_t vendor, product;
+    bool gamepad, xinput;
+  } cases[] = {
+      {"Xbox 360 pad", 0x045E, 0x028E, true, true},
+      {"another maker's pad", 0x054C, 0x05C4, true, false},
+      {"a stick with the pad's ids but no pad", 0x045E, 0x028E, false, false},
+  };
+  for (const auto& c : cases) {
+    in::VirtualJoystickDesc d;
+    d.axes = 6;
+    d.buttons = 15;
+    d.vendor = c.vendor;
+    d.product = c.product;
+    d.gamepad = c.gamepad;
+    const int h = in::VirtualJoystickAttach(d);
+    in::DIDEVICEINSTANCEA instance{};
+    instance.guidProduct = in::ProductGuid(c.vendor, c.product);
+    EXPECT_EQ(IsXInputDevice(&instance), c.xinput) << c.what;
+    EXPECT_EQ(xinput_pad_connected(), c.xinput) << c.what;
+    in::VirtualJoystickDetach(h);
+  }
+  in::DIDEVICEINSTANCEA none{};
+  EXPECT_FALSE(IsXInputDevice(&none));
+  EXPECT_FALSE(IsXInputDevice(nullptr));
+}
+
 TEST_F(JoystickTest, ThePadReadsInTheXInputLayout) {
   const int pad = attach_pad();
   joystick_init();
