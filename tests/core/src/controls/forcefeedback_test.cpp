@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "core/src/api/config/config.h"
+#include "core/src/scenery/scenery_services.h"
+#include "core/src/scenery/worldlisteners_iface.h"
+#include "tests/support/sim_object_double.h"
 #include "tests/core/src/controls/joystick_fixture.h"
 
 namespace {
@@ -279,6 +282,43 @@ TEST_F(ForceTest, AfterACrashNothingPlaysUntilTheUserObjectIsBack) {
   ASSERT_EQ(g_device->effects.size(), 2u);
   EXPECT_EQ(g_device->effects[1]->kind, in::EffectKind::Square);
   EXPECT_EQ(g_device->effects[1]->period, 111111u);
+}
+
+class UserObject final : public ozv_test::TSimObjectFields<ISimWorldObject> {
+ public:
+  HRESULT QueryInterface(REFIID iid, void** out) override {
+    *out = iid == IID_IUnknown || SupportsInterface(iid) ? this : nullptr;
+    if (!*out) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++refs; }
+  ULONG Release() override { return --refs; }
+  ULONG refs = 1;
+};
+
+IWorldCallback* g_listener = nullptr;
+
+TEST_F(ForceTest, TheWorldListenerFromStartToEndLiftsTheCrashBlock) {
+  TScopedServices<SceneryServices> scenery(g_SceneryServices);
+  g_SceneryServices.WorldAddObjectListener = [](IWorldCallback* l) { g_listener = l; };
+  g_SceneryServices.WorldRemoveObjectListener = [](IWorldCallback* l) {
+    if (g_listener == l) g_listener = nullptr;
+  };
+  with_stick();
+  dx5force_init();
+  force_message(54, nullptr);
+  ASSERT_NE(g_listener, nullptr);
+  force_feedback_play(FORCE_CRASH, value(1));
+  force_feedback_play(FORCE_CRASH, value(0));
+  UserObject user;
+  user.user = true;
+  g_listener->OnRegisterObject(&user);
+  EXPECT_EQ(user.refs, 1u);
+  force_feedback_play(FORCE_STICK_SHAKER, value(1));
+  EXPECT_EQ(g_device->alive(), 1);
+  force_message(55, nullptr);
+  EXPECT_EQ(g_listener, nullptr);
 }
 
 TEST_F(ForceTest, PausingDestroysTheShakerAndTheNextStallMakesItAgain) {
