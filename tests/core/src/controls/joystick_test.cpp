@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/src/api/chain/chain.h"
+#include "core/src/api/config/config.h"
 #include "tests/core/src/controls/joystick_fixture.h"
 
 namespace {
@@ -339,6 +340,43 @@ TEST_F(JoystickTest, KeysCalibrateInvertAndSwitchMouseModes) {
     EXPECT_EQ(yoke->m_lastSent[1], JOYSTICK_NO_VALUE) << "the readings are forgotten";
     EXPECT_EQ(mouse_mode_get(), s.mouseMode) << s.event;
   }
+}
+
+TEST_F(JoystickTest, ShutdownKeepsTheSwitchOnlyWhenItIsUnusual) {
+  const struct {
+    const char* what;
+    bool stick, on;
+    const char* key;  // "" removed
+  } cases[] = {
+      {"a stick, controllers on", true, true, ""},
+      {"no stick, controllers off", false, false, ""},
+      {"no stick, controllers on", false, true, "1"},
+      {"a stick, controllers off", true, false, "0"},
+  };
+  for (const auto& c : cases) {
+    in::VirtualJoystickDetachAll();
+    if (c.stick) attach("Stick", 1);
+    configuration_int_set("CONTROLS", "JOYSTICKS", 7);
+    joystick_init();
+    EXPECT_EQ(joystick_switch(), 1u) << c.what;  // any non-zero value is on
+    joystick_switch_set(c.on);
+    EXPECT_EQ(joystick_rudder_axis_assigned(), c.stick ? 1 : 0) << c.what;
+    joystick_deinit();
+    EXPECT_EQ(key("JOYSTICKS"), c.key) << c.what;
+  }
+}
+
+TEST_F(JoystickTest, DefaultMappingsComeFromTheShippedDocument) {
+  attach("Stick", 1);
+  joystick_init();
+  JOYMAP map{};
+  EXPECT_EQ(joystick_mapping_defaults(joystick_get(2), 2, &map), -1);
+  EXPECT_EQ(joystick_mapping_defaults(joystick_get(2), 0, nullptr), -1);
+  EXPECT_EQ(joystick_mapping_defaults(nullptr, 0, &map), -1);
+  map.axis_mask = 0xFF;
+  EXPECT_EQ(joystick_mapping_defaults(joystick_get(2), 0, &map), 0);
+  EXPECT_EQ(map.axis_event[0], KEY_AXIS_AILERONS_SET);
+  EXPECT_EQ(map.axis_event[5], KEY_AXIS_RUDDER_SET);
 }
 
 TEST_F(JoystickTest, MappingDocumentsClampScaleAndNullZone) {
