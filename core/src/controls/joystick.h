@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/src/controls/controls_iface.h"
 #include "core/src/controls/controlsmap.h"

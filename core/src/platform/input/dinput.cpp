@@ -156,10 +156,6 @@ class SdlEffect final : public IDirectInputEffect {
       else
         m_periodic = *static_cast<const DIPERIODIC*>(effect->lpvTypeSpecificParams);
     }
-    if (flags == ~0u) {
-      m_duration = effect->dwDuration;
-      m_envelope = effect->lpEnvelope ? *effect->lpEnvelope : DIENVELOPE{};
-    }
     if (m_id >= 0) {
       SDL_HapticEffect e = sdl_effect();
       if (SDL_HapticUpdateEffect(m_haptic, m_id, &e) != 0) return E_FAIL;
