@@ -2,7 +2,11 @@
 // pseudo-controllers, and the sensed input of detection.
 #include <gtest/gtest.h>
 
+#include "core/src/api/apiapp.h"
+#include "core/src/platform/win/cursor.h"
+#include "core/src/platform/win/window.h"
 #include "tests/core/src/controls/joystick_fixture.h"
+#include "tests/support/headless_video.h"
 
 namespace {
 
@@ -26,6 +30,50 @@ TEST_F(JoystickTest, MouseModesToggleSwitchAndReturnFromAMomentaryLook) {
     for (const auto& [mode, action] : c.calls) mouse_mode_set(mode, action);
     EXPECT_EQ(mouse_mode_get(), c.expected) << c.what;
   }
+}
+
+TEST_F(JoystickTest, SwitchingAModeOnPutsTheCursorWhereTheControllerStands) {
+  namespace win = plat::win;
+  ozv_test::use_headless_video();
+  static const bool registered = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &win::DefWindowProcA;
+    wc.lpszClassName = "JoystickTestMain";
+    return win::RegisterClassA(&wc) != 0;
+  }();
+  ASSERT_TRUE(registered);
+  HWND main = win::CreateWindowExA(0, "JoystickTestMain", "Main", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                                   nullptr, nullptr, nullptr);
+  ASSERT_NE(main, nullptr);
+  application_main_window_set(main);
+  joystick_init();
+  joystick_get(0)->m_mouse.x = 0.5f;   // three quarters across
+  joystick_get(0)->m_mouse.y = -1.0f;  // the top
+  win::SetCursorPos(5, 5);
+  const struct {
+    int action;
+    int mode;
+    bool moved;
+  } steps[] = {{0, 0, true}, {0, -1, false}};
+  for (const auto& s : steps) {
+    win::SetCursorPos(5, 5);
+    mouse_mode_set(MOUSE_MODE_YOKE, s.action);
+    EXPECT_EQ(mouse_mode_get(), s.mode);
+    POINT p{};
+    win::GetCursorPos(&p);
+    win::ScreenToClient(main, &p);
+    if (s.moved) {
+      EXPECT_NEAR(p.x, 600, 1);
+      EXPECT_NEAR(p.y, 0, 1);
+    } else {
+      POINT origin{5, 5};
+      win::ScreenToClient(main, &origin);
+      EXPECT_EQ(p.x, origin.x);
+      EXPECT_EQ(p.y, origin.y);
+    }
+  }
+  application_main_window_set(nullptr);
+  win::DestroyWindow(main);
 }
 
 TEST_F(JoystickTest, TheMouseDrivesItsPseudoControllerWhileAModeIsOn) {
