@@ -29,6 +29,7 @@
 #include "core/src/api/text/languagestrings.h"
 #include "core/src/containers/acontain.h"
 #include "core/src/controls/controls_iface.h"
+#include "core/src/controls/joystick.h"
 #include "core/src/include/tservicetable.h"
 #include "core/src/shell/settingsfile.h"
 #include "core/src/platform/shell/curdir.h"
@@ -536,6 +537,10 @@ TEST_F(Startup, ClosingTheMainWindowRunsTheShutdownAndEndsTheLoop) {
   // The simulation's fixed groups live from start-up finished to shut-down.
   const char* const simGroups[] = {"6HzSimGroup", "SystemFailuresGroup", "ForceFeedbackGroup"};
   for (const char* name : simGroups) EXPECT_TRUE(g_SimScheduler.FindScheduleGroup(name)) << name;
+  // The controls started the controllers: the two mouse pseudo-controllers,
+  // polled on the frame chain.
+  EXPECT_EQ(joystick_count(), 2);
+  EXPECT_TRUE(chain_holds(1, &joystick_frame_poll));
   g_keyEvents.clear();
   IControlsActions* observer = nullptr;
   ASSERT_EQ(IControlsActions_New(&observer), S_OK) << "the controls are built in";
@@ -560,6 +565,8 @@ TEST_F(Startup, ClosingTheMainWindowRunsTheShutdownAndEndsTheLoop) {
   EXPECT_NE(ExitInProgress, 0);
   EXPECT_FALSE(win::IsWindow(hwnd));
   for (const char* name : simGroups) EXPECT_FALSE(g_SimScheduler.FindScheduleGroup(name)) << name;
+  EXPECT_EQ(joystick_count(), 0);
+  EXPECT_FALSE(chain_holds(1, &joystick_frame_poll));
   plat::sys::SetCurrentThreadName("shell_tests");
 }
 
