@@ -65,5 +65,10 @@ struct ContainersServices {
   // platforms): whether the platform object a surface query named is its
   // own. Empty: containers have no host.
   bool (*PlatformHostOwns)(IZivAzotainer* container, void* platform) = nullptr;
+  // The network state's send of a key event in a multiplayer game (message
+  // id 522, 523 or 524, the event, its data and the key-hold time); empty
+  // until the containers' network messages are built: nothing is sent.
+  void (*NetSendKeyEvent)(CAircraftContainer* container, int messageId, int event, DWORD data, DWORD data2,
+                          float holdTime) = nullptr;
 };
 inline ContainersServices g_ContainersServices;

@@ -58,6 +58,10 @@ struct ViewServices {
   void (*CameraDefinitionsRemoveSource)(int source) = nullptr;
   void (*CameraDefinitionsLoadFlight)(FlightFileInfo* flight) = nullptr;
   void (*CameraAddBuiltInCockpit)() = nullptr;
+  // A camera instance following an object under a title (a multiplayer
+  // player's aircraft): its id, 0 when none was made; and its removal.
+  int (*CameraInstanceAdd)(const char* title, DWORD objectId) = nullptr;
+  bool (*CameraInstanceDelete)(int instanceId) = nullptr;
   // Whether the user's aircraft has a virtual cockpit (empty: it has none).
   bool (*UserHasVirtualCockpit)() = nullptr;
   void (*CameraChangeTimeSet)(double seconds) = nullptr;
