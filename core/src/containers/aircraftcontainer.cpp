@@ -1,11 +1,12 @@
 #include "core/src/containers/aircraftcontainer.h"
 
-#include <cstdlib>
+#include <cmath>
 #include <cstring>
 
 #include "core/src/ai_player/objectai_iface.h"
 #include "core/src/api/debugr.h"
 #include "core/src/api/text/apistr.h"
+#include "core/src/api/text/textnumber.h"
 #include "core/src/containers/configkeys.h"
 #include "core/src/sim1/common/modulesim.h"
 #include "core/src/sim1/common/simcategory.h"
@@ -41,8 +42,17 @@ int multiplayer_title_slot(int kind) {
   }
 }
 
-// strtoul with the base taken from the prefix, as the colour is written.
-DWORD parse_colour(const char* text) { return static_cast<DWORD>(std::strtoul(text, nullptr, 0)); }
+// The colour as a 32-bit unsigned number, its base taken from the prefix
+// (0x hexadecimal, leading 0 octal, else decimal); a value past 32 bits
+// saturates and a negative one wraps, as the C library's unsigned reader
+// does with a 32-bit result.
+DWORD parse_colour(const char* text) {
+  long long value = 0;
+  bool overflow = false;
+  text_scan_integer(text, 0, &value, &overflow);
+  if (overflow || value > 0xFFFFFFFFll || value < -0xFFFFFFFFll) return 0xFFFFFFFFu;
+  return static_cast<DWORD>(value);
+}
 
 }  // namespace
 
@@ -68,6 +78,7 @@ CAircraftContainer::CAircraftContainer() {
 }
 
 CAircraftContainer::~CAircraftContainer() {
+  m_bDestroying = true;
   m_events.UnregisterEventHandler(&PrepareToRenderEventID, &container_prepare_handler());
   for (const GUID* id : kRenderEvents) m_events.UnregisterEvent(id);
   Shutdown();
@@ -107,40 +118,47 @@ ULONG CAircraftContainer::AddRef() { return static_cast<ULONG>(++m_cRef); }
 ULONG CAircraftContainer::Release() {
   const LONG left = --m_cRef;
   if (left < 0) {
-    // The caller released once too often; the object is already gone or
-    // someone else still holds it: never destroy twice.
+    // Released once too often (only reachable while the object is being
+    // destroyed): the caller's fault, reported; never a second destruction.
     m_cRef = 0;
-    report("container reference count below zero");
+    report("m_cRef >= 0");
     return 0;
   }
-  if (left == 0) delete this;
+  if (left == 0 && !m_bDestroying) delete this;
   return static_cast<ULONG>(left);
 }
 
-CAircraftContainer* CAircraftContainer::SerializablePart::owner() { return m_pOwner; }
 HRESULT CAircraftContainer::SerializablePart::QueryInterface(REFIID riid, void** object) {
-  return owner()->QueryInterface(riid, object);
+  return m_pOwner->QueryInterface(riid, object);
 }
-ULONG CAircraftContainer::SerializablePart::AddRef() { return owner()->AddRef(); }
-ULONG CAircraftContainer::SerializablePart::Release() { return owner()->Release(); }
+ULONG CAircraftContainer::SerializablePart::AddRef() { return m_pOwner->AddRef(); }
+ULONG CAircraftContainer::SerializablePart::Release() { return m_pOwner->Release(); }
+bool CAircraftContainer::SerializablePart::SupportsInterface(REFIID iid) { return m_pOwner->SupportsInterface(iid); }
+ULONG CAircraftContainer::SerializablePart::GetRefCount() { return m_pOwner->GetRefCount(); }
+HRESULT CAircraftContainer::SerializablePart::Serialize(FlightFileInfo* store, ISimPropertySet** set) {
+  return m_pOwner->Serialize(store, set);
+}
+HRESULT CAircraftContainer::SerializablePart::Init(ISimPropertySet* set, FlightFileInfo* store) {
+  return m_pOwner->Init(set, store);
+}
 
-CAircraftContainer* CAircraftContainer::ServicePart::owner() { return m_pOwner; }
 HRESULT CAircraftContainer::ServicePart::QueryInterface(REFIID riid, void** object) {
-  return owner()->QueryInterface(riid, object);
+  return m_pOwner->QueryInterface(riid, object);
 }
-ULONG CAircraftContainer::ServicePart::AddRef() { return owner()->AddRef(); }
-ULONG CAircraftContainer::ServicePart::Release() { return owner()->Release(); }
+ULONG CAircraftContainer::ServicePart::AddRef() { return m_pOwner->AddRef(); }
+ULONG CAircraftContainer::ServicePart::Release() { return m_pOwner->Release(); }
 HRESULT CAircraftContainer::ServicePart::QueryService(REFGUID service, REFIID riid, void** object) {
-  return owner()->QueryService(service, riid, object);
+  return m_pOwner->QueryService(service, riid, object);
 }
 
+// The model instance and the visual model answer first for their own
+// services once a model is loaded; no container has one yet, so those
+// services (and the simulation's without a simulation) take the general
+// path: the object itself, then the simulation.
 HRESULT CAircraftContainer::QueryService(REFGUID service, REFIID riid, void** object) {
   if (!object) return E_POINTER;
   *object = nullptr;
-  // No visual model exists yet, so neither the model instance nor the model
-  // answers; the simulation and the object itself do.
   if (service == SID_Simulation && m_pSim) return m_pSim->QueryService(riid, object);
-  if (service == SID_ModelInstance || service == SID_VisualModel) return E_NOINTERFACE;
   HRESULT hr = QueryInterface(riid, object);
   if (SUCCEEDED(hr)) return hr;
   if (m_pSim) hr = m_pSim->QueryService(riid, object);
@@ -169,6 +187,10 @@ void CAircraftContainer::GetGUID(GUID* out) const {
   if (out) *out = m_guid;
 }
 
+void CAircraftContainer::GetClassGUID(GUID* out) const {
+  if (out) *out = CLSID_CAircraftContainer;
+}
+
 void CAircraftContainer::SetStateFlags(bool set, DWORD bits) {
   if (set)
     m_dwStateFlags |= bits;
@@ -187,20 +209,27 @@ void CAircraftContainer::Activate(bool on) {
   m_bActive = on;
 }
 
-// Without a simulation the visual model's parameters would answer; there is
-// no visual model yet, so the position reads as zero.
+// Without a simulation (or when it cannot answer) the visual model's
+// parameters 3, 4 and 5 stand in; without a model the position is zero
+// rather than whatever the caller's record held.
 bool CAircraftContainer::GetLLA(LATLONALT* out) {
-  if (!m_pSim || m_pSim->VarGet(SIMVAR_STRUCT_LATLONALT, out, 0) != 0) *out = LATLONALT{};
+  if (!m_pSim || m_pSim->VarGet(SIMVAR_STRUCT_LATLONALT, out, 0) != 0) {
+    if (!GetVisualModelParam(3, out, sizeof *out)) *out = LATLONALT{};
+  }
   return true;
 }
 
 bool CAircraftContainer::GetPBH(PBH32* out) {
-  if (!m_pSim || m_pSim->VarGet(SIMVAR_STRUCT_PBH32, out, 0) != 0) *out = PBH32{};
+  if (!m_pSim || m_pSim->VarGet(SIMVAR_STRUCT_PBH32, out, 0) != 0) {
+    if (!GetVisualModelParam(4, out, sizeof *out)) *out = PBH32{};
+  }
   return true;
 }
 
 bool CAircraftContainer::GetLatLonAltPBH(LATLONALTPBH* out) {
-  if (!m_pSim || m_pSim->VarGet(SIMVAR_STRUCT_LATLONALTPBH, out, 0) != 0) *out = LATLONALTPBH{};
+  if (!m_pSim || m_pSim->VarGet(SIMVAR_STRUCT_LATLONALTPBH, out, 0) != 0) {
+    if (!GetVisualModelParam(5, out, sizeof *out)) *out = LATLONALTPBH{};
+  }
   return true;
 }
 
@@ -208,7 +237,6 @@ bool CAircraftContainer::GetLatLonAltPBH(LATLONALTPBH* out) {
 // to prepare or draw.
 bool CAircraftContainer::IsRenderable() { return false; }
 bool CAircraftContainer::PreRender(IG2D*) { return false; }
-int CAircraftContainer::GetVisualModelParam(int, void*, int) { return 0; }
 
 // --- simulation and pilot ----------------------------------------------------
 
@@ -241,9 +269,9 @@ DWORD CAircraftContainer::GetEngineClassMask() {
   if (!m_pSim) return mask;
   double type = 0.0;
   if (m_pSim->VarGet(SIMVAR_ENGINE_TYPE, UNIT_BOOL, &type, 0) != 0) return mask;
-  const int kind = static_cast<int>(type);
-  if (kind == 0) mask |= 2;
-  if (kind == 1 || kind == 3 || kind == 5) mask |= 4;
+  // Compared as a number: a NaN or huge type is no type and adds nothing.
+  if (type == 0.0) mask |= 2;
+  if (type == 1.0 || type == 3.0 || type == 5.0) mask |= 4;
   m_dwEngineClassMask = mask;
   return mask;
 }
@@ -366,11 +394,19 @@ void CAircraftContainer::DeleteCameraInstance() {
 
 void CAircraftContainer::SetMultiplayerTitle(char* block) {
   if (m_pMultiplayerTitle) report("m_pMultiplayerTitle==NULL");
-  delete[] m_pMultiplayerTitle;
+  // The same block handed in again stays; another one replaces it.
+  if (block != m_pMultiplayerTitle) delete[] m_pMultiplayerTitle;
   m_pMultiplayerTitle = block;
   if (block) {
-    // Each text keeps to its slot whatever the sender wrote.
-    for (int slot = 0; slot < 4; ++slot) block[slot * MULTIPLAYER_TITLE_SLOT + MULTIPLAYER_TITLE_SLOT - 1] = '\0';
+    // The texts come from another computer: one that does not end inside
+    // its slot is dropped whole rather than read past or cut.
+    for (int slot = 0; slot < 4; ++slot) {
+      char* text = block + slot * MULTIPLAYER_TITLE_SLOT;
+      if (!std::memchr(text, 0, MULTIPLAYER_TITLE_SLOT)) {
+        report("Multiplayer title text without its terminator");
+        text[0] = '\0';
+      }
+    }
   }
   DeleteCameraInstance();
   if (m_id == INVALID_OBJECT_ID || !m_szPlayerName[0]) return;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/src/containers/containerfileinfo.h"
+#include "core/src/containers/serializable_iface.h"
 #include "core/src/containers/zivazotainer_iface.h"
 #include "core/src/include/tmemorypool.h"
 #include "core/src/include/tsmartptr.h"
@@ -25,9 +26,6 @@ inline constexpr IID IID_IZivAzotainer = {
 // {1F976AA0-B7A9-41FB-BBF0-FA34ED6B34F4}
 inline constexpr IID IID_IAircraftContainer = {
     0x1F976AA0, 0xB7A9, 0x41FB, {0xBB, 0xF0, 0xFA, 0x34, 0xED, 0x6B, 0x34, 0xF4}};
-// {64BCCD5F-F76A-4C67-9694-5DC62FDEB94C}
-inline constexpr IID IID_ISerializable = {
-    0x64BCCD5F, 0xF76A, 0x4C67, {0x96, 0x94, 0x5D, 0xC6, 0x2F, 0xDE, 0xB9, 0x4C}};
 // {6A5A9D3B-7EB1-42FD-B899-AE253EF48894}
 inline constexpr GUID CLSID_CAircraftContainer = {
     0x6A5A9D3B, 0x7EB1, 0x42FD, {0xB8, 0x99, 0xAE, 0x25, 0x3E, 0xF4, 0x88, 0x94}};
@@ -39,6 +37,11 @@ inline constexpr GUID SID_ModelInstance = {
 // {9A3191A8-7774-4AE3-8AEC-0666BD7DF8FF}
 inline constexpr GUID SID_Simulation = {
     0x9A3191A8, 0x7774, 0x4AE3, {0x8A, 0xEC, 0x06, 0x66, 0xBD, 0x7D, 0xF8, 0xFF}};
+
+// The set class of a container's mission properties.
+// {592738FE-C0B1-44A0-840E-7B2575F9D5B8}
+inline constexpr GUID SSID_ContainerObject = {
+    0x592738FE, 0xC0B1, 0x44A0, {0x84, 0x0E, 0x7B, 0x25, 0x75, 0xF9, 0xD5, 0xB8}};
 
 // The render events of every container.
 // {A8125D50-56B4-4BE5-95D9-53888BBB9543}
@@ -71,13 +74,17 @@ constexpr int WOBJ_NET_MODE_REMOTE = 1;
 constexpr int WOBJ_NET_MODE_MASTER = 2;
 constexpr int WOBJ_NET_MODE_SLAVE = 3;
 
+constexpr int TAIL_NUMBER_MAX_LENGTH = 10;
+constexpr int TAIL_FONT_MAX_LENGTH = 38;
+
 // Message ids of the key events passed on in a multiplayer game.
 constexpr int MSG_NORMAL_STATE_UPDATE = 522;
 constexpr int MSG_MASTER_STATE_UPDATE = 523;
 constexpr int MSG_SLAVE_STATE_UPDATE = 524;
 
 // The texts of a multiplayer player's aircraft: title, ui_manufacturer,
-// ui_type, ui_typerole, 256 characters each.
+// ui_type, ui_typerole, 256 bytes each with the terminator. The block is
+// made with new char[MULTIPLAYER_TITLE_SIZE].
 constexpr int MULTIPLAYER_TITLE_SLOT = 256;
 constexpr int MULTIPLAYER_TITLE_SIZE = 1040;
 
@@ -105,7 +112,8 @@ class IAircraftContainer : public IZivAzotainer {
   // feeds its simulation itself); else the event's result in `result`.
   virtual bool TryKeyEvent(int event, DWORD data, DWORD data2, int* result) = 0;
   virtual int GetWorldObjectNetMode() = 0;
-  // Takes ownership of a MULTIPLAYER_TITLE_SIZE block (or null).
+  // Takes ownership of a MULTIPLAYER_TITLE_SIZE block (or null); a text
+  // without its terminator inside its slot is dropped.
   virtual void SetMultiplayerTitle(char* block) = 0;
   virtual const char* GetMultiplayerTitle() = 0;
   virtual int GetSimKindValue() = 0;
@@ -128,6 +136,8 @@ class CAircraftContainer final : public IAircraftContainer, public IVarGet {
   ULONG AddRef() override;
   ULONG Release() override;
   ULONG GetRefCount() const { return static_cast<ULONG>(m_cRef.load()); }
+  void GetClassGUID(GUID* out) const;
+  const char* GetClassName() const { return "CAircraftContainer"; }
 
   // ISimSystemObject / ISimWorldObject.
   bool SupportsInterface(REFIID iid) override;
@@ -166,7 +176,8 @@ class CAircraftContainer final : public IAircraftContainer, public IVarGet {
   int GetNetMode() override { return m_iNetMode; }
   int GetCfgString(int kind, char* buffer, int size, int keyIndex) override;
   ISimSound* GetSoundSet() override { return nullptr; }
-  int GetVisualModelParam(int id, void* buffer, int size) override;
+  // No visual model is loaded yet: no parameter answers.
+  int GetVisualModelParam(int, void*, int) override { return 0; }
   HRESULT QueryService(REFGUID service, REFIID riid, void** object) override;
   OBJID* GetContainerId(OBJID* out) override;
   void AddVarGet(IVarGet* varGet) override { AddVarGetter(varGet); }
@@ -191,6 +202,10 @@ class CAircraftContainer final : public IAircraftContainer, public IVarGet {
   const char* GetMultiplayerTitle() override { return m_pMultiplayerTitle; }
   int GetSimKindValue() override { return m_iSimKindValue; }
   void Shutdown() override;
+
+  // ISerializable (reached through QueryInterface).
+  HRESULT Serialize(FlightFileInfo* store, ISimPropertySet** set);
+  HRESULT Init(ISimPropertySet* set, FlightFileInfo* store);
 
   // IVarGet: the tail-number variables, then the getter list.
   int GetInteger(REFGUID guid, int* value) override;
@@ -222,23 +237,26 @@ class CAircraftContainer final : public IAircraftContainer, public IVarGet {
   bool IsClone() const { return m_bClone != 0; }
   // 1, plus 2 for piston engines, plus 4 for turbines.
   DWORD GetEngineClassMask();
+  DWORD GetStoredEngineClassMask() const { return m_dwEngineClassMask; }
   int GetNumEngines();
   double GetPropAnimRatio() const { return m_dPropAnimRatio; }
 
  private:
   ~CAircraftContainer();
-  int GetVarOwn(REFGUID guid, void* out, int size, bool text);
   void DeleteCameraInstance();
   // Sends a key event to the other computers of a multiplayer game.
   void SendKeyEvent(int messageId, int event, DWORD data, DWORD data2);
 
   // The secondary interfaces forward to the object.
-  struct SerializablePart final : IUnknown {
+  struct SerializablePart final : ISerializable {
     explicit SerializablePart(CAircraftContainer* owner) : m_pOwner(owner) {}
     HRESULT QueryInterface(REFIID riid, void** object) override;
     ULONG AddRef() override;
     ULONG Release() override;
-    CAircraftContainer* owner();
+    bool SupportsInterface(REFIID iid) override;
+    ULONG GetRefCount() override;
+    HRESULT Serialize(FlightFileInfo* store, ISimPropertySet** set) override;
+    HRESULT Init(ISimPropertySet* set, FlightFileInfo* store) override;
     CAircraftContainer* m_pOwner;
   } m_serializable{this};
   struct ServicePart final : IServiceProvider {
@@ -247,7 +265,6 @@ class CAircraftContainer final : public IAircraftContainer, public IVarGet {
     ULONG AddRef() override;
     ULONG Release() override;
     HRESULT QueryService(REFGUID service, REFIID riid, void** object) override;
-    CAircraftContainer* owner();
     CAircraftContainer* m_pOwner;
   } m_services{this};
 
@@ -256,6 +273,9 @@ class CAircraftContainer final : public IAircraftContainer, public IVarGet {
   GUID m_guid{};
   bool m_bActive = true;
   std::atomic<LONG> m_cRef{1};
+  // Set while the destructor runs: a holder that takes and drops a
+  // reference then must not start a second destruction.
+  bool m_bDestroying = false;
   ObjectEventList m_events;
   DWORD m_dwStateFlags = 0;
   TSmartPtr<CContainerFileInfo> m_pFileInfo;

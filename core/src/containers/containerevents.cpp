@@ -18,8 +18,6 @@ namespace {
 constexpr int UNIT_BOOL = 143;
 // The multiplayer module's request to hand a shared aircraft over.
 constexpr int KEY_TRANSFER_CONTROL = 0x1016D;
-// The game's options: slew mode allowed.
-constexpr std::uint32_t SESSION_FLAG_ALLOW_SLEW = 0x400;
 
 // Key-event classes: 1 passes on from a normal aircraft, 4 from a shared
 // aircraft's master, 8 makes a slave hand the event to the master.
@@ -77,6 +75,13 @@ bool session_allows_slew() {
 
 void report(const char* message) { OZV_REPORT(DEBUGR_LEVEL_ASSERT, message); }
 
+// The container's own variables: the two texts with their length limits,
+// and the colour. They never reach the getter list; a form that does not
+// fit the variable's type answers -1.
+bool own_variable(REFGUID guid) {
+  return guid == VAR_TailNumber || guid == VAR_TailNumberFont || guid == VAR_TailNumberColor;
+}
+
 }  // namespace
 
 // --- events --------------------------------------------------------------------
@@ -100,6 +105,10 @@ bool CAircraftContainer::FireEvent(const GUID* eventId, IEventParams* params) {
 // --- variables -------------------------------------------------------------------
 
 int CAircraftContainer::AddVarGetter(IVarGet* getter) {
+  if (!getter) {
+    report("pVarGet != NULL");
+    return -1;
+  }
   for (int i = 0; i < m_aGetters.GetCount(); ++i)
     if (m_aGetters[i] == getter) return -1;
   m_aGetters.PushBack(getter);
@@ -115,8 +124,11 @@ int CAircraftContainer::GetInteger(REFGUID guid, int* value) {
     *value = static_cast<int>(m_dwTailNumberColor);
     return 0;
   }
-  for (int i = 0; i < m_aGetters.GetCount(); ++i)
-    if (m_aGetters[i]->GetInteger(guid, value) != -1) return 0;
+  if (own_variable(guid)) return -1;
+  for (int i = 0; i < m_aGetters.GetCount(); ++i) {
+    const int r = m_aGetters[i]->GetInteger(guid, value);
+    if (r != -1) return r;
+  }
   return -1;
 }
 
@@ -129,6 +141,7 @@ int CAircraftContainer::GetRecord(REFGUID guid, void* record, int index) {
     std::memcpy(record, &m_dwTailNumberColor, sizeof m_dwTailNumberColor);
     return 0;
   }
+  if (own_variable(guid)) return -1;
   for (int i = 0; i < m_aGetters.GetCount(); ++i) {
     const int r = m_aGetters[i]->GetRecord(guid, record, index);
     if (r != -1) return r;
@@ -152,6 +165,7 @@ int CAircraftContainer::GetText(REFGUID guid, char* text, int size, int index) {
     std::memcpy(text, own, length + 1);
     return 0;
   }
+  if (own_variable(guid)) return -1;
   for (int i = 0; i < m_aGetters.GetCount(); ++i) {
     const int r = m_aGetters[i]->GetText(guid, text, size, index);
     if (r != -1) return r;
@@ -164,6 +178,7 @@ int CAircraftContainer::GetNumber(REFGUID guid, int units, double* value, int in
     report("var_dest != NULL");
     return -1;
   }
+  if (own_variable(guid)) return -1;
   for (int i = 0; i < m_aGetters.GetCount(); ++i) {
     const int r = m_aGetters[i]->GetNumber(guid, units, value, index);
     if (r != -1) return r;
@@ -180,6 +195,7 @@ int CAircraftContainer::SetRecord(REFGUID guid, const void* record, int index) {
     std::memcpy(&m_dwTailNumberColor, record, sizeof m_dwTailNumberColor);
     return 0;
   }
+  if (own_variable(guid)) return -1;
   for (int i = 0; i < m_aGetters.GetCount(); ++i) {
     const int r = m_aGetters[i]->SetRecord(guid, record, index);
     if (r != -1) return r;
@@ -193,6 +209,7 @@ int CAircraftContainer::SetStruct(REFGUID guid, const void* record, int index) {
     return -1;
   }
   if (guid == VAR_TailNumberColor) return SetRecord(guid, record, index);
+  if (own_variable(guid)) return -1;
   for (int i = 0; i < m_aGetters.GetCount(); ++i) {
     const int r = m_aGetters[i]->SetStruct(guid, record, index);
     if (r != -1) return r;
@@ -210,19 +227,23 @@ int CAircraftContainer::SetString(REFGUID guid, const void* record, int index) {
   std::size_t limit = 0;
   if (guid == VAR_TailNumber) {
     own = m_szTailNumber;
-    limit = 10;
+    limit = TAIL_NUMBER_MAX_LENGTH;
   } else if (guid == VAR_TailNumberFont) {
     own = m_szTailNumberFont;
-    limit = 38;
+    limit = TAIL_FONT_MAX_LENGTH;
   }
   if (own) {
-    if (std::strlen(text) > limit) {
+    // Too long is refused whole: the stored text stays as it was.
+    std::size_t length = 0;
+    while (length <= limit && text[length]) ++length;
+    if (length > limit) {
       report("String too long!");
       return -1;
     }
-    std::memcpy(own, text, std::strlen(text) + 1);
+    std::memcpy(own, text, length + 1);
     return 0;
   }
+  if (own_variable(guid)) return -1;
   for (int i = 0; i < m_aGetters.GetCount(); ++i) {
     const int r = m_aGetters[i]->SetString(guid, record, index);
     if (r != -1) return r;
@@ -231,6 +252,7 @@ int CAircraftContainer::SetString(REFGUID guid, const void* record, int index) {
 }
 
 int CAircraftContainer::SetNumber(REFGUID guid, int units, double value, int index) {
+  if (own_variable(guid)) return -1;
   for (int i = 0; i < m_aGetters.GetCount(); ++i) {
     const int r = m_aGetters[i]->SetNumber(guid, units, value, index);
     if (r != -1) return r;

@@ -9,3 +9,5 @@
 
 // Bit 5: clients may use the map and go-to commands.
 constexpr std::uint32_t SESSION_FLAG_CLIENT_MAP = 0x20;
+// Bit 10: slew mode is allowed.
+constexpr std::uint32_t SESSION_FLAG_ALLOW_SLEW = 0x400;

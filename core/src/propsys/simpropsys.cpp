@@ -7,6 +7,7 @@
 #include "core/src/api/files/filefolders.h"
 #include "core/src/propsys/proptypes.h"
 #include "core/src/propsys/simpropfactory.h"
+#include "core/src/propsys/simpropitems_iface.h"
 #include "core/src/propsys/symbolmanager.h"
 
 const char* const g_rgszBaseDefinitionFiles[25] = {
@@ -73,6 +74,9 @@ HRESULT SimPropSys_Initialize() {
     SimPropSys_Uninitialize();
     return hr;
   }
+  // The item tables of the modules below the property system read and
+  // write through it from now on.
+  simprop_item_services_install();
   if (SUCCEEDED(FindDefinitionFolder(s_state.module))) {
     LoadBaseDefinitions();
   } else {
@@ -82,6 +86,7 @@ HRESULT SimPropSys_Initialize() {
 }
 
 void SimPropSys_Uninitialize() {
+  g_pSimPropItemServices = nullptr;
   CSymbolManager::DestroyInstance();
   CPropertySetFactoryTable::Destroy();
   s_state.module = nullptr;

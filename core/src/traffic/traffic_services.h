@@ -6,6 +6,9 @@
 
 #include "core/src/platform/sys/wintypes.h"
 
+class IZivAzotainer;
+struct ISimPropertySet;
+
 struct TrafficServices {
   // What the application shell needs of the traffic manager and the living
   // world at start-up and shutdown. Filled when they are built into the
@@ -23,5 +26,9 @@ struct TrafficServices {
   // BoatManager::ProcessOutstandingCells and FreewayTrafficManager::ForceLoad.
   void (*BoatManagerProcessOutstandingCells)() = nullptr;
   void (*FreewayTrafficManagerForceLoad)() = nullptr;
+  // The traffic manager's part of a container's mission set: its save, and
+  // its load (S_OK or the failure). Empty while there is no traffic manager.
+  void (*TrafficContainerSave)(IZivAzotainer* container, ISimPropertySet* set) = nullptr;
+  HRESULT (*TrafficContainerLoad)(IZivAzotainer* container, ISimPropertySet* set) = nullptr;
 };
 inline TrafficServices g_TrafficServices;
