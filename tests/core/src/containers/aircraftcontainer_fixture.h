@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "core/src/ai_player/aiplayer_iface.h"
+#include "core/src/api/config/config.h"
+#include "core/src/containers/configkeys.h"
 #include "core/src/ai_player/objectai_iface.h"
 #include "core/src/containers/aircraftcontainer.h"
 #include "core/src/containers/containers_services.h"
@@ -23,7 +25,9 @@
 #include "core/src/sim1/common/modulesim.h"
 #include "core/src/traffic/traffic_services.h"
 #include "core/src/window/view_services.h"
+#include "tests/core/src/containers/user_home.h"
 #include "tests/core/src/sim1/common/sim1_fixture.h"
+#include "tests/core/temp_folder.h"
 #include "tests/support/report_capture.h"
 
 namespace container_test {
@@ -239,6 +243,40 @@ class ContainerTest : public sim1_test::Sim1Test {
   TScopedServices<ViewServices> m_views{g_ViewServices, {}};
   TScopedServices<TrafficServices> m_traffic{g_TrafficServices, {}};
   TScopedServices<AiPlayerServices> m_ai{g_AiPlayerServices, {}};
+};
+
+// A container package with one entry, and the user's state file in a
+// temporary home.
+class ContainerPackageTest : public ContainerTest {
+ protected:
+  void SetUp() override {
+    ContainerTest::SetUp();
+    config_deinit();
+    config_keys_cache_clear();
+  }
+  void TearDown() override {
+    m_cache.Clear();
+    config_deinit();
+    config_keys_cache_clear();
+    ContainerTest::TearDown();
+  }
+  CAircraftContainer* package(const std::string& entry) {
+    m_work.write("Pkg/aircraft.cfg", "[General]\nCategory=Airplane\n[Varnel.0]\nTitle=Ozv Trainer\n" + entry);
+    TSmartPtr<CContainerFileInfo> info;
+    m_cache.LoadFileInfo(&info, "", "Pkg", 0);
+    EXPECT_NE(info.Get(), nullptr);
+    CAircraftContainer* c = make();
+    c->SetFileInfo(info.Get());
+    return c;
+  }
+  std::string cfg(CAircraftContainer* c, int kind) {
+    char text[300] = "?";
+    if (!c->GetCfgString(kind, text, sizeof text, 0)) return "<none>";
+    return text;
+  }
+  ozv_test::ScopedUserHome m_home;
+  ozv_test::TempFolder m_work{true};
+  CContainerFileInfoCache m_cache;
 };
 
 }  // namespace container_test

@@ -8,12 +8,9 @@
 #include <limits>
 #include <string>
 
-#include "core/src/api/config/config.h"
 #include "core/src/containers/configkeys.h"
 #include "core/src/sim1/common/simvars.h"
 #include "tests/core/src/containers/aircraftcontainer_fixture.h"
-#include "tests/core/src/containers/user_home.h"
-#include "tests/core/temp_folder.h"
 #include "tests/support/report_capture.h"
 
 namespace {
@@ -281,39 +278,7 @@ TEST_F(ContainerTest, EngineCountAndClassMaskReadTheSimulation) {
   EXPECT_EQ(bare->GetEngineClassMask(), 1u);
 }
 
-// A container package with one entry, and the user's state file in a
-// temporary home.
-class ContainerPackageTest : public ContainerTest {
- protected:
-  void SetUp() override {
-    ContainerTest::SetUp();
-    config_deinit();
-    config_keys_cache_clear();
-  }
-  void TearDown() override {
-    m_cache.Clear();
-    config_deinit();
-    config_keys_cache_clear();
-    ContainerTest::TearDown();
-  }
-  CAircraftContainer* package(const std::string& entry) {
-    m_work.write("Pkg/aircraft.cfg", "[General]\nCategory=Airplane\n[Varnel.0]\nTitle=Ozv Trainer\n" + entry);
-    TSmartPtr<CContainerFileInfo> info;
-    m_cache.LoadFileInfo(&info, "", "Pkg", 0);
-    EXPECT_NE(info.Get(), nullptr);
-    CAircraftContainer* c = make();
-    c->SetFileInfo(info.Get());
-    return c;
-  }
-  std::string cfg(CAircraftContainer* c, int kind) {
-    char text[300] = "?";
-    if (!c->GetCfgString(kind, text, sizeof text, 0)) return "<none>";
-    return text;
-  }
-  ozv_test::ScopedUserHome m_home;
-  ozv_test::TempFolder m_work{true};
-  CContainerFileInfoCache m_cache;
-};
+using container_test::ContainerPackageTest;
 
 TEST_F(ContainerPackageTest, TailNumberKeysKeepTheDrawnRegistrationInStep) {
   CAircraftContainer* c = package("atc_id_enable=0\nui_manufacturer=Ozv Works\n");

@@ -36,10 +36,10 @@ constexpr GUID kSomeInstance = {0x5E000005, 0, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 
 
 PilotDouble* g_pilot = nullptr;
 
-class SerializeTest : public container_test::ContainerTest {
+class SerializeTest : public container_test::ContainerPackageTest {
  protected:
   void SetUp() override {
-    ContainerTest::SetUp();
+    ContainerPackageTest::SetUp();
     CSymbolManager::DestroyInstance();
     CSymbolManager* manager = CSymbolManager::Instance();
     RegisterBuiltinPropertyTypes(manager);
@@ -56,7 +56,7 @@ class SerializeTest : public container_test::ContainerTest {
     g_pSimPropItemServices = nullptr;
     CPropertySetFactoryTable::Destroy();
     CSymbolManager::DestroyInstance();
-    ContainerTest::TearDown();
+    ContainerPackageTest::TearDown();
   }
   ISimPropertySet* fresh() {
     if (m_set) m_set->Release();
@@ -80,7 +80,8 @@ class SerializeTest : public container_test::ContainerTest {
 TEST_F(SerializeTest, ASerializedContainerIsPlacedAgainFromItsSet) {
   // The source: placed from a set with a mission value, then given a tail
   // number, an id and a pause.
-  CAircraftContainer* source = make("Airplane");
+  CAircraftContainer* source = package("");
+  source->SetSim(m_sim = new RecordingSim(&m_log));
   ISimPropertySet* set = fresh();
   ASSERT_EQ(SimPropertySet_SetEnum(set, &kMissionValue, nullptr, 3), S_OK);
   ASSERT_EQ(SimPropertySet_SetGUID(set, &kInstance, nullptr, &kSomeInstance), S_OK);
@@ -110,7 +111,7 @@ TEST_F(SerializeTest, ASerializedContainerIsPlacedAgainFromItsSet) {
   EXPECT_EQ(id, 77u);
   char* text = nullptr;
   EXPECT_EQ(SimPropertySet_GetText(written, &kTitle, nullptr, 0, &text), S_OK);
-  EXPECT_EQ(text ? std::string(text) : std::string(), "");  // no file information here
+  EXPECT_STREQ(text, "Ozv Trainer");
   LONG value = 0;
   EXPECT_EQ(SimPropertySet_GetEnum(written, &kMissionValue, nullptr, 0, &value), S_OK);
   EXPECT_EQ(value, 3);
