@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/src/g2d/g2dbasedevice.h"
-#include "core/src/terrain/terrainloading_iface.h"
+#include "core/src/terrain/terrain_services.h"
 #include "core/src/window/awind.h"
 #include "fuzz/fuzz_files.h"
 #include "fuzz/fuzz_quiet.h"

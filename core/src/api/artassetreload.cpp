@@ -2,7 +2,7 @@
 
 #include "core/src/api/debugr.h"
 #include "core/src/api/window/apimenu.h"
-#include "core/src/terrain/terrainengine.h"
+#include "core/src/terrain/terrain_services.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ void ArtAssetReloadList::ReloadAll() {
   std::list<RIInterface*> objects;
   for (const RIRes& r : m_list) objects.push_front(r.object);
   for (RIInterface* o : objects) o->Reload();
-  TerrainEngine* engine = g_pTerrainEngine;
+  ITerrainEngine* engine = g_pTerrainEngine;
   OZV_ASSERT(g_pTerrainEngine != NULL);
   if (engine) engine->ReattachDataSources();
 }

@@ -7,7 +7,7 @@
 #include "core/src/api/debugr.h"
 #include "core/src/g2d/g2dbasedevice.h"
 #include "core/src/libraries/math/angles.h"
-#include "core/src/terrain/terrainloading_iface.h"
+#include "core/src/terrain/terrain_services.h"
 #include "core/src/window/awind.h"
 
 namespace {

@@ -47,6 +47,7 @@
 #include "core/src/shell/loading.h"
 #include "core/src/window/windowmodule.h"
 #include "core/src/simscheduler/simscheduler.h"
+#include "core/src/terrain/terrain.h"
 #include "core/src/controls/controls.h"
 #include "core/src/shell/wndprocs_iface.h"
 
@@ -141,6 +142,7 @@ int ApplicationInit(HMONITOR splashMonitor) {
   menu_bar_module_init();
   // Subsystems built into the program fill their service tables.
   simscheduler_services_install();
+  terrain_services_install();
   sim1_services_install();
   multiplayer_services_install();
   controls_services_install();
@@ -162,6 +164,8 @@ int ApplicationInit(HMONITOR splashMonitor) {
     return window && window->CanRender();
   };
   g_ShellServices.LoadingRequestedStateGet = [] { return loading_dialog().GetRequestedState(); };
+  g_ShellServices.LoadingDisplayedStateGet = [] { return loading_dialog().GetDisplayedState(); };
+  g_ShellServices.LoadingHoldGet = [] { return loading_dialog().GetHold(); };
   g_ShellServices.EnvironmentVarGet = &environment_var_get;
   if (!register_classes()) return 0;
 

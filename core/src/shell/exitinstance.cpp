@@ -42,6 +42,7 @@
 #include "core/src/simscheduler/simscheduler_iface.h"
 #include "core/src/sound/xaudiomanager_iface.h"
 #include "core/src/symmap/mapwater_iface.h"
+#include "core/src/terrain/terrain_services.h"
 #include "core/src/traffic/traffic_services.h"
 #include "core/src/visualfx/visualfx_iface.h"
 #include "core/src/window/viewmodule_iface.h"
@@ -220,6 +221,8 @@ void DeinitSystems() {
   CallSlot(g_DialogsServices.ImgControlsRelease);
   CallSlot(g_SoundServices.XAudioManagerShutdown);
   CallSlot(g_AcademyServices.AnalyticsProviderDestroy);
+  // The terrain goes last: the other modules free their terrain views first.
+  if (g_pTerrainEngine && g_TerrainServices.DeleteInstance) g_TerrainServices.DeleteInstance();
   state.systemsCreated = 0;
 }
 

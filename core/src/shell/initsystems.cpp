@@ -6,6 +6,7 @@
 #include "core/src/api/debugr.h"
 #include "core/src/api/unittestmanager.h"
 #include "core/src/api/util.h"
+#include "core/src/api/window/apimenu.h"
 #include "core/src/atc/atc_services.h"
 #include "core/src/containers/containers_services.h"
 #include "core/src/controls/controls_services.h"
@@ -25,6 +26,7 @@
 #include "core/src/sim1/common/sim1_services.h"
 #include "core/src/simscheduler/simscheduler_iface.h"
 #include "core/src/sound/xaudiomanager_iface.h"
+#include "core/src/terrain/terrain_services.h"
 #include "core/src/traffic/traffic_services.h"
 #include "core/src/visualfx/visualfx_iface.h"
 #include "core/src/weather/weather_services.h"
@@ -33,6 +35,10 @@
 OZV_DBG_OBJ(3);
 
 namespace {
+
+void terrain_debug_menu() {
+  if (g_pTerrainEngine) g_pTerrainEngine->CreateDebugWindow(nullptr);
+}
 
 void absent(const char* what) { OZV_TRACE(3, "InitSystems: %s absent\n", what); }
 
@@ -94,8 +100,13 @@ void InitSystems() {
   run(g_PanelsServices.ModuleInitPanels, "module_init_PANELS");
   run(g_Sim1Services.ModuleInitSim1, "module_init_SIM1");
   run(g_SimSchedulerServices.ModuleInit, "module_init_SIMSCHEDULER");
-  absent("terrain_create_instance");
-  absent("Terrain Engine debug menu entry");
+  if (g_TerrainServices.CreateInstance) {
+    g_pTerrainEngine = g_TerrainServices.CreateInstance();
+    if (g_pTerrainEngine) g_pTerrainEngine->PostCreationInit();
+    menu_append_text(IDM_DEBUG1, IDM_CALLBACK_FIRST, "Terrain Engine", &terrain_debug_menu);
+  } else {
+    absent("terrain_create_instance");
+  }
   run(g_TrafficServices.TrafficManagerCreate, "CTrafficManager");
   run(g_TrafficServices.TrafficInit, "traffic_init");
   run(g_VisualFxServices.ModuleInitVisualFx, "module_init_VISUALFX");

@@ -25,7 +25,7 @@
 #include "core/src/shell/splash.h"
 #include "core/src/shell/startupstate.h"
 #include "core/src/sim1/common/modulesim_iface.h"
-#include "core/src/terrain/terrainloading_iface.h"
+#include "core/src/terrain/terrain_services.h"
 #include "core/src/traffic/trafficloading_iface.h"
 #include "core/src/weather/weather_iface.h"
 #include "core/src/window/viewmodule_iface.h"
@@ -483,7 +483,7 @@ void CLoadingDialog::SetProgress(int value) {
 void CLoadingDialog::Abort() {
   OZV_TRACE(DEBUGR_LEVEL_TRACE, "Loading Aborting\n");
   m_requested = MAIN_LOADING_STATE_NONE;
-  terrain_cancel_all_work();
+  if (ITerrainEngine* engine = terrain_get_engine()) engine->CancelAllWork();
   if (panel_ui_now()) {
     m_displayed = MAIN_LOADING_STATE_NONE;
     g_nMainLoadingState = m_displayed;

@@ -119,6 +119,10 @@ struct ShellServices {
   // with frames running continuously, and the loading state requested now.
   bool (*MainWindowRendersContinuously)() = nullptr;
   int (*LoadingRequestedStateGet)() = nullptr;
+  // The loading state shown now, and the loading module's hold flag (while
+  // set, modules request no loading state), as the terrain engine reads them.
+  int (*LoadingDisplayedStateGet)() = nullptr;
+  int (*LoadingHoldGet)() = nullptr;
   // The program-wide display variables of the value tooltips (ids 1 to 18)
   // in a unit: 0, or -1 for another id. Empty: none can be read.
   int (*EnvironmentVarGet)(int id, int unit, double* out) = nullptr;

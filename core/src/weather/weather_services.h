@@ -7,6 +7,17 @@
 #include "core/src/platform/sys/wintypes.h"
 #include "core/src/weather/weatherdata.h"
 
+// The weather raster producer (a pipeline producer of per-cell weather
+// rasters) as the terrain engine holds it.
+class IWeatherRasterProducer {
+ public:
+  virtual void CancelAllRequests() = 0;
+  virtual void Release() = 0;
+
+ protected:
+  ~IWeatherRasterProducer() = default;
+};
+
 struct WeatherServices {
   // Weather_RefreshVisuals: re-seeds the sky after a weather change.
   void (*WeatherRefreshVisuals)() = nullptr;
@@ -26,5 +37,11 @@ struct WeatherServices {
   // success, -1 for an invalid parameter. Empty: the objects keep the
   // standard atmosphere.
   int (*WeatherGetWthdataAtLla)(const LATLONALT* position, unsigned flags, WeatherData* record) = nullptr;
+  // CreateWeatherRasterProducer: a producer or null. Empty: none.
+  IWeatherRasterProducer* (*CreateWeatherRasterProducer)() = nullptr;
+  // Weather_GetPrecipConditionsAtLla (position, out precipitation kind of
+  // the lowest cloud layer: 0 none, 1, 2 snow): false, after the weather
+  // system's own report, without a weather system or observation.
+  bool (*WeatherGetPrecipConditionsAtLla)(const LATLONALT* position, int* lowestLayerPrecipitation) = nullptr;
 };
 inline WeatherServices g_WeatherServices;

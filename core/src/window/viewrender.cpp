@@ -26,7 +26,6 @@
 #include "core/src/sim1/common/sim1_services.h"
 #include "core/src/sound/soundlistener_iface.h"
 #include "core/src/terrain/terrain_services.h"
-#include "core/src/terrain/terrainengine.h"
 #include "core/src/visualfx/visualfx_services.h"
 #include "core/src/weather/weather_services.h"
 #include "core/src/window/cameraviewsystem_iface.h"
@@ -79,8 +78,7 @@ void place_eye(AWIND* window, const CAMERA_EYE& eye, const MATRIXF32& view) {
   g_EyePosition.pbh = eye.pbh;
   window->pCameraSystem->SetViewEye(&eye);
   if (IG2D* g2d = device_of(window)) g2d->SetState(G2DSTATE_VIEW_MATRIX, reinterpret_cast<std::uintptr_t>(&view));
-  if (window->pTerrainView && g_TerrainServices.SetPov)
-    g_TerrainServices.SetPov(window->pTerrainView, eye.lat, eye.lon, eye.alt, &view);
+  if (window->pTerrainView) terrain_set_pov(window->pTerrainView, eye.lat, eye.lon, eye.alt, &view);
 }
 
 void clear_near_clip(AWIND* window) {
@@ -190,17 +188,17 @@ void reflection_pass(AWIND* window, IG2D* g2d) {
   if (window->hReflectionTarget) {
     LATLONALT user{};
     double elevation = 0.0;
-    int surface = 0;
+    std::uint32_t surface = 0;
     bool found = false;
     if (g_ContainersServices.UserContainerPositionGet && g_ContainersServices.UserContainerPositionGet(&user) &&
-        g_TerrainServices.GroundElevationGet) {
+        g_TerrainServices.GetGroundElevation) {
       LATLON ll{user.lat, user.lon};
       double angles[2];
       ll_to_anglf64(&ll, angles);
-      found = g_TerrainServices.GroundElevationGet(angles[0] * 180.0 / kPi, angles[1] * 180.0 / kPi, &elevation,
-                                                   &surface) == 0;
+      found = terrain_get_ground_elevation(angles[0] * 180.0 / kPi, angles[1] * 180.0 / kPi, 0, &surface,
+                                           &elevation, nullptr, nullptr) == 0;
     }
-    if (window->fixed_water_plane && (!found || static_cast<std::uint32_t>(surface) != kSurfaceWater))
+    if (window->fixed_water_plane && (!found || surface != kSurfaceWater))
       window->reflection_plane_altitude = window->fixed_water_altitude;
     else
       window->reflection_plane_altitude = found ? static_cast<float>(elevation) : 0.0f;
@@ -579,9 +577,9 @@ void window_view_camera_set(AWIND* window, const LATLONALT* eye, const PBH32* at
   view._32 *= g;
   g2d->SetState(G2DSTATE_VIEW_MATRIX, reinterpret_cast<std::uintptr_t>(&view));
   OZV_ASSERT(g_pTerrainEngine != 0);
-  if (window->pTerrainView && g_TerrainServices.SetPov) {
+  if (window->pTerrainView) {
     const CAMERA_EYE e = lla_to_eye(*eye, *attitude);
-    g_TerrainServices.SetPov(window->pTerrainView, e.lat, e.lon, e.alt, &view);
+    terrain_set_pov(window->pTerrainView, e.lat, e.lon, e.alt, &view);
   }
 }
 

@@ -16,7 +16,6 @@
 #include "core/src/platform/win/window.h"
 #include "core/src/shell/mainwindow_iface.h"
 #include "core/src/terrain/terrain_services.h"
-#include "core/src/terrain/terrainengine.h"
 #include "core/src/window/cameraviewsystem_iface.h"
 #include "core/src/window/view_services.h"
 #include "core/src/window/viewrender.h"
@@ -95,13 +94,13 @@ void alert_too_many_views() {
 void view_allocate_terrainview(AWIND* window) {
   OZV_ASSERT(window->pTerrainView == nullptr);
   OZV_ASSERT(g_pTerrainEngine != 0);
-  if (!g_pTerrainEngine || !g_TerrainServices.ViewCreate) return;
-  window->pTerrainView = g_TerrainServices.ViewCreate(window);
+  if (!g_pTerrainEngine) return;
+  window->pTerrainView = g_pTerrainEngine->CreateView(window);
 }
 
 void view_delete_terrainview(AWIND* window) {
   OZV_ASSERT(g_pTerrainEngine != 0);
-  if (window->pTerrainView && g_TerrainServices.ViewDelete) g_TerrainServices.ViewDelete(window->pTerrainView);
+  if (window->pTerrainView && g_pTerrainEngine) g_pTerrainEngine->FreeView(window->pTerrainView);
   window->pTerrainView = nullptr;
 }
 

@@ -25,7 +25,7 @@
 #include "core/src/scenery/simworldobject_iface.h"
 #include "core/src/scenery/worldlisteners_iface.h"
 #include "core/src/shell/mainwindow_iface.h"
-#include "core/src/terrain/terrainengine.h"
+#include "core/src/terrain/terrain_services.h"
 #include "core/src/window/efisflight.h"
 #include "core/src/window/view_services.h"
 #include "core/src/window/viewrender.h"

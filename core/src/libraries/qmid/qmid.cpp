@@ -159,3 +159,30 @@ void QmidParents::ToPacked(PACKED_QMID_PARENTS* out) const {
   out->count = count;
   for (std::uint32_t i = 0; i < count; ++i) out->cells[i] = TPACKEDQMID<std::uint32_t>::FromQmid(parents[i]);
 }
+
+int QMID::GetBranch(int level) const {
+  const int depth = m_iLevel - level;
+  if (depth < 0 || depth > 31) return 0;
+  const std::uint32_t bit = 1u << depth;
+  return ((static_cast<std::uint32_t>(m_iU) & bit) ? 1 : 0) + ((static_cast<std::uint32_t>(m_iV) & bit) ? 2 : 0);
+}
+
+std::uint32_t QMID::GridColumns(int level) {
+  if (level < 0 || level > 31) return 0;
+  return level < 2 ? 1u : 3u << (level - 2);
+}
+
+std::uint32_t QMID::GridRows(int level) {
+  if (level < 0 || level > 31) return 0;
+  return level < 1 ? 1u : 1u << (level - 1);
+}
+
+QMID QMID::GetNeighborN() const {
+  const std::int32_t rows = static_cast<std::int32_t>(GridRows(m_iLevel));
+  return QMID(m_iU, m_iV > 0 ? m_iV - 1 : rows - 1, m_iLevel);
+}
+
+QMID QMID::GetNeighborE() const {
+  const std::int32_t columns = static_cast<std::int32_t>(GridColumns(m_iLevel));
+  return QMID(m_iU + 1 >= columns ? 0 : m_iU + 1, m_iV, m_iLevel);
+}

@@ -44,6 +44,24 @@ class QMID {
   // (altitude ignored); a cell of a level outside 0..30 holds nothing.
   bool ContainsLatLonAlt(const LATLONALT& position) const;
 
+  // The cell one level up: (u / 2, v / 2, level - 1).
+  QMID GetParent() const { return QMID(m_iU / 2, m_iV / 2, m_iLevel - 1); }
+  // Which child of its ancestor at `level` this cell lies in: 1 for an odd
+  // column bit, plus 2 for an odd row bit at that depth.
+  int GetBranch(int level) const;
+  // The neighbour one row north (row 0 wraps to the last row) and one column
+  // east (the last column wraps to column 0), at the same level.
+  QMID GetNeighborN() const;
+  QMID GetNeighborE() const;
+  int GetNeighborE(QMID* out) const {
+    *out = GetNeighborE();
+    return 1;
+  }
+
+  // Columns and rows of the grid at a level (0..31); 0 outside.
+  static std::uint32_t GridColumns(int level);
+  static std::uint32_t GridRows(int level);
+
   // The cell of `level` (0..30) that holds the point given in degrees.
   static QMID FromLatLonDeg(double latDeg, double lonDeg, int level);
   // The cells of `level` that hold the north-west and the south-east corner
@@ -78,6 +96,27 @@ struct QMIC {
   }
 
   friend constexpr bool operator==(const QMIC&, const QMIC&) = default;
+
+  // The level-30 point of a position in degrees, rounded to the nearest
+  // unit. The caller keeps latitude in [-90, 90] and longitude in
+  // [-180, 180]; nothing is wrapped here.
+  static QMIC FromLatLonDeg(double latDeg, double lonDeg) {
+    QMIC q;
+    q.m_iU = static_cast<std::int32_t>((lonDeg + 180.0) * 2236962.1333333333 + 0.5);
+    q.m_iV = static_cast<std::int32_t>((90.0 - latDeg) * 2982616.177777778 + 0.5);
+    return q;
+  }
+};
+
+// A position as fractions of the grid: u of 480 degrees of longitude from
+// 180 W, v of 360 degrees of latitude from the north pole.
+struct QMC {
+  double m_dU = 0.0;
+  double m_dV = 0.0;
+
+  // Reports a latitude outside [-90, 90] or a longitude outside
+  // [-270, 270], and converts as given.
+  static QMC FromLatLonDeg(double latDeg, double lonDeg);
 };
 
 // Packed cell keys: the marker bit pair "10" above two interleaved bits per

@@ -73,3 +73,12 @@ void QMID::CornersAround(const LATLONALT& center, int level, double radius, QMID
   *northWest = cell(-east, north);
   *southEast = cell(east, -south);
 }
+
+QMC QMC::FromLatLonDeg(double latDeg, double lonDeg) {
+  OZV_ASSERT_MSG(latDeg >= -90.0 && latDeg <= 90.0, "(dLatDeg >= -90.0) && (dLatDeg <= 90.0)");
+  OZV_ASSERT_MSG(lonDeg >= -270.0 && lonDeg <= 270.0, "(dLonDeg >= -270.0) && (dLonDeg <= 270.0)");
+  QMC q;
+  q.m_dU = (lonDeg + 180.0) / 480.0;
+  q.m_dV = (90.0 - latDeg) / 360.0;
+  return q;
+}

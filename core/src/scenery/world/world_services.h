@@ -14,6 +14,12 @@ class CSceneryRegion;
 struct AWIND;
 
 struct WorldServices {
+  // The scenery database's reset of the terrain-dependent batches of every
+  // region (its third virtual operation). Empty: no database.
+  void (*SceneryDataBaseResetTerrainBatches)() = nullptr;
+  // CSceneryRegion::AutogenObjCallBack (request, region, object data): the
+  // completion of an autogen object request. Empty: no scenery regions.
+  void (*RegionAutogenObjCallBack)(void* request, void* region, void* objectData) = nullptr;
   // --- views and world-object loaders -------------------------------------
   void (*RegisterWorldObjectLoader)(WorldObjectLoader* loader) = nullptr;
   void (*UnregisterWorldObjectLoader)(WorldObjectLoader* loader) = nullptr;

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "core/src/include/tservicetable.h"
-#include "core/src/terrain/terrainengine.h"
+#include "core/src/terrain/terrain_services.h"
+#include "tests/support/terrain_engine_double.h"
 #include "tests/support/report_capture.h"
 
 namespace {
@@ -28,7 +29,7 @@ class Asset : public RIInterface {
   std::string m_name;
 };
 
-class FakeTerrain : public TerrainEngine {
+class FakeTerrain : public ozv_test::TerrainEngineDouble {
  public:
   void ReattachDataSources() override { g_log.push_back("terrain"); }
 };

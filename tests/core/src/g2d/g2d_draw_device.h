@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/src/terrain/terrainloading_iface.h"
+#include "core/src/terrain/terrain_services.h"
 #include "tests/core/src/g2d/g2d_fixture.h"
 
 namespace g2d_test {

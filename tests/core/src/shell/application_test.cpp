@@ -104,6 +104,8 @@ std::string program_form(const fs::path& p) {
 const std::vector<ozv_test::ExpectedReport> kAbsentAtStart = {
     {DEBUGR_LEVEL_ASSERT, "Audio API failed to load"},
     {DEBUGR_LEVEL_ASSERT, "m_pInstance"},
+    {DEBUGR_LEVEL_ASSERT, "Pipeline::Init failed"},
+    {DEBUGR_LEVEL_ASSERT, "terrain engine failed to initialize"},
     {DEBUGR_LEVEL_ASSERT, "g_pTerrainEngine != NULL"}};
 
 // The same with the controls started over this test's language file, which

@@ -20,7 +20,8 @@
 #include "core/src/include/tservicetable.h"
 #include "core/src/panels/panels_services.h"
 #include "core/src/shell/shell_services.h"
-#include "core/src/terrain/terrainengine.h"
+#include "core/src/terrain/terrain_services.h"
+#include "tests/support/terrain_engine_double.h"
 #include "core/src/window/cameraviewsystem_iface.h"
 #include "core/src/window/view_services.h"
 #include "core/src/window/views.h"
@@ -69,10 +70,7 @@ class CameraDouble final : public ICameraViewSystem {
   }
 };
 
-class TerrainEngineDouble final : public TerrainEngine {
- public:
-  void ReattachDataSources() override {}
-};
+using TerrainEngineDouble = ozv_test::TerrainEngineDouble;
 
 inline std::vector<std::string>& alerts() {
   static std::vector<std::string> texts;
