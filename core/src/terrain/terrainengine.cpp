@@ -27,7 +27,7 @@
 #include "core/src/visualfx/visualfx_services.h"
 #include "core/src/weather/weather_services.h"
 #include "core/src/window/awind.h"
-#include "core/src/window/windmgr.h"
+#include "core/src/window/window_services.h"
 
 namespace {
 
@@ -730,7 +730,7 @@ void TerrainEngine::FreeView(TerrainView* view) {
 }
 
 TerrainView* TerrainEngine::GetMainWindowView() {
-  AWIND* window = window_get_main_view();
+  AWIND* window = g_WindowServices.WindowGetMainView ? g_WindowServices.WindowGetMainView() : nullptr;
   return window ? window->pTerrainView : nullptr;
 }
 

@@ -176,4 +176,59 @@ TEST(Qmid, ParentsCoverTheCellsWithAtMostEightNoDeeperThanTheLimit) {
   EXPECT_EQ(packed.cells[0], TPACKEDQMID<std::uint32_t>::FromQmid(one));
 }
 
+TEST(Qmid, ParentBranchNeighboursAndGrid) {
+  const QMID cell(5, 6, 4);  // u 0b101, v 0b110
+  EXPECT_EQ(cell.GetParent(), QMID(2, 3, 3));
+  struct Branch {
+    int level;
+    int branch;
+  };
+  for (const Branch& b : {Branch{4, 1}, Branch{3, 2}, Branch{2, 3}, Branch{1, 0}})
+    EXPECT_EQ(cell.GetBranch(b.level), b.branch) << b.level;
+
+  struct Grid {
+    int level;
+    std::uint32_t columns, rows;
+  };
+  for (const Grid& g : {Grid{0, 1, 1}, Grid{1, 1, 1}, Grid{2, 3, 2}, Grid{10, 768, 512}, Grid{32, 0, 0}}) {
+    EXPECT_EQ(QMID::GridColumns(g.level), g.columns) << g.level;
+    EXPECT_EQ(QMID::GridRows(g.level), g.rows) << g.level;
+  }
+
+  EXPECT_EQ(QMID(4, 0, 3).GetNeighborN(), QMID(4, 3, 3));   // row 0 wraps to the last row
+  EXPECT_EQ(QMID(4, 2, 3).GetNeighborN(), QMID(4, 1, 3));
+  EXPECT_EQ(QMID(5, 2, 3).GetNeighborE(), QMID(0, 2, 3));   // the last column wraps to 0
+  QMID east;
+  EXPECT_EQ(QMID(1, 2, 3).GetNeighborE(&east), 1);
+  EXPECT_EQ(east, QMID(2, 2, 3));
+}
+
+TEST(Qmc, FractionsOfTheGridWithRangeReports) {
+  struct Case {
+    double lat, lon;
+    double u, v;
+    bool reported;
+  };
+  const Case cases[] = {
+      {90.0, -180.0, 0.0, 0.0, false},
+      {0.0, 0.0, 0.375, 0.25, false},
+      {-90.0, 270.0, 0.9375, 0.5, false},
+      {0.0, 300.0, 1.0, 0.25, true},
+      {95.0, 0.0, 0.375, -5.0 / 360.0, true},
+  };
+  for (const Case& c : cases) {
+    ozv_test::ReportCapture reports;
+    const QMC q = QMC::FromLatLonDeg(c.lat, c.lon);
+    EXPECT_DOUBLE_EQ(q.m_dU, c.u);
+    EXPECT_DOUBLE_EQ(q.m_dV, c.v);
+    EXPECT_EQ(reports.assertions() > 0, c.reported);
+  }
+}
+
+TEST(QMIC, FromLatLonDegRoundsToTheNearestUnit) {
+  EXPECT_EQ(QMIC::FromLatLonDeg(0.0, 0.0), (QMIC{0x18000000, 0x10000000}));
+  EXPECT_EQ(QMIC::FromLatLonDeg(90.0, -180.0), (QMIC{0, 0}));
+  EXPECT_EQ(QMIC::FromLatLonDeg(-90.0, 180.0), (QMIC{0x30000000, 0x20000000}));
+}
+
 }  // namespace

@@ -1,0 +1,198 @@
+#include "core/src/terrain/terrain.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "core/src/libraries/qmid/qmid.h"
+#include "tests/core/src/terrain/terrain_doubles.h"
+#include "tests/support/report_capture.h"
+#include "tests/support/settings_file.h"
+#include "tests/support/terrain_engine_double.h"
+
+namespace {
+
+using terrain_test::log;
+
+TEST(LatLonToQmic, ConvertsAndWrapsAsTheGridNeeds) {
+  struct Case {
+    double lat, lon;
+    std::int32_t result;
+    std::int32_t u, v;  // when converted
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const QMIC at160W = QMIC::FromLatLonDeg(0.0, -160.0);
+  const QMIC at160E = QMIC::FromLatLonDeg(0.0, 160.0);
+  const Case cases[] = {
+      {0.0, 0.0, 0, 0x18000000, 0x10000000},
+      {90.0, -180.0, 0, 0, 0},
+      {-90.0, 180.0, 0, 0x30000000, 0x20000000},
+      {0.0, 200.0, 0, at160W.m_iU, at160W.m_iV},
+      {0.0, -200.0, 0, at160E.m_iU, at160E.m_iV},
+      {0.0, 180.0, 0, 0x30000000, 0x10000000},
+      {0.0, -180.0, 0, 0, 0x10000000},
+      {0.0, 560.0, 0, at160W.m_iU, at160W.m_iV},  // reported, still wrapped
+      {90.0001, 0.0, -1, 0, 0},
+      {-90.0001, 0.0, -1, 0, 0},
+      {nan, 0.0, -1, 0, 0},
+      {0.0, nan, -1, 0, 0},
+      {0.0, inf, -1, 0, 0},
+      {1e300, 0.0, -1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lat << ", " << c.lon);
+    ozv_test::ReportCapture reports;
+    QMIC out{7, 7};
+    EXPECT_EQ(LatLonToQmic(c.lat, c.lon, &out), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(out.m_iU, c.u);
+      EXPECT_EQ(out.m_iV, c.v);
+    } else {
+      EXPECT_EQ(out, (QMIC{7, 7}));
+    }
+    EXPECT_EQ(reports.assertions() > 0, std::fabs(c.lat) > 90.0 || !(std::fabs(c.lon) <= 360.0) || c.lat != c.lat);
+  }
+}
+
+class TerrainApiTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    delete g_pTerrainEngine;
+    g_pTerrainEngine = nullptr;
+  }
+  terrain_test::TerrainWorld world;
+  ozv_test::ScopedSettingsFile settings{""};
+};
+
+TEST_F(TerrainApiTest, WithoutAnEngineEveryEntryReportsAndAnswers) {
+  struct Case {
+    const char* report;
+    std::int32_t (*call)();
+    std::int32_t result;
+  };
+  static double elevation = 0.0;
+  static std::int32_t out = 0;
+  static terrain_test::ViewDouble view;
+  const Case cases[] = {
+      {"terrain_get_ground_elevation(): no terrain instance",
+       [] { return terrain_get_ground_elevation_impl(0, 0, 0, nullptr, &elevation, nullptr, nullptr); }, -1},
+      {"terrain_get_surface_conditions(): no terrain instance", [] { return terrain_get_surface_conditions(0, 0, &out); }, -1},
+      {"terrain_get_season(): no terrain instance", [] { return terrain_get_season(0, 0, &out); }, -1},
+      {"g_pTerrainEngine", [] { return terrain_query_work_remaining_impl(); }, 0},
+      {"g_pTerrainEngine != 0", [] { return terrain_draw(&view); }, -1},
+      {"g_pTerrainEngine != 0", [] { return terrain_waterlayer_draw(&view, 0); }, -1},
+      {"pTerrainView != 0", [] { return terrain_draw(nullptr); }, -1},
+      {"g_pTerrainEngine != NULL", [] { return terrain_get_engine_impl() == nullptr ? 0 : 1; }, 0},
+      {"NULL != g_pTerrainEngine", [] {
+         TERRAIN_SETTINGS s{};
+         terrain_set_settings(&s);
+         terrain_get_settings(&s);
+         return 0;
+       }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    ozv_test::ReportCapture reports;
+    EXPECT_EQ(c.call(), c.result);
+    EXPECT_TRUE(reports.contains(c.report));
+  }
+  EXPECT_EQ(terrain_add_flattening_polygon(nullptr, 0, 0, nullptr), -1);
+  EXPECT_EQ(log().count("View.Render"), 0);
+}
+
+TEST_F(TerrainApiTest, DeletingWithoutAnEngineStillFreesTheWaterAndTheVectorDatabase) {
+  g_pWaterController = g_TerrainModulesServices.WaterControllerCreate();
+  {
+    ozv_test::ExpectReports expect{{DEBUGR_LEVEL_ASSERT, "pTerrainInstance != 0"}};
+    terrain_delete_instance();
+  }
+  EXPECT_EQ(g_pWaterController, nullptr);
+  EXPECT_TRUE(log().has("WaterController.Delete"));
+  EXPECT_TRUE(log().has("VectorDB.Release"));
+}
+
+TEST_F(TerrainApiTest, PointQueriesCheckTheEngineThenTheOutputThenThePosition) {
+  g_pTerrainEngine = terrain_create_instance();
+  ASSERT_NE(g_pTerrainEngine, nullptr);
+  double elevation = 0.0;
+  std::uint32_t surface = 0;
+  {
+    ozv_test::ExpectReports expect{{DEBUGR_LEVEL_ASSERT, "terrain_get_ground_elevation(): invalid output pointer"}};
+    EXPECT_EQ(terrain_get_ground_elevation_impl(0, 0, 0, &surface, nullptr, nullptr, nullptr), -1);
+  }
+  {
+    ozv_test::ExpectReports expect{{DEBUGR_LEVEL_ASSERT, "dLatInDeg"}};
+    EXPECT_EQ(terrain_get_ground_elevation_impl(91, 0, 0, &surface, &elevation, nullptr, nullptr), -1);
+  }
+  EXPECT_EQ(terrain_get_ground_elevation_impl(10, 20, 0, &surface, &elevation, nullptr, nullptr), 0);
+  EXPECT_EQ(elevation, 123.0);
+  ITerrainEngine* engine = g_pTerrainEngine;
+  g_pTerrainEngine = nullptr;
+  delete engine;
+  g_TerrainModulesServices.WaterControllerDelete(g_pWaterController);
+  g_pWaterController = nullptr;
+}
+
+TEST_F(TerrainApiTest, WithoutElevationDataTheGroundIsLevelAtZero) {
+  world.m_elevation->ElevationQueryManagerCreate = nullptr;
+  g_pTerrainEngine = terrain_create_instance();
+  ASSERT_NE(g_pTerrainEngine, nullptr);
+  double elevation = 5.0;
+  double normal[3] = {};
+  std::int32_t shadow = 1;
+  EXPECT_EQ(terrain_get_ground_elevation_impl(10, 20, 0, nullptr, &elevation, normal, &shadow), 2);
+  EXPECT_EQ(elevation, 0.0);
+  EXPECT_EQ(normal[1], 1.0);
+  EXPECT_EQ(shadow, 0);
+  delete g_pTerrainEngine;
+  g_pTerrainEngine = nullptr;
+  g_TerrainModulesServices.WaterControllerDelete(g_pWaterController);
+  g_pWaterController = nullptr;
+}
+
+TEST_F(TerrainApiTest, AutogenRequestsAndPurgesCheckTheirArguments) {
+  class Engine : public ozv_test::TerrainEngineDouble {
+   public:
+    std::uint32_t GetAutogenObjects(const QMID* cell, TERRAIN_AUTOGEN_CALLBACK, void*) override {
+      return static_cast<std::uint32_t>(cell->GetLevel());
+    }
+    void PurgeAutogenRequest(std::uint32_t id, std::uint32_t flag) override {
+      log().add("Purge " + std::to_string(id) + " " + std::to_string(flag));
+    }
+  };
+  {
+    ozv_test::ExpectReports expect{{DEBUGR_LEVEL_ASSERT, "FALSE"}};
+    EXPECT_EQ(terrain_autogen_get_objects(nullptr, nullptr), 0u);
+    terrain_autogen_purge_request(0, 1);
+  }
+  QMID region(3, 4, 11);
+  EXPECT_EQ(terrain_autogen_get_objects(reinterpret_cast<CSceneryRegion*>(&region), nullptr), 0u);
+  g_pTerrainEngine = new Engine;
+  EXPECT_EQ(terrain_autogen_get_objects(reinterpret_cast<CSceneryRegion*>(&region), nullptr), 11u);
+  terrain_autogen_purge_request(5, 1);
+  EXPECT_TRUE(log().has("Purge 5 1"));
+}
+
+TEST_F(TerrainApiTest, DrawingAndThePointOfViewReachTheView) {
+  g_pTerrainEngine = new ozv_test::TerrainEngineDouble;
+  terrain_test::ViewDouble view;
+  EXPECT_EQ(terrain_draw(&view), 0);
+  terrain_set_pov_impl(&view, 0.1, 0.2, 300.0, nullptr);
+  {
+    ozv_test::ExpectReports expect{{DEBUGR_LEVEL_ASSERT, "g_pWaterController"}};
+    EXPECT_EQ(terrain_waterlayer_draw(&view, 1), -1);
+  }
+  g_pWaterController = g_TerrainModulesServices.WaterControllerCreate();
+  view.m_bPovValid = 1;
+  view.m_bRender = 1;
+  EXPECT_EQ(terrain_waterlayer_draw(&view, 1), 0);
+  const std::vector<std::string> expected = {"View.Render", "View.SetPOV", "View.ComputeVisibility",
+                                             "Renderer.Water 1"};
+  EXPECT_EQ(log().calls, expected);
+  g_TerrainModulesServices.WaterControllerDelete(g_pWaterController);
+  g_pWaterController = nullptr;
+}
+
+}  // namespace
