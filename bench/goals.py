@@ -140,6 +140,8 @@ GOALS = [
      "containers_bench", r"BM_ListPackagesColdReaders.*", "ms_per_package", max, "<=", 1.0, "ms"),
     ("Container catalogue: a cached title found",
      "containers_bench", r"BM_CachedTitleLookup", "real_time", max, "<=", 1000.0, "ns"),
+    ("Terrain producer: submit and resolve a new key while 1000 wait",
+     "terrain_bench", r"BM_ProducerSubmitResolve/1000", "real_time", max, "<=", 2000.0, "ns"),
 ]
 
 NS_PER_UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}

@@ -442,8 +442,9 @@ void TerrainEngine::UpdateTime(int force) {
   m_iLastZuluMinute = now.zuluMinute;
   const bool jump = minutes >= 60 || minutes <= -60;
   if (jump) force = 1;
-  if (now.zuluMonth - 1 != m_iMonthIndex || force) {
-    m_iMonthIndex = now.zuluMonth - 1;
+  const std::int32_t month = std::clamp(now.zuluMonth, 1, 12) - 1;
+  if (month != m_iMonthIndex || force) {
+    m_iMonthIndex = month;
     if (g_TerrainModulesServices.ClassificationRasterSetMonth)
       g_TerrainModulesServices.ClassificationRasterSetMonth(m_iMonthIndex);
   }

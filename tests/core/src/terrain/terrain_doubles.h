@@ -5,7 +5,6 @@
 // can check what the engine did and in which order.
 #pragma once
 
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
