@@ -19,8 +19,17 @@ class CAircraftContainer;
 class ISimXUIWindow;
 struct IUnknown;
 struct SIMXUI_CREATE_PARAMS;
+struct TERRAIN_SETTINGS;
 
 struct DialogsServices {
+  // CScenerySettings, the scenery settings page: reads [TERRAIN] LOD_RADIUS,
+  // MESH_COMPLEXITY, MESH_RESOLUTION, TEXTURE_RESOLUTION, AUTOGEN_DENSITY,
+  // DETAIL_TEXTURE, WATER_EFFECTS and [GRAPHICS] EFFECTS_QUALITY,
+  // GROUND_SHADOWS into a terrain settings record; its Commit sets the
+  // autogen-effects and ground-shadows fields from the last two (non-zero
+  // gives 1) and hands the record to terrain_set_settings. Empty: no page.
+  void (*ScenerySettingsRead)(TERRAIN_SETTINGS* settings) = nullptr;
+  void (*ScenerySettingsCommit)(TERRAIN_SETTINGS* settings) = nullptr;
   // ReVirezCreateModeless (message, progress maximum, buttons).
   IAlertBox* (*ReVirezCreateModeless)(const char* message, int progressMaximum, int buttons) = nullptr;
   // VeVovoZuduv (message, kind) -> the button chosen.

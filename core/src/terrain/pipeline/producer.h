@@ -103,6 +103,9 @@ class TProducer {
     plat::sys::InitializeCriticalSectionAndSpinCount(&m_lock, 100);
   }
   virtual ~TProducer() {
+    // Closed first: a cancelled request never goes back to a producer that
+    // is being taken apart.
+    SetEnabled(false);
     CancelAllRequests();
     plat::sys::DeleteCriticalSection(&m_lock);
   }

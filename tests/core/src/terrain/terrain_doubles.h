@@ -20,6 +20,7 @@
 #include "core/src/terrain/autogen/autogen_services.h"
 #include "core/src/terrain/legacytmfio/legacytmfio_services.h"
 #include "core/src/terrain/mesh/elevation_services.h"
+#include "core/src/terrain/pipeline/producer.h"
 #include "core/src/terrain/terrain_services.h"
 #include "core/src/terrain/terrainmodules_services.h"
 #include "core/src/terrain/terrainview.h"
@@ -113,10 +114,34 @@ class RasterQuadsDouble final : public Logged<IRasterQuadManager> {
   void ClearCache() override { add("ClearCache"); }
 };
 
-class DemDouble final : public Logged<ITerrainDemProducer> {
+// The elevation producer over the real producer base: its requests are
+// merged, started and cancelled as the engine's would be.
+struct DemKey {
+  std::uint32_t u, v, level;
+  std::uint32_t HashSum() const { return u + v + level; }
+  friend bool operator==(const DemKey&, const DemKey&) = default;
+};
+struct DemArray : IRefCount {};
+class DemRequest : public Pipeline::TRequest<DemKey, TSmartPtr<DemArray>> {
  public:
-  DemDouble() : Logged("Dem") {}
-  void CancelAllRequests() override { add("CancelAllRequests"); }
+  explicit DemRequest(const DemKey& key) : TRequest(key) {}
+};
+
+class DemDouble final : public Logged<ITerrainDemProducer>, public Pipeline::TProducer<DemKey, DemRequest> {
+ public:
+  DemDouble() : Logged("Dem") { last() = this; }
+  ~DemDouble() override {
+    if (last() == this) last() = nullptr;
+  }
+  void CancelAllRequests() override {
+    add("CancelAllRequests");
+    TProducer::CancelAllRequests();
+  }
+  void HandleRequest(DemRequest*) override { add("HandleRequest"); }
+  static DemDouble*& last() {
+    static DemDouble* s = nullptr;
+    return s;
+  }
 };
 
 class LightingDouble final : public Logged<IDemLightingProducer> {

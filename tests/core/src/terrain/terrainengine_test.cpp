@@ -337,6 +337,25 @@ TEST_F(TerrainEngineTest, DetachRunsItsStepsInOrder) {
   EXPECT_EQ(Pipeline::g_bPipelineAttached.load(), 0);
 }
 
+TEST_F(TerrainEngineTest, DetachingCancelsPendingRequestsAndEveryLaterOne) {
+  Start();
+  terrain_test::DemDouble* dem = terrain_test::DemDouble::last();
+  ASSERT_NE(dem, nullptr);
+  TSmartPtr<terrain_test::DemRequest> pending(new terrain_test::DemRequest({1, 2, 10}));
+  TSmartPtr<terrain_test::DemRequest> merged(new terrain_test::DemRequest({1, 2, 10}));
+  dem->SubmitRequest(pending);
+  dem->SubmitRequest(merged);
+  EXPECT_EQ(log().count("Dem.HandleRequest"), 1);
+  engine->DetachDataSources(0);
+  EXPECT_EQ(pending->GetState(), Pipeline::REQUEST_CANCELLED);
+  EXPECT_EQ(merged->GetState(), Pipeline::REQUEST_CANCELLED);
+  log().clear();
+  TSmartPtr<terrain_test::DemRequest> later(new terrain_test::DemRequest({3, 4, 10}));
+  EXPECT_EQ(dem->SubmitRequest(later), 1);
+  EXPECT_EQ(later->GetState(), Pipeline::REQUEST_CANCELLED);
+  EXPECT_FALSE(log().has("Dem.HandleRequest"));
+}
+
 TEST_F(TerrainEngineTest, AFailingAttachStepLeavesTheEngineDetached) {
   using terrain_test::Switches;
   struct Case {
