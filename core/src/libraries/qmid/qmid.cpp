@@ -186,3 +186,18 @@ QMID QMID::GetNeighborE() const {
   const std::int32_t columns = static_cast<std::int32_t>(GridColumns(m_iLevel));
   return QMID(m_iU + 1 >= columns ? 0 : m_iU + 1, m_iV, m_iLevel);
 }
+
+QMIC QMID::GetCornerQmic(int corner) const {
+  if (corner < 0 || corner > 3) {
+    OZV_ASSERT_MSG(false, "Invalid corner");
+    corner = 0;
+  }
+  const int shift = 30 - m_iLevel;
+  QMIC point;
+  if (shift < 0 || shift > 30) return point;
+  const std::uint32_t u = static_cast<std::uint32_t>(m_iU) + ((corner & 1) ? 1u : 0u);
+  const std::uint32_t v = static_cast<std::uint32_t>(m_iV) + ((corner & 2) ? 1u : 0u);
+  point.m_iU = static_cast<std::int32_t>(u << shift);
+  point.m_iV = static_cast<std::int32_t>(v << shift);
+  return point;
+}

@@ -17,6 +17,8 @@ constexpr std::int32_t QmicPer180Lat_c = 0x20000000;
 struct LATLONALT;
 
 // A cell: column u (wrapping east-west), row v (from the north), level.
+struct QMIC;
+
 class QMID {
  public:
   constexpr QMID() = default;
@@ -57,6 +59,10 @@ class QMID {
     *out = GetNeighborE();
     return 1;
   }
+
+  // The level-30 point of a corner: 0 (u, v), 1 (u + 1, v), 2 (u, v + 1),
+  // 3 (u + 1, v + 1). Another corner is reported and taken as 0.
+  QMIC GetCornerQmic(int corner) const;
 
   // Columns and rows of the grid at a level (0..31); 0 outside.
   static std::uint32_t GridColumns(int level);

@@ -198,6 +198,17 @@ TEST(Qmid, ParentBranchNeighboursAndGrid) {
   EXPECT_EQ(QMID(4, 0, 3).GetNeighborN(), QMID(4, 3, 3));   // row 0 wraps to the last row
   EXPECT_EQ(QMID(4, 2, 3).GetNeighborN(), QMID(4, 1, 3));
   EXPECT_EQ(QMID(5, 2, 3).GetNeighborE(), QMID(0, 2, 3));   // the last column wraps to 0
+  struct Corner {
+    int corner;
+    QMIC point;
+  };
+  for (const Corner& c : {Corner{0, {5 << 26, 6 << 26}}, Corner{1, {6 << 26, 6 << 26}}, Corner{2, {5 << 26, 7 << 26}},
+                          Corner{3, {6 << 26, 7 << 26}}})
+    EXPECT_EQ(cell.GetCornerQmic(c.corner), c.point) << c.corner;
+  {
+    ozv_test::ExpectReports expect{{DEBUGR_LEVEL_ASSERT, "Invalid corner"}};
+    EXPECT_EQ(cell.GetCornerQmic(4), cell.GetCornerQmic(0));
+  }
   QMID east;
   EXPECT_EQ(QMID(1, 2, 3).GetNeighborE(&east), 1);
   EXPECT_EQ(east, QMID(2, 2, 3));
