@@ -54,6 +54,7 @@
 #include "core/src/shell/splash.h"
 #include "core/src/shell/startupstate.h"
 #include "core/src/simscheduler/simscheduler.h"
+#include "core/src/terrain/terrain_services.h"
 #include "tests/support/headless_video.h"
 #include "tests/support/report_capture.h"
 
@@ -512,6 +513,11 @@ TEST_F(Startup, AFullStartOpensTheMainWindowAndTracesEveryAbsentModule) {
   // The scheduler is built in: started, and with no user object it never steps.
   EXPECT_FALSE(capture.contains("module_init_SIMSCHEDULER absent"));
   EXPECT_TRUE(GetUnitTestManager()->IsStateReached("CoreSimReady"));
+  // The terrain module is built in: the engine is tried, and without the
+  // pipeline's locks it fails its start and the program goes on without it.
+  EXPECT_FALSE(capture.contains("terrain_create_instance absent"));
+  EXPECT_TRUE(capture.contains("Pipeline::Init failed"));
+  EXPECT_EQ(g_pTerrainEngine, nullptr);
   chain_broadcast(CHAIN_PRE_FRAME, 0, nullptr);
   EXPECT_DOUBLE_EQ(g_SimScheduler.GetSimTime().GetSeconds(), 0.0);
   EXPECT_FALSE(GetUnitTestManager()->IsStateReached("SimSchedulerReady"));

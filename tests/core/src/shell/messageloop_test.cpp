@@ -30,9 +30,11 @@
 #include "core/src/sim1/common/sim1_services.h"
 #include "core/src/simscheduler/simscheduler_iface.h"
 #include "core/src/symmap/mapwater_iface.h"
+#include "core/src/terrain/terrain_services.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/headless_video.h"
 #include "tests/support/report_capture.h"
+#include "tests/support/terrain_engine_double.h"
 
 namespace {
 
@@ -493,6 +495,31 @@ TEST_F(MessageLoop, DeinitSystemsRunsOnlyAfterInitSystems) {
   state.systemsCreated = 1;
   DeinitSystems();
   EXPECT_EQ(order, (std::vector<std::string>{"before", "sim1", "simscheduler", "map water", "3d", "after"}));
+}
+
+TEST_F(MessageLoop, TheTerrainEngineIsDeletedLastAndOnlyWhenThereIsOne) {
+  TScopedServices<AcademyServices> academy(g_AcademyServices);
+  TScopedServices<TerrainServices> terrain(g_TerrainServices);
+  TScopedServices<G3dServices> g3d(g_G3dServices);
+  static std::vector<std::string> order;
+  order.clear();
+  g_AcademyServices.AnalyticsProviderDestroy = [] { order.push_back("last module"); };
+  g_G3dServices.AnimationMgrModuleShutdown = [] {};
+  terrain->DeleteInstance = [] {
+    order.push_back("terrain");
+    g_pTerrainEngine = nullptr;
+  };
+  STARTUP_STATE& state = startup_state();
+  state.systemsCreated = 1;
+  DeinitSystems();
+  EXPECT_EQ(order, (std::vector<std::string>{"last module"}));
+  ozv_test::TerrainEngineDouble engine;
+  g_pTerrainEngine = &engine;
+  order.clear();
+  state.systemsCreated = 1;
+  DeinitSystems();
+  EXPECT_EQ(order, (std::vector<std::string>{"last module", "terrain"}));
+  EXPECT_EQ(g_pTerrainEngine, nullptr);
 }
 
 }  // namespace
