@@ -590,7 +590,9 @@ void TerrainEngine::SetSettings(const TERRAIN_SETTINGS* settings, std::int32_t f
 
   // 3. Mesh complexity.
   const std::uint32_t d = texture_level(m_settings.textureResolution, m_uTextureSizeExp);
-  if (force || std::min<std::uint32_t>(in.meshComplexity, 100) != m_settings.meshComplexity) {
+  // Compared with the value asked for: views take it unclamped.
+  if (force || in.meshComplexity != m_uMeshComplexityRequested) {
+    m_uMeshComplexityRequested = in.meshComplexity;
     m_settings.meshComplexity = std::min<std::uint32_t>(in.meshComplexity, 100);
     for (int i = 0; i < m_aTerrainViews.GetCount(); ++i) m_aTerrainViews[i]->SetMeshComplexity(in.meshComplexity);
     raiseBoth();

@@ -137,7 +137,9 @@ class TerrainEngine final : public ITerrainEngine {
   TVector<TerrainView*> m_aTerrainViews;
   TerrainView* m_pCurrentWorkerView = nullptr;
   TERRAIN_SETTINGS m_settings{2.5, 25, 20, 25, 1, 1, 1, 1, 7};
-  // The effective mesh resolution last asked for, before it was clamped.
+  // The mesh complexity and the effective mesh resolution last asked for,
+  // before they were clamped.
+  std::uint32_t m_uMeshComplexityRequested = 25;
   std::uint32_t m_uMeshResolutionRequested = 0;
   std::uint32_t m_uViewMaxLevel = 15;
   std::uint32_t m_uTextureSizeExp = 8;

@@ -188,6 +188,19 @@ TEST_F(TerrainEngineTest, DerivedLevelsFollowTheTextureAndMeshResolutions) {
   }
 }
 
+TEST_F(TerrainEngineTest, MeshComplexityIsKeptClampedAndGivenToViewsAsAsked) {
+  Start(1);
+  TERRAIN_SETTINGS s = Settings();
+  for (std::uint32_t asked : {150u, 120u, 120u}) {
+    s.meshComplexity = asked;
+    log().clear();
+    engine->SetSettings(&s, 0);
+    EXPECT_EQ(Settings().meshComplexity, 100u);
+    EXPECT_EQ(views[0]->complexity, asked);
+  }
+  EXPECT_FALSE(log().has("Loading.Request 2"));  // the last record changed nothing
+}
+
 TEST_F(TerrainEngineTest, AutogenDensityAboveFiveIsFullDensity) {
   Start();
   TERRAIN_SETTINGS s = Settings();
