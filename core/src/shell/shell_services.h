@@ -101,6 +101,9 @@ struct ShellServices {
   std::uint32_t (*FrameCounter)() = nullptr;
   int (*PauseRequestGet)() = nullptr;
   void (*PauseRequestSet)(int request) = nullptr;
+  // The window pause flag: set while the front end asks for a missing
+  // volume, cleared afterwards.
+  void (*WindowPauseSet)(int on) = nullptr;
   // The sound switch the executive turns into the sound master, and the
   // stored [SOUND] SOUND setting (2 stays 2).
   int (*SoundSwitchGet)() = nullptr;

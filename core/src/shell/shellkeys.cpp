@@ -13,6 +13,7 @@ namespace {
 std::uint32_t frame_counter() { return exec_state().frameCounter; }
 int pause_request_get() { return exec_state().pauseRequest; }
 void pause_request_set(int request) { exec_state().pauseRequest = request; }
+void window_pause_set(int on) { exec_state().windowPauseRequest = on ? PAUSE_ON : PAUSE_NONE; }
 int sound_switch_get() { return exec_state().soundSwitch; }
 void sound_switch_set(int on) { exec_state().soundSwitch = on ? 1 : 0; }
 int sound_setting_get() { return g_UserSettings.sound; }
@@ -30,6 +31,7 @@ void shell_key_services_install() {
   s.FrameCounter = &frame_counter;
   s.PauseRequestGet = &pause_request_get;
   s.PauseRequestSet = &pause_request_set;
+  s.WindowPauseSet = &window_pause_set;
   s.SoundSwitchGet = &sound_switch_get;
   s.SoundSwitchSet = &sound_switch_set;
   s.SoundSettingGet = &sound_setting_get;

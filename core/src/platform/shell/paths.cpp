@@ -1,5 +1,7 @@
 #include "core/src/platform/shell/paths.h"
 
+#include "core/src/platform/sys/volume.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -131,7 +133,16 @@ bool path_resolve(const char* programPath, ResolvedPath& out) {
   const std::size_t n = std::strlen(programPath);
   if (n >= PATH_MAX) return false;
   const char c0 = fold(programPath[0]);
-  if (c0 >= 'A' && c0 <= 'Z' && programPath[1] == ':') return false;
+  // A drive letter names a folder only through the letter table.
+  if (c0 >= 'A' && c0 <= 'Z' && programPath[1] == ':') {
+    const std::string folder = plat::sys::DriveLetterFolder(c0);
+    if (folder.empty()) return false;
+    std::string mapped = folder;
+    std::replace(mapped.begin(), mapped.end(), '/', '\\');
+    if (mapped.empty() || mapped[0] != '\\') return false;
+    mapped += programPath + 2;
+    return path_resolve(mapped.c_str(), out);
+  }
 
   std::string program(programPath, n);
   std::replace(program.begin(), program.end(), '/', '\\');
@@ -244,6 +255,15 @@ BOOL path_create_directory(const char* programPath, bool userWide) {
     return FALSE;
   }
   return mkdir(r.real.c_str(), userWide ? 0777 : 0700) == 0 ? TRUE : FALSE;
+}
+
+BOOL path_remove_directory(const char* programPath) {
+  ResolvedPath r;
+  if (!path_resolve(programPath, r) || !r.exists) {
+    errno = ENOENT;
+    return FALSE;
+  }
+  return rmdir(r.real.c_str()) == 0 ? TRUE : FALSE;
 }
 
 bool path_disk_free(const char* programPath, std::uint64_t* bytes) {

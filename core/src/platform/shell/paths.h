@@ -44,6 +44,8 @@ DWORD path_attributes(const char* programPath);
 // CreateDirectory: one folder whose parent exists. `userWide` gives every
 // user of the machine access (before the umask); otherwise only the owner.
 BOOL path_create_directory(const char* programPath, bool userWide);
+// RemoveDirectory: an empty folder.
+BOOL path_remove_directory(const char* programPath);
 
 // Bytes available to the user on the volume holding the path.
 bool path_disk_free(const char* programPath, std::uint64_t* bytes);

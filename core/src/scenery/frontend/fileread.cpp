@@ -8,6 +8,7 @@
 #include "core/src/api/files/cabfile.h"
 #include "core/src/platform/com/stream.h"
 #include "core/src/scenery/frontend/callbacks.h"
+#include "core/src/scenery/frontend/filelist.h"
 #include "core/src/scenery/frontend/startup.h"
 
 namespace {
@@ -52,9 +53,11 @@ int cache_file_open(IStream** out, const char* name, int type, int mode) {
   if (!file_qualify(name, type, qualified)) return CACHE_OPEN_FAILED;
   const bool found = file_get_attributes(qualified.c_str()) != INVALID_FILE_ATTRIBUTES ||
                      CabFile::GetFileAttributes(qualified.c_str()) != INVALID_FILE_ATTRIBUTES;
-  // Copies from volumes and remote folders come with the cached file lists;
-  // until then a file found nowhere cannot be opened.
-  if (!found) return CACHE_OPEN_FAILED;
+  // A file found nowhere may come from its volume or remote folder.
+  if (!found) {
+    const int loaded = cache_file_load(name, type);
+    if (loaded != CACHE_OPEN_OK) return loaded;
+  }
   if (file_open(out, name, type, mode, nullptr) != 0 || !*out) {
     fe_alert(FE_STRING_OPEN_FAILED, name, 2);
     OZV_REPORT(DEBUGR_LEVEL_ERROR, "This should never happen");

@@ -20,10 +20,12 @@
 #include "core/src/scenery/fe.h"
 #include "core/src/scenery/frontend/callbacks.h"
 #include "core/src/scenery/frontend/fileread.h"
+#include "core/src/scenery/frontend/filelist.h"
 #include "core/src/scenery/frontend/filelistindex.h"
 #include "core/src/scenery/frontend/processors.h"
 #include "core/src/scenery/frontend/pending_parts.h"
 #include "core/src/scenery/frontend/requests.h"
+#include "core/src/scenery/frontend/sceneryconfig.h"
 #include "core/src/scenery/frontend/texturedirs.h"
 #include "core/src/scenery/frontend/textureload.h"
 #include "core/src/scenery/scenery_services.h"
@@ -48,6 +50,8 @@ void CallbackProcessEntry(int wait) { callback_process(static_cast<std::uint32_t
 void ProcessAllEntry(DWORD ms, int flag) { fe_process_all_requests_impl(ms, flag); }
 std::uint32_t AddTextureDirectoryEntry(const char* path, int slot) { return add_texture_directory(path, slot); }
 bool ReleaseTextureDirectoryEntry(std::uint32_t id) { return fe_release_texture_directory(id); }
+
+void ReadLabelsEntry(void*, void*) { remote_device_read_labels(); }
 
 bool IsFolder(const char* path) {
   DWORD flags = 0;
@@ -173,11 +177,11 @@ std::uint64_t GetFileChangeTime(const char* path, int kind) {
 
 void fe_media_handler(DWORD code, void*) {
   if (code == FE_EVENT_MEDIUM_INSERTED || code == FE_EVENT_MEDIUM_REMOVED)
-    chain_insert_background_thread(&fe_remote_device_read_labels, nullptr, nullptr);
+    chain_insert_background_thread(&ReadLabelsEntry, nullptr, nullptr);
 }
 
 void fe_message_handler(DWORD code, void*) {
-  if (code == kMessageModalBegins) fe_forget_failed_remote_file();
+  if (code == kMessageModalBegins) filelist_forget_declined_volume();
 }
 
 void module_init_FE() {
@@ -192,7 +196,9 @@ void module_init_FE() {
   chain_insert(CHAIN_MESSAGE, &fe_message_handler);
   fe_requests_start();
   filelist_index_start();
+  make_scenery_config_paths();
   fe_start_pending_parts();
+  process_scenery_config_file();
   fe_texture_directories_ensure();
   g_FeProcessors.fileRead = &cache_file_read;
   g_FeProcessors.texture = &load_texture_process;
@@ -224,6 +230,9 @@ void module_deinit_FE() {
   // Work still queued completes before the bookkeeping goes.
   fe_process_all_requests_impl(500, 0);
   fe_stop_pending_parts();
+  cache_clean_on_exit();
+  directory_file_list_close_all();
+  release_scenery_config();
   // Saved before the lists it maps are forgotten.
   filelist_index_stop();
   fe_texture_directories_free();
