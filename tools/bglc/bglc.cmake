@@ -32,3 +32,19 @@ function(ozv_bgl_fixtures target folder)
   add_dependencies(${target} ${target}_bgl)
   target_compile_definitions(${target} PRIVATE OZV_BGL_FIXTURES="${out_dir}")
 endfunction()
+
+# The program's own scenery: every text of content/Scenery/<area>/text is
+# compiled into that area's scenery folder, where the program (run from
+# content/) lists it. The compiled files are not checked in.
+file(GLOB OZV_CONTENT_SCENERY_TEXTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/Scenery/*/text/*.bgltxt)
+set(OZV_CONTENT_SCENERY)
+foreach(t ${OZV_CONTENT_SCENERY_TEXTS})
+  get_filename_component(n ${t} NAME_WE)
+  get_filename_component(text_dir ${t} DIRECTORY)
+  get_filename_component(area_dir ${text_dir} DIRECTORY)
+  set(out ${area_dir}/Scenery/${n}.bgl)
+  add_custom_command(OUTPUT ${out} COMMAND ${CMAKE_COMMAND} -E make_directory ${area_dir}/Scenery
+                     COMMAND bglc ${t} ${out} DEPENDS bglc ${t} COMMENT "Compiling content scenery ${n}" VERBATIM)
+  list(APPEND OZV_CONTENT_SCENERY ${out})
+endforeach()
+add_custom_target(ozv_content_scenery ALL DEPENDS ${OZV_CONTENT_SCENERY})

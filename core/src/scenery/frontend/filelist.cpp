@@ -621,7 +621,7 @@ int cache_file_load(const char* name, int fileType) {
 void cache_clean_on_exit() {
   const char* config = scenery_config_path();
   const char* cache = fe_scenery_cache_folder();
-  if (!config || !*config || !cache || !*cache) return;
+  if (!config || !*config || !cache || !*cache || file_exist(config, TYPE_CONFIG) != ERR_NONE) return;
   if (!configuration_key_exists_private("General", "Clean_on_Exit", config, TYPE_CONFIG) ||
       !config_bool_get("General", "Clean_on_Exit", config, TYPE_CONFIG))
     return;

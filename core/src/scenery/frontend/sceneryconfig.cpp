@@ -276,6 +276,8 @@ bool Copy(const std::string& to, const std::string& from) {
 
 // The drive letters named in the settings ([Drives] X=real folder).
 void ReadDriveLetters() {
+  const char* settings = configuration_main_file_get();
+  if (!settings || file_exist(settings, TYPE_CONFIG) != ERR_NONE) return;
   plat::sys::DriveLetterClearAll();
   for (char c = 'A'; c <= 'Z'; ++c) {
     const char key[2] = {c, '\0'};
@@ -391,7 +393,7 @@ void build_remote_device_list() {
       devices.push_back(d);
     }
   }
-  const std::string text = s.path.empty() ? std::string() : ReadString("General", "Remote_Device", 256);
+  const std::string text = Exists(s.path) ? ReadString("General", "Remote_Device", 256) : std::string();
   std::string piece;
   auto flush = [&] {
     if (piece.empty()) return;
@@ -577,7 +579,9 @@ void process_scenery_config_file() {
   build_remote_device_list();
   std::vector<char> names(kNamesBuffer, '\0');
   int length = 0;
-  if (CONFIG_READER* reader = get_config_object(File(), TYPE_CONFIG)) length = reader->get_section_names(names.data(), kNamesBuffer);
+  if (Exists(s.path))
+    if (CONFIG_READER* reader = get_config_object(File(), TYPE_CONFIG))
+      length = reader->get_section_names(names.data(), kNamesBuffer);
   if (length <= 8) {
     fe_alert(FE_STRING_NO_AREAS, File(), kFatal);
     return;

@@ -69,6 +69,13 @@ void EndOnAnswer(UINT result) {
 }  // namespace
 
 const char* fe_scenery_folder_name() { return s_sceneryFolderName; }
+
+void fe_load_folder_names() {
+  resource_string_get(FE_STRING_SCENERY_FOLDER, s_sceneryFolderName, sizeof s_sceneryFolderName);
+  char textureFolder[260] = "";
+  resource_string_get(FE_STRING_TEXTURE_FOLDER, textureFolder, sizeof textureFolder);
+  fe_set_texture_path_dir(textureFolder);
+}
 const char* fe_scenery_cache_folder() { return s_sceneryCacheFolder; }
 
 void fe_alert_format(char* out, std::uint32_t size, const char* text, const char* insert, const char* insert2) {
@@ -186,10 +193,7 @@ void fe_message_handler(DWORD code, void*) {
 
 void module_init_FE() {
   s_initialising = 1;
-  resource_string_get(FE_STRING_SCENERY_FOLDER, s_sceneryFolderName, sizeof s_sceneryFolderName);
-  char textureFolder[260] = "";
-  resource_string_get(FE_STRING_TEXTURE_FOLDER, textureFolder, sizeof textureFolder);
-  fe_set_texture_path_dir(textureFolder);
+  fe_load_folder_names();
   GenerateUserProfilePaths();
   fe_register_pump(true);
   chain_insert(kChainUserEvents, &fe_media_handler);

@@ -139,11 +139,17 @@ class Startup : public testing::Test {
     fs::remove_all(m_root, ec);
     fs::create_directories(m_root / "app");
     fs::create_directories(m_root / "config");
+    fs::create_directories(m_root / "shared");
+    fs::create_directories(m_root / "data");
     fs::create_directories(m_root / "runtime");
     fs::create_directories(m_root / "elsewhere");
     m_oldCwd = fs::current_path();
     saveEnv("XDG_CONFIG_HOME", (m_root / "config").string());
     saveEnv("XDG_RUNTIME_DIR", (m_root / "runtime").string());
+    // The scenery front end keeps its cache, indexes and configuration in
+    // the shared data folder: a scratch one, never the machine's.
+    saveEnv("XDG_DATA_DIRS", (m_root / "shared").string());
+    saveEnv("XDG_DATA_HOME", (m_root / "data").string());
     file_shell_path_cache_clear();
     fs::current_path(m_root / "app");
     {
@@ -160,6 +166,8 @@ class Startup : public testing::Test {
     }
     // The program's cameras, copied for the user at the simulation's start.
     fs::copy_file(fs::path(OZV_SOURCE_DIR) / "content" / "Cameras.cfg", m_root / "app" / "Cameras.cfg");
+    // The master scenery configuration the front end installs at its start.
+    fs::copy_file(fs::path(OZV_SOURCE_DIR) / "content" / "Scenery.cfg", m_root / "app" / "Scenery.cfg");
     startup_program_path_set_for_test(program_form(m_root / "app" / "ozv").c_str());
     startup_machine_probe_set_for_test(&kGoodMachine);
     g_messages.clear();
