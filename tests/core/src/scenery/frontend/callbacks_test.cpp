@@ -14,8 +14,8 @@
 #include "core/src/scenery/frontend/requests.h"
 #include "tests/core/src/scenery/frontend/frontend_fixture.h"
 #include "tests/core/temp_folder.h"
+#include "tests/core/src/scenery/frontend/scenery_data.h"
 #include "tests/support/report_capture.h"
-#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -140,10 +140,11 @@ void OnMessage(DWORD code, void*) {
 
 TEST_F(CompletionQueueTest, ResetRunsMessagesAndCallbacksInOrderAndRefusesNesting) {
   ozv_test::ReportCapture reports;
-  // The reset rebuilds the cache folder below the shared data folder.
-  ozv_test::TempFolder shared;
-  ozv_test::ScopedEnv dataDirs("XDG_DATA_DIRS", shared.path().string());
-  file_shell_path_cache_clear();
+  // The reset rebuilds the cache folder and reads the scenery configuration
+  // of a scratch installation.
+  ozv_test::SceneryDataScope data;
+  data.scenery("A/Scenery/area_new.bgl", "area_new");
+  data.config("[Area.001]\nLocal=" + data.program("A") + "\n");
   chain_insert(CHAIN_MESSAGE, &OnMessage);
   fe_reset_start_callback_add(80000, &StartB, nullptr);
   fe_reset_start_callback_add(10000, &StartA, nullptr);
@@ -158,7 +159,7 @@ TEST_F(CompletionQueueTest, ResetRunsMessagesAndCallbacksInOrderAndRefusesNestin
   EXPECT_EQ(reports.count(DEBUGR_LEVEL_ERROR, "FE_RESET already in progress."), 1);
   EXPECT_EQ(reports.count(DEBUGR_LEVEL_ERROR), 1);
   EXPECT_EQ(reports.assertions(), 0);
-  file_shell_path_cache_clear();
+  EXPECT_EQ(scenery_areas().size(), 1u);
 }
 
 TEST_F(CompletionQueueTest, PrioritiesMoveUpPastTakenOnesAndBadOnesAreRefused) {

@@ -16,8 +16,8 @@
 #include "core/src/scenery/fe.h"
 #include "core/src/include/lebytes.h"
 #include "tests/core/src/api/file_fixture.h"
+#include "tests/core/src/scenery/frontend/scenery_data.h"
 #include "tests/support/report_capture.h"
-#include "tests/support/scoped_env.h"
 #include "tests/support/settings_file.h"
 
 namespace fs = std::filesystem;
@@ -162,18 +162,19 @@ TEST_F(FilelistIndexTest, EveryDamageEmptiesTheFolderAndRestartsTheSerials) {
 }
 
 TEST_F(FilelistIndexTest, TheFrontEndStartLoadsTheIndexAndItsStopSavesIt) {
-  ozv_test::ScopedEnv dataDirs("XDG_DATA_DIRS", t.path().string());
-  file_shell_path_cache_clear();
-  char data[MAX_PATH];
-  ASSERT_EQ(file_shell_path_make(SHELL_FOLDER_COMMON_APPDATA, data, sizeof data, nullptr, nullptr), 0);
+  ozv_test::SceneryDataScope data;
+  data.scenery("A/Scenery/area_new.bgl", "area_new");
+  data.config("[Area.001]\nLocal=" + data.program("A") + "\n");
+  filelist_index().Teardown();
   module_init_FE();
+  // The area's folder took the first list file at start-up.
+  EXPECT_EQ(std::string(filelist_index_get_path(data.program("A\\Scenery").c_str())),
+            data.data() + "\\SceneryIndexes\\Filelist00001");
   EXPECT_EQ(std::string(filelist_index_get_path(Scenery("a").c_str())),
-            std::string(data) + "\\SceneryIndexes\\Filelist00001");
+            data.data() + "\\SceneryIndexes\\Filelist00002");
   module_deinit_FE();
-  std::string real = std::string(data) + "\\SceneryIndexes\\FilelistIndex.dat";
-  std::replace(real.begin(), real.end(), '\\', '/');
-  EXPECT_TRUE(fs::exists(real)) << real;
-  file_shell_path_cache_clear();
+  EXPECT_TRUE(fs::exists(data.real(data.data() + "\\SceneryIndexes\\FilelistIndex.dat")));
+  EXPECT_TRUE(fs::exists(data.real(data.data() + "\\SceneryIndexes\\Filelist00001.DAT")));
 }
 
 std::string g_alert;

@@ -23,8 +23,8 @@ using ozv_test::SceneryDataScope;
 // folders the cases name.
 struct Installation : SceneryDataScope {
   Installation() {
-    scenery("A/Scenery/mixed.bgl", "mixed");
-    scenery("Src/mixed.bgl", "mixed");
+    scenery("A/Scenery/area_new.bgl", "area_new");
+    scenery("Src/area_new.bgl", "area_new");
     root().mkdir("C1");
   }
   std::string area(const char* section, const std::string& keys) const {
@@ -34,7 +34,6 @@ struct Installation : SceneryDataScope {
 };
 
 TEST(SceneryConfig, SectionsKeysAndRefusalsAsOneTable) {
-  ozv_test::ReportCapture reports;
   struct Case {
     const char* what;
     std::string text;  // with "$A" for the scenery folder's Local line
@@ -80,7 +79,6 @@ TEST(SceneryConfig, SectionsKeysAndRefusalsAsOneTable) {
 }
 
 TEST(SceneryConfig, AreasTakeTheirFolderWithTheScenerySubfolderAndTheListTotals) {
-  ozv_test::ReportCapture reports;
   Installation inst;
   inst.config("[Area.001]\nLocal=" + inst.program("A\\scenery\\") + "\n");
   process_scenery_config_file();
@@ -99,7 +97,6 @@ TEST(SceneryConfig, AreasTakeTheirFolderWithTheScenerySubfolderAndTheListTotals)
 }
 
 TEST(SceneryConfig, ExclusionsRegisterTheirCategoriesAndRefuseBadWords) {
-  ozv_test::ReportCapture reports;
   struct Case {
     const char* exclude;
     std::vector<int> alerts;
@@ -132,7 +129,6 @@ TEST(SceneryConfig, ExclusionsRegisterTheirCategoriesAndRefuseBadWords) {
 }
 
 TEST(SceneryConfig, FlattenKeysAreReadClampedAndRefused) {
-  ozv_test::ReportCapture reports;
   const std::string square = ",N47 0.0,W1 0.0,N47 0.0,E1 0.0,N47 6.0,E1 0.0,N47 6.0,W1 0.0";
   struct Case {
     std::string keys;
@@ -165,7 +161,6 @@ TEST(SceneryConfig, FlattenKeysAreReadClampedAndRefused) {
 }
 
 TEST(SceneryConfig, RemoteDeviceSplitsSharesAndDrives) {
-  ozv_test::ReportCapture reports;
   Installation inst;
   inst.config("[General]\nRemote_Device=\\\\server\\share ,E:;\n");
   build_remote_device_list();
@@ -183,9 +178,8 @@ BOOL DiscLabel(const char* root, char* label, DWORD size) {
 }
 
 TEST(SceneryConfig, ABracketedVolumeWithoutLocalIsCachedBelowSceneryCache) {
-  ozv_test::ReportCapture reports;
   Installation inst;
-  inst.scenery("Disc/World/Scenery/mixed.bgl", "mixed");
+  inst.scenery("Disc/World/Scenery/area_new.bgl", "area_new");
   plat::sys::VolumeLabelSetHook(&DiscLabel);
   inst.config("[General]\nRemote_Device=" + inst.program("Disc") + "\n[Area.001]\nRemote=[DISC1]World\n");
   process_scenery_config_file();
@@ -196,11 +190,10 @@ TEST(SceneryConfig, ABracketedVolumeWithoutLocalIsCachedBelowSceneryCache) {
   EXPECT_STREQ(a.remote, "World\\Scenery");
   EXPECT_EQ(std::string(a.local), std::string(fe_scenery_cache_folder()) + "\\DISC1_World\\Scenery");
   ASSERT_NE(a.file_list, nullptr);
-  EXPECT_STREQ(filelist_record_source(a.file_list->Record(0)), "World\\Scenery\\mixed");
+  EXPECT_STREQ(filelist_record_source(a.file_list->Record(0)), "World\\Scenery\\area_new");
 }
 
 TEST(SceneryConfig, StatusFollowsReplacementsDeletionsAndUnchangedFiles) {
-  ozv_test::ReportCapture reports;
   Installation inst;
   const std::string text = "[Area.001]\n" + inst.local();
   inst.config(text);
@@ -230,7 +223,6 @@ TEST(SceneryConfig, StatusFollowsReplacementsDeletionsAndUnchangedFiles) {
 }
 
 TEST(SceneryConfig, TheMasterIsInstalledAndAResetReadsTheConfigurationAgain) {
-  ozv_test::ReportCapture reports;
   Installation inst;
   inst.master("[Area.001]\n" + inst.local());
   process_scenery_config_file();
