@@ -22,6 +22,17 @@ inline void fuzz_write_file(const std::string& path, const void* data, size_t si
   std::fclose(f);
 }
 
+// A whole file, empty when it cannot be read.
+inline std::string fuzz_read_file(const std::string& path) {
+  std::string bytes;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
 // One scratch file per target and process ("/tmp/ozv_<name>_<pid><ext>"),
 // rewritten with each input; callers unlink it when done.
 inline const std::string& fuzz_input_file(const char* name, const char* ext, const void* data, size_t size) {
