@@ -23,6 +23,8 @@ GOALS = [
      "x"),
     ("Polling 18 unchanged controllers (2 mouse, 16 virtual joysticks)",
      "joystick_bench", r"BM_PollEighteenUnchangedControllers", "ns_per_poll", max, "<=", 50000.0, "ns"),
+    ("Unchanged scenery area of 5,000 files against a rebuild of its list (ratio)",
+     "scenerylists_bench", r"BM_UnchangedAreaAgainstRebuild.*", "rebuild_over_unchanged", min, ">=", 20.0, "x"),
     ("Device-copy frame step over 10,000 idle textures",
      "texturedevice_bench", r"BM_BeginFrame_IdleTextures", "real_time", max, "<=", 500000.0, "ns"),
     ("Processor transform of 100,000 lit, fogged vertices",

@@ -13,7 +13,9 @@
 
 namespace {
 
-TABLE s_foundFiles = table_init(32, sizeof(FOUND_FILE));
+// Grown in large steps: a folder of thousands of scenery files would copy
+// the table over and over in steps of a few dozen entries.
+TABLE s_foundFiles = table_init(1024, sizeof(FOUND_FILE));
 
 bool is_absolute(const char* name) {
   return (name[0] && name[1] == ':') || (name[0] == '\\' && name[1] == '\\');
