@@ -18,6 +18,15 @@
 #include "tests/core/temp_folder.h"
 
 struct FuzzSceneryInstall {
+  // Memory-backed when the system has it: every stored list and status file
+  // is an atomic write that syncs to disk, which would cost more than the
+  // parsing under test.
+  static bool MemoryTemp() {
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/shm", ec)) ::setenv("TMPDIR", "/dev/shm", 1);
+    return true;
+  }
+  bool memory = MemoryTemp();
   ozv_test::TempFolder root;
   std::string data;
 

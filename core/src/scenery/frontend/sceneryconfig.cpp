@@ -203,12 +203,14 @@ int add_scenery_area(SCENERY_AREA* area, int textureId, const char* section) {
       fe_alert(FE_STRING_REMOTE_MISSING, remote.c_str(), kWarning);
       return 1;
     }
+    // The drive letter or the server name of the path as written.
+    const std::string given = area->remote;
     std::string head;
     if (drive) {
-      head = remote.substr(0, 1);
+      head = given.substr(0, 1);
     } else {
-      const std::size_t end = remote.find('\\', 2);
-      head = remote.substr(2, end == std::string::npos ? std::string::npos : end - 2);
+      const std::size_t end = given.find('\\', 2);
+      head = given.substr(2, end == std::string::npos ? std::string::npos : end - 2);
     }
     cacheName = head + "_" + LastName(before);
   }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -212,13 +213,28 @@ TEST_F(Program, TheIndexSwitchEndsTheProgramRightAfterStartUp) {
   EXPECT_EQ(output.find("startupMode != m_bStartupMode"), std::string::npos);
 }
 
-TEST_F(Program, StartUpMakesTheSceneryCacheFolderInTheSharedDataFolder) {
-  EXPECT_EQ(run({"/INDEX"}), 0);
-  bool found = false;
-  for (const auto& e : fs::recursive_directory_iterator(m_root / "shared"))
-    if (e.is_directory() && e.path().filename() == "SceneryCache") found = true;
-  EXPECT_TRUE(found) << output;
+TEST_F(Program, StartUpInstallsTheSceneryConfigurationAndASecondStartRebuildsNoList) {
+  use_default_content();
+  ASSERT_EQ(run({"/INDEX"}), 0) << output;
   EXPECT_EQ(output.find("module_init_FE absent"), std::string::npos);
+  // The master configuration is installed in the shared data folder, and
+  // the content's scenery area got its stored list.
+  std::map<fs::path, fs::file_time_type> lists;
+  bool installed = false, cache = false;
+  for (const auto& e : fs::recursive_directory_iterator(m_root / "shared")) {
+    if (e.path().filename() == "Scenery.CFG") installed = true;
+    if (e.is_directory() && e.path().filename() == "SceneryCache") cache = true;
+    if (e.path().parent_path().filename() == "SceneryIndexes" && e.path().filename().string().rfind("Filelist0", 0) == 0)
+      lists[e.path()] = fs::last_write_time(e.path());
+  }
+  EXPECT_TRUE(installed) << output;
+  EXPECT_TRUE(cache) << output;
+  ASSERT_FALSE(lists.empty()) << output;
+  ASSERT_EQ(run({"/INDEX"}), 0) << output;
+  for (const auto& [path, written] : lists) {
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(fs::last_write_time(path), written) << path << " was written again";
+  }
 }
 
 TEST_F(Program, ReportsAtStartUpAreTheListedOnes) {
