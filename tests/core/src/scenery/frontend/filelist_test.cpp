@@ -12,6 +12,8 @@
 #include "core/src/include/lebytes.h"
 #include "core/src/platform/sys/volume.h"
 #include "core/src/scenery/frontend/fileread.h"
+#include "core/src/platform/win/msgbox.h"
+#include "core/src/shell/shell_services.h"
 #include "tests/core/src/api/file_fixture.h"
 #include "tests/core/src/scenery/frontend/scenery_data.h"
 #include "tests/support/report_capture.h"
@@ -265,6 +267,49 @@ TEST(FileList, StoredListsThatDoNotFitTheirLengthAreDropped) {
     EXPECT_EQ(filelist_headers_read() - read, valid ? 0u : 1u) << c.what;
     EXPECT_EQ(l.stored(folder), good) << c.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> g_boxes;
+int CancelBox(void*, const char* text, const char*, UINT type) {
+  g_boxes.push_back(text);
+  // Cancel is the box's default: what a headless run answers.
+  return plat::win::MessageBoxDefaultAnswer(type);
+}
+std::vector<int> g_pause;
+void RecordPause(int on) { g_pause.push_back(on); }
+
+TEST(FileList, AMissingVolumeIsAskedForOncePerDeclineWhileTheSimulationPauses) {
+  Lists l;
+  l.scenery("Disc/World/Scenery/alpha.bgl", "area_new");
+  l.config("[General]\nRemote_Device=" + l.program("Disc") + "\n");
+  plat::sys::VolumeLabelSetHook(&DiscLabel);
+  build_remote_device_list();
+  const std::string cached = l.program("Cache\\Scenery");
+  ASSERT_EQ(l.generate(cached, "DISC1", "World\\Scenery"), 1);
+  plat::sys::VolumeLabelSetHook(nullptr);
+  build_remote_device_list();
+
+  g_boxes.clear();
+  g_pause.clear();
+  plat::win::MessageBoxSetHook(&CancelBox, nullptr);
+  TScopedServices<ShellServices> shell(g_ShellServices);
+  shell->WindowPauseSet = &RecordPause;
+  const std::string name = cached + "\\alpha";
+  IStream* stream = nullptr;
+  EXPECT_EQ(cache_file_open(&stream, name.c_str(), TYPE_BGL, OPEN_READ), CACHE_COPY_FAILED);
+  EXPECT_EQ(cache_file_open(&stream, name.c_str(), TYPE_BGL, OPEN_READ), CACHE_COPY_FAILED);
+  ASSERT_EQ(g_boxes.size(), 1u) << "a declined volume is not asked for again";
+  EXPECT_NE(g_boxes[0].find("#2964 DISC1"), std::string::npos) << g_boxes[0];
+  EXPECT_EQ(g_pause, (std::vector<int>{1, 0}));
+  // The main window's modal interface begins: the user may be asked again.
+  fe_message_handler(68, nullptr);
+  EXPECT_EQ(cache_file_load(name.c_str(), TYPE_BGL), CACHE_COPY_FAILED);
+  EXPECT_EQ(g_boxes.size(), 2u);
+  plat::win::MessageBoxSetHook(nullptr, nullptr);
 }
 
 }  // namespace

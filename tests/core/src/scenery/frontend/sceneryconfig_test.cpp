@@ -48,7 +48,7 @@ TEST(SceneryConfig, SectionsKeysAndRefusalsAsOneTable) {
   }();
   const Case cases[] = {
       {"kinds by prefix", "[AREA.007]\n$A[area.x]\n$A[Areas]\n$A[General]\n$A[AREA]\n$A", {}, 2, 999},
-      {"a cache with both folders", "[Cache.001]\nLocal=$ROOT\\C1\nRemote=R:\\Src\n[Area.001]\n$A", {}, 2, 999},
+      {"a cache with both folders", "[Cache.1]\nLocal=$ROOT\\C1\nRemote=R:\\Src\n[Area.001]\n$A", {}, 2, 999},
       {"Active NO skips, MAYBE is active", "[Area.001]\n$AActive=NO\n[Area.002]\n$AActive=MAYBE\nLayer=5\n", {}, 1, 5},
       {"Texture_ID 2 acts as -1", "[Area.001]\n$ATexture_ID=2\n", {2934}, 1, 999},
       {"both folders", "[Area.001]\n$ARemote=E:\\x\n[Area.002]\n$A", {2935}, 1, 999},
