@@ -31,7 +31,9 @@ OZV_DBG_OBJ(0);
 
 namespace {
 
-constexpr int kRetryAnswer = 4;  // IDRETRY
+// The insert-volume alert has a message box's retry and cancel buttons;
+// retry answers 4, anything else (a headless run's answer too) cancels.
+constexpr int kRetryAnswer = 4;
 constexpr int kAlertRetryCancel = 5;
 
 struct LoadedList {

@@ -33,7 +33,6 @@ void fe_reset_modules() {
   directory_file_list_close_all();
   // active scenery file list and file-handle cache: reset
   release_scenery_config();
-  filelist_forget_missing_volumes();
   GenerateUserProfilePaths();
   fe_texture_directories_ensure();
   if (scenery_areas().empty()) process_scenery_config_file();
