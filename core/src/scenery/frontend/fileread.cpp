@@ -6,6 +6,7 @@
 #include "core/src/api/debugr.h"
 #include "core/src/api/files/apifile.h"
 #include "core/src/api/files/cabfile.h"
+#include "core/src/api/files/filetypes.h"
 #include "core/src/platform/com/stream.h"
 #include "core/src/scenery/frontend/callbacks.h"
 #include "core/src/scenery/frontend/filelist.h"
@@ -64,6 +65,13 @@ int cache_file_open(IStream** out, const char* name, int type, int mode) {
     return CACHE_OPEN_FAILED;
   }
   return CACHE_OPEN_OK;
+}
+
+int cache_file_open_abort(IStream** out, const char* name) {
+  if (fe_initialising()) OZV_REPORT(DEBUGR_LEVEL_ASSERT, "This function was not intended to be called during init");
+  if (cache_file_open(out, name, TYPE_BGL, OPEN_READ) == CACHE_OPEN_OK) return CACHE_OPEN_OK;
+  OZV_REPORT(DEBUGR_LEVEL_ERROR, "Cache file open failed");
+  application_fatal_error(2926, name);
 }
 
 void cache_file_read(FE_REQUEST* request, int) {

@@ -69,6 +69,7 @@ void EndOnAnswer(UINT result) {
 }  // namespace
 
 const char* fe_scenery_folder_name() { return s_sceneryFolderName; }
+bool fe_initialising() { return s_initialising != 0; }
 
 void fe_load_folder_names() {
   resource_string_get(FE_STRING_SCENERY_FOLDER, s_sceneryFolderName, sizeof s_sceneryFolderName);

@@ -23,6 +23,8 @@ struct FE_ALERT_RECORD {
 };
 
 const char* fe_scenery_folder_name();
+// True while module_init_FE runs.
+bool fe_initialising();
 // The scenery and texture sub-folder names from the language strings.
 void fe_load_folder_names();
 const char* fe_scenery_cache_folder();

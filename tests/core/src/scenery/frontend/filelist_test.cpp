@@ -313,3 +313,20 @@ TEST(FileList, AMissingVolumeIsAskedForOncePerDeclineWhileTheSimulationPauses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FileList, AFileThatMustOpenEndsTheProgramWhenItCannot) {
+  Lists l;
+  l.scenery("A/Scenery/alpha.bgl", "area_new");
+  const std::string folder = l.program("A\\Scenery");
+  IStream* stream = nullptr;
+  EXPECT_EQ(cache_file_open_abort(&stream, (folder + "\\alpha").c_str()), CACHE_OPEN_OK);
+  ASSERT_NE(stream, nullptr);
+  stream->Release();
+  plat::win::MessageBoxSetHook([](void*, const char*, const char*, UINT) { return plat::win::IDOK; }, nullptr);
+  EXPECT_EXIT(cache_file_open_abort(&stream, (folder + "\\missing").c_str()), ::testing::ExitedWithCode(1), "");
+  plat::win::MessageBoxSetHook(nullptr, nullptr);
+}
+
+}  // namespace
