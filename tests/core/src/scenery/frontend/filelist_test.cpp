@@ -330,3 +330,23 @@ TEST(FileList, AFileThatMustOpenEndsTheProgramWhenItCannot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FileList, AListThatCannotBeWrittenIsFatalForTheArea) {
+  Lists l;
+  l.scenery("A/Scenery/alpha.bgl", "area_new");
+  const std::string folder = l.program("A\\Scenery");
+  // A file where the index folder goes: no list can be written into it.
+  const fs::path indexes = l.storedPath(folder).parent_path();
+  fs::remove_all(indexes);
+  std::ofstream(indexes) << "in the way";
+  ozv_test::ExpectReports expected({{DEBUGR_LEVEL_ERROR, "Do not have access to write scenery.dat"}});
+  bool fatal = false;
+  EXPECT_EQ(generate_local_file_list(folder.c_str(), nullptr, nullptr, TYPE_BGL, nullptr, &fatal), 0);
+  EXPECT_TRUE(fatal);
+  EXPECT_EQ(alert_ids(l.alerts), std::vector<int>{FE_STRING_LIST_WRITE_FAILED});
+  EXPECT_TRUE(fs::is_regular_file(indexes));
+}
+
+}  // namespace

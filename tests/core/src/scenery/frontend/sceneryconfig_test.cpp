@@ -212,6 +212,13 @@ TEST(SceneryConfig, StatusFollowsReplacementsDeletionsAndUnchangedFiles) {
   EXPECT_TRUE(CheckForNewOrChangedConfigFile(&second));
   EXPECT_FALSE(fs::exists(inst.real(inst.data() + "\\NewScenery.CFG")));
   EXPECT_EQ(ozv_test::read_all(inst.real(inst.data() + "\\OldScenery.CFG")), text);
+  // Processed: the index check is forced.
+  std::ofstream(inst.real(inst.data() + "\\NewScenery.CFG"), std::ios::binary) << text;
+  process_scenery_config_file();
+  EXPECT_TRUE(fe_pending_calls().last_facility_forced);
+  EXPECT_EQ(fe_pending_calls().last_config_time, GetFileChangeTime((inst.data() + "\\SceneryStatus.BIN").c_str(), 0));
+  process_scenery_config_file();
+  EXPECT_FALSE(fe_pending_calls().last_facility_forced) << "nothing changed";
 
   // A deleted status file forces the index check.
   fs::remove(status);
