@@ -455,12 +455,14 @@ int generate_local_file_list(const char* localFolder, const char* volumeLabel, c
   if (fatal) *fatal = false;
   const std::string local = Qualified(localFolder, TYPE_FOLDER);
   const std::string listPath = ListPathOf(local);
+  // A folder the index cannot name has nowhere to keep its list.
+  if (listPath.empty()) return 0;
   const bool hasLabel = volumeLabel && *volumeLabel;
-  const bool storedExists = !listPath.empty() && file_exist(listPath.c_str(), FILELIST_FILE_TYPE) == ERR_NONE;
+  const bool storedExists = file_exist(listPath.c_str(), FILELIST_FILE_TYPE) == ERR_NONE;
   NewImage image;
   if (!BuildImage(local, volumeLabel, remoteFolder, fileType, &image, storedExists)) {
     if (!hasLabel) {
-      if (!listPath.empty()) DeleteStoredList(listPath);
+      DeleteStoredList(listPath);
       return 0;
     }
     if (!storedExists) return 0;
