@@ -1,7 +1,5 @@
 #include "core/src/platform/shell/paths.h"
 
-#include "core/src/platform/sys/volume.h"
-
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -15,6 +13,8 @@
 #include <mutex>
 #include <unordered_map>
 #include <vector>
+
+#include "core/src/platform/sys/volume.h"
 
 namespace plat::shell {
 namespace {

@@ -25,7 +25,9 @@ struct ResolvedPath {
   bool exists = false;
 };
 
-// False (and `out` empty) for a null or empty path, a drive-letter path, or a
+// A drive-letter path ("X:\...") stands for the folder the letter table
+// gives it (volume.h). False (and `out` empty) for a null or empty path, a
+// drive-letter path whose letter names no folder, or a
 // result longer than the system allows. "." names are dropped and ".." takes
 // the previous name off, as on the original system (by text, not by link).
 bool path_resolve(const char* programPath, ResolvedPath& out);
