@@ -44,6 +44,8 @@ struct LoadedList {
 struct FileListState {
   plat::sys::CRITICAL_SECTION lock;
   std::vector<LoadedList> loaded;
+  // The volumes the user declined: read by the copy on the background
+  // thread, forgotten on the main thread; under `lock`.
   std::vector<std::string> missing_labels;
   std::string declined_label;
   std::atomic<bool> changed{false};
@@ -54,6 +56,18 @@ struct FileListState {
 FileListState& state() {
   static FileListState s;
   return s;
+}
+
+bool LabelIn(const std::vector<std::string>& labels, const char* label) {
+  plat::sys::CriticalSectionLock lock(&state().lock);
+  for (const std::string& m : labels)
+    if (!m.empty() && string_compare_ignore_case(m.c_str(), label) == 0) return true;
+  return false;
+}
+
+std::string DeclinedLabel() {
+  plat::sys::CriticalSectionLock lock(&state().lock);
+  return state().declined_label;
 }
 
 std::string Lower(std::string s) {
@@ -121,13 +135,15 @@ bool BuildImage(const std::string& local, const char* label, const char* remote,
     for (;;) {
       if (remote_device_find_by_label(label, found, sizeof found) != 0xFFFFFFFFu) break;
       if (storedExists) return false;
-      for (const std::string& m : state().missing_labels)
-        if (string_compare_ignore_case(m.c_str(), label) == 0) return false;
+      if (LabelIn(state().missing_labels, label)) return false;
       if (fe_alert(FE_STRING_INSERT_VOLUME, label, kAlertRetryCancel) == kRetryAnswer) {
         build_remote_device_list();
         continue;
       }
-      state().missing_labels.emplace_back(std::string(label).substr(0, 15));
+      {
+        plat::sys::CriticalSectionLock lock(&state().lock);
+        state().missing_labels.emplace_back(std::string(label).substr(0, 15));
+      }
       return false;
     }
     root = found;
@@ -575,7 +591,7 @@ int cache_file_load(const char* name, int fileType) {
   if (!label.empty()) {
     char root[256] = "";
     while (remote_device_find_by_label(label.c_str(), root, sizeof root) == 0xFFFFFFFFu) {
-      if (string_compare_ignore_case(label.c_str(), s.declined_label.c_str()) == 0) return 4;
+      if (LabelIn({DeclinedLabel()}, label.c_str())) return 4;
       if (g_ShellServices.WindowPauseSet) g_ShellServices.WindowPauseSet(1);
       char caption[128] = "";
       resource_string_get(FE_STRING_VOLUME_CAPTION, caption, sizeof caption);
@@ -590,6 +606,7 @@ int cache_file_load(const char* name, int fileType) {
               plat::win::MB_SETFOREGROUND | plat::win::MB_DEFBUTTON2);
       if (g_ShellServices.WindowPauseSet) g_ShellServices.WindowPauseSet(0);
       if (answer != plat::win::IDRETRY) {
+        plat::sys::CriticalSectionLock lock(&s.lock);
         s.declined_label = label;
         return 4;
       }
@@ -651,6 +668,12 @@ void cache_clean_on_exit() {
 
 bool filelist_scenery_changed() { return state().changed; }
 void filelist_scenery_changed_clear() { state().changed = false; }
-void filelist_forget_declined_volume() { state().declined_label.clear(); }
-void filelist_forget_missing_volumes() { state().missing_labels.clear(); }
+void filelist_forget_declined_volume() {
+  plat::sys::CriticalSectionLock lock(&state().lock);
+  state().declined_label.clear();
+}
+void filelist_forget_missing_volumes() {
+  plat::sys::CriticalSectionLock lock(&state().lock);
+  state().missing_labels.clear();
+}
 std::uint64_t filelist_headers_read() { return state().headers_read; }

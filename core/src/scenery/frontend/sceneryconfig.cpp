@@ -43,6 +43,7 @@ struct ConfigState {
   std::vector<FLATTEN_RECORD> flattens;
   std::mutex devices_lock;  // labels are refreshed on the background thread
   std::vector<REMOTE_DEVICE> devices;
+  std::string remote_device_text;
 };
 
 ConfigState& cfg() {
@@ -278,6 +279,7 @@ bool Copy(const std::string& to, const std::string& from) {
 
 // The drive letters named in the settings ([Drives] X=real folder).
 void ReadDriveLetters() {
+  if (!is_primary_thread()) return;
   const char* settings = configuration_main_file_get();
   if (!settings || file_exist(settings, TYPE_CONFIG) != ERR_NONE) return;
   plat::sys::DriveLetterClearAll();
@@ -395,7 +397,18 @@ void build_remote_device_list() {
       devices.push_back(d);
     }
   }
-  const std::string text = Exists(s.path) ? ReadString("General", "Remote_Device", 256) : std::string();
+  // The configuration is read on the main thread only; a rebuild asked for
+  // by a copy on the background thread takes the text read last.
+  if (is_primary_thread()) {
+    const std::string read = Exists(s.path) ? ReadString("General", "Remote_Device", 256) : std::string();
+    std::lock_guard<std::mutex> g(s.devices_lock);
+    s.remote_device_text = read;
+  }
+  std::string text;
+  {
+    std::lock_guard<std::mutex> g(s.devices_lock);
+    text = s.remote_device_text;
+  }
   std::string piece;
   auto flush = [&] {
     if (piece.empty()) return;
