@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "core/src/scenery/frontend/sceneryconfig.h"
 #include "core/src/scenery/frontend/startup.h"
 #include "tests/core/temp_folder.h"
+#include "tests/support/scoped_env.h"
 
 namespace ozv_test {
 
@@ -36,8 +38,6 @@ class SceneryDataScope {
  public:
   SceneryDataScope() {
     s_current = this;
-    Save("XDG_DATA_DIRS", (m_root.path() / "shared").string());
-    Save("XDG_DATA_HOME", (m_root.path() / "home").string());
     std::filesystem::create_directories(m_root.path() / "shared");
     std::filesystem::create_directories(m_root.path() / "home");
     std::filesystem::create_directories(m_root.path() / "app");
@@ -69,12 +69,8 @@ class SceneryDataScope {
     filelist_index().Teardown();
     plat::sys::VolumeLabelSetHook(nullptr);
     language_strings_free();
-    for (auto it = m_env.rbegin(); it != m_env.rend(); ++it) {
-      if (it->had)
-        ::setenv(it->name.c_str(), it->value.c_str(), 1);
-      else
-        ::unsetenv(it->name.c_str());
-    }
+    m_home.reset();
+    m_dirs.reset();
     file_shell_path_cache_clear();
     s_current = nullptr;
   }
@@ -115,15 +111,6 @@ class SceneryDataScope {
   int answer = 1;
 
  private:
-  struct Env {
-    std::string name, value;
-    bool had;
-  };
-  void Save(const char* name, const std::string& value) {
-    const char* old = std::getenv(name);
-    m_env.push_back({name, old ? old : "", old != nullptr});
-    ::setenv(name, value.c_str(), 1);
-  }
   static int Alert(const char* message, int kind) {
     SceneryAlert a{0, message ? message : "", kind};
     if (a.text.size() > 1 && a.text[0] == '#') a.id = std::atoi(a.text.c_str() + 1);
@@ -133,8 +120,9 @@ class SceneryDataScope {
 
   inline static SceneryDataScope* s_current = nullptr;
   TempFolder m_root;
+  std::optional<ScopedEnv> m_dirs{std::in_place, "XDG_DATA_DIRS", (m_root.path() / "shared").string()};
+  std::optional<ScopedEnv> m_home{std::in_place, "XDG_DATA_HOME", (m_root.path() / "home").string()};
   std::string m_data;
-  std::vector<Env> m_env;
   TScopedServices<DialogsServices> m_dialogs{g_DialogsServices};
 };
 
