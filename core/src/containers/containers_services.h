@@ -9,6 +9,7 @@
 #include "core/src/platform/sys/wintypes.h"
 
 class CAircraftContainer;
+class IG2D;
 class IZivAzotainer;
 struct LATLONALT;
 
@@ -70,5 +71,15 @@ struct ContainersServices {
   // until the containers' network messages are built: nothing is sent.
   void (*NetSendKeyEvent)(CAircraftContainer* container, int messageId, int event, DWORD data, DWORD data2,
                           float holdTime) = nullptr;
+  // What the cameras and the views' scene pass use of the containers: a
+  // visual-model parameter of the live container with an object id (false:
+  // none or unanswered); the user container's configuration file path and
+  // its virtual-cockpit support (false: no user container); the user
+  // aircraft prepared for drawing and drawn. Empty: nothing is drawn.
+  bool (*ContainerVisualModelParamGet)(std::uint32_t id, int param, void* data, int size) = nullptr;
+  bool (*UserContainerConfigPath)(char* path, int size) = nullptr;
+  bool (*UserContainerHasVirtualCockpit)() = nullptr;
+  void (*UserContainerPrepare)(IG2D* device) = nullptr;
+  void (*UserContainerDraw)(IG2D* device) = nullptr;
 };
 inline ContainersServices g_ContainersServices;

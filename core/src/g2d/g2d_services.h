@@ -196,5 +196,13 @@ struct G2dServices {
   // device texture of a device index; runs its once-per-frame work.
   void (*TextureManagerFreeDeviceTextures)(std::uint32_t deviceIndex) = nullptr;
   void (*TextureManagerBeginFrame)(IG2D* device) = nullptr;
+  // What the views' scene pass uses: a named GPU marker begun on a device
+  // (ended with its handle; empty: no markers), the device's current scale
+  // value (empty: no value, the shadow intensity is not scaled) and whether
+  // both shadow-quality switches are on (empty: off).
+  void* (*PerfEventBegin)(IG2D* device, const char* name) = nullptr;
+  void (*PerfEventEnd)(void* marker) = nullptr;
+  bool (*DeviceScaleValue)(IG2D* device, float* value) = nullptr;
+  bool (*ShadowQualityBoth)() = nullptr;
 };
 inline G2dServices g_G2dServices;

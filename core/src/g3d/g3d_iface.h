@@ -3,7 +3,13 @@
 // an entry is null each caller takes its no-3D path.
 #pragma once
 
+#include <cstdint>
+
 #include "core/src/g3d/surfaceinfo_iface.h"
+#include "core/src/libraries/math/matrix.h"
+
+struct AWIND;
+class IG2D;
 
 struct G3dServices {
   // module_init_G3D.
@@ -20,5 +26,35 @@ struct G3dServices {
   // get_surface_info (position, record out, flags): non-zero when a surface
   // was found. Empty: no surface anywhere.
   int (*GetSurfaceInfo)(const LATLONALT* position, SURFACE_INFO* info, unsigned flags) = nullptr;
+
+  // ---- what the cameras and the views' scene pass use ------------------------
+  // The ground elevation under a point (flags 0x10009): non-zero with the
+  // elevation in metres. Empty: unknown, the caller keeps its cached value.
+  int (*GroundElevationQuery)(const LATLONALT* position, unsigned flags, double* elevation) = nullptr;
+  // g3d_get_nearest_control_tower (position in degrees and metres, name of
+  // at most 10 characters): 1 when a tower is known. Empty: no tower.
+  int (*NearestControlTower)(LLAF64* position, char name[11]) = nullptr;
+  // The light-point pool's frame start; the 3-D scene of a window drawn and
+  // the light-point frame ended.
+  void (*FrameStartPoints)() = nullptr;
+  // The scene's drawing answers the nearest distance it met (empty: 1e10).
+  float (*SceneDraw)(AWIND* window) = nullptr;
+  // g3d_scale (device, position, radius): 0 when not visible. Empty: visible.
+  int (*Scale)(IG2D* device, const LATLONALT* position, float radius) = nullptr;
+  // g3d_set_matrix (device, which, matrix or null).
+  void (*SetMatrix)(IG2D* device, int which, const MATRIXF32* matrix) = nullptr;
+  // Volume shadows: queued shadows of a type, their drawing, the manager's
+  // begin and end for a window and type. Empty: none queued.
+  int (*VolumeShadowNeedRender)(int type) = nullptr;
+  void (*VolumeShadowRender)(IG2D* device, int type) = nullptr;
+  void (*VolumeShadowBegin)(AWIND* window, int type) = nullptr;
+  void (*VolumeShadowEnd)(AWIND* window, int type) = nullptr;
+  // The Shadow Intensity values Base, Max and Overcast of the volume-shadow
+  // debug window. Empty: 0.0, 0.7 and 0.5.
+  void (*ShadowIntensityValues)(float* base, float* max, float* overcast) = nullptr;
+  // The pass word the scene pass sets to 0 at its start and the frame-state
+  // word it resets at its end.
+  void (*PassWordSet)(std::uint16_t value) = nullptr;
+  void (*FrameStateReset)() = nullptr;
 };
 inline G3dServices g_G3dServices;

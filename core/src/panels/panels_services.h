@@ -10,6 +10,7 @@
 
 struct AWIND;
 struct XYWH;
+struct PBHF64;
 
 struct PanelsServices {
   // What the application shell needs of the panels at start-up and shutdown.
@@ -40,5 +41,8 @@ struct PanelsServices {
   void (*ChangePanelState)(AWIND* window, int state, int flag) = nullptr;
   // The panel configuration's default panel and HUD state.
   int (*PanelStateDefault)() = nullptr;
+  // read_panel_view_params: the panel configuration's view directions
+  // (radians), up to `count`; false when there are none.
+  bool (*ReadPanelViewParams)(PBHF64* directions, int count) = nullptr;
 };
 inline PanelsServices g_PanelsServices;

@@ -59,6 +59,11 @@ struct SceneryServices {
   // The world's user object (no reference added), or null; null too while
   // there is no world.
   ISimWorldObject* (*WorldUserObjectGet)() = nullptr;
+  // What the cameras read of objects: the position and attitude of a
+  // registered object by id, and of an object a camera definition holds as
+  // its position object. False when it is not known (empty: never known).
+  bool (*WorldObjectPlacementGet)(std::uint32_t id, LATLONALTPBH* out) = nullptr;
+  bool (*PositionObjectPlacementGet)(IUnknown* object, LATLONALTPBH* out) = nullptr;
   // The front end's two reset lists (CPriorityCallbacks::Add, priority below
   // 100000, and the removal of a callback found by its function): the start
   // list runs before the terrain is rebuilt, the complete list after it.

@@ -48,6 +48,9 @@ struct TerrainServices {
   // get_surface_info (position, out elevation in metres, flags): non-zero
   // when the ground elevation under a position is known.
   int (*GetSurfaceInfo)(const LATLONALT* position, double* elevation, std::uint32_t flags) = nullptr;
+  // The engine's local vector from an eye to a target (degrees and metres):
+  // 0 with east, up and north in metres. Empty: no engine, an error.
+  int (*LocalVector)(const LLAF64* eye, const LLAF64* target, float* east, float* up, float* north) = nullptr;
 };
 inline TerrainServices g_TerrainServices;
 

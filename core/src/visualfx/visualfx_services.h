@@ -9,6 +9,8 @@
 
 #include "core/src/platform/sys/wintypes.h"
 
+struct AWIND;
+struct XYZF64;
 struct TIME_INFO_FIELDS;
 struct TIME_OF_DAY_DATE;
 struct SIM_ZULU_TIME;
@@ -47,5 +49,12 @@ struct VisualFxServices {
   bool (*SimZuluTimeGet)(SIM_ZULU_TIME* out) = nullptr;
   // The effects animation system's end of a water-reflection pass.
   void (*EffectsReflectionDone)() = nullptr;
+  // What the views' scene pass draws and reads of the sky: the sky of a
+  // window (empty: there is no sky), the sun's lens flare, the sun-height
+  // light value (empty: 1, day) and the light direction (false: none).
+  void (*SkyDraw)(AWIND* window) = nullptr;
+  void (*LensFlareDraw)(AWIND* window) = nullptr;
+  float (*SunHeight)() = nullptr;
+  bool (*LightDirection)(XYZF64* direction) = nullptr;
 };
 inline VisualFxServices g_VisualFxServices;

@@ -7,6 +7,8 @@
 #include "core/src/platform/sys/wintypes.h"
 #include "core/src/weather/weatherdata.h"
 
+struct AWIND;
+
 // The weather raster producer (a pipeline producer of per-cell weather
 // rasters) as the terrain engine holds it.
 class IWeatherRasterProducer {
@@ -19,6 +21,8 @@ class IWeatherRasterProducer {
 };
 
 struct WeatherServices {
+  // Sorts the clouds of a window for their alpha drawing (empty: no clouds).
+  void (*CloudsSortForAlpha)(AWIND* window) = nullptr;
   // Weather_RefreshVisuals: re-seeds the sky after a weather change.
   void (*WeatherRefreshVisuals)() = nullptr;
   // What the application shell needs of the weather at start-up and

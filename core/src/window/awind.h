@@ -146,4 +146,5 @@ struct AWIND {
   std::uint32_t reflection_terrain_count;
   float fixed_water_altitude;       // metres
   std::uint32_t show_targets;
+  float nearest_distance;           // written back by the scene pass
 };

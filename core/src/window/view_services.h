@@ -94,6 +94,8 @@ struct ViewServices {
   // The shadow-map clear and material of the back end.
   void (*ShadowMapClear)(AWIND* window) = nullptr;
   void* (*ShadowMapMaterial)() = nullptr;
+  // The EFIS overlay's pre-scene step, before the user aircraft is drawn.
+  void (*EfisOverlayPass)(AWIND* window) = nullptr;
 
   // ---- the other share: texts, info pages, EFIS, message window --------------
   void (*InfoTextsStart)() = nullptr;

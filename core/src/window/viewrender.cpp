@@ -259,7 +259,7 @@ void gen3d_draw(AWIND* window) {
     g2d->End();
   }
   if (g_ViewServices.ViewMouseFrameBegin) g_ViewServices.ViewMouseFrameBegin(window);
-  camera->ComputeCameraView();
+  camera->ComputeCameraView(window, 0);
   camera->SetRendering(true);
   CAMERA_DEFINITION_INFO definition{};
   camera->GetCurrentDefinition(&definition);

@@ -18,6 +18,8 @@
 #include "core/src/panels/panels_services.h"
 #include "core/src/platform/win/window.h"
 #include "core/src/window/camera/cameradefsystem.h"
+#include "core/src/window/camera/cameraviews.h"
+#include "core/src/window/camera/scenepass.h"
 #include "core/src/window/cameraviewsystem_iface.h"
 #include "core/src/flight/flight_iface.h"
 #include "core/src/platform/sys/textconv.h"
@@ -206,8 +208,12 @@ class UserObjectListener final : public IWorldCallback {
     AWIND* main = window_get_main_view();
     WINDOW_SNAPSHOT views;
     window_snapshot(&views, WINDOW_LIST_VIEWS);
+    // The aircraft's cameras are loaded once; every view's cameras follow.
     for (int i = 0; i < views.count; ++i)
-      if (views.windows[i]->pCameraSystem) views.windows[i]->pCameraSystem->SimObjectLoad();
+      if (views.windows[i]->pCameraSystem) {
+        views.windows[i]->pCameraSystem->SimObjectLoad();
+        break;
+      }
     XYWH rect{};
     if (main && g_PanelsServices.DefaultViewRectGet && g_PanelsServices.DefaultViewRectGet(&rect) && rect.size_x &&
         rect.size_y) {
@@ -579,4 +585,6 @@ void window_services_install() {
   g_WindowServices.ModuleInitWindow = &module_init_WINDOW;
   g_WindowServices.ModuleDeinitWindow = &module_deinit_WINDOW;
   camera_definitions_install();
+  camera_views_install();
+  scene_pass_install();
 }

@@ -7,6 +7,7 @@
 #include "core/src/api/text/resstring.h"
 #include "core/src/flight/flight_iface.h"
 #include "core/src/window/view_services.h"
+#include "core/src/window/windmgr.h"
 
 namespace {
 
@@ -410,15 +411,23 @@ int CCameraDefinitionSystem::CreateCameraFromTemplate(const CCreateCameraTemplat
 
 // ---- the C interface ------------------------------------------------------------
 
-void window_announce_camera(CCameraDefinition* definition, int id, const CLatLonAlt*, OBJID) {
+void window_announce_camera(CCameraDefinition* definition, int id, const CLatLonAlt* position, OBJID objectId) {
   if (!definition || !definition->system) return;
   definition->system->Menus().AddCameraMenus(definition, id);
-  // The views' camera systems take new cameras once they can hold them.
+  WINDOW_SNAPSHOT views;
+  window_snapshot(&views, WINDOW_LIST_VIEWS);
+  for (int i = 0; i < views.count; ++i)
+    if (ICameraViewSystem* s = views.windows[i]->pCameraSystem)
+      s->AddCamera(definition, id, position, static_cast<std::uint32_t>(objectId));
 }
 
 void window_withdraw_camera(CCameraDefinition* definition, int id) {
   if (!definition || !definition->system) return;
   definition->system->Menus().DeleteCameraMenus(definition, id);
+  WINDOW_SNAPSHOT views;
+  window_snapshot(&views, WINDOW_LIST_VIEWS);
+  for (int i = 0; i < views.count; ++i)
+    if (ICameraViewSystem* s = views.windows[i]->pCameraSystem) s->RemoveCamera(id);
 }
 
 bool window_create_camera_definition(const CCreateCameraTemplate* camera) {

@@ -6,6 +6,7 @@
 #include "core/src/api/debugr.h"
 #include "core/src/api/text/resstring.h"
 #include "core/src/api/window/apimenu.h"
+#include "core/src/api/window/menubar.h"
 #include "core/src/window/awind.h"
 #include "core/src/window/camera/cameradefsystem.h"
 #include "core/src/window/cameraviewsystem_iface.h"
@@ -195,8 +196,7 @@ namespace {
 // Selects the entry's camera in a view's camera system. The camera systems
 // select by definition; an instance cannot be chosen this way yet.
 void select_entry(AWIND* window, const CCameraMenuEntry& entry) {
-  if (window && window->pCameraSystem && entry.definition && entry.id == entry.definition->id)
-    window->pCameraSystem->SelectCameraByGuid(entry.definition->guid);
+  if (window && window->pCameraSystem) window->pCameraSystem->SelectCameraById(entry.id);
 }
 }  // namespace
 
@@ -252,4 +252,38 @@ void CCameraMenuSystem::UpdateVirtualCockpitAvailability() {
       attribute_bit(e.changeId, MENU_FLAG_GRAYED, grey);
       attribute_bit(e.newId, MENU_FLAG_GRAYED, grey);
     }
+}
+
+int CCameraMenuSystem::ContextMenuInit(AWIND* window, ICameraViewSystem* system, std::uint32_t menu) {
+  const HXUIOBJ root = static_cast<HXUIOBJ>(menu);
+  while (xui_menu_delete_item(window, root, 0) != 0) {
+  }
+  const int current = system ? system->CurrentCameraId() : 0;
+  const bool vc = has_virtual_cockpit();
+  void* callback = reinterpret_cast<void*>(&change_call_back);
+  const auto flags_of = [&](const CCameraMenuEntry& e) {
+    UINT f = e.id == current ? MF_CHECKED : 0;
+    if (!vc && e.definition && e.definition->origin == CAMERA_ORIGIN_VIRTUAL_COCKPIT) f |= MF_GRAYED;
+    return f;
+  };
+  for (const CCameraMenuCategory& c : m_categories) {
+    if (c.entries.empty()) continue;
+    if (c.entries.size() == 1) {
+      const CCameraMenuEntry& e = c.entries.front();
+      const UINT id = or_default(e.changeId, CAMERA_MENU_CHANGE_VIEW);
+      xui_menu_append(window, root, MF_BYPOSITION | flags_of(e), id, e.Text());
+      xui_menu_set_item_data(window, root, id, callback);
+      continue;
+    }
+    const HXUIOBJ popup = xui_menu_create(window);
+    bool checked = false;
+    for (const CCameraMenuEntry& e : c.entries) {
+      xui_menu_append(window, popup, flags_of(e), static_cast<UINT>(e.changeId), e.Text());
+      xui_menu_set_item_data(window, popup, static_cast<UINT>(e.changeId), callback);
+      checked = checked || e.id == current;
+    }
+    xui_menu_append(window, root, MF_BYPOSITION | MF_POPUP | (checked ? MF_CHECKED : 0),
+                    static_cast<UINT_PTR>(popup), c.title.c_str());
+  }
+  return static_cast<int>(m_categories.size());
 }

@@ -11,6 +11,8 @@
 #include "core/src/platform/sys/wintypes.h"
 
 class CCameraDefinition;
+class ICameraViewSystem;
+struct AWIND;
 
 constexpr UINT CAMERA_MENU_NEW_VIEW = 5380;
 constexpr UINT CAMERA_MENU_CHANGE_VIEW = 5381;
@@ -49,6 +51,9 @@ class CCameraMenuSystem {
   // The check marks go to the entry of that camera id.
   void SetCheckMarks(int cameraId);
   void UpdateVirtualCockpitAvailability();
+  // Fills a 3-D view's context menu (an XUI menu handle) with the categories
+  // and cameras, the system's current camera checked; the category count.
+  int ContextMenuInit(AWIND* window, ICameraViewSystem* system, std::uint32_t menu);
   void Clear() { m_categories.clear(); }
   const std::vector<CCameraMenuCategory>& Categories() const { return m_categories; }
 

@@ -38,16 +38,55 @@ class CameraDouble final : public ICameraViewSystem {
   bool rendering = false;
   int computes = 0;
   bool* released = nullptr;
+  XYZF64 velocity{};
 
-  void ComputeCameraView() override { ++computes; }
+  void Release() override {
+    if (released) *released = true;
+    delete this;
+  }
+  int IsCockpitView() override { return 0; }
+  int IsCockpitViewStraight() override { return 0; }
+  int IsVirtualCockpitView() override { return 0; }
+  bool IsOrthogonalView() override { return orthogonal; }
+  int GetShowWeather() override { return 0; }
+  void GetEyeLatLonAlt(LATLONALT* out) override { *out = LATLONALT{}; }
+  void GetEyeLatLonAltDegrees(LLAF64* out) override { *out = LLAF64{}; }
+  void GetTargetLatLonAltDegrees(LLAF64* out) override { *out = LLAF64{}; }
+  double GetEyeAltitude() override { return eye.alt; }
+  int GetClipMode() override { return 0; }
+  void GetPitchBankHeadingDegrees(PBHF32* out) override { *out = PBHF32{}; }
+  void GetViewDirectionDegrees(PBHF32* out) override { *out = PBHF32{}; }
+  void GetXYZMeters(XYZF32* out) override { *out = XYZF32{}; }
+  float GetChaseDistanceInMeters() override { return 0; }
+  float GetChaseAltitudeInMeters() override { return 0; }
+  std::uint32_t GetTargetId() override { return 0; }
+  float GetZoom() override { return 1; }
+  int GetShowLensFlare() override { return 0; }
+  const GUID* GetCameraGuid() override { return nullptr; }
+  void GetViewMatrix(MATRIXF32* m) override { *m = MATRIXF32{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
+  const XYZF64* GetEyeVelocity() override { return &velocity; }
+  int SelectCameraByGuid(const GUID&) override { return 1; }
+  int SetEyeLatLonAltDegrees(const LLAF64*) override { return 0; }
+  int SetTargetLatLonAltDegrees(const LLAF64*) override { return 0; }
+  void SetPitchBankHeadingDegrees(const PBHF32*) override {}
+  void SetBiasPitchBankHeadingDegrees(const PBHF32*) override {}
+  void SetXYZMeters(float, float, float) override {}
+  bool SetChaseDistanceInMeters(float) override { return false; }
+  bool SetChaseAltitudeInMeters(float) override { return false; }
+  void SetZoom(float) override {}
+  int HitTestBegin(int, int) override { return 0; }
+  int HitTestEnd() override { return 0; }
+  int ContextMenuInit(std::uint32_t) override { return 0; }
+  void SetParameters(std::uint32_t, std::uint32_t) override {}
+  void GetParameters(std::uint32_t*, std::uint32_t*) override {}
+
+  void ComputeCameraView(AWIND*, int) override { ++computes; }
   void SetRendering(bool on) override { rendering = on; }
   bool GetCurrentDefinition(CAMERA_DEFINITION_INFO* out) override {
     *out = definition;
     return true;
   }
-  bool IsOrthogonalView() override { return orthogonal; }
   void GetEye(CAMERA_EYE* out) override { *out = eye; }
-  void GetViewMatrix(MATRIXF32* m) override { *m = MATRIXF32{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
   void GetViewEye(CAMERA_EYE* out) override { *out = eye; }
   void SetViewEye(const CAMERA_EYE*) override {}
   void GetEyeOffsets(XYZF64* a, XYZF64* b) override { *a = *b = XYZF64{}; }
@@ -60,14 +99,12 @@ class CameraDouble final : public ICameraViewSystem {
     GetViewMatrix(m);
     *range = *radius = 1;
   }
-  void SetZoom(float) override {}
   void SetCheckMarks() override {}
-  int SelectCameraByGuid(const GUID&) override { return 1; }
+  int SelectCameraById(int) override { return 1; }
+  int CurrentCameraId() override { return 0; }
   void SimObjectLoad() override {}
-  void Release() override {
-    if (released) *released = true;
-    delete this;
-  }
+  void AddCamera(CCameraDefinition*, int, const CLatLonAlt*, std::uint32_t) override {}
+  void RemoveCamera(int) override {}
 };
 
 using TerrainEngineDouble = ozv_test::TerrainEngineDouble;
