@@ -117,13 +117,6 @@ bool loading_past_10() {
   return requested > 10;
 }
 
-LATLONALT to_latlonalt(const CLatLonAlt& p) {
-  LLAF64 degrees{p.m_dLat * 180.0 / kPi, p.m_dLon * 180.0 / kPi, p.m_dAlt};
-  LATLONALT out{};
-  LLAF64_to_LATLONALT(&degrees, &out);
-  return out;
-}
-
 PBH32 to_pbh32(const CPitchBankHeading& pbh) {
   const auto angle = [](float radians) {
     double turns = static_cast<double>(radians) / (2.0 * kPi);
@@ -135,6 +128,25 @@ PBH32 to_pbh32(const CPitchBankHeading& pbh) {
 }
 
 }  // namespace
+
+LATLONALT camera_latlonalt(const CLatLonAlt& p) {
+  // The degree conversion keeps whole metres of latitude only; eye points
+  // and eye velocities need the fraction too.
+  const auto fixed = [](double v) {
+    if (!std::isfinite(v) || std::fabs(v) > 9.0e18) return std::int64_t{0};
+    return static_cast<std::int64_t>(std::llround(v));
+  };
+  double turns = p.m_dLon / (2.0 * kPi);
+  if (!std::isfinite(turns)) turns = 0.0;
+  turns -= std::floor(turns);
+  LATLONALT out{};
+  out.lat = fixed(p.m_dLat * LAT_RADIUS_METERS * 4294967296.0);
+  out.lon = static_cast<std::int64_t>(static_cast<std::uint64_t>(std::ldexp(turns, 64) >= 18446744073709551615.0
+                                                                     ? 0.0
+                                                                     : std::ldexp(turns, 64)));
+  out.alt = fixed(p.m_dAlt * 4294967296.0);
+  return out;
+}
 
 CAMERA_TIME& camera_time() {
   static CAMERA_TIME time;
@@ -446,6 +458,7 @@ void CCameraView::StepTransition(double dt) {
   // A previous camera withdrawn since it was shown slides the position only.
   CCameraView* previous = owner ? owner->lists.FindById(owner->previousId) : nullptr;
   transitionEye = eye;
+  transitionOffset = true;
   eye.m_dLat += delta.m_dLat * u;
   eye.m_dLon += delta.m_dLon * u;
   eye.m_dAlt += delta.m_dAlt * u;
@@ -490,9 +503,12 @@ int CCameraView::ComputeCameraView(int skip) {
     if (selected && definition->transition && owner && owner->previousTransition) {
       transitionSource = owner->eye;
       transitionTime = 1.0f;
-    } else if (transitionRunning()) {
+    } else if (transitionRunning() || transitionOffset) {
+      // The last step of a slide moved the eye too: a camera whose origin
+      // keeps the eye (Fixed) would otherwise stay where the slide stopped.
       eye = transitionEye;
     }
+    transitionOffset = false;
     if (!OriginStep(aircraft, aircraftPbh)) return 0;
     eyeReference = eye;
     if (definition->beforeUpdate && owner) definition->beforeUpdate(owner->window, owner);
@@ -575,7 +591,7 @@ int CCameraView::ComputeCameraView(int skip) {
     if (definition->afterUpdate && owner) definition->afterUpdate(owner->window, owner);
   }
 
-  g_EyePosition.lla = to_latlonalt(eye);
+  g_EyePosition.lla = camera_latlonalt(eye);
   g_EyePosition.pbh = to_pbh32(attitude);
   MATRIXF32 rotation;
   rotation_of(attitude, &rotation);

@@ -73,6 +73,9 @@ CAMERA_GLOBALS& camera_globals();
 void AddNewCameraToList(CCameraView* camera);
 void DeleteCameraFromList(CCameraView* camera);
 
+// A position in the packed form, latitude fraction kept.
+LATLONALT camera_latlonalt(const CLatLonAlt& position);
+
 // The top-down map's altitude for a zoom, metres.
 double zoom_to_map_altitude(double zoom);
 
@@ -137,6 +140,7 @@ class CCameraView {
   CLatLonAlt transitionEye{};
   CLatLonAlt transitionSource{};
   float transitionTime = 0.0f;
+  bool transitionOffset = false;  // the eye holds this frame's slide offset
   CPitchBankHeading attitude{};
   CPitchBankHeading viewDirection{};
   float eyepointOffset[3] = {0, 0, 0};

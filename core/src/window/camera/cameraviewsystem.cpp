@@ -52,12 +52,7 @@ PBHF32 degrees_of(const CPitchBankHeading& pbh) {
                 static_cast<float>(pbh.m_fHeading * kRadToDeg)};
 }
 
-LATLONALT to_latlonalt(const CLatLonAlt& p) {
-  LLAF64 degrees{p.m_dLat * kRadToDeg, p.m_dLon * kRadToDeg, p.m_dAlt};
-  LATLONALT out{};
-  LLAF64_to_LATLONALT(&degrees, &out);
-  return out;
-}
+LATLONALT to_latlonalt(const CLatLonAlt& p) { return camera_latlonalt(p); }
 
 std::int64_t angle32(float radians) {
   double turns = static_cast<double>(radians) / (2.0 * kPi);
