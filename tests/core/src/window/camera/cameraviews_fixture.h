@@ -168,7 +168,8 @@ class CameraViewTest : public view_test::ViewTest {
     d->SetTrack(CAMERA_TRACK_NONE);
     d->zoomTable = defs->DefaultZoomTable();
     fill(d);
-    window_announce_camera(d, d->id, d->fixedPosition.get(), INVALID_OBJECT_ID);
+    // An instance-based definition shows its instances only.
+    if (!d->IsInstanceBased()) window_announce_camera(d, d->id, d->fixedPosition.get(), INVALID_OBJECT_ID);
     return d;
   }
   CCameraDefinition* define(const char* title, std::uint32_t n) {
