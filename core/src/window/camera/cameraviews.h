@@ -279,7 +279,7 @@ class CCameraViewSystem final : public ICameraViewSystem {
                           float* shadowRadius) override;
   void SetCheckMarks() override;
   int SelectCameraById(int id) override;
-  int CurrentCameraId() override { return currentId; }
+  int CurrentCameraId() override { return lists.Current() ? lists.Current()->cameraId : 0; }
   void SimObjectLoad() override;
   void AddCamera(CCameraDefinition* definition, int id, const CLatLonAlt* position, std::uint32_t objectId) override;
   void RemoveCamera(int id) override;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "tests/core/src/window/camera/cameraviews_fixture.h"
@@ -404,6 +405,66 @@ TEST_F(ChaseTest, BoundsChecksReportAndRefuse) {
     } else {
       EXPECT_EQ(capture.assertions(), 0);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Random definitions, zooms, eye offsets and aircraft positions (poles and
+// the date line among them) keep every camera's eye, attitude and matrix
+// finite and normalised.
+TEST_F(CameraViewComputeTest, RandomCamerasKeepEyeAttitudeAndMatrixFiniteAndNormalised) {
+  std::mt19937 random(67);
+  const auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+  const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  world().tower = true;
+  world().towerDegrees = LLAF64{89.9, 179.9, 50};
+  world().ground = 10.0;
+  camera_globals().userHasVirtualCockpit = true;
+  const double edges[] = {kPi / 2, -kPi / 2, kPi, -kPi, 0.0};
+  ReportCapture reports;  // range reports are expected on the way
+  for (int i = 0; i < 300; ++i) {
+    SCOPED_TRACE(i);
+    CCameraDefinition* d = define(("Random " + std::to_string(i)).c_str(), 1000 + static_cast<std::uint32_t>(i),
+                                  [&](CCameraDefinition* d) {
+                                    d->SetOrigin(pick(1, 7));
+                                    d->SetTrack(pick(1, 8));
+                                    d->SetSnapPbhAdjust(pick(1, 4));
+                                    d->SetTargetCategory(pick(1, 5));
+                                    d->SetBiasXyz(static_cast<float>(uniform(-100, 100)),
+                                                  static_cast<float>(uniform(-100, 100)),
+                                                  static_cast<float>(uniform(-100, 100)));
+                                    d->transition = static_cast<BYTE>(pick(0, 1));
+                                    d->chaseDistance = static_cast<float>(uniform(0, 3000));
+                                    d->chaseAltitude = static_cast<float>(uniform(-1000, 3000));
+                                    d->SetFixedPosition(LLAF64{uniform(-90, 90), uniform(-180, 180), uniform(-10, 9000)});
+                                  });
+    sim.lat = pick(0, 3) == 0 ? edges[pick(0, 1)] : uniform(-kPi / 2, kPi / 2);
+    sim.lon = pick(0, 3) == 0 ? edges[pick(2, 4)] : uniform(-kPi, kPi);
+    sim.alt = uniform(-100, 20000);
+    sim.pitch = uniform(-kPi / 2, kPi / 2);
+    sim.bank = uniform(-kPi, kPi);
+    sim.heading = uniform(-kPi, kPi);
+    sim.speed = uniform(0, 300);
+    CCameraViewSystem* s = loose_system(&window);
+    ASSERT_TRUE(s->SelectCameraByGuid(d->guid));
+    s->SetZoom(static_cast<float>(uniform(-10, 100)));
+    s->SetXYZMeters(static_cast<float>(uniform(-100, 100)), static_cast<float>(uniform(-100, 100)),
+                    static_cast<float>(uniform(-100, 100)));
+    for (int f = 0; f < 3; ++f) frame(s);
+    EXPECT_TRUE(std::isfinite(s->eye.m_dLat) && std::isfinite(s->eye.m_dLon) && std::isfinite(s->eye.m_dAlt));
+    EXPECT_LE(std::fabs(s->eye.m_dLat), kPi / 2 + 1e-9);
+    EXPECT_LE(std::fabs(s->eye.m_dLon), kPi + 1e-9);
+    EXPECT_LE(std::fabs(s->attitude.m_fPitch), static_cast<float>(kPi / 2) + 1e-5f);
+    EXPECT_LE(std::fabs(s->attitude.m_fBank), static_cast<float>(kPi) + 1e-5f);
+    EXPECT_LE(std::fabs(s->attitude.m_fHeading), static_cast<float>(kPi) + 1e-5f);
+    const float* m = &s->viewMatrix._11;
+    for (int k = 0; k < 16; ++k) EXPECT_TRUE(std::isfinite(m[k])) << k;
+    defs->Remove(d->guid);
+    s->Release();
+    loose.pop_back();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/src/api/chain/chain.h"
+#include "core/src/window/viewrender.h"
 #include "core/src/window/views.h"
 #include "core/src/window/windowmodule.h"
 #include "tests/core/src/window/camera/cameraviews_fixture.h"
@@ -381,6 +382,104 @@ TEST_F(CameraListTest, CyclingCategoriesWithNothingQualifyingReportsAndStays) {
   ExpectReports expect{{DEBUGR_LEVEL_ASSERT, "Cannot find a valid new camera NextPreviousCategory"}};
   EXPECT_EQ(lists.NextPreviousCategory(true), nullptr);
   EXPECT_EQ(lists.current, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CameraSystemTest, NewViewOpensAViewThatComputesTheChosenCameraEveryFrame) {
+  define("First", 1);
+  CCameraDefinition* chosen = define("Chosen", 2, [](CCameraDefinition* d) { d->SetOrigin(CAMERA_ORIGIN_PILOT); });
+  AWIND* main = open_view();
+  ASSERT_NE(main, nullptr);
+  const CCameraMenuEntry* entry = nullptr;
+  for (const CCameraMenuCategory& c : defs->Menus().Categories())
+    for (const CCameraMenuEntry& e : c.entries)
+      if (e.id == chosen->id) entry = &e;
+  ASSERT_NE(entry, nullptr);
+  CCameraMenuSystem::MenuNewCallBack(static_cast<UINT>(entry->newId));
+  WINDOW_SNAPSHOT views;
+  window_snapshot(&views, WINDOW_LIST_VIEWS);
+  ASSERT_EQ(views.count, 2);
+  AWIND* opened = views.windows[0] == main ? views.windows[1] : views.windows[0];
+  ASSERT_NE(system(opened), nullptr);
+  EXPECT_EQ(system(opened)->GetCurrentCameraView()->cameraId, chosen->id);
+  for (int f = 0; f < 2; ++f) {
+    sim.lat += 0.001;
+    g_EyePosition = LATLONALTPBH{};
+    frame(system(opened));
+    const LATLONALT expected = camera_latlonalt(sim.Position());
+    EXPECT_EQ(g_EyePosition.lla.lat, expected.lat);
+    EXPECT_EQ(g_EyePosition.lla.lon, expected.lon);
+  }
+}
+
+TEST_F(CameraSystemTest, TheModelViewersCameraSlotSelectsByGuidText) {
+  TScopedServices<WindowServices> windows{g_WindowServices};
+  camera_views_install();
+  define("First", 1);
+  CCameraDefinition* wanted = define("Wanted", 0xAB);
+  AWIND* view = open_view();
+  g_WindowServices.ViewCameraDefinitionSet(view, "{000000AB-0001-0002-0304-05060708090A}");
+  EXPECT_EQ(*system(view)->GetCameraGuid(), wanted->guid);
+  ExpectReports expect{{DEBUGR_LEVEL_ASSERT, "Bad camera definition GUID"}};
+  g_WindowServices.ViewCameraDefinitionSet(view, "{not a guid}");
+  EXPECT_EQ(*system(view)->GetCameraGuid(), wanted->guid);
+}
+
+}  // namespace
+
+#include "core/src/api/window/menubar.h"
+#include "tests/core/src/api/window/xui_menu_double.h"
+
+namespace {
+
+class CameraContextMenuTest : public CameraSystemTest {
+ protected:
+  void SetUp() override {
+    CameraSystemTest::SetUp();
+    menu_bar_reset_for_tests();
+    xui.Install();
+    hostWindow = plat::win::CreateWindowExA(0, "AwinTestTop", "Host", WS_CHILD, 0, 0, W, H,
+                                            main.hwnd, nullptr, nullptr, nullptr);
+    host = new CXuiMenuWindow(MENU_HOST_MAIN, nullptr, hostWindow, main.hwnd, xui.NewRoot(W, H));
+    XuiMainMenu_HostSet(host);
+  }
+  void TearDown() override {
+    if (XuiMainMenu_GetHostWindow()) XuiMenu_DestroyHostWindow(XuiMainMenu_GetHostWindow());
+    menu_bar_reset_for_tests();
+    CameraSystemTest::TearDown();
+  }
+  xui_double::Xui xui;
+  HWND hostWindow = nullptr;
+  CXuiMenuWindow* host = nullptr;
+};
+
+TEST_F(CameraContextMenuTest, TheContextMenuListsTheCamerasWithTheCurrentOneChecked) {
+  define("Spot", 1);
+  define("Chase", 2);
+  CCameraDefinition* vc = define("Inside", 3, [](CCameraDefinition* d) {
+    d->SetCategory(CAMERA_CATEGORY_COCKPIT);
+    d->SetOrigin(CAMERA_ORIGIN_VIRTUAL_COCKPIT);
+  });
+  AWIND* view = open_view();
+  CCameraViewSystem* s = system(view);
+  const HXUIOBJ menu = xui_menu_create(view);
+  xui_menu_append(view, menu, 0, 99, "stale");
+  ASSERT_TRUE(s->SelectCameraByGuid(camera_test::guid(2)));
+  EXPECT_EQ(s->ContextMenuInit(menu), 8);
+  EXPECT_EQ(xui.Texts(menu), (std::vector<std::string>{"Inside", "Outside"}));
+  const xui_double::Item* inside = xui.At(menu, 0);
+  EXPECT_FALSE(inside->enabled) << "no virtual cockpit on this aircraft";
+  const xui_double::Item* outside = xui.At(menu, 1);
+  EXPECT_TRUE(outside->checked);
+  ASSERT_NE(outside->sub, 0u);
+  EXPECT_EQ(xui.Texts(outside->sub), (std::vector<std::string>{"Spot", "Chase"}));
+  EXPECT_FALSE(xui.At(outside->sub, 0)->checked);
+  EXPECT_TRUE(xui.At(outside->sub, 1)->checked);
+  EXPECT_NE(xui.At(outside->sub, 1)->data, nullptr) << "the item carries the change callback";
+  (void)vc;
 }
 
 }  // namespace
