@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
+#include "core/src/api/apimem.h"
 #include "core/src/api/chain/chain.h"
 #include "core/src/api/debugr.h"
 #include "core/src/api/text/asciibinary.h"
@@ -475,8 +475,7 @@ void CCameraViewSystem::CameraViewChanged() {
     g.propagating = false;
   }
   if (const int menuId = window->view_id) menu_replace_text(static_cast<UINT>(menuId), "");
-  std::free(window->title);
-  window->title = nullptr;
+  if (window->title) memory_free_ptr(window->title);
   if (!constructing && window == window_get_active()) changeTime = static_cast<float>(g.changeTime);
   if (window == window_get_main_view() && g_ViewServices.WindowDefault3d) g_ViewServices.WindowDefault3d(window, 1);
   for (int& mark : g.cameraChanged) mark = 1;
