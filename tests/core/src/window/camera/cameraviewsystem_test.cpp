@@ -483,3 +483,39 @@ TEST_F(CameraContextMenuTest, TheContextMenuListsTheCamerasWithTheCurrentOneChec
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CameraSystemTest, ACameraThatCannotBeShownFallsBackToTheCockpitList) {
+  CCameraDefinition* cockpit = define("Cockpit", 1, [](CCameraDefinition* d) {
+    d->SetCategory(CAMERA_CATEGORY_COCKPIT);
+    d->SetOrigin(CAMERA_ORIGIN_COCKPIT);
+  });
+  CCameraDefinition* vc = define("Inside", 2, [](CCameraDefinition* d) { d->SetOrigin(CAMERA_ORIGIN_VIRTUAL_COCKPIT); });
+  CCameraDefinition* tower = define("Tower", 3, [](CCameraDefinition* d) {
+    d->SetCategory(CAMERA_CATEGORY_TOWER);
+    d->SetOrigin(CAMERA_ORIGIN_TOWER);
+  });
+  struct Case {
+    CCameraDefinition* selected;
+    bool virtualCockpit;
+    bool towerKnown;
+    CCameraDefinition* shown;
+  } cases[] = {
+      {vc, true, false, vc},       {vc, false, false, cockpit},  // the aircraft lost its virtual cockpit
+      {tower, false, true, tower}, {tower, false, false, cockpit},
+  };
+  for (const Case& c : cases) {
+    CCameraViewSystem* s = loose_system(&window);
+    camera_globals().userHasVirtualCockpit = true;
+    ASSERT_TRUE(s->SelectCameraByGuid(c.selected->guid));
+    camera_globals().userHasVirtualCockpit = c.virtualCockpit;
+    world().tower = c.towerKnown;
+    world().towerDegrees = LLAF64{10, 20, 30};
+    frame(s);
+    EXPECT_EQ(*s->GetCameraGuid(), c.shown->guid) << c.selected->title;
+    EXPECT_TRUE(s->cameraComputed);
+  }
+}
+
+}  // namespace
