@@ -9,6 +9,7 @@
 #include "core/src/api/text/asciibinary.h"
 #include "core/src/api/window/apimenu.h"
 #include "core/src/containers/containers_services.h"
+#include "core/src/g2d/g2d_services.h"
 #include "core/src/g3d/g3d_iface.h"
 #include "core/src/panels/panels_services.h"
 #include "core/src/platform/win/message.h"
@@ -800,6 +801,13 @@ void camera_views_install() {
     return va && vb && va->definition == vb->definition;
   };
   g_WindowServices.ViewsLinkedGet = [] { return camera_globals().viewLinking; };
+  // What the graphics device asks of a window's camera.
+  g_G2dServices.CameraZoom = [](AWIND* w, float* zoom) {
+    if (!w || !w->pCameraSystem || !zoom) return false;
+    *zoom = w->pCameraSystem->GetZoom();
+    return true;
+  };
+  g_G2dServices.CameraViewMode = [] { return camera_globals().userVisualFlags; };
   g_WindowServices.ViewCameraDefinitionSet = [](AWIND* view, const char* text) {
     GUID guid{};
     if (text && std::strlen(text) >= 32) String_To_GUID128(&guid, text);

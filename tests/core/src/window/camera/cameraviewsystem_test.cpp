@@ -519,3 +519,22 @@ TEST_F(CameraSystemTest, ACameraThatCannotBeShownFallsBackToTheCockpitList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CameraSystemTest, TheGraphicsDeviceReadsTheViewsZoomAndTheViewModeWord) {
+  TScopedServices<WindowServices> windows{g_WindowServices};
+  camera_views_install();
+  define("Camera", 1);
+  AWIND* view = open_view();
+  frame(system(view));
+  system(view)->SetZoom(2.0f);
+  float zoom = 0.0f;
+  ASSERT_TRUE(g_G2dServices.CameraZoom(view, &zoom));
+  EXPECT_EQ(zoom, system(view)->GetZoom());
+  EXPECT_FALSE(g_G2dServices.CameraZoom(nullptr, &zoom));
+  camera_globals().userVisualFlags = 0x11;
+  EXPECT_EQ(g_G2dServices.CameraViewMode(), 0x11u);
+}
+
+}  // namespace
