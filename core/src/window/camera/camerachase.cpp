@@ -12,7 +12,6 @@ namespace {
 
 constexpr float kPiF = 3.14159265f;
 constexpr float kTwoPiF = 6.28318531f;
-constexpr int kUnitBool = 50;
 
 std::uint32_t user_object_id() {
   if (g_ContainersServices.UserContainerIdGet) return g_ContainersServices.UserContainerIdGet();
@@ -27,7 +26,7 @@ XYZF64 metre_form(const CLatLonAlt& p) {
 bool sim_disabled(void* simulation) {
   ISim* sim = static_cast<ISim*>(simulation);
   double v = 0.0;
-  return sim && sim->VarGet(SIMVAR_SIM_DISABLED, kUnitBool, &v, 0) == 0 && v != 0.0;
+  return sim && sim->VarGet(SIMVAR_SIM_DISABLED, UNITS_NUMBER, &v, 0) == 0 && v != 0.0;
 }
 
 }  // namespace

@@ -127,6 +127,13 @@ PBH32 to_pbh32(const CPitchBankHeading& pbh) {
   return PBH32{angle(pbh.m_fPitch), angle(pbh.m_fBank), angle(pbh.m_fHeading)};
 }
 
+bool finite_position(const CLatLonAlt& p) {
+  return std::isfinite(p.m_dLat) && std::isfinite(p.m_dLon) && std::isfinite(p.m_dAlt);
+}
+bool finite_attitude(const CPitchBankHeading& a) {
+  return std::isfinite(a.m_fPitch) && std::isfinite(a.m_fBank) && std::isfinite(a.m_fHeading);
+}
+
 }  // namespace
 
 LATLONALT camera_latlonalt(const CLatLonAlt& p) {
@@ -319,6 +326,8 @@ bool CCameraView::OriginStep(const CLatLonAlt& aircraft, const CPitchBankHeading
       LLAF64 where{};
       char name[11] = {};
       if (!g_G3dServices.NearestControlTower || g_G3dServices.NearestControlTower(&where, name) != 1) return false;
+      // A tower somewhere that is not a number is no tower.
+      if (!std::isfinite(where.lat) || !std::isfinite(where.lon) || !std::isfinite(where.alt)) return false;
       name[10] = '\0';
       CLatLonAlt tower;
       tower.SetFromDegrees(&where);
@@ -470,6 +479,8 @@ void CCameraView::StepTransition(double dt) {
 
 int CCameraView::ComputeCameraView(int skip) {
   if (!definition) return 0;
+  const CLatLonAlt lastEye = eye;
+  const CPitchBankHeading lastAttitude = attitude;
   if (!skip) {
     const double dt = camera_frame_time();
     ISim* sim = UserSimGet();
@@ -591,6 +602,13 @@ int CCameraView::ComputeCameraView(int skip) {
     if (definition->afterUpdate && owner) definition->afterUpdate(owner->window, owner);
   }
 
+  // A position or attitude from outside that is not a number (a fixed
+  // position, an object, an offset) must not reach the eye point.
+  if (!finite_position(eye) || !finite_attitude(attitude)) {
+    OZV_REPORT(DEBUGR_LEVEL_ERROR, "The camera's eye is not a number: the last eye is kept");
+    eye = finite_position(lastEye) ? lastEye : CLatLonAlt{};
+    attitude = finite_attitude(lastAttitude) ? lastAttitude : CPitchBankHeading{};
+  }
   g_EyePosition.lla = camera_latlonalt(eye);
   g_EyePosition.pbh = to_pbh32(attitude);
   MATRIXF32 rotation;
