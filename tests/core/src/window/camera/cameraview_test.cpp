@@ -469,3 +469,33 @@ TEST_F(CameraViewComputeTest, RandomCamerasKeepEyeAttitudeAndMatrixFiniteAndNorm
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CameraViewComputeTest, APositionThatIsNotANumberNeverReachesTheEyePoint) {
+  struct Case {
+    double lat, lon, alt;
+    bool reported;  // else the ground clearance already lifts it
+  } cases[] = {{std::nan(""), 0.1, 10, true}, {0.1, INFINITY, 10, true}, {0.1, 0.2, -INFINITY, false}};
+  std::uint32_t n = 200;
+  for (const Case& c : cases) {
+    ++n;
+    CCameraDefinition* d = define(("Broken " + std::to_string(n)).c_str(), n, [&](CCameraDefinition* d) {
+      d->SetOrigin(CAMERA_ORIGIN_FIXED);
+      d->fixedPosition = std::make_unique<CLatLonAlt>();
+      d->fixedPosition->m_dLat = c.lat;
+      d->fixedPosition->m_dLon = c.lon;
+      d->fixedPosition->m_dAlt = c.alt;
+    });
+    CCameraViewSystem* s = loose_system(&window);
+    ASSERT_TRUE(s->SelectCameraByGuid(d->guid));
+    ReportCapture reports;
+    frame(s);
+    EXPECT_EQ(reports.contains("The camera's eye is not a number"), c.reported);
+    EXPECT_TRUE(std::isfinite(s->eye.m_dLat) && std::isfinite(s->eye.m_dLon) && std::isfinite(s->eye.m_dAlt))
+        << s->eye.m_dLat << " " << s->eye.m_dLon << " " << s->eye.m_dAlt;
+    defs->Remove(d->guid);
+  }
+}
+
+}  // namespace
