@@ -286,6 +286,7 @@ void viewsys_debug_window_open() {
   editor->AddParam(PARAM_KIND_INT, "TextScroll", &s.textScroll, 0, 0, 1, 0, 1);
   editor->AddParam(PARAM_KIND_INT, "LoadWindowPositions", &s.loadWindow, 0, 0, 1, 0, 1);
   editor->AddParam(PARAM_KIND_INT, "WideViewAspect", &s.wideViewAspect, 0, 0, 2, 0, 2);
+  editor->AddParam(PARAM_KIND_INT, "ALLOW below Ground", &camera_globals().allowBelowGround, 0, 0, 1, 0, 1);
   editor->AddButton("WindowTitles", [](void*, int, void*) { window_titles_toggle(); }, nullptr);
   editor->AddParam(PARAM_KIND_TEXT, "visual_time.pbh", label, 0, 0, 0, 0, 0);
   editor->AddParam(PARAM_KIND_FLOAT, "  pitch", &pitch, 0, -180, 180, -180, 180);

@@ -59,7 +59,7 @@ struct CAMERA_GLOBALS {
   CCameraDefinition* linkedDefinition = nullptr;
   CPitchBankHeading linkedDirection{}, linkedDelta{};
   std::uint32_t userVisualFlags = 0;
-  bool allowBelowGround = false;
+  int allowBelowGround = 0;  // the debug window edits it
   bool propagating = false;
   int cameraChanged[4] = {};
   bool visualModelRequired = false;

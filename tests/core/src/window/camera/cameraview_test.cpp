@@ -147,10 +147,12 @@ TEST_F(CameraViewComputeTest, GroundClearanceLiftsTheEyeAndSpacesTheNextCheck) {
     double above;
     double altitude;
     std::uint32_t nextCheckAfter;
-  } cases[] = {{0.49, 100.5, 1}, {0.5, 100.5, 0}, {100.5, 200.5, 5}, {-30.0, 100.5, 1}};
+    int allowBelowGround;  // the debug switch: the ground is 500 m down
+  } cases[] = {{0.49, 100.5, 1, 0}, {0.5, 100.5, 0, 0}, {100.5, 200.5, 5, 0}, {-30.0, 100.5, 1, 0}, {-30.0, 70.0, 0, 1}};
   std::uint32_t n = 60;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.above);
+    camera_globals().allowBelowGround = c.allowBelowGround;
     const CLatLonAlt at = moved(sim.Position(), 0, 100.0 + c.above - sim.alt, 0);
     CCameraDefinition* d = define("Ground", ++n, [&](CCameraDefinition* d) {
       d->SetOrigin(CAMERA_ORIGIN_FIXED);
@@ -160,7 +162,9 @@ TEST_F(CameraViewComputeTest, GroundClearanceLiftsTheEyeAndSpacesTheNextCheck) {
     ASSERT_TRUE(s->SelectCameraByGuid(d->guid));
     frame(s);
     EXPECT_NEAR(s->eye.m_dAlt, c.altitude, 1e-6);
-    EXPECT_EQ(s->GetCurrentCameraView()->nextGroundCheck, test_clock().counter + c.nextCheckAfter);
+    if (!c.allowBelowGround) {
+      EXPECT_EQ(s->GetCurrentCameraView()->nextGroundCheck, test_clock().counter + c.nextCheckAfter);
+    }
     // Before the check is due the cache answers without a query.
     const int queries = world().groundQueries;
     if (c.nextCheckAfter > 1) {
