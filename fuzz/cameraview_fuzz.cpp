@@ -9,6 +9,7 @@
 
 #include "core/src/controls/controls_services.h"
 #include "core/src/g3d/g3d_iface.h"
+#include "core/src/platform/input/headtracker.h"
 #include "core/src/sim1/common/modulesim_iface.h"
 #include "core/src/window/awind.h"
 #include "core/src/window/camera/cameradefsystem.h"
@@ -38,7 +39,7 @@ class FuzzAircraft final : public ozv_test::SimDouble {
 };
 
 FuzzAircraft g_aircraft;
-HEAD_TRACKER_SAMPLE g_sample;
+plat::input::HEADTRACKER_DATA g_sample;
 double g_ground;
 LLAF64 g_tower;
 std::uint32_t g_frame;
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzReader in{data, size};
   camera_definition_system_create();
   g_Sim1Services.UserSimGet = []() -> ISim* { return &g_aircraft; };
-  g_ControlsServices.HeadTrackerDataGet = [](HEAD_TRACKER_SAMPLE* s) {
+  g_ControlsServices.HeadTrackerGetData = [](plat::input::HEADTRACKER_DATA* s) {
     *s = g_sample;
     return 0;
   };
@@ -93,7 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   system->SetXYZMeters(in.take<float>(), in.take<float>(), in.take<float>());
   for (int frame = 0; frame < 4 && in.left; ++frame) {
     for (double& v : g_aircraft.values) v = in.take<double>();
-    g_sample = in.take<HEAD_TRACKER_SAMPLE>();
+    g_sample = plat::input::HEADTRACKER_DATA{};
+    g_sample.status = in.take<std::uint16_t>();
+    g_sample.frame = in.take<std::uint16_t>();
+    g_sample.reserved = in.take<std::uint32_t>();
+    for (float* f : {&g_sample.roll, &g_sample.pitch, &g_sample.yaw, &g_sample.x, &g_sample.y, &g_sample.z})
+      *f = in.take<float>();
     system->ComputeCameraView(&window, 0);
     fuzz_check(std::isfinite(system->eye.m_dLat) && std::isfinite(system->eye.m_dLon));
     fuzz_check(std::fabs(system->eye.m_dLat) <= 1.5708 && std::fabs(system->eye.m_dLon) <= 3.1416);

@@ -17,16 +17,6 @@ struct HEADTRACKER_DATA;
 struct MOUSE_YOKE_STATE;
 struct MOUSE_YOKE_DEVICE;
 
-// One head-tracker sample as the camera views read it: status 0 is valid, the
-// frame signature changes with every new sample; rotations and translations
-// in the tracker's own scale.
-struct HEAD_TRACKER_SAMPLE {
-  std::uint16_t status;
-  std::uint16_t frameSignature;
-  std::uint32_t reserved;
-  float roll, pitch, yaw, x, y, z;
-};
-
 struct ControlsServices {
   // What the application shell needs of controls and input at start-up and
   // shutdown. Filled when they are built into the program; while an entry is
@@ -61,9 +51,6 @@ struct ControlsServices {
   // sample, non-zero without one. Empty while no accepted head tracker
   // runs: the views then skip head tracking.
   int (*HeadTrackerGetData)(plat::input::HEADTRACKER_DATA* data) = nullptr;
-  // The head tracker's data function, once it is loaded: 0 with a sample.
-  // Empty: no tracker, the views are not moved.
-  int (*HeadTrackerDataGet)(HEAD_TRACKER_SAMPLE* sample) = nullptr;
   // Non-zero when the developer key handler took the key message.
   int (*DevKeyHandler)(UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
   // The key-mapping dispatcher: not negative when it took the key message.

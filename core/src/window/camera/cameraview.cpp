@@ -7,6 +7,7 @@
 #include "core/src/containers/containers_services.h"
 #include "core/src/controls/controls_services.h"
 #include "core/src/g3d/g3d_iface.h"
+#include "core/src/platform/input/headtracker.h"
 #include "core/src/scenery/scenery_services.h"
 #include "core/src/shell/shell_services.h"
 #include "core/src/sim1/common/modulesim_iface.h"
@@ -289,14 +290,14 @@ void CCameraView::ApplyHeadTracking() {
   if (!loading_past_10()) return;
   const bool swivel = definition->snapPbhAdjust == CAMERA_PBH_SWIVEL || definition->panPbhAdjust == CAMERA_PBH_SWIVEL;
   if (!swivel && !definition->xyzAdjust) return;
-  if (!g_ControlsServices.HeadTrackerDataGet) return;
-  HEAD_TRACKER_SAMPLE s{};
-  if (g_ControlsServices.HeadTrackerDataGet(&s) != 0 || s.status != 0) return;
-  if (s.frameSignature == headSignature) {
+  if (!g_ControlsServices.HeadTrackerGetData) return;
+  plat::input::HEADTRACKER_DATA s{};
+  if (g_ControlsServices.HeadTrackerGetData(&s) != 0 || s.status != 0) return;
+  if (s.frame == headSignature) {
     if (stalledSamples > 30) return;
     ++stalledSamples;
   } else {
-    headSignature = s.frameSignature;
+    headSignature = s.frame;
     stalledSamples = 0;
   }
   if (definition->xyzAdjust && std::isfinite(s.x) && std::isfinite(s.y) && std::isfinite(s.z)) {

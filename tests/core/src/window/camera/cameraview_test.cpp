@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "core/src/platform/input/headtracker.h"
 #include "tests/core/src/window/camera/cameraviews_fixture.h"
 #include "tests/support/report_capture.h"
 
@@ -243,8 +244,8 @@ TEST_F(CameraViewComputeTest, ATransitionSlidesFromThePreviousCameraOverOneSecon
 }
 
 TEST_F(CameraViewComputeTest, HeadTrackerSamplesStopAfterThirtyOneRepeats) {
-  static HEAD_TRACKER_SAMPLE sample{};
-  controls->HeadTrackerDataGet = [](HEAD_TRACKER_SAMPLE* out) {
+  static plat::input::HEADTRACKER_DATA sample{};
+  controls->HeadTrackerGetData = [](plat::input::HEADTRACKER_DATA* out) {
     *out = sample;
     return 0;
   };
@@ -252,7 +253,9 @@ TEST_F(CameraViewComputeTest, HeadTrackerSamplesStopAfterThirtyOneRepeats) {
   CCameraViewSystem* s = loose_system(&window);
   ASSERT_TRUE(s->SelectCameraByGuid(d->guid));
   CCameraView* v = s->GetCurrentCameraView();
-  sample = HEAD_TRACKER_SAMPLE{0, 7, 0, 0, 0, 8191.5f, 0, 0, 0};
+  sample = plat::input::HEADTRACKER_DATA{};
+  sample.frame = 7;
+  sample.yaw = 8191.5f;
   frame(s);  // a new signature
   for (int repeat = 1; repeat <= 32; ++repeat) {
     v->viewDirection = CPitchBankHeading{};
@@ -260,7 +263,7 @@ TEST_F(CameraViewComputeTest, HeadTrackerSamplesStopAfterThirtyOneRepeats) {
     const bool applied = v->viewDirection.m_fHeading != 0.0f;
     EXPECT_EQ(applied, repeat <= 31) << repeat;
   }
-  sample.frameSignature = 8;
+  sample.frame = 8;
   frame(s);
   EXPECT_NEAR(v->viewDirection.m_fHeading, -kPi / 2, 1e-4);
 }
