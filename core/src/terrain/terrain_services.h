@@ -11,6 +11,7 @@
 #include "core/src/terrain/iterrainengine.h"
 
 struct MATRIXF32;
+struct LLAF64;
 class CSceneryRegion;
 class WaterController;
 
