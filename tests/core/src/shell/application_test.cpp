@@ -52,6 +52,7 @@
 #include "core/src/sim1/common/simmodule.h"
 #include "core/src/shell/messageloop.h"
 #include "core/src/shell/splash.h"
+#include "core/src/shell/startupcallbacks.h"
 #include "core/src/shell/startupstate.h"
 #include "core/src/simscheduler/simscheduler.h"
 #include "core/src/terrain/terrain_services.h"
@@ -189,13 +190,14 @@ class Startup : public testing::Test {
     win::InstanceStopServing();
     splash_destroy();
     // A start the test did not shut down leaves every module up: the
-    // program's own shutdown ends them, after the message that ends the
-    // simulation (its listeners leave the world registry then). Otherwise
-    // the next start in this process would register its key actions and
-    // camera definitions a second time.
+    // program's own shutdown callback and module shutdowns end them.
+    // Otherwise the next start in this process would register its key
+    // actions, controllers and camera definitions a second time.
     if (startup_state().systemsCreated) {
-      if (scenedb_get_world() && chain_holds(CHAIN_MESSAGE, &event_chain_message_handler))
-        chain_broadcast(CHAIN_MESSAGE, 55, nullptr);
+      if (chain_holds(CHAIN_MESSAGE, &event_chain_message_handler)) {
+        application_exit_begin();
+        qz_shutdown();
+      }
       DeinitSystems();
     }
     // A start that stopped earlier leaves the executive's modules up, and
