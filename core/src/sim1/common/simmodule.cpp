@@ -389,33 +389,39 @@ void GetSetPointerSimVarCallback(void* row, int set, void* value) {
     sim->VarGet(r->id, r->unit, static_cast<double*>(value), r->index);
 }
 
-void GetSetSimVarCallbackText(void* row, int set, void* value) {
-  ModuleSim* sim = callback_sim();
-  if (!sim || !row) return;
+namespace {
+
+// A text row's number for a set, or false when there is nothing to set (a
+// get clears the row's text).
+bool row_number_for_set(void* row, int set, void* value, ModuleSim** sim, double* number) {
+  *sim = callback_sim();
+  if (!*sim || !row) return false;
   if (!set) {
     clear_row_text(value);
-    return;
+    return false;
   }
   const char* text = row_text(value);
-  if (!text || !*text) return;
-  const auto* r = static_cast<const SIMVAR_PARAM_ROW*>(row);
+  if (!text || !*text) return false;
+  *number = 0.0;
+  text_scan_double(text, number);
+  return true;
+}
+
+}  // namespace
+
+void GetSetSimVarCallbackText(void* row, int set, void* value) {
+  ModuleSim* sim = nullptr;
   double number = 0.0;
-  text_scan_double(text, &number);
+  if (!row_number_for_set(row, set, value, &sim, &number)) return;
+  const auto* r = static_cast<const SIMVAR_PARAM_ROW*>(row);
   sim->VarSet(r->id, r->unit, number, r->index);
 }
 
 void GetSetPointerSimVarCallbackText(void* row, int set, void* value) {
-  ModuleSim* sim = callback_sim();
-  if (!sim || !row) return;
-  if (!set) {
-    clear_row_text(value);
-    return;
-  }
-  const char* text = row_text(value);
-  if (!text || !*text) return;
-  const auto* r = static_cast<const SIMVAR_PARAM_ROW*>(row);
+  ModuleSim* sim = nullptr;
   double number = 0.0;
-  text_scan_double(text, &number);
+  if (!row_number_for_set(row, set, value, &sim, &number)) return;
+  const auto* r = static_cast<const SIMVAR_PARAM_ROW*>(row);
   std::int32_t record = 0;
   if (number >= -2147483648.0 && number <= 2147483647.0) record = static_cast<std::int32_t>(number);
   sim->VarSet(r->id, &record, r->index);
