@@ -14,7 +14,7 @@ class TerrainEngineDouble : public ITerrainEngine {
   void CancelAllWork() override {}
   std::uint32_t QueryWorkRemaining() override { return 0; }
   IGeoid* GetEllipsoid() override { return nullptr; }
-  std::int32_t ComputeRoundWorldMatrix(const double*, const double*, double*) override { return -1; }
+  std::int32_t ComputeRoundWorldMatrix(const double*, const double*, float*) override { return -1; }
   std::int32_t ComputeRelativeRotation(const double*, const double*, float*) override { return -1; }
   std::int32_t ConvertGeodeticPoints(const double*, void*, std::uint32_t, std::uint32_t, bool) override { return -1; }
   IRasterQuadManager* GetRasterQuadManager() override { return nullptr; }

@@ -52,9 +52,10 @@ class ITerrainEngine {
   virtual void CancelAllWork() = 0;
   virtual std::uint32_t QueryWorkRemaining() = 0;
   virtual IGeoid* GetEllipsoid() = 0;
-  // Geometry helpers: points are (latitude, longitude in radians, altitude
-  // in metres). 0, or -1 for a null matrix.
-  virtual std::int32_t ComputeRoundWorldMatrix(const double* pointA, const double* pointB, double* matrix) = 0;
+  // Round-world helpers: points are (latitude, longitude in degrees,
+  // altitude in metres); the matrix is 16 floats, row-major. 0, or -1 after
+  // a report for bad parameters.
+  virtual std::int32_t ComputeRoundWorldMatrix(const double* pointA, const double* pointB, float* matrix) = 0;
   virtual std::int32_t ComputeRelativeRotation(const double* pointA, const double* pointB, float* vector) = 0;
   virtual std::int32_t ConvertGeodeticPoints(const double* reference, void* vertices, std::uint32_t count,
                                              std::uint32_t stride, bool yield) = 0;

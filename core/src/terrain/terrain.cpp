@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/src/api/debugr.h"
+#include "core/src/api/latlonalt.h"
 #include "core/src/libraries/qmid/qmid.h"
 #include "core/src/scenery/world/world_services.h"
 #include "core/src/terrain/legacytmfio/legacytmfio_services.h"
@@ -181,6 +182,21 @@ void terrain_autogen_purge_request(std::uint32_t id, std::uint32_t flag) {
   if (g_pTerrainEngine) g_pTerrainEngine->PurgeAutogenRequest(id, flag);
 }
 
+// The camera views' local vector from an eye to a target: the engine's
+// relative rotation of the two points.
+int terrain_local_vector(const LLAF64* eye, const LLAF64* target, float* east, float* up, float* north) {
+  if (!g_pTerrainEngine || !eye || !target || !east || !up || !north) return -1;
+  const double a[3] = {eye->lat, eye->lon, eye->alt};
+  const double b[3] = {target->lat, target->lon, target->alt};
+  float v[3] = {};
+  const std::int32_t err = g_pTerrainEngine->ComputeRelativeRotation(a, b, v);
+  if (err != 0) return err;
+  *east = v[0];
+  *up = v[1];
+  *north = v[2];
+  return 0;
+}
+
 void terrain_services_install() {
   TerrainServices& s = g_TerrainServices;
   s.CreateInstance = &terrain_create_instance;
@@ -199,6 +215,7 @@ void terrain_services_install() {
   s.GetSettings = &terrain_get_settings;
   s.AutogenGetObjects = &terrain_autogen_get_objects;
   s.AutogenPurgeRequest = &terrain_autogen_purge_request;
+  s.LocalVector = &terrain_local_vector;
 }
 
 void terrain_services_remove() { g_TerrainServices = {}; }

@@ -8,6 +8,7 @@
 #include "core/src/terrain/iterrainengine.h"
 
 struct MATRIXF32;
+struct LLAF64;
 class CSceneryRegion;
 
 // A constructed and initialised engine, or null (after its report); the
@@ -35,6 +36,9 @@ void terrain_set_settings(const TERRAIN_SETTINGS* settings);
 void terrain_get_settings(TERRAIN_SETTINGS* settings);
 std::uint32_t terrain_autogen_get_objects(CSceneryRegion* region, void* userData);
 void terrain_autogen_purge_request(std::uint32_t id, std::uint32_t flag);
+// East, up and north metres from an eye to a target (degrees, metres): 0, or
+// -1 without an engine or with a null argument.
+int terrain_local_vector(const LLAF64* eye, const LLAF64* target, float* east, float* up, float* north);
 
 // Fills and empties g_TerrainServices.
 void terrain_services_install();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/src/api/chain/chain.h"
 #include "core/src/api/chain/foregroundcallback.h"
@@ -10,6 +11,7 @@
 #include "core/src/api/debugr.h"
 #include "core/src/api/latlonalt.h"
 #include "core/src/api/text/textnumber.h"
+#include "core/src/libraries/math/matrix.h"
 #include "core/src/libraries/qmid/qmid.h"
 #include "core/src/scenery/fecallbacks_iface.h"
 #include "core/src/scenery/scenery_services.h"
@@ -19,6 +21,7 @@
 #include "core/src/terrain/legacytmfio/legacytmfio_services.h"
 #include "core/src/terrain/mesh/elevation_services.h"
 #include "core/src/terrain/pipeline/producer.h"
+#include "core/src/terrain/roundworld.h"
 #include "core/src/terrain/terrain_services.h"
 #include "core/src/terrain/terrainmodules_services.h"
 #include "core/src/terrain/terrainview.h"
@@ -791,16 +794,32 @@ std::int32_t TerrainEngine::RequestTerrainImage(const void*, std::uint32_t, ITer
   return -1;
 }
 
-std::int32_t TerrainEngine::ComputeRoundWorldMatrix(const double*, const double*, double* matrix) {
-  if (!matrix) {
+std::int32_t TerrainEngine::ComputeRoundWorldMatrix(const double* pointA, const double* pointB, float* matrix) {
+  if (!matrix || !pointA || !pointB) {
     OZV_REPORT(DEBUGR_LEVEL_ASSERT, "TerrainEngine::ComputeRoundWorldMatrix: bad params");
     return -1;
   }
-  return -1;
+  MATRIXF32 m;
+  round_world_matrix(m_ellipsoid, pointA, pointB, &m);
+  std::memcpy(matrix, &m, sizeof m);
+  return 0;
 }
 
-std::int32_t TerrainEngine::ComputeRelativeRotation(const double*, const double*, float*) { return -1; }
+std::int32_t TerrainEngine::ComputeRelativeRotation(const double* pointA, const double* pointB, float* vector) {
+  if (!pointA || !pointB || !vector) {
+    OZV_REPORT(DEBUGR_LEVEL_ASSERT, "TerrainEngine::ComputeRelativeRotation: bad params");
+    return -1;
+  }
+  round_world_relative(m_ellipsoid, pointA, pointB, vector);
+  return 0;
+}
 
-std::int32_t TerrainEngine::ConvertGeodeticPoints(const double*, void*, std::uint32_t, std::uint32_t, bool) {
-  return -1;
+std::int32_t TerrainEngine::ConvertGeodeticPoints(const double* reference, void* vertices, std::uint32_t count,
+                                                  std::uint32_t stride, bool yield) {
+  if (count == 0) return 0;
+  if (!reference || !vertices) {
+    OZV_REPORT(DEBUGR_LEVEL_ASSERT, "TerrainEngine::ConvertGeodeticPoints: bad params");
+    return -1;
+  }
+  return round_world_convert(m_ellipsoid, reference, vertices, count, stride, yield, &chain_yield);
 }

@@ -47,7 +47,7 @@ class TerrainEngine final : public ITerrainEngine {
   void CancelAllWork() override;
   std::uint32_t QueryWorkRemaining() override;
   IGeoid* GetEllipsoid() override { return &m_ellipsoid; }
-  std::int32_t ComputeRoundWorldMatrix(const double* pointA, const double* pointB, double* matrix) override;
+  std::int32_t ComputeRoundWorldMatrix(const double* pointA, const double* pointB, float* matrix) override;
   std::int32_t ComputeRelativeRotation(const double* pointA, const double* pointB, float* vector) override;
   std::int32_t ConvertGeodeticPoints(const double* reference, void* vertices, std::uint32_t count,
                                      std::uint32_t stride, bool yield) override;

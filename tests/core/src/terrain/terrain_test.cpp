@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "core/src/api/latlonalt.h"
 #include "core/src/libraries/qmid/qmid.h"
+#include "core/src/terrain/terrain_services.h"
 #include "tests/core/src/terrain/terrain_doubles.h"
 #include "tests/support/report_capture.h"
 #include "tests/support/settings_file.h"
@@ -191,6 +193,54 @@ TEST_F(TerrainApiTest, DrawingAndThePointOfViewReachTheView) {
   const std::vector<std::string> expected = {"View.Render", "View.SetPOV", "View.ComputeVisibility",
                                              "Renderer.Water 1"};
   EXPECT_EQ(log().calls, expected);
+  g_TerrainModulesServices.WaterControllerDelete(g_pWaterController);
+  g_pWaterController = nullptr;
+}
+
+TEST_F(TerrainApiTest, TheCamerasLocalVectorIsTheEnginesRelativeRotation) {
+  const LLAF64 eye{47.5, -122.3, 100.0};
+  const LLAF64 target{47.51, -122.28, 250.0};
+  float east = 9, up = 9, north = 9;
+  EXPECT_EQ(terrain_local_vector(&eye, &target, &east, &up, &north), -1);  // no engine
+  g_pTerrainEngine = terrain_create_instance();
+  ASSERT_NE(g_pTerrainEngine, nullptr);
+  terrain_services_install();
+  ASSERT_EQ(g_TerrainServices.LocalVector, &terrain_local_vector);
+  EXPECT_EQ(g_TerrainServices.LocalVector(&eye, &target, &east, &up, &north), 0);
+  const double a[3] = {eye.lat, eye.lon, eye.alt};
+  const double b[3] = {target.lat, target.lon, target.alt};
+  float v[3] = {};
+  EXPECT_EQ(g_pTerrainEngine->ComputeRelativeRotation(a, b, v), 0);
+  EXPECT_EQ(east, v[0]);
+  EXPECT_EQ(up, v[1]);
+  EXPECT_EQ(north, v[2]);
+  EXPECT_GT(east, 1400.0f);
+  EXPECT_GT(north, 1000.0f);
+  terrain_services_remove();
+  delete g_pTerrainEngine;
+  g_pTerrainEngine = nullptr;
+  g_TerrainModulesServices.WaterControllerDelete(g_pWaterController);
+  g_pWaterController = nullptr;
+}
+
+TEST_F(TerrainApiTest, TheEnginesRoundWorldOperationsCheckTheirArguments) {
+  g_pTerrainEngine = terrain_create_instance();
+  ASSERT_NE(g_pTerrainEngine, nullptr);
+  const double a[3] = {10.0, 20.0, 0.0};
+  float matrix[16] = {};
+  {
+    ozv_test::ExpectReports expect{{DEBUGR_LEVEL_ASSERT, "TerrainEngine::ComputeRoundWorldMatrix: bad params"}};
+    EXPECT_EQ(g_pTerrainEngine->ComputeRoundWorldMatrix(a, a, nullptr), -1);
+  }
+  EXPECT_EQ(g_pTerrainEngine->ComputeRoundWorldMatrix(a, a, matrix), 0);
+  EXPECT_NEAR(matrix[0], 1.0f, 1e-6);
+  EXPECT_EQ(matrix[15], 1.0f);
+  float vertex[3] = {0.0f, 0.0f, 0.0f};
+  EXPECT_EQ(g_pTerrainEngine->ConvertGeodeticPoints(a, nullptr, 0, 12, true), 0);
+  EXPECT_EQ(g_pTerrainEngine->ConvertGeodeticPoints(a, vertex, 1, 12, true), 0);
+  EXPECT_NEAR(vertex[1], 0.0f, 1e-3);
+  delete g_pTerrainEngine;
+  g_pTerrainEngine = nullptr;
   g_TerrainModulesServices.WaterControllerDelete(g_pWaterController);
   g_pWaterController = nullptr;
 }
