@@ -19,7 +19,17 @@ class VectorDataBag;
 class ClassificationRaster;
 class WeatherRasterVersion;
 class ITerrainImage;
-struct CLASS_VALUES;
+
+// The class values of a point, in this order, with the defaults a query
+// that does not complete leaves in place.
+struct CLASS_VALUES {
+  std::int32_t landClass = 0;
+  std::int32_t landClassDirectory = 1;
+  std::int32_t waterClass = 54;
+  std::int32_t waterClassDirectory = 1;
+  std::int32_t season = 3;
+  std::int32_t region = 17;
+};
 struct BLOCK_CORNER_VALUES;
 
 // The terrain settings, in the order the scenery settings dialog keeps them.

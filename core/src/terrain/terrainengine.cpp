@@ -744,17 +744,73 @@ TerrainView* TerrainEngine::GetMainWindowView() {
 
 std::int32_t TerrainEngine::GetGroundElevation(const QMIC* point, std::int32_t kind, double* elevation,
                                                std::uint32_t* surfaceType, double* normal, std::int32_t* inShadow) {
-  if (surfaceType) *surfaceType = 0;
-  if (m_pElevationQueries) return m_pElevationQueries->QueryElevation(point, kind, elevation, normal, inShadow);
-  // No elevation data anywhere: level ground at 0, facing up.
-  if (elevation) *elevation = 0.0;
-  if (normal) {
-    normal[0] = 0.0;
-    normal[1] = 1.0;
-    normal[2] = 0.0;
+  std::int32_t result = 0;
+  if (elevation || normal) {
+    if (m_pElevationQueries) {
+      result = m_pElevationQueries->QueryElevation(point, kind, elevation, normal, inShadow);
+    } else {
+      // No elevation data anywhere: level ground at 0, facing up.
+      if (elevation) *elevation = 0.0;
+      if (normal) {
+        normal[0] = 0.0;
+        normal[1] = 1.0;
+        normal[2] = 0.0;
+      }
+      if (inShadow) *inShadow = 0;
+      result = 2;
+    }
   }
-  if (inShadow) *inShadow = 0;
-  return 2;
+  if (surfaceType) {
+    if (result != 0)
+      *surfaceType = result == 2 ? 254u : 255u;
+    else
+      result = DetermineSurfaceType(point, surfaceType);
+  }
+  return result;
+}
+
+std::uint32_t TerrainEngine::SurfaceTypeForLandClass(std::int32_t landClass) {
+  // Land classes 0..145, as ranges of equal surface type: {last class, type}.
+  struct Range {
+    std::uint8_t last, type;
+  };
+  static constexpr Range kRanges[] = {
+      {0, 2},     {1, 10},    {2, 6},     {6, 11},    {7, 3},     {8, 12},    {9, 3},     {10, 6},
+      {11, 3},    {12, 9},    {13, 11},   {15, 255},  {17, 3},    {18, 255},  {29, 11},   {31, 1},
+      {34, 11},   {38, 1},    {39, 255},  {41, 3},    {42, 6},    {43, 11},   {47, 3},    {48, 11},
+      {49, 255},  {50, 12},   {53, 3},    {58, 11},   {59, 3},    {62, 11},   {64, 3},    {68, 255},
+      {69, 12},   {71, 255},  {72, 11},   {75, 255},  {76, 1},    {77, 255},  {78, 11},   {88, 255},
+      {91, 11},   {93, 1},    {94, 3},    {99, 255},  {100, 2},   {121, 10},  {122, 9},   {126, 2},
+      {127, 254}, {128, 1},   {129, 12},  {130, 7},   {131, 12},  {132, 13},  {133, 14},  {135, 1},
+      {136, 0},   {140, 12},  {141, 14},  {143, 9},   {145, 11},
+  };
+  if (landClass >= 0 && landClass < 146) {
+    for (const Range& r : kRanges)
+      if (landClass <= r.last) return r.type;
+  }
+  if (landClass >= 252 && landClass <= 254) return 254;
+  return 255;
+}
+
+std::int32_t TerrainEngine::DetermineSurfaceType(const QMIC* point, std::uint32_t* surfaceType) {
+  if (!surfaceType) {
+    OZV_REPORT(DEBUGR_LEVEL_ASSERT, "TerrainEngine::DetermineSurfaceType: bad params");
+    return -1;
+  }
+  CLASS_VALUES values;
+  const std::int32_t query = GetClassValuesForLocation(point, true, &values);
+  if (query == 0) {
+    *surfaceType = 254;
+    return 2;
+  }
+  // Without classification data at all the ground is of no known type,
+  // rather than the water the default land class would make of it.
+  if (query < 0) {
+    *surfaceType = 255;
+    return 0;
+  }
+  *surfaceType = SurfaceTypeForLandClass(values.landClass);
+  return 0;
 }
 
 // The queries below answer from the classification rasters, the terrain

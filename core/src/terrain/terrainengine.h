@@ -102,6 +102,10 @@ class TerrainEngine final : public ITerrainEngine {
   void UpdateTime(int force);
   static void HandleChainMessage(DWORD code, void* data, void* engine, ULONGLONG argument);
   void SetWaterDetailType();
+  // The surface type of a land class: 0..24, 254 pending, 255 undefined.
+  static std::uint32_t SurfaceTypeForLandClass(std::int32_t landClass);
+  // 0, 2 when the class data is not there yet, -1 for a null output.
+  std::int32_t DetermineSurfaceType(const QMIC* point, std::uint32_t* surfaceType);
   void SetViewMaxLevel(std::uint32_t level);
 
   // What the tests and the debug window read.

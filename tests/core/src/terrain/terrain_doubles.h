@@ -153,10 +153,12 @@ class LightingDouble final : public Logged<IDemLightingProducer> {
 class ElevationQueriesDouble final : public Logged<IElevationQueryManager> {
  public:
   ElevationQueriesDouble() : Logged("Elevation") {}
+  // What every query answers.
+  inline static int s_result = 0;
   int QueryElevation(const QMIC*, std::int32_t, double* elevation, double*, std::int32_t*) override {
     add("Query");
     if (elevation) *elevation = 123.0;
-    return 0;
+    return s_result;
   }
   void Clear() override { add("Clear"); }
   void SendGlobalChangeNotification() override { add("GlobalChange"); }

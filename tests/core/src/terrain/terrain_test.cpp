@@ -8,6 +8,7 @@
 #include "core/src/api/latlonalt.h"
 #include "core/src/libraries/qmid/qmid.h"
 #include "core/src/terrain/terrain_services.h"
+#include "core/src/terrain/terrainengine.h"
 #include "tests/core/src/terrain/terrain_doubles.h"
 #include "tests/support/report_capture.h"
 #include "tests/support/settings_file.h"
@@ -239,6 +240,69 @@ TEST_F(TerrainApiTest, TheEnginesRoundWorldOperationsCheckTheirArguments) {
   EXPECT_EQ(g_pTerrainEngine->ConvertGeodeticPoints(a, nullptr, 0, 12, true), 0);
   EXPECT_EQ(g_pTerrainEngine->ConvertGeodeticPoints(a, vertex, 1, 12, true), 0);
   EXPECT_NEAR(vertex[1], 0.0f, 1e-3);
+  delete g_pTerrainEngine;
+  g_pTerrainEngine = nullptr;
+  g_TerrainModulesServices.WaterControllerDelete(g_pWaterController);
+  g_pWaterController = nullptr;
+}
+
+TEST(TerrainSurfaceType, LandClassesMapAsTheTableSays) {
+  // Land classes 0..145 in order; 146 and 255 undefined, 252..254 pending.
+  static constexpr std::uint32_t kTypes[146] = {
+      2, 10, 6, 11, 11, 11, 11, 3, 12, 3, 6, 3, 9, 11, 255, 255,  // 0
+      3, 3, 255, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 1, 1,  // 16
+      11, 11, 11, 1, 1, 1, 1, 255, 3, 3, 6, 11, 3, 3, 3, 3,  // 32
+      11, 255, 12, 3, 3, 3, 11, 11, 11, 11, 11, 3, 11, 11, 11, 3,  // 48
+      3, 255, 255, 255, 255, 12, 255, 255, 11, 255, 255, 255, 1, 255, 11, 255,  // 64
+      255, 255, 255, 255, 255, 255, 255, 255, 255, 11, 11, 11, 1, 1, 3, 255,  // 80
+      255, 255, 255, 255, 2, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10,  // 96
+      10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 9, 2, 2, 2, 2, 254,  // 112
+      1, 12, 7, 12, 13, 14, 1, 1, 0, 12, 12, 12, 12, 14, 9, 9,  // 128
+      11, 11,  // 144
+  };
+  for (std::int32_t c = 0; c < 146; ++c) EXPECT_EQ(TerrainEngine::SurfaceTypeForLandClass(c), kTypes[c]) << c;
+  struct Case {
+    std::int32_t landClass;
+    std::uint32_t type;
+  };
+  const Case cases[] = {{146, 255}, {251, 255}, {252, 254}, {253, 254}, {254, 254}, {255, 255}, {-1, 255}};
+  for (const Case& c : cases) EXPECT_EQ(TerrainEngine::SurfaceTypeForLandClass(c.landClass), c.type) << c.landClass;
+}
+
+TEST_F(TerrainApiTest, SurfaceTypeFollowsTheElevationResult) {
+  struct Case {
+    int elevationResult;
+    bool askElevation;
+    std::int32_t result;
+    std::uint32_t type;
+    const char* calls;  // the elevation queries made
+  };
+  // Until classification data exists the class query fails and the type is
+  // undefined.
+  const Case cases[] = {
+      {0, true, 0, 255, "Elevation.Query"},
+      {2, true, 2, 254, "Elevation.Query"},
+      {-1, true, -1, 255, "Elevation.Query"},
+      {5, true, 5, 255, "Elevation.Query"},
+      {2, false, 0, 255, ""},
+  };
+  g_pTerrainEngine = terrain_create_instance();
+  ASSERT_NE(g_pTerrainEngine, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.elevationResult);
+    terrain_test::ElevationQueriesDouble::s_result = c.elevationResult;
+    log().calls.clear();
+    double elevation = 0.0;
+    std::uint32_t type = 77;
+    EXPECT_EQ(g_pTerrainEngine->GetGroundElevation(nullptr, 0, c.askElevation ? &elevation : nullptr, &type, nullptr,
+                                                   nullptr),
+              c.result);
+    EXPECT_EQ(type, c.type);
+    std::string calls;
+    for (const std::string& call : log().calls) calls += call;
+    EXPECT_EQ(calls, c.calls);
+  }
+  terrain_test::ElevationQueriesDouble::s_result = 0;
   delete g_pTerrainEngine;
   g_pTerrainEngine = nullptr;
   g_TerrainModulesServices.WaterControllerDelete(g_pWaterController);
