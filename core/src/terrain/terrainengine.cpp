@@ -813,15 +813,48 @@ std::int32_t TerrainEngine::DetermineSurfaceType(const QMIC* point, std::uint32_
   return 0;
 }
 
-// The queries below answer from the classification rasters, the terrain
-// images and the geometry helpers, which come with their own modules; until
-// then they fail.
-std::int32_t TerrainEngine::GetSurfaceConditions(const QMIC*, std::int32_t* condition) {
-  if (condition) *condition = 0;
-  return -1;
+// Primary thread: condition 0 dry, 1 wet, 3 snow; 2 when neither the class
+// data nor the weather could answer.
+std::int32_t TerrainEngine::GetSurfaceConditions(const QMIC* point, std::int32_t* condition) {
+  if (!condition) {
+    OZV_REPORT(DEBUGR_LEVEL_ASSERT, "TerrainEngine::GetSurfaceConditions: bad params");
+    return -1;
+  }
+  std::int32_t season = 3;
+  if (GetSeasonForLocation(point, &season) != 0) {
+    *condition = 0;
+    return 2;
+  }
+  report_not_primary();
+  if (season == 1) {
+    *condition = 3;
+    return 0;
+  }
+  if (!g_WeatherServices.WeatherGetPrecipConditionsAtLla) {
+    OZV_ASSERT_MSG(false, "WeatherSystem::GetInstance()");
+    *condition = 0;
+    return 2;
+  }
+  const LATLONALT where = qmic_to_lla(*point);
+  int precipitation = 0;
+  if (!g_WeatherServices.WeatherGetPrecipConditionsAtLla(&where, &precipitation)) {
+    *condition = 0;
+    return 2;
+  }
+  *condition = precipitation == 2 ? 3 : precipitation == 1 ? 1 : 0;
+  return 0;
 }
 
-std::int32_t TerrainEngine::GetSeasonForLocation(const QMIC*, std::int32_t*) { return -1; }
+std::int32_t TerrainEngine::GetSeasonForLocation(const QMIC* point, std::int32_t* season) {
+  if (!season) {
+    OZV_REPORT(DEBUGR_LEVEL_ASSERT, "TerrainEngine::GetSeasonForLocation: bad params");
+    return -1;
+  }
+  CLASS_VALUES values;
+  GetClassValuesForLocation(point, true, &values);
+  *season = values.season;
+  return 0;
+}
 
 std::int32_t TerrainEngine::EnqueueFlatteningPolygon(VectorDataBag* bag, std::int32_t kind, std::uint32_t count,
                                                      const LATLONALT* points) {
@@ -829,7 +862,25 @@ std::int32_t TerrainEngine::EnqueueFlatteningPolygon(VectorDataBag* bag, std::in
   return g_TerrainModulesServices.FlatteningEnqueue(this, bag, kind, count, points);
 }
 
-std::int32_t TerrainEngine::GetRegionForLocation(const QMIC*, std::uint32_t*) { return -1; }
+std::int32_t TerrainEngine::GetRegionForLocation(const QMIC* point, std::uint32_t* region) {
+  if (!region) {
+    OZV_ASSERT_MSG(false, "puRegion != NULL");
+    return -1;
+  }
+  CLASS_VALUES values;
+  const std::int32_t result = GetClassValuesForLocation(point, false, &values);
+  if (result == 2) {
+    *region = static_cast<std::uint32_t>(values.region);
+  } else {
+    // Pending and aborted queries are no failures: the data comes later.
+    if (result != 0 && result != 3) OZV_REPORT(DEBUGR_LEVEL_ASSERT, "Failed to query for region!");
+    *region = 0xFFFFFFFFu;
+  }
+  return result;
+}
+
+// The class queries answer from the classification rasters, which come with
+// their own module; until then they fail.
 
 std::int32_t TerrainEngine::GetClassValuesForLocation(const QMIC*, ClassificationRaster*, bool, WeatherRasterVersion*,
                                                       CLASS_VALUES*) {
@@ -846,7 +897,11 @@ std::int32_t TerrainEngine::GetClassCornerValuesForBlock(const QMID*, Classifica
 std::int32_t TerrainEngine::GetClassCornerValuesForBlock(const QMID*, bool, BLOCK_CORNER_VALUES*) { return -1; }
 
 std::int32_t TerrainEngine::RequestTerrainImage(const void*, std::uint32_t, ITerrainImage** image) {
-  if (image) *image = nullptr;
+  if (!image) {
+    OZV_REPORT(DEBUGR_LEVEL_ASSERT, "TerrainEngine::RequestTerrainImage: bad params");
+    return -1;
+  }
+  // No terrain image manager yet: no image.
   return -1;
 }
 

@@ -9,6 +9,7 @@
 #include "core/src/libraries/qmid/qmid.h"
 #include "core/src/terrain/terrain_services.h"
 #include "core/src/terrain/terrainengine.h"
+#include "core/src/weather/weather_services.h"
 #include "tests/core/src/terrain/terrain_doubles.h"
 #include "tests/support/report_capture.h"
 #include "tests/support/settings_file.h"
@@ -303,6 +304,69 @@ TEST_F(TerrainApiTest, SurfaceTypeFollowsTheElevationResult) {
     EXPECT_EQ(calls, c.calls);
   }
   terrain_test::ElevationQueriesDouble::s_result = 0;
+  delete g_pTerrainEngine;
+  g_pTerrainEngine = nullptr;
+  g_TerrainModulesServices.WaterControllerDelete(g_pWaterController);
+  g_pWaterController = nullptr;
+}
+
+TEST_F(TerrainApiTest, SeasonConditionsAndRegionWithoutClassData) {
+  g_pTerrainEngine = terrain_create_instance();
+  ASSERT_NE(g_pTerrainEngine, nullptr);
+  const QMIC point = QMIC::FromLatLonDeg(47.5, -122.3);
+  // Without class data the season is the default summer, so the weather
+  // decides the condition.
+  struct Case {
+    bool weather;
+    int precipitation;
+    std::int32_t result, condition;
+    const char* report;
+  };
+  const Case cases[] = {
+      {true, 0, 0, 0, nullptr},
+      {true, 1, 0, 1, nullptr},
+      {true, 2, 0, 3, nullptr},
+      {true, 7, 0, 0, nullptr},
+      {false, 2, 2, 0, "WeatherSystem::GetInstance()"},
+  };
+  const auto precip = g_WeatherServices.WeatherGetPrecipConditionsAtLla;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.precipitation);
+    terrain_test::sw().precipitation = c.precipitation;
+    g_WeatherServices.WeatherGetPrecipConditionsAtLla = c.weather ? precip : nullptr;
+    ozv_test::ReportCapture reports;
+    std::int32_t condition = 9;
+    EXPECT_EQ(g_pTerrainEngine->GetSurfaceConditions(&point, &condition), c.result);
+    EXPECT_EQ(condition, c.condition);
+    EXPECT_EQ(reports.assertions(), c.report ? 1 : 0);
+  }
+  g_WeatherServices.WeatherGetPrecipConditionsAtLla = precip;
+  std::int32_t season = 9;
+  EXPECT_EQ(g_pTerrainEngine->GetSeasonForLocation(&point, &season), 0);
+  EXPECT_EQ(season, 3);
+  {
+    ozv_test::ExpectReports expect{{DEBUGR_LEVEL_ASSERT, "Failed to query for region!"}};
+    std::uint32_t region = 5;
+    EXPECT_EQ(g_pTerrainEngine->GetRegionForLocation(&point, &region), -1);
+    EXPECT_EQ(region, 0xFFFFFFFFu);
+  }
+  struct Bad {
+    const char* report;
+    std::int32_t (*call)(ITerrainEngine*, const QMIC*);
+  };
+  const Bad bad[] = {
+      {"TerrainEngine::GetSurfaceConditions: bad params",
+       [](ITerrainEngine* e, const QMIC* p) { return e->GetSurfaceConditions(p, nullptr); }},
+      {"TerrainEngine::GetSeasonForLocation: bad params",
+       [](ITerrainEngine* e, const QMIC* p) { return e->GetSeasonForLocation(p, nullptr); }},
+      {"puRegion != NULL", [](ITerrainEngine* e, const QMIC* p) { return e->GetRegionForLocation(p, nullptr); }},
+      {"TerrainEngine::RequestTerrainImage: bad params",
+       [](ITerrainEngine* e, const QMIC*) { return e->RequestTerrainImage(nullptr, 0, nullptr); }},
+  };
+  for (const Bad& b : bad) {
+    ozv_test::ExpectReports expect{{DEBUGR_LEVEL_ASSERT, b.report}};
+    EXPECT_EQ(b.call(g_pTerrainEngine, &point), -1) << b.report;
+  }
   delete g_pTerrainEngine;
   g_pTerrainEngine = nullptr;
   g_TerrainModulesServices.WaterControllerDelete(g_pWaterController);
