@@ -93,10 +93,14 @@ class CountingShaders : public ozv_test::NullShaderManager {
 class CountingMaterial : public IG2DMaterial {
  public:
   std::uint32_t refs = 1;
-  void AddRef() override { ++refs; }
-  std::uint32_t Release() override { return --refs; }
+  HRESULT QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++refs; }
+  ULONG Release() override { return --refs; }
   std::uint32_t GetShader() override { return 41; }
-  const G2DMATERIAL* GetMaterial() override { return nullptr; }
+  const G2DMATERIAL* GetMaterialRecord() override { return nullptr; }
   int PrepareToRender(IG2D*) override { return 1; }
   IG2DDeviceMaterial* GetDeviceMaterial(std::uint32_t) override { return nullptr; }
   std::uint64_t GetChangeStamp() override { return 1; }

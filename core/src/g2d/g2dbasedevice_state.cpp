@@ -582,7 +582,7 @@ void G2DBaseDevice::SetMaterialState(IG2DMaterial* material) {
     return;
   }
   m_uShaderKind = material->GetShader();
-  const G2DMATERIAL* r = material->GetMaterial();
+  const G2DMATERIAL* r = material->GetMaterialRecord();
   if (!r) {
     m_bMaterialState = false;
     m_uDirty |= 0x80;

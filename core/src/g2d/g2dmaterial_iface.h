@@ -4,6 +4,7 @@
 // shader manager and the material slots stay empty.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/src/platform/com/comtypes.h"
@@ -11,15 +12,54 @@
 
 class IG2D;
 
-// A material's record as the shader layer keeps it: two flag words, the
-// texture-stage numbers, then the diffuse and specular colours and the power.
+// A material's description record, 120 bytes little-endian: its layout is
+// also the material record of the model files, copied into it unchanged.
 struct G2DMATERIAL {
-  std::uint32_t flags[2];
-  std::int32_t stages[7];
+  std::uint32_t flags[2];   // uFlags, uFlags2
+  std::int32_t stages[7];   // texture index in a file, stage after binding
   float diffuse[4];
-  float specular[4];
-  float power;
+  float specular[4];        // alpha: the depth-bias override while uFlags2 bit 25 is set
+  float power;              // base specular power
+  float detailScale;
+  float bumpScale;
+  float environmentValue;
+  float precipitationOffset;
+  float specularScale;
+  float specularBloomFloor;
+  float ambientLightScale;
+  std::int32_t sourceBlend;
+  std::int32_t destBlend;
+  std::int32_t alphaTestMode;
+  float alphaTestThreshold;
+  float finalAlphaBlend;
 };
+static_assert(sizeof(G2DMATERIAL) == 120);
+static_assert(offsetof(G2DMATERIAL, stages) == 8 && offsetof(G2DMATERIAL, diffuse) == 36);
+static_assert(offsetof(G2DMATERIAL, specular) == 52 && offsetof(G2DMATERIAL, power) == 68);
+static_assert(offsetof(G2DMATERIAL, detailScale) == 72 && offsetof(G2DMATERIAL, bumpScale) == 76);
+static_assert(offsetof(G2DMATERIAL, environmentValue) == 80 && offsetof(G2DMATERIAL, precipitationOffset) == 84);
+static_assert(offsetof(G2DMATERIAL, specularScale) == 88 && offsetof(G2DMATERIAL, specularBloomFloor) == 92);
+static_assert(offsetof(G2DMATERIAL, ambientLightScale) == 96 && offsetof(G2DMATERIAL, sourceBlend) == 100);
+static_assert(offsetof(G2DMATERIAL, destBlend) == 104 && offsetof(G2DMATERIAL, alphaTestMode) == 108);
+static_assert(offsetof(G2DMATERIAL, alphaTestThreshold) == 112 && offsetof(G2DMATERIAL, finalAlphaBlend) == 116);
+
+// Indices of G2DMATERIAL::stages.
+enum G2DMATERIAL_STAGE {
+  G2DMAT_STAGE_DIFFUSE,
+  G2DMAT_STAGE_DETAIL,
+  G2DMAT_STAGE_BUMP,
+  G2DMAT_STAGE_SPECULAR,
+  G2DMAT_STAGE_EMISSIVE,
+  G2DMAT_STAGE_ENVIRONMENT,
+  G2DMAT_STAGE_FRESNEL,
+};
+
+// uFlags2 bits only the running program sets; clear in a record from a file.
+inline constexpr std::uint32_t G2DMATERIAL_INTERNAL_ALL = 0x3800;
+
+// Shader kinds of the general material.
+inline constexpr std::uint32_t G2DSHADER_GENERAL_LEGACY = 41;
+inline constexpr std::uint32_t G2DSHADER_GENERAL_PBR = 47;
 
 // A counted texture object that materials and drawing code hold: it names
 // a texture (by name and search paths, or by an existing handle) and binds
@@ -49,27 +89,36 @@ class IG2DTexture : public IUnknown {
 // The per-device part of a material; a draw hands it the device when done.
 class IG2DDeviceMaterial {
  public:
+  // The material that owns the object lets it go.
+  virtual void Release() = 0;
   virtual void AfterDraw(IG2D* device) = 0;
 
  protected:
   ~IG2DDeviceMaterial() = default;
 };
 
-class IG2DMaterial {
+// The interface of every material class. The first operations are shared by
+// all classes; the general material's operations follow. A class that is not
+// a general material takes the neutral answers given here.
+inline constexpr IID IID_IG2DMaterial = {0x87D79E6A, 0x7CB7, 0x49C7, {0xB0, 0xC6, 0x17, 0x0E, 0x10, 0xF8, 0x23, 0x08}};
+class IG2DMaterial : public IUnknown {
  public:
-  virtual void AddRef() = 0;
-  // The references left.
-  virtual std::uint32_t Release() = 0;
   virtual std::uint32_t GetShader() = 0;
   // Null when the material has no record.
-  virtual const G2DMATERIAL* GetMaterial() = 0;
+  virtual const G2DMATERIAL* GetMaterialRecord() = 0;
   // Binds the material's textures and sets its states on the device; 0 when
   // it cannot render now.
   virtual int PrepareToRender(IG2D* device) = 0;
+  virtual std::uint32_t GetHash() { return 0; }
+  virtual bool IsTextureStageUsed(std::uint32_t) { return false; }
+  virtual std::uint32_t GetShadowCasterKind(std::uint32_t, std::uint32_t) { return 0; }
+  virtual bool IsBloomSource() { return false; }
   // The per-device material of a device index (0..3), or null.
   virtual IG2DDeviceMaterial* GetDeviceMaterial(std::uint32_t deviceIndex) = 0;
   // Renewed from a process-wide counter on every change.
   virtual std::uint64_t GetChangeStamp() = 0;
+  virtual float GetAmbientLightScale() { return 1.0f; }
+  virtual bool IsFogDisabled() { return false; }
   virtual void SetDiffuseTexture(IG2DTexture* texture) = 0;
   virtual void SetDiffuseColor(std::uint32_t argb) = 0;
   // Non-zero on success (both modes 1..10).

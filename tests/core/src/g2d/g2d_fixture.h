@@ -54,6 +54,7 @@ class RecordingHandle : public G2DTextureHandle {
 class RecordingDeviceMaterial : public IG2DDeviceMaterial {
  public:
   std::vector<IG2D*> devices;
+  void Release() override {}
   void AfterDraw(IG2D* device) override { devices.push_back(device); }
 };
 
@@ -69,10 +70,14 @@ class RecordingMaterial : public IG2DMaterial {
   int blendAnswer = 1;
   std::uint64_t stamp = 0;
   RecordingDeviceMaterial* deviceMaterial = nullptr;
-  void AddRef() override { ++refs; }
-  std::uint32_t Release() override { return static_cast<std::uint32_t>(--refs); }
+  HRESULT QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return static_cast<ULONG>(++refs); }
+  ULONG Release() override { return static_cast<ULONG>(--refs); }
   std::uint32_t GetShader() override { return kind; }
-  const G2DMATERIAL* GetMaterial() override { return hasRecord ? &record : nullptr; }
+  const G2DMATERIAL* GetMaterialRecord() override { return hasRecord ? &record : nullptr; }
   int PrepareToRender(IG2D*) override {
     calls.push_back("prepare");
     return prepareAnswer;
