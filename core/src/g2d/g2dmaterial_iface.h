@@ -11,6 +11,7 @@
 #include "core/src/platform/sys/wintypes.h"
 
 class IG2D;
+struct EffectInfo;
 
 // A material's description record, 120 bytes little-endian: its layout is
 // also the material record of the model files, copied into it unchanged.
@@ -115,6 +116,10 @@ class IG2DMaterial : public IUnknown {
   virtual bool IsBloomSource() { return false; }
   // The per-device material of a device index (0..3), or null.
   virtual IG2DDeviceMaterial* GetDeviceMaterial(std::uint32_t deviceIndex) = 0;
+  // The subshader bits for a draw of a vertex type on a device.
+  virtual std::uint64_t MapToSubShader(IG2D*, std::uint32_t) { return 0; }
+  // The programs and macros at a device level; false when there are none.
+  virtual bool GetEffectInfo(std::uint32_t, EffectInfo*) { return false; }
   // Renewed from a process-wide counter on every change.
   virtual std::uint64_t GetChangeStamp() = 0;
   virtual float GetAmbientLightScale() { return 1.0f; }

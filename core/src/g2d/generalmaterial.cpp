@@ -544,3 +544,188 @@ bool CG2DGeneralMaterial::InitializeFromBglMaterial(IG2D* /*device*/, const G2DM
   }
   return true;
 }
+
+// ---------------------------------------------------------------------------
+// Subshader mapping
+
+const G2DMACROMAPENTRY g_GeneralMaterialMacroMap[49] = {
+    {ShdBit(0), "SHD_BASE"},
+    {ShdBit(1), "SHD_DETAIL"},
+    {ShdBit(2), "SHD_BUMP"},
+    {ShdBit(3), "SHD_SPECULARMAP"},
+    {ShdBit(4), "SHD_SPECULAR"},
+    {ShdBit(5), "SHD_ENV"},
+    {ShdBit(6), "SHD_FRESNEL_DIFFUSE"},
+    {ShdBit(7), "SHD_FRESNEL_ENV"},
+    {ShdBit(8), "SHD_FRESNEL_SPECULAR"},
+    {ShdBit(9), "SHD_BLENDENVBYINVBASEALPHA"},
+    {ShdBit(10), "SHD_BLENDENVBYSPECULARMAPALPHA"},
+    {ShdBit(11), "SHD_VERTICAL_NORMAL"},
+    {ShdBit(12), "SHD_PRECIP_BLEND"},
+    {ShdBit(13), "SHD_PRECIP_OFFSET"},
+    {ShdBit(14), "SHD_PRELIT"},
+    {ShdBit(15), "SHD_BLOOM_COPY"},
+    {ShdBit(16), "SHD_BLOOM_MODALPHA"},
+    {ShdBit(17), "SHD_FINAL_ALPHA_BLEND"},
+    {ShdBit(18), "SHD_ADDITIVE_EMISSIVEMAP"},
+    {ShdBit(19), "SHD_BLENDED_EMISSIVEMAP"},
+    {ShdBit(20), "SHD_BLOOM"},
+    {ShdBit(21), "SHD_NOSPECULARBLOOM"},
+    {ShdBit(22), "SHD_SKIN"},
+    {ShdBit(23), "SHD_ALLOW_EMISSIVE_BLOOM"},
+    {ShdBit(24), "SHD_BLENDDIFFUSEVBYBASEALPHA"},
+    {ShdBit(25), "SHD_BLENDDIFFUSEBYINVSPECULARMAPALPHA"},
+    {ShdBit(26), "SHD_BLEND_CONSTANT"},
+    {ShdBit(27), "SHD_DOUBLE_SIDED"},
+    {ShdBit(28), "SHD_SHADOWMAP"},
+    {ShdBit(33), "SHD_POINT_LIGHTS_DISABLED"},
+    {ShdBit(29), "SHD_PRELIT_CONSTANT"},
+    {ShdBit(30), "SHD_MULTIPLY_EMISSIVEMAP"},
+    {ShdBit(34), "SHD_ALPHA_TEST"},
+    {ShdBit(31), "SHD_APPLY_Y_BIAS"},
+    {ShdBit(32), "SHD_APPLY_VERTEX_ALPHA_FACTOR"},
+    {ShdBit(35), "SHD_DEBUG"},
+    {ShdBit(36), "SHD_PBR_ALBEDO"},
+    {ShdBit(37), "SHD_PBR_EMISSIVE"},
+    {ShdBit(38), "SHD_PBR_MICROSURFACE"},
+    {ShdBit(39), "SHD_PBR_REFLECTIVITY_METALNESS"},
+    {ShdBit(40), "SHD_PBR_REFLECTIVITY_SPECULAR"},
+    {ShdBit(41), "SHD_PBR_SURFACE"},
+    {ShdBit(42), "SHD_PBR_AMBIENT_OCCLUSION"},
+    {ShdBit(48), "SHD_LIGHT_SCATTERING_SKY"},
+    {ShdBit(49), "SHD_LIGHT_SCATTERING_OBJECT"},
+    {ShdBit(50), "SHD_USE_WORLD_MATRIX"},
+    {ShdBit(51), "SHD_VERTEX_COLOUR"},
+    {ShdBit(52), "SHD_FORCE_APPLY_DIFFUSE_COLOUR"},
+    {0, nullptr},
+};
+
+std::uint64_t GeneralSubshaderBits(const G2DMATERIAL& m, std::uint32_t shaderKind, std::int32_t scatteringMode,
+                                   bool emissiveTextureHeld, std::uint32_t vertexType,
+                                   const GeneralSubshaderInputs& in) {
+  const std::uint32_t f = m.flags[0], f2 = m.flags[1];
+  auto b = [](std::uint32_t word, int bit) { return ((word >> bit) & 1u) != 0; };
+  const bool prelit = b(f, 31);
+  std::uint64_t bits = 0;
+  auto set = [&bits](std::uint32_t bit) { bits |= ShdBit(bit); };
+
+  bool forcePrelit = false, constant = false;
+  switch (vertexType) {
+    case 66: case 322: case 338: case 450: case 452:
+      forcePrelit = true;
+      break;
+    case 258:
+      forcePrelit = constant = true;
+      break;
+    case 274: case 290:
+      break;
+    default:
+      OZV_REPORT(DEBUGR_LEVEL_ERROR, "Unknown vertex type - does it have color?");
+      OZV_ASSERT_MSG(!prelit, "!GetPrelit()");
+      break;
+  }
+  OZV_ASSERT_MSG(prelit == forcePrelit, "GetPrelit() == bForcePrelit");
+
+  if (b(f, 1)) set(SHD_BIT_BASE);
+  if (b(f, 4)) set(SHD_BIT_DETAIL);
+  if (b(f, 0)) set(SHD_BIT_SPECULAR);
+  const bool opaque = m.sourceBlend == 2 && m.destBlend == 1;
+  if (in.receivesShadows && in.shadowMapActive && !forcePrelit && (opaque || in.shadowOverride))
+    set(SHD_BIT_SHADOWMAP);
+  if (b(f, 2) && !in.disableAllNormalMapping && !(in.renderingReflection && in.disableReflectionNormalMapping) &&
+      (in.normalMapping || b(f, 15)))
+    set(SHD_BIT_BUMP);
+  if (b(f2, 27) && in.vertexColour) set(SHD_BIT_VERTEX_COLOUR);
+  if (b(f, 3)) {
+    set(SHD_BIT_SPECULARMAP);
+    set(SHD_BIT_SPECULAR);
+  }
+  if (b(f, 5) || b(f, 6) || ((in.forceGlobalEnvironment || in.legacyIblDiffuse) && !prelit)) {
+    set(SHD_BIT_ENV);
+    if (b(f, 13))
+      set(SHD_BIT_BLENDENVBYINVBASEALPHA);
+    else if (b(f, 14))
+      set(SHD_BIT_BLENDENVBYSPECULARMAPALPHA);
+  }
+  if (b(f, 29))
+    set(SHD_BIT_BLENDDIFFUSEVBYBASEALPHA);
+  else if (b(f, 30))
+    set(SHD_BIT_BLENDDIFFUSEBYINVSPECULARMAPALPHA);
+  if (b(f, 9)) set(SHD_BIT_FRESNEL_DIFFUSE);
+  if (b(f, 10)) set(SHD_BIT_FRESNEL_SPECULAR);
+  if (b(f, 8)) set(SHD_BIT_FRESNEL_ENV);
+  if (b(f, 12)) {
+    set(SHD_BIT_PRECIP_BLEND);
+    if (b(f, 11)) set(SHD_BIT_PRECIP_OFFSET);
+  }
+  if (b(f, 19)) set(SHD_BIT_BLOOM_MODALPHA);
+  if (b(f, 18)) set(SHD_BIT_BLOOM_COPY);
+  if (b(f, 25)) set(SHD_BIT_NOSPECULARBLOOM);
+  if (b(f2, 0)) set(SHD_BIT_BLEND_CONSTANT);
+  const std::uint32_t emissive = EmissiveModeFromMaterial(m);
+  if (emissive == 1) set(SHD_BIT_ADDITIVE_EMISSIVEMAP);
+  if (emissive == 2) set(SHD_BIT_BLENDED_EMISSIVEMAP);
+  if (emissive == 3) set(SHD_BIT_MULTIPLY_EMISSIVEMAP);
+  if (b(f, 28) && in.enableEmissiveBloom) set(SHD_BIT_ALLOW_EMISSIVE_BLOOM);
+  if (b(f, 24)) set(SHD_BIT_FINAL_ALPHA_BLEND);
+  if (prelit || forcePrelit) set(SHD_BIT_PRELIT);
+  if (constant) set(SHD_BIT_PRELIT_CONSTANT);
+  if (b(f, 15)) set(SHD_BIT_VERTICAL_NORMAL);
+  if (b(f, 26) && in.supportsSkinning && in.boneCount > 0) set(SHD_BIT_SKIN);
+  if (b(f2, 3)) set(SHD_BIT_DOUBLE_SIDED);
+  if (b(f2, 26)) set(SHD_BIT_USE_WORLD_MATRIX);
+  if (b(f2, 14) && in.yBias) set(SHD_BIT_APPLY_Y_BIAS);
+  if (b(f2, 15) && in.vertexAlpha) set(SHD_BIT_APPLY_VERTEX_ALPHA_FACTOR);
+  if (in.bloom) set(SHD_BIT_BLOOM);
+  if ((in.alphaReference > 39 && b(f, 22)) || (emissive == 0 && emissiveTextureHeld)) set(SHD_BIT_ALPHA_TEST);
+  if (b(f2, 29)) set(SHD_BIT_FORCE_APPLY_DIFFUSE_COLOUR);
+  if (in.enablePbr && (f2 & 0x01FF0000u)) {
+    OZV_ASSERT_MSG(shaderKind == G2DSHADER_GENERAL_PBR, "GetShader()==G2DSHADER_GENERAL_PBR");
+    for (std::uint32_t i = 0; i < 7; ++i)
+      if (b(f2, static_cast<int>(16 + i))) set(SHD_BIT_PBR_ALBEDO + i);
+  }
+  set(SHD_BIT_DEBUG);
+  if (in.renderingReflection) set(SHD_BIT_POINT_LIGHTS_DISABLED);
+  if (in.enableLightScattering && !in.cameraSuppressesScattering && !in.renderingReflection &&
+      (!forcePrelit || scatteringMode == 1 || scatteringMode == 3)) {
+    if (scatteringMode == 1)
+      set(SHD_BIT_LIGHT_SCATTERING_SKY);
+    else if (scatteringMode == 2 || scatteringMode == 3)
+      set(SHD_BIT_LIGHT_SCATTERING_OBJECT);
+    else
+      OZV_ASSERT_MSG(scatteringMode == 0, "Unknown light scattering mode");
+  }
+  return bits;
+}
+
+std::uint64_t CG2DGeneralMaterial::MapToSubShader(IG2D* device, std::uint32_t vertexType) {
+  GeneralSubshaderInputs in;
+  if (device) {
+    in.supportsSkinning = device->SupportsSkinning() != 0;
+    in.boneCount = device->GetSkinMatrixCount();
+  }
+  return GeneralSubshaderBits(m_Material, m_eShader, m_iScatteringMode, m_pEmissive != nullptr, vertexType, in);
+}
+
+bool CG2DGeneralMaterial::GetEffectInfo(std::uint32_t level, EffectInfo* info) {
+  if (level < 40) return false;
+  if (!info) {
+    OZV_REPORT(DEBUGR_LEVEL_ASSERT, "pEffectInfo");
+    return false;
+  }
+  if (level <= 49) {
+    if (m_eShader == G2DSHADER_GENERAL_LEGACY) {
+      info->m_pszVertexShaderFileName = "ShadersHLSL\\General\\General10.vsh";
+      info->m_pszPixelShaderFileName = "ShadersHLSL\\General\\General10.psh";
+    } else {
+      OZV_ASSERT_MSG(m_eShader == G2DSHADER_GENERAL_PBR, "GetShader()==G2DSHADER_GENERAL_PBR");
+      info->m_pszVertexShaderFileName = "ShadersHLSL\\PBR\\PBR_Vertex.vsh";
+      info->m_pszPixelShaderFileName = "ShadersHLSL\\PBR\\PBR_Pixel.psh";
+    }
+    info->m_pszGeometryShaderFileName = nullptr;
+    // The general binders are not built yet: no factory to hand out.
+    info->m_pfnCreateShaderBinder = nullptr;
+  }
+  info->m_prgMacroMap = g_GeneralMaterialMacroMap;
+  return true;
+}

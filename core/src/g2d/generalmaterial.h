@@ -9,6 +9,7 @@
 
 #include "core/src/api/debugr.h"
 #include "core/src/g2d/g2dmaterial_iface.h"
+#include "core/src/g2d/g2dshaderinfo.h"
 #include "core/src/include/tmemorypool.h"
 #include "core/src/platform/com/com.h"
 
@@ -130,6 +131,8 @@ class CG2DGeneralMaterial final : public CG2DBaseMaterial<IG2DMaterial, IID_IG2D
   std::uint32_t GetShadowCasterKind(std::uint32_t flag, std::uint32_t vertexType) override;
   bool IsBloomSource() override;
   float GetAmbientLightScale() override { return m_Material.ambientLightScale; }
+  std::uint64_t MapToSubShader(IG2D* device, std::uint32_t vertexType) override;
+  bool GetEffectInfo(std::uint32_t level, EffectInfo* info) override;
   bool IsFogDisabled() override;
 
   // Description.
@@ -257,6 +260,38 @@ class CG2DGeneralMaterial final : public CG2DBaseMaterial<IG2DMaterial, IID_IG2D
 // The emissive mode the record asks for now: 0 none, 1 additive, 2 blended,
 // 3 multiply.
 std::uint32_t EmissiveModeFromMaterial(const G2DMATERIAL& material);
+
+// What the subshader bits depend on besides the material: the device's
+// answers and the tuning values. Answers nobody gives yet stay false.
+struct GeneralSubshaderInputs {
+  bool receivesShadows = false;
+  bool shadowMapActive = false;
+  bool shadowOverride = false;  // set by other subsystems around some passes
+  bool normalMapping = false;   // both of the device's normal-mapping flags
+  bool vertexColour = false;    // both vertex-colour flags
+  bool yBias = false;           // both Y-bias flags
+  bool vertexAlpha = false;     // both vertex-alpha flags
+  bool supportsSkinning = false;
+  std::uint32_t boneCount = 0;
+  std::uint32_t alphaReference = 0;
+  bool bloom = false;                        // window, display manager and switch
+  bool renderingReflection = false;          // g_bIsRenderingReflectionMap
+  bool cameraSuppressesScattering = false;   // the window camera's kind
+  // Tuning values.
+  bool disableAllNormalMapping = false;
+  bool disableReflectionNormalMapping = false;
+  bool forceGlobalEnvironment = false;
+  bool legacyIblDiffuse = false;
+  bool enableEmissiveBloom = false;
+  bool enablePbr = false;
+  bool enableLightScattering = false;
+};
+
+// The general material's subshader bits (without the debug bit the shader
+// manager adds).
+std::uint64_t GeneralSubshaderBits(const G2DMATERIAL& material, std::uint32_t shaderKind, std::int32_t scatteringMode,
+                                   bool emissiveTextureHeld, std::uint32_t vertexType,
+                                   const GeneralSubshaderInputs& in);
 
 // The default record of a new general material.
 G2DMATERIAL DefaultGeneralMaterialRecord();

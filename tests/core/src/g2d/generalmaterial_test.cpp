@@ -506,4 +506,174 @@ TEST_F(BglMaterialTest, AnUnterminatedNameIsCutAtItsField) {
   m->SetDiffuseTexture(nullptr);
 }
 
+// --- subshader mapping ---------------------------------------------------
+
+namespace mapping {
+
+std::uint64_t Bits(std::initializer_list<std::uint32_t> bits) {
+  std::uint64_t v = ShdBit(SHD_BIT_DEBUG);
+  for (std::uint32_t b : bits) v |= ShdBit(b);
+  return v;
+}
+
+TEST(GeneralSubshaderBits, FollowFlagsVertexTypeAndDeviceAnswers) {
+  GeneralSubshaderInputs none;
+  GeneralSubshaderInputs bumpy;
+  bumpy.normalMapping = true;
+  GeneralSubshaderInputs reflecting = bumpy;
+  reflecting.renderingReflection = true;
+  reflecting.disableReflectionNormalMapping = true;
+  GeneralSubshaderInputs shadows;
+  shadows.receivesShadows = shadows.shadowMapActive = true;
+  GeneralSubshaderInputs scattering;
+  scattering.enableLightScattering = true;
+  GeneralSubshaderInputs skinning;
+  skinning.supportsSkinning = true;
+  skinning.boneCount = 3;
+  GeneralSubshaderInputs pbr;
+  pbr.enablePbr = true;
+  GeneralSubshaderInputs alphaRef;
+  alphaRef.alphaReference = 40;
+
+  const std::uint32_t prelit = 1u << 31;
+  struct Case {
+    const char* name;
+    std::uint32_t flags, flags2;
+    std::uint32_t vertexType;
+    const GeneralSubshaderInputs* in;
+    std::int32_t scattering;
+    bool emissiveHeld;
+    std::uint64_t bits;
+  };
+  const Case cases[] = {
+      {"diffuse only", 1u << 1, 0, 274, &none, 2, false, Bits({SHD_BIT_BASE})},
+      {"prelit colour type", prelit | (1u << 1), 0, 322, &none, 2, false, Bits({SHD_BIT_BASE, SHD_BIT_PRELIT})},
+      {"constant colour", prelit, 0, 258, &none, 2, false, Bits({SHD_BIT_PRELIT, SHD_BIT_PRELIT_CONSTANT})},
+      {"bump needs the device's flags", 1u << 2, 0, 274, &none, 2, false, Bits({})},
+      {"bump with the flags", 1u << 2, 0, 274, &bumpy, 2, false, Bits({SHD_BIT_BUMP})},
+      {"bump by vertical normal", (1u << 2) | (1u << 15), 0, 274, &none, 2, false,
+       Bits({SHD_BIT_BUMP, SHD_BIT_VERTICAL_NORMAL})},
+      {"no bump in reflections", 1u << 2, 0, 274, &reflecting, 2, false, Bits({SHD_BIT_POINT_LIGHTS_DISABLED})},
+      {"specular map", 1u << 3, 0, 274, &none, 2, false, Bits({SHD_BIT_SPECULARMAP, SHD_BIT_SPECULAR})},
+      {"env by specular alpha", (1u << 5) | (1u << 14), 0, 274, &none, 2, false,
+       Bits({SHD_BIT_ENV, SHD_BIT_BLENDENVBYSPECULARMAPALPHA})},
+      {"blend diffuse: base alpha wins", (1u << 29) | (1u << 30), 0, 274, &none, 2, false,
+       Bits({SHD_BIT_BLENDDIFFUSEVBYBASEALPHA})},
+      {"precip offset needs precip", 1u << 11, 0, 274, &none, 2, false, Bits({})},
+      {"precip with offset", (1u << 11) | (1u << 12), 0, 274, &none, 2, false,
+       Bits({SHD_BIT_PRECIP_BLEND, SHD_BIT_PRECIP_OFFSET})},
+      {"additive emissive in daylight", 1u << 7, 1u << 8, 274, &none, 2, true,
+       Bits({SHD_BIT_ADDITIVE_EMISSIVEMAP})},
+      {"plain emissive in daylight tests alpha", 1u << 7, 0, 274, &none, 2, true, Bits({SHD_BIT_ALPHA_TEST})},
+      {"gated emissive without the lights", 1u << 7, (1u << 8) | (1u << 9), 274, &none, 2, true,
+       Bits({SHD_BIT_ALPHA_TEST})},
+      {"emissive bloom needs tuning", (1u << 28), 0, 274, &none, 2, false, Bits({})},
+      {"shadow map opaque", 0, 0, 274, &shadows, 2, false, Bits({SHD_BIT_SHADOWMAP})},
+      {"no shadow map on prelit types", prelit, 0, 322, &shadows, 2, false, Bits({SHD_BIT_PRELIT})},
+      {"scattering object", 0, 0, 274, &scattering, 2, false, Bits({SHD_BIT_LIGHT_SCATTERING_OBJECT})},
+      {"scattering mode 2 prelit: none", prelit, 0, 322, &scattering, 2, false, Bits({SHD_BIT_PRELIT})},
+      {"scattering sky prelit", prelit, 0, 322, &scattering, 1, false,
+       Bits({SHD_BIT_PRELIT, SHD_BIT_LIGHT_SCATTERING_SKY})},
+      {"skinned with bones", 1u << 26, 0, 274, &skinning, 2, false, Bits({SHD_BIT_SKIN})},
+      {"skinned without support", 1u << 26, 0, 274, &none, 2, false, Bits({})},
+      {"alpha test by reference", 1u << 22, 0, 274, &alphaRef, 2, false, Bits({SHD_BIT_ALPHA_TEST})},
+      {"pbr off gives no pbr bits", 0, (1u << 16) | (1u << 22), 274, &none, 2, false, Bits({})},
+      {"second word", 0, 1u | (1u << 3) | (1u << 26) | (1u << 29), 274, &none, 2, false,
+       Bits({SHD_BIT_BLEND_CONSTANT, SHD_BIT_DOUBLE_SIDED, SHD_BIT_USE_WORLD_MATRIX,
+             SHD_BIT_FORCE_APPLY_DIFFUSE_COLOUR})},
+  };
+  for (const Case& c : cases) {
+    G2DMATERIAL m = DefaultGeneralMaterialRecord();
+    m.flags[0] = c.flags;
+    m.flags[1] = c.flags2;
+    EXPECT_EQ(GeneralSubshaderBits(m, G2DSHADER_GENERAL_LEGACY, c.scattering, c.emissiveHeld, c.vertexType, *c.in),
+              c.bits)
+        << c.name;
+  }
+  G2DMATERIAL m = DefaultGeneralMaterialRecord();
+  m.flags[1] = (1u << 16) | (1u << 22);
+  EXPECT_EQ(GeneralSubshaderBits(m, G2DSHADER_GENERAL_PBR, 2, false, 274, pbr),
+            Bits({SHD_BIT_PBR_ALBEDO, SHD_BIT_PBR_ALBEDO + 6}));
+}
+
+TEST(GeneralSubshaderBits, PrelitMismatchAndUnknownTypesAreReported) {
+  struct Case {
+    std::uint32_t flags, vertexType;
+    std::vector<ozv_test::ExpectedReport> reports;
+  };
+  const Case cases[] = {
+      {1u << 1, 258, {{DEBUGR_LEVEL_ASSERT, "GetPrelit() == bForcePrelit"}}},
+      {0, 999, {{DEBUGR_LEVEL_ERROR, "Unknown vertex type - does it have color?"}}},
+      {1u << 31, 999,
+       {{DEBUGR_LEVEL_ERROR, "Unknown vertex type"}, {DEBUGR_LEVEL_ASSERT, "!GetPrelit()"},
+        {DEBUGR_LEVEL_ASSERT, "GetPrelit() == bForcePrelit"}}},
+  };
+  for (const Case& c : cases) {
+    ozv_test::ExpectReports expect(c.reports);
+    G2DMATERIAL m = DefaultGeneralMaterialRecord();
+    m.flags[0] = c.flags;
+    GeneralSubshaderBits(m, G2DSHADER_GENERAL_LEGACY, 2, false, c.vertexType, GeneralSubshaderInputs{});
+  }
+}
+
+TEST(GeneralSubshaderBits, EmissiveModeTable) {
+  struct Case {
+    std::uint32_t flags, flags2;
+    std::uint8_t lights;
+    std::uint32_t mode;
+  };
+  const std::uint32_t map = 1u << 7;
+  const Case cases[] = {
+      {0, 1u << 8, 1, 0},               // no EmissiveMap
+      {map, 1u << 8, 0, 1},             // additive, any light
+      {map, 1u << 9, 0, 0},             // gated, lights off
+      {map, 1u << 9, 1, 1},             // gated, lights on
+      {map, 0, 0, 0},                   // plain: only in the dark
+      {map | (1u << 23), 1u << 8, 0, 0},  // blended: only in the dark
+  };
+  for (const Case& c : cases) {
+    g_bAircraftLightsOn = c.lights;
+    G2DMATERIAL m = DefaultGeneralMaterialRecord();
+    m.flags[0] = c.flags;
+    m.flags[1] = c.flags2;
+    EXPECT_EQ(EmissiveModeFromMaterial(m), c.mode) << c.flags << " " << c.flags2;
+  }
+  g_bAircraftLightsOn = 0;
+}
+
+TEST(GeneralMaterial, EffectInfoByLevelAndKind) {
+  struct Case {
+    std::uint32_t kind, level;
+    bool ok;
+    const char* vertexFile;
+  };
+  const Case cases[] = {
+      {G2DSHADER_GENERAL_LEGACY, 39, false, nullptr},
+      {G2DSHADER_GENERAL_LEGACY, 40, true, "ShadersHLSL\\General\\General10.vsh"},
+      {G2DSHADER_GENERAL_PBR, 49, true, "ShadersHLSL\\PBR\\PBR_Vertex.vsh"},
+      {G2DSHADER_GENERAL_LEGACY, 50, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    Owned m(c.kind);
+    EffectInfo info;
+    EXPECT_EQ(m->GetEffectInfo(c.level, &info), c.ok) << c.level;
+    EXPECT_STREQ(info.m_pszVertexShaderFileName, c.vertexFile) << c.level;
+    EXPECT_EQ(info.m_prgMacroMap, c.ok ? g_GeneralMaterialMacroMap : nullptr);
+  }
+}
+
+TEST(GeneralMaterial, MacroMapHasFortyEightMacrosInCompilerOrder) {
+  int count = 0;
+  std::uint64_t seen = 0;
+  for (const G2DMACROMAPENTRY* e = g_GeneralMaterialMacroMap; e->mask; ++e, ++count) {
+    EXPECT_EQ(seen & e->mask, 0u) << e->name;
+    seen |= e->mask;
+  }
+  EXPECT_EQ(count, 48);
+  EXPECT_STREQ(g_GeneralMaterialMacroMap[29].name, "SHD_POINT_LIGHTS_DISABLED");
+  EXPECT_STREQ(g_GeneralMaterialMacroMap[32].name, "SHD_ALPHA_TEST");
+}
+
+}  // namespace mapping
+
 }  // namespace
