@@ -50,13 +50,17 @@ class SceneG2D final : public awin_test::RecordingG2D {
 
 class Material final : public IG2DMaterial {
  public:
-  void AddRef() override {}
-  std::uint32_t Release() override {
+  HRESULT QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override {
     ++released;
     return 0;
   }
   std::uint32_t GetShader() override { return 0; }
-  const G2DMATERIAL* GetMaterial() override { return nullptr; }
+  const G2DMATERIAL* GetMaterialRecord() override { return nullptr; }
   int PrepareToRender(IG2D*) override { return 1; }
   IG2DDeviceMaterial* GetDeviceMaterial(std::uint32_t) override { return nullptr; }
   std::uint64_t GetChangeStamp() override { return 0; }
