@@ -43,6 +43,13 @@ std::uint8_t* s_listBase = nullptr;
 bool s_verified[kBglOpcodeCount][3] = {};
 bool s_slotReported[kBglOpcodeCount] = {};
 BglHandler s_slots[kBglOpcodeCount][3] = {};
+// The record the loop just sized, so skip handlers need not size it again.
+const std::uint8_t* s_sizedRecord = nullptr;
+std::uint64_t s_sizedSize = 0;
+
+std::uint64_t size_of(const std::uint8_t* record, std::size_t left) {
+  return record == s_sizedRecord ? s_sizedSize : bgl_record_size(record, left);
+}
 
 void give_up(const char* why) {
   if (s_run.failed) return;
@@ -86,7 +93,7 @@ int flow_call(BglContext* c, std::int64_t rel) {
     give_up("call outside its list");
     return 1;
   }
-  c->pbgl = record + bgl_record_size(record, available(record));
+  c->pbgl = record + size_of(record, available(record));
   run_loop(to, c->device);
   return 0;
 }
@@ -147,8 +154,11 @@ int h_select(BglContext* c) {
   const std::uint64_t size = bgl_record_size(element.pbgl, left);
   if (opcode > 200 || size == 0 || size > left)
     give_up("list element is not a record");
-  else
+  else {
+    s_sizedRecord = element.pbgl;
+    s_sizedSize = size;
     dispatch(&element, opcode);
+  }
   --s_run.depth;
   return 0;
 }
@@ -254,6 +264,8 @@ void run_loop(std::uint8_t* list, IG2D* device) {
       give_up("record runs past its list");
       break;
     }
+    s_sizedRecord = p;
+    s_sizedSize = size;
     if (g_bBglRunwaysOnly && g_nBglMode == BGL_MODE_DRAW && !runway_only_runs(opcode)) {
       context.pbgl = p + size;
       continue;
@@ -311,7 +323,7 @@ bool bgl_handler_set(unsigned opcode, int mode, BglHandler handler) {
 }
 
 int bgl_skip(BglContext* context) {
-  context->pbgl += bgl_record_size(context->pbgl, available(context->pbgl));
+  context->pbgl += size_of(context->pbgl, available(context->pbgl));
   return 0;
 }
 
@@ -358,6 +370,7 @@ void bgl_run_list(std::uint8_t* list, std::size_t size, IG2D* device) {
     dsplup5(list, device);
   }
   s_run = saved;
+  s_sizedRecord = nullptr;
 }
 
 void bgl_interpret_internal(std::uint8_t* list, std::size_t size, std::uint8_t* instance, IG2D* device) {
