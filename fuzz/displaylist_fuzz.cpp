@@ -7,6 +7,7 @@
 
 #include "core/src/include/lebytes.h"
 #include "core/src/scenery/bgl/bglinterp.h"
+#include "core/src/scenery/bgl/bglvars.h"
 #include "fuzz/fuzz_quiet.h"
 
 namespace {
@@ -15,15 +16,7 @@ namespace {
 constexpr std::size_t kBlockSize = 64;
 std::uint8_t g_block[kBlockSize];
 
-std::uint16_t read16(std::uint16_t token) {
-  return token + 2u <= kBlockSize ? LeLoad<std::uint16_t>(g_block + token) : 0;
-}
-std::uint32_t read32(std::uint16_t token, bool* ok) {
-  *ok = token + 4u <= kBlockSize;
-  return *ok ? LeLoad<std::uint32_t>(g_block + token) : 0;
-}
-
-// Stands in for the drawing handlers: touches the whole record and steps on.
+// Stands in for the drawing handlers not built yet: touches the whole record and steps on.
 int touch_record(BglContext* c) {
   std::uint8_t* next = bgl_next(c->pbgl);
   if (!next) __builtin_trap();
@@ -37,8 +30,7 @@ void install_handlers() {
   static const bool done = [] {
     for (unsigned op = 0; op <= 200; ++op)
       for (int mode = 0; mode < 3; ++mode) bgl_handler_set(op, mode, touch_record);
-    g_pfnBglVarRead16 = read16;
-    g_pfnBglVarRead32 = read32;
+    getvar_init();
     for (std::size_t i = 0; i < kBlockSize; ++i) g_block[i] = static_cast<std::uint8_t>(i * 37);
     return true;
   }();
@@ -57,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::size_t length = size - 2;
   std::unique_ptr<std::uint8_t[]> list(new std::uint8_t[length]);
   std::memcpy(list.get(), data + 2, length);
-  bgl_interpret_internal(list.get(), length, g_block, nullptr);
+  bgl_interpret_internal(list.get(), length, g_block, kBlockSize, nullptr);
   g_nBglMode = BGL_MODE_DRAW;
   g_bBglRunwaysOnly = false;
   return 0;

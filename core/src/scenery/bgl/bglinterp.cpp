@@ -1,5 +1,7 @@
 #include "core/src/scenery/bgl/bglinterp.h"
 
+#include "core/src/scenery/bgl/bglvars.h"
+
 #include <bit>
 #include <cmath>
 
@@ -277,6 +279,8 @@ void run_loop(std::uint8_t* list, IG2D* device) {
 
 }  // namespace
 
+std::size_t bgl_run_room(const std::uint8_t* p) { return available(p); }
+
 const char* bgl_opcode_name(unsigned opcode) { return opcode < kBglOpcodeCount ? kNames[opcode] : ""; }
 
 std::uint64_t bgl_record_size(const std::uint8_t* record, std::size_t available) {
@@ -373,8 +377,9 @@ void bgl_run_list(std::uint8_t* list, std::size_t size, IG2D* device) {
   s_sizedRecord = nullptr;
 }
 
-void bgl_interpret_internal(std::uint8_t* list, std::size_t size, std::uint8_t* instance, IG2D* device) {
-  (void)instance;  // the variable and instance bases join with the variables module
+void bgl_interpret_internal(std::uint8_t* list, std::size_t size, std::uint8_t* instance, std::size_t instanceSize,
+                            IG2D* device) {
+  bgl_vars_begin_run(instance, instanceSize);
   std::uint8_t* savedBase = s_listBase;
   s_listBase = list;
   bgl_run_list(list, size, device);

@@ -54,7 +54,10 @@ bool bgl_handler_set(unsigned opcode, int mode, BglHandler handler);
 // depth and step budget start afresh and are restored afterwards.
 void bgl_run_list(std::uint8_t* list, std::size_t size, IG2D* device);
 // Runs one display list with the object's instance block (may be null).
-void bgl_interpret_internal(std::uint8_t* list, std::size_t size, std::uint8_t* instance, IG2D* device);
+void bgl_interpret_internal(std::uint8_t* list, std::size_t size, std::uint8_t* instance, std::size_t instanceSize,
+                            IG2D* device);
+// The bytes from p to the end of the list being run; 0 outside it.
+std::size_t bgl_run_room(const std::uint8_t* p);
 // The opcode loop for nested code inside the list being run. Code outside
 // the current extent, or no run at all, is refused with a report.
 void dsplup5(std::uint8_t* list, IG2D* device);

@@ -48,7 +48,7 @@ class BglInterp : public ::testing::Test {
   }
   static void run(Bytes& list, int mode) {
     g_nBglMode = mode;
-    bgl_interpret_internal(list.data(), list.size(), nullptr, nullptr);
+    bgl_interpret_internal(list.data(), list.size(), nullptr, 0, nullptr);
     g_nBglMode = BGL_MODE_DRAW;
   }
 };
