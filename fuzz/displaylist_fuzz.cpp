@@ -31,6 +31,8 @@ void install_handlers() {
     for (unsigned op = 0; op <= 200; ++op)
       for (int mode = 0; mode < 3; ++mode) bgl_handler_set(op, mode, touch_record);
     getvar_init();
+    // Spinning lists are the common case here: give up on them sooner.
+    g_uBglStepBudget = 1u << 14;
     for (std::size_t i = 0; i < kBlockSize; ++i) g_block[i] = static_cast<std::uint8_t>(i * 37);
     return true;
   }();

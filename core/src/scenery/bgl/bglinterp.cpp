@@ -248,7 +248,7 @@ void run_loop(std::uint8_t* list, IG2D* device) {
       give_up("record outside its list");
       break;
     }
-    if (++s_run.steps > kBglStepBudget) {
+    if (++s_run.steps > g_uBglStepBudget) {
       give_up("too many records run");
       break;
     }

@@ -35,7 +35,7 @@ inline bool g_bBglAssertNonDebugged = false;
 // A run gives up at this nesting of calls and after this many records, so a
 // list that jumps to itself or calls itself still ends.
 constexpr int kBglMaxDepth = 64;
-constexpr std::uint32_t kBglStepBudget = 1u << 20;
+inline std::uint32_t g_uBglStepBudget = 1u << 20;
 
 // The opcode's stored name, "" above 200.
 const char* bgl_opcode_name(unsigned opcode);
