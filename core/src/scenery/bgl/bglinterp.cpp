@@ -1,6 +1,7 @@
 #include "core/src/scenery/bgl/bglinterp.h"
 
 #include "core/src/scenery/bgl/bglvars.h"
+#include "core/src/scenery/bgl/bglview.h"
 
 #include <bit>
 #include <cmath>
@@ -177,7 +178,17 @@ int h_vfile_marker(BglContext* c) {
 }
 
 int h_reject(BglContext* c) {
-  // Without a view-volume test everything counts as possibly seen.
+  std::uint8_t* r = c->pbgl;
+  float scale = 0.0f;
+  float eye[3] = {};
+  // Without a device or an object frame everything counts as possibly seen.
+  if (c->device && g_pfnBglObjectFrame && g_pfnBglObjectFrame(&scale, eye)) {
+    const float half = static_cast<float>(LeLoad<std::uint16_t>(r + 10)) * scale;
+    const int seen = bgl_device_box_test(c->device, LeLoad<std::int16_t>(r + 4) * scale - eye[0],
+                                         LeLoad<std::int16_t>(r + 6) * scale - eye[1],
+                                         LeLoad<std::int16_t>(r + 8) * scale - eye[2], half, half, half);
+    if (seen == BGL_VIEW_OUTSIDE) return h_jump16(c);
+  }
   c->pbgl += 12;
   return 0;
 }

@@ -80,6 +80,10 @@ inline std::uint32_t g_uBglFileMarker = 0;
 inline std::uint32_t g_uBglFileMarkerCompanion = 0;
 inline bool g_bBglFileMarkerFixed = false;
 
+// The 3D engine's current object frame: its scale and the eye position in
+// it. Empty, or false: no object frame, and REJECT rejects nothing.
+inline bool (*g_pfnBglObjectFrame)(float* scale, float eye[3]) = nullptr;
+
 struct LATLONALT;
 // The 12-byte packed position of a scenery-object record as a LATLONALT.
 void bgl_position_to_lla(const std::uint8_t* packed, LATLONALT* result);
