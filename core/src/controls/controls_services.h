@@ -64,5 +64,8 @@ struct ControlsServices {
   // normal).
   void (*ControlsMapSetSlew)(int on) = nullptr;
   void (*JoystickModeSet)(int mode) = nullptr;
+  // The XInput flag of the controller being read (the free cameras' switch);
+  // empty without game controllers: the flag is clear.
+  std::uint32_t (*JoystickCameraFlag)() = nullptr;
 };
 inline ControlsServices g_ControlsServices;

@@ -903,6 +903,7 @@ void joystick_services_install() {
   g_ControlsServices.JoystickInit = &joystick_init;
   g_ControlsServices.JoystickDeinit = &joystick_deinit;
   g_ControlsServices.JoystickModeSet = &mode_set_entry;
+  g_ControlsServices.JoystickCameraFlag = &joystick_camera_flag;
   g_ControlsServices.MouseYokeState = &mouse_yoke_state;
   g_ControlsServices.MouseYokeDevice = &mouse_yoke_device;
 }

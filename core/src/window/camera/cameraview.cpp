@@ -167,6 +167,9 @@ double camera_sim_step() { return camera_time().simStep ? camera_time().simStep(
 bool camera_faster_than_real_time() {
   return camera_time().fasterThanRealTime ? camera_time().fasterThanRealTime() : default_faster();
 }
+double camera_real_time() {
+  return camera_time().realTime ? camera_time().realTime() : clock_global().GetRealFrameAppElapsedTime();
+}
 std::uint32_t camera_frame_counter() {
   return camera_time().frameCounter ? camera_time().frameCounter() : default_frame_counter();
 }

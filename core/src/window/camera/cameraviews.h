@@ -18,6 +18,7 @@
 
 class CCameraView;
 class CCameraViewSystem;
+struct CONTROL_EVENT;
 
 constexpr int CAMERA_TRACK_TRACK = 2;
 constexpr int CAMERA_TRACK_FLAT_CHASE = 5;
@@ -39,12 +40,14 @@ struct CAMERA_TIME {
   double (*simStep)() = nullptr;        // simulated seconds of the frame
   std::uint32_t (*frameCounter)() = nullptr;
   bool (*fasterThanRealTime)() = nullptr;
+  double (*realTime)() = nullptr;       // seconds of real time, for key runs
 };
 CAMERA_TIME& camera_time();
 double camera_frame_time();
 double camera_sim_step();
 std::uint32_t camera_frame_counter();
 bool camera_faster_than_real_time();
+double camera_real_time();
 
 // What the camera code keeps program-wide.
 struct CAMERA_GLOBALS {
@@ -70,6 +73,8 @@ struct CAMERA_GLOBALS {
   int (*panelHudState)() = nullptr;
 };
 CAMERA_GLOBALS& camera_globals();
+// Fills the view-direction table with its defaults.
+void camera_view_directions_default();
 void AddNewCameraToList(CCameraView* camera);
 void DeleteCameraFromList(CCameraView* camera);
 
@@ -119,6 +124,13 @@ class CCameraView {
   int ComputeCameraView(int skip);
   void ApplyZoomToMatrix(MATRIXF32* matrix);
   bool transitionRunning() const { return transitionTime != 0.0f; }
+  // A forwarded view event: zoom, snap, pan, eyepoint, chase distance and
+  // the free cameras' axes.
+  void KeypressProcess(CONTROL_EVENT* event);
+  void SetViewDirection(int index);
+  void AdjustViewBias(int direction);
+  void SetAdjustablePitchBankHeading(int axis, std::int32_t value);
+  bool IsFreeCamera() const;
 
   void* simulation = nullptr;  // the user's ISim of this computation
   CCameraViewSystem* owner = nullptr;
@@ -162,6 +174,18 @@ class CCameraView {
   bool OriginStep(const CLatLonAlt& aircraft, const CPitchBankHeading& aircraftPbh);
 
   CPitchBankHeading m_targetAttitude{};
+
+  bool Orthogonal() const;
+  void SnapTo(int entry);
+  void SnapForward();
+  void SnapRear();
+  double PanScale() const;
+  void PanPitch(int sign);
+  void PanHeading(int sign);
+  void DirectionAction(int action, int adjust);
+  float EyepointStep() const;
+  void ChaseDistanceStep(int sign);
+  void ZoomStep(bool up);
 };
 
 class CCameraList {
@@ -297,6 +321,8 @@ class CCameraViewSystem final : public ICameraViewSystem {
   void SetEyePosition(const CLatLonAlt& newEye);
   void ResetChangeTime(CCameraView* view);
   void SetZoomForGuid(const GUID& guid, float zoom);
+  // Notes a view event for the hold time of its run of repeats.
+  void KeyRunNote();
 
   int constructing = 1;
   AWIND* window;
@@ -321,6 +347,10 @@ class CCameraViewSystem final : public ICameraViewSystem {
   int currentId = 0, previousId = 0;
   std::uint32_t parameters[2] = {0, 0};
   std::unique_ptr<CDelayLoad> pending;
+  // The run of repeated view events: its start, its last event and the
+  // time it has been held.
+  bool keyRunActive = false;
+  double keyRunStart = 0.0, keyLastEventTime = 0.0, keyHoldTime = 0.0;
 
  private:
   bool refuseWhileRendering(const char* message);

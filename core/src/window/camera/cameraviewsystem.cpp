@@ -712,6 +712,8 @@ void CCameraViewSystem::SimObjectLoad() {
   PBHF64 directions[24] = {};
   if (g_PanelsServices.ReadPanelViewParams && g_PanelsServices.ReadPanelViewParams(directions, 24))
     for (int i = 0; i < 24; ++i) g.viewDirections[i].SetFromRadiansF64(&directions[i]);
+  else
+    camera_view_directions_default();
   if (g_ContainersServices.UserContainerGet) {
     if (g_ContainersServices.UserContainerGet()) {
       g.userHasVirtualCockpit =
