@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "core/src/controls/controls_iface.h"
 #include "tests/core/src/window/camera/cameraviews_fixture.h"
@@ -28,7 +29,9 @@ class CameraKeysTest : public CameraViewTest {
   // A camera view of a fresh definition shaped by `fill`.
   template <class Fill>
   CCameraView* camera(Fill fill) {
-    CCameraDefinition* d = define("Keys", ++next, fill);
+    ++next;
+    const std::string title = "Keys " + std::to_string(next);
+    CCameraDefinition* d = define(title.c_str(), next, fill);
     CCameraViewSystem* s = loose_system(&window);
     EXPECT_TRUE(s->SelectCameraByGuid(d->guid));
     return s->GetCurrentCameraView();
