@@ -337,6 +337,9 @@ void controls_services_install() {
   g_ControlsServices.HeadTrackerStart = &StartTrackIR;
   g_ControlsServices.HeadTrackerStop = &StopTrackIR;
   g_ControlsServices.HeadTrackerGetData = trackir_get_data_entry;
+  g_ControlsServices.SelectStateSet = [](std::uint32_t state) {
+    keys_state().selectState = static_cast<std::uint8_t>(state);
+  };
   joystick_services_install();
 }
 

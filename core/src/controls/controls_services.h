@@ -67,5 +67,8 @@ struct ControlsServices {
   // The XInput flag of the controller being read (the free cameras' switch);
   // empty without game controllers: the flag is clear.
   std::uint32_t (*JoystickCameraFlag)() = nullptr;
+  // Sets the select state of the built-in key actions (2: the 3-D view,
+  // 37: panel transparency); empty without controls.
+  void (*SelectStateSet)(std::uint32_t state) = nullptr;
 };
 inline ControlsServices g_ControlsServices;

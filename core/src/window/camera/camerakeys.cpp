@@ -44,7 +44,7 @@ bool controller_camera_flag() {
   return g_ControlsServices.JoystickCameraFlag && g_ControlsServices.JoystickCameraFlag() != 0;
 }
 
-std::int32_t signed_value(const CONTROL_EVENT* e) { return static_cast<std::int32_t>(e->data & 0xFFFFFFFFu); }
+std::int32_t signed_value(const CONTROLS_ACTION_RECORD* e) { return static_cast<std::int32_t>(e->data & 0xFFFFFFFFu); }
 
 // The direction actions' snap entries for a chase camera, which looks back
 // at its target.
@@ -200,7 +200,7 @@ void CCameraView::ZoomStep(bool up) {
   if (found) SetZoom(best, 1);
 }
 
-void CCameraView::KeypressProcess(CONTROL_EVENT* event) {
+void CCameraView::KeypressProcess(CONTROLS_ACTION_RECORD* event) {
   if (!event || !definition) return;
   const std::uint64_t value = event->data;
   const int snapAdjust = definition->snapPbhAdjust;

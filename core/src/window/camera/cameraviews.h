@@ -18,7 +18,7 @@
 
 class CCameraView;
 class CCameraViewSystem;
-struct CONTROL_EVENT;
+struct CONTROLS_ACTION_RECORD;
 
 constexpr int CAMERA_TRACK_TRACK = 2;
 constexpr int CAMERA_TRACK_FLAT_CHASE = 5;
@@ -126,7 +126,7 @@ class CCameraView {
   bool transitionRunning() const { return transitionTime != 0.0f; }
   // A forwarded view event: zoom, snap, pan, eyepoint, chase distance and
   // the free cameras' axes.
-  void KeypressProcess(CONTROL_EVENT* event);
+  void KeypressProcess(CONTROLS_ACTION_RECORD* event);
   void SetViewDirection(int index);
   void AdjustViewBias(int direction);
   void SetAdjustablePitchBankHeading(int axis, std::int32_t value);
@@ -321,6 +321,9 @@ class CCameraViewSystem final : public ICameraViewSystem {
   void SetEyePosition(const CLatLonAlt& newEye);
   void ResetChangeTime(CCameraView* view);
   void SetZoomForGuid(const GUID& guid, float zoom);
+  // A view event of the key-press chain: handled here or passed on to the
+  // current camera.
+  void KeypressProcess(CONTROLS_ACTION_RECORD* event);
   // Notes a view event for the hold time of its run of repeats.
   void KeyRunNote();
 

@@ -19,6 +19,7 @@
 #include "core/src/visualfx/visualfx_services.h"
 #include "core/src/window/camera/cameradefsystem.h"
 #include "core/src/window/camera/cameraviews.h"
+#include "core/src/window/camera/viewkeys.h"
 #include "core/src/window/view_services.h"
 #include "core/src/window/viewrender.h"
 #include "core/src/window/views.h"
@@ -792,6 +793,9 @@ void camera_views_install() {
   v.CameraUpdateLinks = &camera_update_links;
   v.UserHasVirtualCockpit = [] { return camera_globals().userHasVirtualCockpit; };
   v.CameraChangeTimeSet = [](double seconds) { camera_globals().changeTime = seconds; };
+  v.ViewsKeyHandler = &views_key_handler;
+  v.CameraEventProcessor = &camera_system_event_processor;
+  g_WindowServices.PanelOpacitySet = [](float alpha) { panel_alpha_set(alpha); };
   g_WindowServices.CameraContextMenuAdd = [](AWIND* view, std::uint32_t menu) {
     if (view && view->pCameraSystem) view->pCameraSystem->ContextMenuInit(menu);
   };

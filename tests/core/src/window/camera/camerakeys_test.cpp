@@ -40,7 +40,7 @@ class CameraKeysTest : public CameraViewTest {
 
   // Sends one event as the system forwards it: the run is noted first.
   static std::uint64_t send(CCameraView* v, std::uint32_t id, std::uint64_t value = 0) {
-    CONTROL_EVENT e{id, 0, 0, value};
+    CONTROLS_ACTION_RECORD e{id, 0, 0, value, nullptr, nullptr, nullptr};
     v->owner->KeyRunNote();
     v->KeypressProcess(&e);
     return e.data;
