@@ -222,6 +222,8 @@ void CCameraView::KeypressProcess(CONTROLS_ACTION_RECORD* event) {
   switch (id) {
     case KEY_ZOOM_1X:
       SetZoom(definition->initialZoom, 0);
+      // Plus and minus zoom the 3-D view again.
+      if (g_ControlsServices.SelectStateSet) g_ControlsServices.SelectStateSet(2);
       return;
     case KEY_ZOOM_IN:
     case KEY_ZOOM_MINUS:

@@ -133,10 +133,7 @@ void CCameraViewSystem::KeypressProcess(CONTROLS_ACTION_RECORD* event) {
       return;
     }
     KeyRunNote();
-    if (CCameraView* view = lists.Current()) {
-      if (id == KEY_ZOOM_1X) select_state_set(2);
-      view->KeypressProcess(event);
-    }
+    if (CCameraView* view = lists.Current()) view->KeypressProcess(event);
     return;
   }
   if (id >= KEY_VIEW_CAMERA_SELECT_1 && id <= KEY_VIEW_CAMERA_SELECT_0) {
