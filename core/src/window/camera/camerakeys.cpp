@@ -14,9 +14,6 @@ namespace {
 
 OZV_DBG_OBJ(0);
 
-constexpr float kPiF = 3.14159265358979f;
-constexpr float kHalfPiF = kPiF / 2.0f;
-constexpr float kTwoPiF = 2.0f * kPiF;
 constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 
 // The ids without a token.
@@ -166,7 +163,7 @@ void CCameraView::SetAdjustablePitchBankHeading(int axis, std::int32_t value) {
   if (IsFreeCamera() && controller_camera_flag()) {
     // Radians per frame from half the deflection in degrees: a slow drift.
     const float step = static_cast<float>(c * camera_frame_time() / 100.0);
-    if (axis == 1) viewDirection.AddPitchLimit(std::clamp(step, -kHalfPiF, kHalfPiF));
+    if (axis == 1) viewDirection.AddPitchLimit(step);
     if (axis == 2) viewDirection.AddBank(step);
     if (axis == 3) viewDirection.AddHeading(step);
     return;

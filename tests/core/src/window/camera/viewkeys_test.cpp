@@ -164,6 +164,22 @@ TEST_F(ViewKeysTest, AForwardedEventInAnExtendedCockpitMovesTheMainViewsCamera) 
   EXPECT_FLOAT_EQ(system(other)->GetCurrentCameraView()->viewDirection.m_fHeading, rear);
 }
 
+TEST_F(ViewKeysTest, PanelAlphaSelectAndZoomOneHandPlusAndMinusOn) {
+  CCameraDefinition* d = define("Zoomy", 78);
+  AWIND* v = active_view();
+  ASSERT_TRUE(system(v)->SelectCameraByGuid(d->guid));
+  static std::uint32_t state = 0;
+  controls->SelectStateSet = [](std::uint32_t s) { state = s; };
+  struct Case {
+    std::uint32_t event, expected;
+  } cases[] = {{KEY_VIEW_PANEL_ALPHA_SELECT, 37}, {KEY_ZOOM_1X, 2}};
+  for (const Case& c : cases) {
+    state = 0;
+    press(c.event);
+    EXPECT_EQ(state, c.expected) << c.event;
+  }
+}
+
 TEST_F(ViewKeysTest, TheRefreshCommandWantsAMainViewWithACamera) {
   static int refreshed = 0;
   refreshed = 0;
