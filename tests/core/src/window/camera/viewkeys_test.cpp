@@ -5,9 +5,11 @@
 #include <functional>
 #include <string>
 
+#include "core/src/api/chain/chain.h"
 #include "core/src/controls/controls_iface.h"
 #include "core/src/window/awind.h"
 #include "core/src/window/view_services.h"
+#include "core/src/window/window_services.h"
 #include "core/src/window/views.h"
 #include "core/src/window/windmgr.h"
 #include "core/src/window/windowmodule.h"
@@ -44,6 +46,7 @@ class ViewKeysTest : public CameraViewTest {
   }
 
   WINDOW_SETTINGS savedSettings;
+  TScopedServices<WindowServices> windowServices{g_WindowServices};
 };
 
 TEST_F(ViewKeysTest, DisplaySwitchesStepAndClampAsTheirKeysSay) {
@@ -178,6 +181,21 @@ TEST_F(ViewKeysTest, PanelAlphaSelectAndZoomOneHandPlusAndMinusOn) {
     press(c.event);
     EXPECT_EQ(state, c.expected) << c.event;
   }
+}
+
+TEST_F(ViewKeysTest, TheInstalledHandlerTakesViewKeysFromTheKeyPressChain) {
+  camera_views_install();
+  ASSERT_NE(g_ViewServices.ViewsKeyHandler, nullptr);
+  ASSERT_NE(g_ViewServices.CameraEventProcessor, nullptr);
+  CCameraDefinition* d = define("Chained", 79, [](CCameraDefinition* d) { d->SetSnapPbhAdjust(CAMERA_PBH_ORDINAL); });
+  AWIND* v = active_view();
+  ASSERT_TRUE(system(v)->SelectCameraByGuid(d->guid));
+  chain_insert(9, g_ViewServices.ViewsKeyHandler);
+  CONTROLS_ACTION_RECORD e{KEY_VIEW_RIGHT, 0, 0, 0, nullptr, nullptr, nullptr};
+  chain_broadcast(9, KEY_VIEW_RIGHT, &e);
+  chain_delete(9, g_ViewServices.ViewsKeyHandler);
+  EXPECT_FLOAT_EQ(system(v)->GetCurrentCameraView()->viewDirection.m_fHeading,
+                  camera_globals().viewDirections[2].m_fHeading);
 }
 
 TEST_F(ViewKeysTest, TheRefreshCommandWantsAMainViewWithACamera) {
