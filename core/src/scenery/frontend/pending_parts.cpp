@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "core/src/api/debugr.h"
+#include "core/src/scenery/frontend/activelist.h"
 #include "core/src/scenery/frontend/callbacks.h"
 #include "core/src/scenery/frontend/filelist.h"
 #include "core/src/scenery/frontend/sceneryconfig.h"
@@ -31,7 +32,8 @@ void fe_reset_modules() {
   // exclusion list: clear
   // string-substitution lists: delete
   directory_file_list_close_all();
-  // active scenery file list and file-handle cache: reset
+  // file-handle cache: reset
+  file_list_reset();
   release_scenery_config();
   GenerateUserProfilePaths();
   fe_texture_directories_ensure();
@@ -42,7 +44,6 @@ void fe_reset_modules() {
 void fe_start_pending_parts() {
   // exclusion debug overlay on chain 11
   // image factory of the texture loader
-  // active scenery file list
   // magnetic variation cache
   // debug dialogs
 }
@@ -50,7 +51,7 @@ void fe_start_pending_parts() {
 void fe_stop_pending_parts() {
   // magnetic variation cache
   // exclusion and time-zone lists
-  // active scenery file list
+  file_list_reset();
   // debug dialogs
   // image factory of the texture loader
   // string-substitution lists
