@@ -59,11 +59,7 @@ class TLRUCache {
       ++m_evictions;
       didEvict = true;
     }
-    ++m_clock;
-    if (m_clock == 0) {
-      OZV_ASSERT_MSG(false, "LRU cache timestamp wrapped back to zero");
-      for (auto& entry : m_map) entry.value.m_timestamp = 0;
-    }
+    Tick();
     // A duplicate key is refused by the map with its report; the value
     // given for it is released rather than lost.
     if (!m_map.Add(key, ItemInfo{m_clock, value})) ReleaseValue(value);
@@ -71,6 +67,11 @@ class TLRUCache {
   }
 
   ItemInfo* Find(const K& key) { return m_map.Find(key); }
+  // Marks a found entry as the most recently used.
+  void Stamp(ItemInfo* item) {
+    Tick();
+    item->m_timestamp = m_clock;
+  }
   bool Remove(const K& key) { return m_map.Remove(key); }
 
   int GetCount() const { return m_map.GetCount(); }
@@ -79,6 +80,16 @@ class TLRUCache {
   TVectorMap<K, ItemInfo>& GetMap() { return m_map; }
 
  private:
+  // Advances the clock; at its wrap every stamp becomes 0, so eviction
+  // falls back to key order until the stamps differ again.
+  void Tick() {
+    ++m_clock;
+    if (m_clock == 0) {
+      OZV_ASSERT_MSG(false, "LRU cache timestamp wrapped back to zero");
+      for (auto& entry : m_map) entry.value.m_timestamp = 0;
+    }
+  }
+
   // Interface pointers give up the reference they hold; other values (smart
   // pointers included) release theirs as their copies are destroyed.
   static void ReleaseValue(const V& value) {

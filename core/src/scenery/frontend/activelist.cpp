@@ -13,6 +13,7 @@
 #include "core/src/api/text/apistr.h"
 #include "core/src/include/lebytes.h"
 #include "core/src/platform/com/stream.h"
+#include "core/src/scenery/frontend/filehandlecache.h"
 #include "core/src/scenery/frontend/fileread.h"
 #include "core/src/scenery/frontend/filelist.h"
 #include "core/src/scenery/frontend/requests.h"
@@ -377,6 +378,7 @@ void fe_get_filename_from_fileid(std::uint32_t id, char* buffer, std::uint32_t s
 
 void file_list_reset() {
   OZV_TRACE(3, "\n\nFE RESET");
+  fe_file_handle_cache().Clear();
   file_list_acquire_write();
   ActiveList& l = list();
   l.slots.clear();

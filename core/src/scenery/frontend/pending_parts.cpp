@@ -32,8 +32,7 @@ void fe_reset_modules() {
   // exclusion list: clear
   // string-substitution lists: delete
   directory_file_list_close_all();
-  // file-handle cache: reset
-  file_list_reset();
+  file_list_reset();  // with the file-handle cache
   release_scenery_config();
   GenerateUserProfilePaths();
   fe_texture_directories_ensure();
