@@ -20,6 +20,7 @@
 #include "core/src/scenery/fe.h"
 #include "core/src/scenery/frontend/callbacks.h"
 #include "core/src/scenery/frontend/fileread.h"
+#include "core/src/scenery/frontend/qmidloader.h"
 #include "core/src/scenery/frontend/filelist.h"
 #include "core/src/scenery/frontend/filelistindex.h"
 #include "core/src/scenery/frontend/processors.h"
@@ -206,6 +207,7 @@ void module_init_FE() {
   process_scenery_config_file();
   fe_texture_directories_ensure();
   g_FeProcessors.fileRead = &cache_file_read;
+  g_FeProcessors.qmid = &qmid_load_process;
   g_FeProcessors.texture = &load_texture_process;
   g_SceneryServices.CallbackProcess = &CallbackProcessEntry;
   g_SceneryServices.FeProcessAllRequests = &ProcessAllEntry;
@@ -228,6 +230,7 @@ void module_deinit_FE() {
   g_SceneryServices.FeResetStartCallbackRemove = nullptr;
   g_SceneryServices.FeResetCompleteCallbackRemove = nullptr;
   g_FeProcessors.fileRead = nullptr;
+  g_FeProcessors.qmid = nullptr;
   g_FeProcessors.texture = nullptr;
   fe_register_pump(false);
   chain_delete(kChainUserEvents, &fe_media_handler);
