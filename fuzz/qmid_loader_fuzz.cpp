@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/src/include/lebytes.h"
+#include "core/src/scenery/frontend/bglfile.h"
 #include "core/src/scenery/frontend/qmidloader.h"
 #include "fuzz/fuzz_files.h"
 #include "fuzz/fuzz_quiet.h"

@@ -7,6 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/src/platform/com/stream.h"
+#include "core/src/scenery/frontend/filehandlecache.h"
+#include "core/src/scenery/frontend/callbacks.h"
 #include "core/src/scenery/frontend/texturedirs.h"
 #include "tests/core/src/scenery/frontend/scenery_data.h"
 #include "tests/support/report_capture.h"
@@ -240,6 +243,22 @@ TEST(ActiveFileList, ReadersNeverSeeAHalfAddedFile) {
   }
   writer.join();
   EXPECT_EQ(file_list_count(), 20u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ActiveFileList, AFrontEndResetEmptiesTheListAndTheHandleCache) {
+  ActiveListScope inst;
+  const std::string f = inst.file("r");
+  inst.config("[Area.001]\nLocal=" + inst.program("A") + "\n");
+  ASSERT_EQ(add_file_to_list(f.c_str(), 1, 0, kNoLevels), 1);
+  fe_file_handle_cache().Open(file_list_slot(0))->Release();
+  EXPECT_EQ(fe_file_handle_cache().Stats().cached, 1u);
+  fe_reset_modules();
+  EXPECT_EQ(file_list_count(), 0u);
+  EXPECT_EQ(fe_file_handle_cache().Stats().cached, 0u);
 }
 
 }  // namespace
