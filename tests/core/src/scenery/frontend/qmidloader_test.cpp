@@ -228,6 +228,8 @@ void Done(FE_REQUEST* r) {
   g_layers.clear();
   for (std::uint32_t i = 0; i < q->results[0].count; ++i)
     g_layers.push_back(static_cast<QMID_DATA_ITEM*>(q->results[0].elements)[i].layer);
+  // The consumer's part: the record and every block of its lists go.
+  fe_request_complete(r);
 }
 
 class QmidLoaderRequest : public ozv_test::FrontEndFixture {
