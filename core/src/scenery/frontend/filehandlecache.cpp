@@ -1,6 +1,9 @@
 #include "core/src/scenery/frontend/filehandlecache.h"
 
+#include <atomic>
+
 #include "core/src/api/debugr.h"
+#include "core/src/api/window/apimenu.h"
 #include "core/src/api/files/apifile.h"
 #include "core/src/api/files/filetypes.h"
 #include "core/src/platform/com/stream.h"
@@ -119,4 +122,24 @@ void FileHandleCache::FillPanel(IParamEdit* editor) {
 FileHandleCache& fe_file_handle_cache() {
   static FileHandleCache cache;
   return cache;
+}
+
+namespace {
+
+void OpenPanel() {
+  ParamEdit* e = ParamEdit_Open(PARAMEDIT_STYLE_SYSMENU | PARAMEDIT_STYLE_OWNED, "FE File Handle Cache");
+  if (!e) return;
+  if (!e->GetHWnd()) {
+    delete e;
+    return;
+  }
+  fe_file_handle_cache().FillPanel(e);
+}
+
+}  // namespace
+
+void fe_file_handle_cache_menu_once() {
+  static std::atomic<bool> done{false};
+  if (done.exchange(true)) return;
+  menu_append_text(IDM_DEBUG1, IDM_CALLBACK_FIRST, "FE File Handle Cache", &OpenPanel);
 }

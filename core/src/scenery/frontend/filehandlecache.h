@@ -59,3 +59,6 @@ class FileHandleCache {
 
 // The front end's cache (made at first use, capacity 150).
 FileHandleCache& fe_file_handle_cache();
+// Once per run: the debug menu item "FE File Handle Cache" that opens the
+// cache's panel.
+void fe_file_handle_cache_menu_once();

@@ -13,6 +13,7 @@
 #include "core/src/api/files/vfs.h"
 #include "core/src/api/text/apistr.h"
 #include "core/src/include/tmemorypool.h"
+#include "core/src/scenery/frontend/filehandlecache.h"
 #include "core/src/platform/sys/sync.h"
 
 using namespace plat::sys;
@@ -147,8 +148,11 @@ void fe_set_texture_path_dir(const char* name) { string_copy_n(s_texturePathDir,
 const char* fe_texture_path_dir() { return s_texturePathDir; }
 
 void fe_texture_directories_ensure() {
-  Lock lock;
-  EnsureLocked();
+  {
+    Lock lock;
+    EnsureLocked();
+  }
+  fe_file_handle_cache_menu_once();
 }
 
 void fe_texture_directories_free() {
