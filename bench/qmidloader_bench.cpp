@@ -28,14 +28,14 @@ std::uint64_t Key(int u, int v) { return TPACKEDQMID<std::uint64_t>::FromQmid(QM
 
 void BM_QmidRequestOverCachedFiles(benchmark::State& state) {
   ozv_test::TempFolder root;
-  ozv_test::QmidFileSpec spec;
+  ozv_test::QmidFileLayout layout;
   for (int i = 0; i < kSubsections; ++i) {
-    spec.subs.push_back({Key(i % 512, i / 512), 1, static_cast<std::uint32_t>(4 * (i % 16)), 4});
+    layout.subs.push_back({Key(i % 512, i / 512), 1, static_cast<std::uint32_t>(4 * (i % 16)), 4});
   }
-  std::sort(spec.subs.begin(), spec.subs.end(),
+  std::sort(layout.subs.begin(), layout.subs.end(),
             [](const ozv_test::QmidSub& a, const ozv_test::QmidSub& b) { return a.key < b.key; });
-  spec.data.assign(64, 7);
-  const std::vector<unsigned char> bytes = ozv_test::qmid_file(spec);
+  layout.data.assign(64, 7);
+  const std::vector<unsigned char> bytes = ozv_test::qmid_file(layout);
   std::vector<FILE_LIST_ENTRY> entries(kFiles);
   for (int i = 0; i < kFiles; ++i) {
     const std::string name = "f" + std::to_string(i) + ".bgl";
@@ -58,7 +58,7 @@ void BM_QmidRequestOverCachedFiles(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     FE_REQUEST_QMID_RECORD r{};
     r.type = FE_REQUEST_QMID_DATA;
-    r.data_type = spec.type;
+    r.data_type = layout.type;
     r.keys = keys.data();
     r.cell_count = kCells;
     QMID_LOADER loader(&r);
@@ -67,7 +67,7 @@ void BM_QmidRequestOverCachedFiles(benchmark::State& state) {
     for (const FILE_LIST_ENTRY& e : entries) {
       IStream* s = cache.Open(e);
       if (!s) continue;
-      loader.process_file({s, e.file_size, BGL_MAGIC_NEWGEN_PLAIN, spec.stamp, 1, 1, e.file_id, 0});
+      loader.process_file({s, e.file_size, BGL_MAGIC_NEWGEN_PLAIN, layout.stamp, 1, 1, e.file_id, 0});
       s->Release();
     }
     benchmark::DoNotOptimize(loader.DataItems().size());

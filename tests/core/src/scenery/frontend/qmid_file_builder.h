@@ -23,7 +23,7 @@ struct QmidRef {
   std::uint32_t size;
 };
 
-struct QmidFileSpec {
+struct QmidFileLayout {
   bool scrambled = false;
   std::uint32_t stamp = 0x00C0FFEE;
   std::uint32_t type = 101;
@@ -35,7 +35,7 @@ struct QmidFileSpec {
   std::vector<unsigned char> data;  // a GUID table's offsets are into `data` too
 };
 
-inline std::vector<unsigned char> qmid_file(const QmidFileSpec& s) {
+inline std::vector<unsigned char> qmid_file(const QmidFileLayout& s) {
   const std::uint32_t recordSize = s.wide ? BGL_SUBSECTION_SIZE_64 : BGL_SUBSECTION_SIZE_32;
   const std::uint32_t tableAt = BGL_NEWGEN_HEADER_SIZE + BGL_SECTION_RECORD_SIZE;
   const std::uint32_t tableBytes = static_cast<std::uint32_t>(s.subs.size() * recordSize + s.refs.size() * 8);

@@ -18,7 +18,7 @@
 
 namespace {
 
-using ozv_test::QmidFileSpec;
+using ozv_test::QmidFileLayout;
 using ozv_test::QmidRef;
 using ozv_test::QmidSub;
 
@@ -83,32 +83,32 @@ TEST(QmidLoader, FilesGiveTheirCellsSharedBlocksAndGuids) {
   const std::uint64_t a = Key(61, 60, 9), b = Key(62, 60, 9), c = Key(63, 60, 9);
   struct Case {
     const char* what;
-    QmidFileSpec spec;
+    QmidFileLayout layout;
     std::vector<std::uint64_t> keys;
     std::vector<unsigned char> guids;
     std::size_t data, indirect, guidItems;
     const char* report;
   };
-  QmidFileSpec direct;
+  QmidFileLayout direct;
   direct.subs = {{a, 1, 0, 2}, {c, 1, 2, 3}};
   direct.data = {1, 2, 3, 4, 5};
-  QmidFileSpec scrambled = direct;
+  QmidFileLayout scrambled = direct;
   scrambled.scrambled = true;
-  QmidFileSpec wide = direct;
+  QmidFileLayout wide = direct;
   wide.wide = true;
-  QmidFileSpec shared;
+  QmidFileLayout shared;
   shared.kind = BGL_INDEX_QMID_2;
   shared.subs = {{a, 1, 0, 0}, {b, 1, 1, 0}};
   shared.refs = {{0, 4}, {0, 4}};
   shared.data = {9, 9, 9, 9};
-  QmidFileSpec guids;
+  QmidFileLayout guids;
   guids.type = FE_QMID_DATA_TYPE_GUID;
   guids.kind = BGL_INDEX_GUID;
   guids.subs = {{0, 3, 0, 0}};
   guids.data = GuidTable({0x11, 0x11, 0x22});
-  QmidFileSpec outside = direct;
+  QmidFileLayout outside = direct;
   outside.subs = {{a, 1, 0, 2}, {c, 1, 4, 900}};
-  QmidFileSpec badRefs = shared;
+  QmidFileLayout badRefs = shared;
   badRefs.subs = {{a, 1, 0, 0}, {b, 2, 1, 0}};
   const Case cases[] = {
       {"every cell absent", direct, {b}, {}, 0, 0, 0, nullptr},
@@ -125,8 +125,8 @@ TEST(QmidLoader, FilesGiveTheirCellsSharedBlocksAndGuids) {
     if (t.report)
       expect = std::make_unique<ozv_test::ExpectReports>(
           std::vector<ozv_test::ExpectedReport>{{DEBUGR_LEVEL_ERROR, t.report}});
-    MemoryFile f(qmid_file(t.spec));
-    Request r(t.spec.type, t.keys);
+    MemoryFile f(qmid_file(t.layout));
+    Request r(t.layout.type, t.keys);
     std::vector<GUID> g;
     for (unsigned char fill : t.guids) g.push_back(MakeGuid(fill));
     r.guids = g.data();
@@ -151,7 +151,7 @@ TEST(QmidLoader, ScrambledAndPlainFilesGiveTheSameBytes) {
   const std::uint64_t a = Key(61, 60, 9);
   std::vector<std::vector<unsigned char>> got;
   for (bool scrambled : {false, true}) {
-    QmidFileSpec s;
+    QmidFileLayout s;
     s.scrambled = scrambled;
     s.subs = {{a, 1, 1, 3}};
     s.data = {0, 7, 8, 9};
@@ -184,7 +184,7 @@ TEST(QmidLoader, TheItemCallbackSatisfiesKeysOrEndsTheWalk) {
     std::uint32_t wantedAfter;
   };
   const Case cases[] = {{0, 4, 2}, {1, 2, 0}, {2, 1, 0}};
-  QmidFileSpec s;
+  QmidFileLayout s;
   s.subs = {{a, 1, 0, 1}, {b, 1, 1, 1}};
   s.data = {1, 2};
   for (const Case& c : cases) {
@@ -204,7 +204,7 @@ TEST(QmidLoader, TheItemCallbackSatisfiesKeysOrEndsTheWalk) {
 }
 
 TEST(QmidLoader, IndexSearchFindsTheFirstKeyNotBelow) {
-  QmidFileSpec s;
+  QmidFileLayout s;
   s.subs = {{10, 0, 0, 0}, {20, 0, 0, 0}, {20, 0, 0, 0}, {30, 0, 0, 0}};
   MemoryFile f(qmid_file(s));
   const std::vector<unsigned char> bytes = f.Bytes();
@@ -238,7 +238,7 @@ class QmidLoaderRequest : public ozv_test::FrontEndFixture {
     FrontEndFixture::SetUp();
     g_FeProcessors.qmid = &qmid_load_process;
     fe_texture_directories_ensure();
-    QmidFileSpec s;
+    QmidFileLayout s;
     s.cell = TPACKEDQMID<std::uint32_t>::FromQmid(QMID(61, 60, 9));
     s.subs = {{Key(61, 60, 9), 1, 0, 2}};
     s.data = {1, 2};
