@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "core/src/api/apimem.h"
 #include "core/src/api/files/apifile.h"
 #include "core/src/api/files/filetypes.h"
 #include "core/src/include/lebytes.h"
 #include "core/src/platform/sys/volume.h"
 #include "core/src/scenery/frontend/fileread.h"
+#include "core/src/platform/win/message.h"
 #include "core/src/platform/win/msgbox.h"
+#include "core/src/scenery/frontend/startup.h"
 #include "core/src/shell/shell_services.h"
 #include "tests/core/src/api/file_fixture.h"
 #include "tests/core/src/scenery/frontend/scenery_data.h"
@@ -206,6 +209,17 @@ TEST(FileList, FilesOfARemoteFolderAreCopiedOnFirstOpen) {
   ozv_test::ExpectReports expected({{DEBUGR_LEVEL_ERROR, "Filelist.dat error, file in list, but not on remote"}});
   EXPECT_EQ(cache_file_load((local + "\\beta").c_str(), TYPE_BGL), CACHE_COPY_FAILED);
   EXPECT_EQ(cache_file_load((local + "\\gamma").c_str(), TYPE_BGL), CACHE_OPEN_FAILED);
+  // The missing remote file's alert goes to the main window (this thread's
+  // queue here), which takes its record over.
+  std::vector<std::string> alerts;
+  MSG msg{};
+  while (plat::win::PeekMessageA(&msg, nullptr, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
+    if (msg.wParam != FE_COMMAND_ALERT) continue;
+    alerts.push_back(reinterpret_cast<FE_ALERT_RECORD*>(msg.lParam)->text);
+    void* block = reinterpret_cast<void*>(msg.lParam);
+    memory_free(&block);
+  }
+  EXPECT_EQ(alerts.size(), 1u);
 }
 
 TEST(FileList, CleanOnExitEmptiesTheCacheFolder) {
