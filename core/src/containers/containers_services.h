@@ -10,6 +10,7 @@
 
 class CAircraftContainer;
 class IG2D;
+class ISystem;
 class IZivAzotainer;
 struct LATLONALT;
 
@@ -81,5 +82,21 @@ struct ContainersServices {
   bool (*UserContainerHasVirtualCockpit)() = nullptr;
   void (*UserContainerPrepare)(IG2D* device) = nullptr;
   void (*UserContainerDraw)(IG2D* device) = nullptr;
+  // What the systems and the crash state of an object ask of its container
+  // for multiplayer. Empty: the container is in net mode 0, so nothing is
+  // sent and the crash-flag hook agrees.
+  // CAircraftContainer::OnSystemChangeFailureState (container, system): in
+  // net mode 2 or 3 sends the system's state record and clears its changed
+  // flag; other modes send nothing (the flag stays).
+  void (*OnSystemChangeFailureState)(IZivAzotainer* container, ISystem* system) = nullptr;
+  // CAircraftContainer::SyncMultiplayerFailures (container): the user's
+  // whole failure block to the session in net mode 2 or 3.
+  void (*SyncMultiplayerFailures)(IZivAzotainer* container) = nullptr;
+  // The crash-flag hook (container, cause): whether the crash flag may
+  // change; net mode 2 sends the cause first.
+  bool (*CrashFlagHook)(IZivAzotainer* container, int cause) = nullptr;
+  // The world-object state bit of the container (2: a crashed object is
+  // stopped, not removed). Empty: no bit is set.
+  bool (*ContainerStateBitGet)(IZivAzotainer* container, int bit) = nullptr;
 };
 inline ContainersServices g_ContainersServices;

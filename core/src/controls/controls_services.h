@@ -70,5 +70,8 @@ struct ControlsServices {
   // Sets the select state of the built-in key actions (2: the 3-D view,
   // 37: panel transparency); empty without controls.
   void (*SelectStateSet)(std::uint32_t state) = nullptr;
+  // force_feedback_play (effect kind, 1 start / 0 stop); kind 8 is the
+  // crash. Empty: no force feedback.
+  void (*ForceFeedbackPlay)(int kind, int start) = nullptr;
 };
 inline ControlsServices g_ControlsServices;

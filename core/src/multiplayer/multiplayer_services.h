@@ -25,5 +25,7 @@ struct MultiplayerServices {
   MultiplayerCore* (*MultiplayerCoreCreate)() = nullptr;
   void (*MultiplayerCoreDestroy)(MultiplayerCore* core) = nullptr;
   std::uint32_t (*MultiSessionDescFlagsGet)() = nullptr;
+  // Multi::InSession as the simulation asks it. Empty: no session runs.
+  bool (*InSession)() = nullptr;
 };
 inline MultiplayerServices g_MultiplayerServices;

@@ -15,6 +15,18 @@ struct TIME_INFO_FIELDS;
 struct TIME_OF_DAY_DATE;
 struct SIM_ZULU_TIME;
 
+// The launch description of a library effect attached to a simulated
+// object (id code 0) at a body offset (metres; flags 512 place it there).
+struct EFFECT_LAUNCH_DESC {
+  std::uint32_t objectId;
+  std::uint32_t idCode;
+  const void* position;  // null: the owner's own position and attitude
+  const double* offset;  // three doubles, metres
+  std::uint32_t flags;
+  float start;
+};
+constexpr std::uint32_t EFFECT_ATTACH_AT_OFFSET = 512;
+
 struct VisualFxServices {
   // The time module's handlers that the application shell's start-up puts on
   // the chains (the clock start is in timeofday_iface.h). Filled when the sky and time subsystem is
@@ -45,6 +57,12 @@ struct VisualFxServices {
   // AnimationSystem::RemoveAnimationByOwner: removes the effect element whose
   // owner key is given; 0 on success. Absent: nothing to remove.
   int (*RemoveAnimationByOwner)(void* owner) = nullptr;
+  // AnimationSystem::CLoadLibraryEffect (name, description, active effect
+  // out, flag): the effect's launch number, or -1 when it cannot be loaded.
+  // Absent: no effect is shown (callers try again on their next step).
+  int (*LoadLibraryEffect)(const char* name, const EFFECT_LAUNCH_DESC* desc, void** effect, int flag) = nullptr;
+  // RemoveAnimation (active effect): stops and deletes one running effect.
+  int (*RemoveAnimation)(void* effect) = nullptr;
   // False while the simulation has no time.
   bool (*SimZuluTimeGet)(SIM_ZULU_TIME* out) = nullptr;
   // The effects animation system's end of a water-reflection pass.

@@ -72,6 +72,10 @@ struct ViewServices {
 
   // ---- cut scenes and panels in views (empty: no cut scene runs) -------------
   bool (*CutSceneActive)() = nullptr;
+  // window_cut_scene_start (flag, camera definition): starts a cut-scene
+  // unless they are disabled or one runs, always broadcasts message 32 and
+  // answers the main view. Empty: no cut-scene starts.
+  AWIND* (*CutSceneStart)(int flag, const GUID* camera) = nullptr;
   bool (*CutSceneBlackFill)() = nullptr;
   void (*CutSceneEnd)() = nullptr;
   void (*CutSceneFree)() = nullptr;

@@ -22,6 +22,7 @@
 #include "core/src/sim1/common/simmodule.h"
 #include "core/src/sim1/common/simscheduleinfo.h"
 #include "core/src/sim1/common/slewsystem.h"
+#include "core/src/sim1/common/systemmanager.h"
 #include "core/src/simscheduler/simscheduler.h"
 #include "core/src/sound/soundtrigger_iface.h"
 
@@ -166,6 +167,8 @@ ModuleSim::~ModuleSim() {
   m_pSlewSystem = nullptr;
   delete m_pBodyWorldTransform;
   m_pBodyWorldTransform = nullptr;
+  delete m_pSystemManager;
+  m_pSystemManager = nullptr;
   delete m_pCrashSystem;
   m_pCrashSystem = nullptr;
   delete m_pSavedSlewState;
@@ -201,6 +204,7 @@ int ModuleSim::Load(const char* title) {
     SetUserInputSim(this);
     InitDebugMenus();
   }
+  if (!m_pSystemManager) m_pSystemManager = new SystemManager(this);
   m_pSimScheduleInfo->SetSim(this);
   if (m_pSimScheduleInfo->AddToSimGroup("DefaultSimObjectGroup", DEFAULT_MIN_SIM_RATE, DEFAULT_MAX_SIM_RATE) != 0)
     OZV_REPORT(DEBUGR_LEVEL_ASSERT,
@@ -216,6 +220,7 @@ int ModuleSim::Init() {
   m_vWorldVelocity = {};
   m_dGroundVelocity = 0.0;
   m_World.Init(this);
+  if (m_pSystemManager) m_pSystemManager->Init();
   return 0;
 }
 
@@ -286,11 +291,6 @@ HRESULT ModuleSim::QueryInterfaceByGuid(REFIID, void** object) {
 }
 
 const SimRateLimits* ModuleSim::GetSimRateLimits() { return &kBaseRateLimits; }
-
-void ModuleSim::GetCollisionPoints(int* count, void** points) {
-  if (count) *count = 0;
-  if (points) *points = nullptr;
-}
 
 void ModuleSim::GetReferenceDatum(float* pvecRefDatum) {
   if (!pvecRefDatum) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/src/include/tsmartptr.h"
+#include "core/src/sim1/common/crashsystem.h"
 #include "core/src/sim1/common/isim.h"
 #include "core/src/sim1/common/simutil.h"
 #include "core/src/sim1/common/simworld.h"
@@ -63,17 +64,6 @@ struct GenericRealismSettings {
 struct EyepointData {
   float offset[3];
   float angle[3];
-};
-
-class CrashSystem {
- public:
-  explicit CrashSystem(ModuleSim* owner) : m_pOwner(owner) {}
-  ModuleSim* m_pOwner;
-  // The crash sequence joins with the crash system; until then the flag is
-  // only kept.
-  void SetCrashFlag(int flag, int) { m_nCrashFlag = flag; }
-  int m_nCrashFlag = 0;
-  int m_nCrashSequence = 0;
 };
 
 struct SimFreeze {
@@ -156,11 +146,12 @@ class ModuleSim : public ISim {
   virtual CZivAzostants* LoadConstantsFromDisk(const char* title);
   virtual int UnLoadConstantsCached();
   virtual const SimRateLimits* GetSimRateLimits();
-  virtual int ObjectCrashCheck() { return 0; }
-  virtual void ResetCrash() {}
-  virtual void ResetToGround() {}
+  // The crash checks and resets (crashsystem.cpp).
+  virtual int ObjectCrashCheck();
+  virtual void ResetCrash();
+  virtual void ResetToGround();
   virtual void GetCollisionPoints(int* count, void** points);
-  virtual int CrashObjectToObjectCheck() { return 0; }
+  virtual int CrashObjectToObjectCheck();
   virtual HRESULT QueryInterfaceByGuid(REFIID riid, void** object);
   virtual int CanSimulate();
   virtual int PlaceOnGround(int withAttitude);

@@ -24,6 +24,7 @@
 #include "core/src/sim1/common/simscheduleinfo.h"
 #include "core/src/sim1/common/simvars.h"
 #include "core/src/sim1/common/simworld.h"
+#include "core/src/sim1/common/systemmanager.h"
 #include "core/src/window/view_services.h"
 
 double g_dEngineControlsRate = 1.0;
@@ -193,6 +194,7 @@ void module_init_SIM1() {
       g_SceneryServices.FeResetCompleteCallbackAdd(kRadioResetPriority, g_RadioServices.FrontendReset, nullptr))
     m.radioReset = g_RadioServices.FrontendReset;
   if (g_ViewServices.CutScenesDisabled && g_ViewServices.CutScenesDisabled()) g_bCrashCommandsSuppressed = 1;
+  system_manager_services_install();
 }
 
 void module_deinit_SIM1() {
@@ -205,6 +207,7 @@ void module_deinit_SIM1() {
   m.radioReset = nullptr;
   chain_delete(kChainKeyPress, &user_keypress_processor);
   chain_delete(CHAIN_MESSAGE, &sim_message_chain);
+  system_manager_services_remove();
   sim_fixed_data_cache_destroy();
   sim_state_snapshot_release();
   if (g_RadioServices.NodeListFree) g_RadioServices.NodeListFree();

@@ -245,6 +245,9 @@ TEST_F(ModuleSimTest, LoadJoinsTheDefaultGroupAndTheUserTakesTheInput) {
   auto user = make("", 1, &container);
   ASSERT_EQ(user->Load("Title"), 0);
   ASSERT_EQ(user->Init(), 0);
+  // The failure group comes with the program's start-up, not made here.
+  expect_reports({"s_pGroup != NULL", "Couldn't add SystemManager to Sim Group"});
+  EXPECT_NE(user->GetSystemManager(), nullptr);
   EXPECT_NE(user->GetBodyWorldTransform(), nullptr);
   EXPECT_EQ(ModuleSim::GetUserInputSim(), user.get());
   TSmartPtr<ISimScheduleGroup> group = user->GetSimScheduleInfo()->GetSimulateGroup();

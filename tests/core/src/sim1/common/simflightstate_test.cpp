@@ -356,6 +356,7 @@ TEST_F(FailureSectionsTest, FailedAndArmedSystemsAreSavedInListOrderAndRestored)
   FlightSim saved(1);
   saved.m_pSystemManager = before.handle();
   saved.SaveModuleSimState(nullptr, 0);
+  saved.m_pSystemManager = nullptr;  // the object owns a real manager, not this one
   purge_reader(g_flight.c_str());
   const std::string text = read_flight();
   std::vector<std::size_t> at;
@@ -376,6 +377,7 @@ TEST_F(FailureSectionsTest, FailedAndArmedSystemsAreSavedInListOrderAndRestored)
   FlightSim loaded(1);
   loaded.m_pSystemManager = after.handle();
   loaded.LoadModuleSimState(nullptr, 0);
+  loaded.m_pSystemManager = nullptr;
   EXPECT_EQ(after.systems[2].state.health, 0.5f);
   EXPECT_EQ(after.systems[5].state.armed, 1);
   EXPECT_EQ(after.systems[5].state.armedToTime, 31);  // an empty window holds its start
@@ -408,6 +410,7 @@ TEST_F(FailureSectionsTest, EntriesOfMissingSystemsAreSkipped) {
     FlightSim loaded(1);
     loaded.m_pSystemManager = manager.handle();
     loaded.LoadModuleSimState(nullptr, 0);
+    loaded.m_pSystemManager = nullptr;
     // The next section still comes; a window turned round holds its start.
     EXPECT_EQ(manager.systems[0].state.health, 0.75f) << c.name;
     EXPECT_EQ(manager.systems[0].failureTime, 50) << c.name;

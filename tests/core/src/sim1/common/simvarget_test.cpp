@@ -252,7 +252,8 @@ TEST_F(SimVarGetTest, NumberWritesConvertIntoTheNativeUnitAndApply) {
       {"above ground 100 ft", SIMVAR_PLANE_ALT_ABOVE_GROUND, kFeet, 100, 0, ALTITUDE, 150, {}},
       {"altitude in metres", SIMVAR_PLANE_ALTITUDE, kMeters, 30.48, 0, ALTITUDE, 100, {}},
       {"world z", SIMVAR_VELOCITY_WORLD_Z, kFeetPerSecond, 4, 0, GROUND_SPEED, 5, {}},
-      {"crash flag in feet", SIMVAR_CRASH_FLAG, kFeet, 5, 0, CRASH, 5, {"eUnitsIn == UNITS_ENUM"}},
+      // Crash detection is off for this object: the request counts for nothing.
+      {"crash flag in feet", SIMVAR_CRASH_FLAG, kFeet, 6, 0, CRASH, 0, {"eUnitsIn == UNITS_ENUM"}},
       {"crash flag 25", SIMVAR_CRASH_FLAG, kEnum, 25, 0, CRASH, 0, {"invalid crash flag"}},
       {"altitude freeze", SIMVAR_IS_ALTITUDE_FREEZE_ON, kEnum, 1, 0, ALT_FREEZE, 1, {}},
       {"latitude NaN", SIMVAR_PLANE_LATITUDE, kRadians, nan, E_INVALIDARG, LATITUDE, 10 * kDeg, {"non-finite"}},
@@ -289,7 +290,8 @@ TEST_F(SimVarGetTest, NumberWritesConvertIntoTheNativeUnitAndApply) {
 }
 
 TEST_F(SimVarGetTest, ArtificialSurfaceRemovalWithoutARealSurfaceIsReported) {
-  auto sim = make(1);
+  TestContainer container;  // the user's collision point is checked on the way
+  auto sim = std::make_unique<CountingSim>(&container, 1);
   EXPECT_EQ(sim->VarSet(SIMVAR_ARTIFICIAL_GROUND_ELEVATION, kFeet, kNoArtificialElevation, 0), 0);
   expect_reports({"Only AI should utilize this"});
   sim->m_World.m_Surface.SetArtificialSurface(1, 20);

@@ -51,8 +51,10 @@ class SimWorldTest : public Sim1Test {
     g_ground = nullptr;
     Sim1Test::TearDown();
   }
+  TestContainer m_container;
+  // Every object has a container: its one collision point is checked.
   std::unique_ptr<ModuleSim> make(int isUser, double altitudeFeet, double verticalSpeed) {
-    auto sim = std::make_unique<ModuleSim>(nullptr, "Airplane", isUser);
+    auto sim = std::make_unique<ModuleSim>(&m_container, "Airplane", isUser);
     sim->SetAltitudeFeet(altitudeFeet);
     sim->m_vWorldVelocity.y = verticalSpeed;
     sim->m_fSimulatedTime = 1.0f;

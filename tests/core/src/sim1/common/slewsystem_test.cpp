@@ -26,8 +26,9 @@ constexpr double kFeetPerMetre = 3.280839895013123;
 
 class SlewTest : public Sim1Test {
  protected:
+  // In a container: the user's collision point is checked as it moves.
   std::unique_ptr<ModuleSim> make(int isUser = 0) {
-    auto sim = std::make_unique<ModuleSim>(nullptr, "", isUser);
+    auto sim = std::make_unique<ModuleSim>(&m_container, "", isUser);
     sim->m_pBodyWorldTransform = new SmallPitchBankBodyWorldTransform(0.0f, 1.0f);
     return sim;
   }
@@ -35,6 +36,7 @@ class SlewTest : public Sim1Test {
   static void send(ModuleSim& sim, DWORD event, DWORD data = 0, int times = 1) {
     for (int i = 0; i < times; ++i) sim.EventProcess(static_cast<int>(event), data, 0);
   }
+  TestContainer m_container;
   ozv_test::ScopedSettingsFile m_settings{"[Slew]\r\n"};
   TScopedServices<FlightServices> m_flight{g_FlightServices, {}};
   TScopedServices<WindowServices> m_windows{g_WindowServices, {}};
