@@ -47,9 +47,11 @@ MENU_ITEM_DEF s_menu5Reduced[] = {Item(0x1501, 101), kSep, Item(0x150F, 144), It
                                   Item(0x1504, 107), kSep, Item(0x1505, 108), Item(0x1507, 109),
                                   Item(0x1508, 110), kSep, Item(0x1509, 111), Item(0x150A, 112, s_axisSub),
                                   Item(0x150B, 113, s_mapSub), kSep, kEnd};
-MENU_ITEM_DEF s_full[] = {Item(0x1001, 62, s_file), Item(0x1002, 63, s_flight), Item(0x1003, 64, s_world),
-                          Item(0x1004, 65, s_menu4), Item(0x1005, 66, s_menu5), kEnd};
-MENU_ITEM_DEF s_reduced[] = {Item(0x1004, 65, s_menu4Reduced), Item(0x1005, 66, s_menu5Reduced), kEnd};
+MENU_ITEM_DEF s_full[] = {Item(0x1001, IDS_MENU_FILE, s_file),       Item(0x1002, IDS_MENU_AIRCRAFT, s_flight),
+                          Item(0x1003, IDS_MENU_WORLD, s_world),     Item(0x1004, IDS_MENU_OPTIONS, s_menu4),
+                          Item(0x1005, IDS_MENU_VIEWS, s_menu5),     kEnd};
+MENU_ITEM_DEF s_reduced[] = {Item(0x1004, IDS_MENU_OPTIONS, s_menu4Reduced), Item(0x1005, IDS_MENU_VIEWS, s_menu5Reduced),
+                             kEnd};
 
 MENU_ITEM_DEF menuMain[2] = {{0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr}, kEnd};
 

@@ -20,7 +20,13 @@ constexpr std::uint32_t IDM_CALLBACK_COUNT = 255;
 constexpr std::uint32_t IDM_DYNAMIC_FIRST = 0x7801;
 constexpr std::uint32_t IDM_DYNAMIC_END = 0x7EFF;  // 32511, never handed out
 
-constexpr std::uint32_t IDS_MENU_ADDON = 69;
+// The main menu's titles in the language table.
+constexpr std::uint32_t IDS_MENU_FILE = 3690;
+constexpr std::uint32_t IDS_MENU_AIRCRAFT = 3691;
+constexpr std::uint32_t IDS_MENU_WORLD = 3692;
+constexpr std::uint32_t IDS_MENU_OPTIONS = 3693;
+constexpr std::uint32_t IDS_MENU_VIEWS = 3694;
+constexpr std::uint32_t IDS_MENU_ADDON = 3695;
 
 constexpr DWORD MENU_FLAG_CHECKED = 0x1;
 constexpr DWORD MENU_FLAG_GRAYED = 0x2;

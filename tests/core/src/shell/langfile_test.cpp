@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/src/api/text/languagestrings.h"
+#include "core/src/api/window/apimenu.h"
 #include "core/src/shell/application.h"
 #include "core/src/shell/safeformat.h"
 
@@ -55,6 +56,24 @@ TEST_F(ShippedLanguageFile, DisplayResolutionPromptTakesTheTwoSizes) {
   ASSERT_NE(text, nullptr);
   EXPECT_STRNE(text, "");
   EXPECT_TRUE(format_is_safe(text, "dix", 2)) << text;
+}
+
+TEST_F(ShippedLanguageFile, CrashTextsAndMenuTitlesKeepTheirIds) {
+  // A crash's message is text 49 + its cause (2, 4, ... 20).
+  for (int cause = 2; cause <= 20; cause += 2) {
+    const char* text = m_table.Text(static_cast<std::uint32_t>(49 + cause));
+    ASSERT_NE(text, nullptr) << cause;
+    EXPECT_STRNE(text, "") << cause;
+  }
+  const struct {
+    std::uint32_t id;
+    const char* text;
+  } titles[] = {{IDS_MENU_FILE, "File"},       {IDS_MENU_AIRCRAFT, "Aircraft"}, {IDS_MENU_WORLD, "World"},
+                {IDS_MENU_OPTIONS, "Options"}, {IDS_MENU_VIEWS, "Views"},       {IDS_MENU_ADDON, "Add-ons"}};
+  for (const auto& t : titles) {
+    ASSERT_NE(m_table.Text(t.id), nullptr) << t.id;
+    EXPECT_STREQ(m_table.Text(t.id), t.text);
+  }
 }
 
 }  // namespace

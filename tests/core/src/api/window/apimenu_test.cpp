@@ -386,7 +386,7 @@ TEST_F(MenuTest, ItemsAppendedTogetherToALiveMenuEachAppearOnce) {
 }
 
 TEST_F(MenuTest, ItemTextsComeFromTheStringIdOrThePointerAndFitTheLiveItem) {
-  static const RESOURCE_STRING strings[] = {{62, "&File"}};
+  static const RESOURCE_STRING strings[] = {{IDS_MENU_FILE, "&File"}};
   static const RESOURCE_STRING_MODULE module = {strings, 1};
   resource_string_table_add(&module);
   const std::string longText(300, 'x');
@@ -395,7 +395,7 @@ TEST_F(MenuTest, ItemTextsComeFromTheStringIdOrThePointerAndFitTheLiveItem) {
     std::u16string expected;
   };
   const Case cases[] = {
-      {{0, 0x1001, 62, 0, nullptr, "ignored", nullptr, nullptr}, u"&File"},
+      {{0, 0x1001, IDS_MENU_FILE, 0, nullptr, "ignored", nullptr, nullptr}, u"&File"},
       {{0, 0x2001, 0, 0, nullptr, "Caf\xc3\xa9 \xf0\x9f\x98\x80", nullptr, nullptr}, u"Caf\u00e9 \U0001F600"},
       {{0, IDM_SEPARATOR, 0, 0, nullptr, "sep", nullptr, nullptr}, u""},
       {{0, 0x2002, 0, 0, nullptr, nullptr, nullptr, nullptr}, u""},

@@ -133,7 +133,9 @@ TEST_F(SystemFailuresTest, RandomFailureEdgeCases) {
     m.SetRandomFailureCount(c.count, 2);
     m.ArmRandomFailures(2);
     EXPECT_EQ(m.GetNumberOfArmedSystems(2), c.armedAfter) << c.name;
-    if (byHand && c.count <= 0) EXPECT_EQ(byHand->GetFailureTime(), 77) << c.name;
+    if (byHand && c.count <= 0) {
+      EXPECT_EQ(byHand->GetFailureTime(), 77) << c.name;
+    }
     for (int i = 0; i < c.failed; ++i) EXPECT_TRUE(m.GetSystem(i)->IsFailed()) << c.name;
     expect_reports(c.reports);
   }
