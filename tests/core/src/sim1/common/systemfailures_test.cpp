@@ -12,6 +12,9 @@
 #include "core/src/api/config/config.h"
 #include "core/src/api/files/filetypes.h"
 #include "core/src/api/util.h"
+#include "core/src/api/chain/chain.h"
+#include "core/src/containers/containers_services.h"
+#include "core/src/simscheduler/simscheduler.h"
 #include "core/src/flight/flight_services.h"
 #include "core/src/include/tservicetable.h"
 #include "core/src/sim1/common/simflightstate.h"
@@ -270,6 +273,37 @@ TEST_F(FailureFlightTest, OldUnnumberedSectionsAreTheUsersOnlyAndUnknownIntactRe
     EXPECT_EQ(manager(*sim).GetSystem(0)->GetHealth(), c.health) << c.name;
     expect_reports({});
   }
+}
+
+TEST_F(FailureFlightTest, TheModuleJoinsTheUsersManagerAndSavesItsFailures) {
+  TScopedServices<ContainersServices> containers(g_ContainersServices, {});
+  sim_fixed_data_cache_destroy();
+  module_init_SIM1();
+  chain_broadcast(CHAIN_MESSAGE, 54, nullptr);
+  m_container.cfgPath = write_cfg("aircraft.cfg", "[contact_points]\nstatic_cg_height=4\n");
+  auto user = std::make_unique<ModuleSim>(&m_container, "Airplane", 1);
+  m_container.sim = user.get();
+  ASSERT_EQ(user->Load("Title"), 0);
+  ASSERT_EQ(user->Init(), 0);
+  SystemManager* m = user->GetSystemManager();
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->IsInScheduleGroup());
+  g_SimScheduler.Simulate(1.5);
+  EXPECT_GT(m->GetFailureClock(), 0.0f);
+  m->RegisterSystem(guid(5), 1, "Vacuum pump", 0)->SetHealth(0.5f, nullptr);
+  static IZivAzotainer* container;
+  container = &m_container;
+  g_ContainersServices.UserContainerIdGet = [] { return 7u; };
+  g_ContainersServices.ContainerByIdGet = [](std::uint32_t) { return container; };
+  write("");
+  chain_broadcast(CHAIN_MESSAGE, 38, nullptr);
+  EXPECT_NE(read().find("[SystemFailure0.0]\r\nID=05000000330044000908070605040302\r\n"), std::string::npos) << read();
+  user.reset();
+  chain_broadcast(CHAIN_MESSAGE, 321, nullptr);
+  module_deinit_SIM1();
+  EXPECT_EQ(g_SystemManagerServices.SystemCount, nullptr);
+  sim_fixed_data_cache_create();
+  expect_reports({});
 }
 
 }  // namespace
