@@ -28,4 +28,5 @@ void module_deinit_MULTIPLAYER() { chain_delete(CHAIN_MESSAGE, MultiMessageHandl
 void multiplayer_services_install() {
   g_MultiplayerServices.ModuleInitMultiplayer = &module_init_MULTIPLAYER;
   g_MultiplayerServices.ModuleDeinitMultiplayer = &module_deinit_MULTIPLAYER;
+  g_MultiplayerServices.InSession = [] { return InSession(); };
 }
