@@ -78,12 +78,8 @@ SystemManager::~SystemManager() {
   m_Systems.clear();
   for (std::size_t i = 0; i < m_CopiedSystems.size(); ++i) report("m_CopiedSystems function - needed?");
   m_CopiedSystems.clear();
-  if (m_bInScheduleGroup) {
-    // The groups go at shut-down with every item in them.
-    TSmartPtr<ISimScheduleGroup> group = GetSystemFailureSimGroup();
-    if (group && !group->RemoveItem(&m_SystemManagerCallback))
-      report("GetSystemFailureSimGroup()->RemoveItem(&m_SystemManagerCallback)");
-  }
+  if (m_bInScheduleGroup && m_spGroup && !m_spGroup->RemoveItem(&m_SystemManagerCallback))
+    report("GetSystemFailureSimGroup()->RemoveItem(&m_SystemManagerCallback)");
 }
 
 void SystemManager::Init() {
@@ -95,7 +91,10 @@ void SystemManager::Init() {
   m_SystemManagerCallback.Set(this, &SystemManager::Simulate);
   TSmartPtr<ISimScheduleGroup> group = GetSystemFailureSimGroup();
   m_bInScheduleGroup = group && group->AddItem(&m_SystemManagerCallback, false);
-  if (!m_bInScheduleGroup) report("Couldn't add SystemManager to Sim Group");
+  if (m_bInScheduleGroup)
+    m_spGroup = group;
+  else
+    report("Couldn't add SystemManager to Sim Group");
 }
 
 // --- registration --------------------------------------------------------------------------------

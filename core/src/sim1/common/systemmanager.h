@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/src/include/lebytes.h"
+#include "core/src/include/tsmartptr.h"
 #include "core/src/platform/com/comtypes.h"
 #include "core/src/platform/sys/wintypes.h"
 #include "core/src/sim1/common/system.h"
@@ -145,6 +146,9 @@ class SystemManager final : public ISystemManager {
   bool m_bInScheduleGroup = false;
   bool m_bCopyCleanUp = false;
   std::vector<ISystemEventSink*> m_EventSinks;
+  // The group joined, kept so that leaving it never depends on the
+  // program-wide table (emptied at shut-down, before objects go).
+  TSmartPtr<ISimScheduleGroup> m_spGroup;
 
  private:
   // False, with a report, for a category outside the settings.

@@ -174,8 +174,10 @@ TEST_F(SystemManagerTest, TheClockRunsOnlyForTheUsersManagerInTheFailureGroup) {
     expect_reports({"System Manager is NYI for non-player objects"});
     manager(*user).ResetAllSystems();
     EXPECT_EQ(manager(*user).GetFailureClock(), 0.0f);
+    // Shut-down empties the group table before the objects go; the user's
+    // manager still leaves its group quietly.
+    ReleaseSim1Groups();
   }
-  ReleaseSim1Groups();
   expect_reports({});
 }
 
