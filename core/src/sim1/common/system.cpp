@@ -263,8 +263,9 @@ void System::Update(double dt, float clock) {
     SetHealth(0.0f, nullptr);
     m_nFailureTime = 0;
   }
-  for (auto& b : m_Behaviors)
-    if (b) SetHealth(GetHealth() - b->Update(static_cast<float>(dt)), nullptr);
+  // By position: a listener told of an active behaviour may register another.
+  for (std::size_t i = 0; i < m_Behaviors.size(); ++i)
+    if (CBehavior* b = m_Behaviors[i].get()) SetHealth(GetHealth() - b->Update(static_cast<float>(dt)), nullptr);
   for (auto& e : m_Effects) {
     if (!e) {
       report("Shouldn't have a null vector member");

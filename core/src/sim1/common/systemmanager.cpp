@@ -205,14 +205,16 @@ void SystemManager::Simulate(double dt) {
     return;
   }
   const auto send = g_ContainersServices.OnSystemChangeFailureState;
-  for (auto& s : m_Systems) {
+  // By position: a listener told of a change may register another system.
+  for (std::size_t i = 0; i < m_Systems.size(); ++i) {
+    System* s = m_Systems[i].get();
     if (!s) {
       report("Shouldn't have a null vector member");
       continue;
     }
     s->Update(dt, m_fFailureClock);
     // Without a container service the change waits (net mode 0 sends nothing).
-    if (s->IsDirty() && send && m_pSim->GetContainer()) send(m_pSim->GetContainer(), s.get());
+    if (s->IsDirty() && send && m_pSim->GetContainer()) send(m_pSim->GetContainer(), s);
   }
 }
 

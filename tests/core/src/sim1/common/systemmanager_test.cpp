@@ -213,6 +213,28 @@ TEST_F(SystemManagerTest, SinksHearEachTimeTheyAreAddedAndMayLeaveWhileHearing) 
   expect_reports({});
 }
 
+TEST_F(SystemManagerTest, AListenerMayRegisterSystemsAndBehavioursWhileTheManagerSteps) {
+  auto sim = make();
+  SystemManager& m = manager(*sim);
+  auto* s = static_cast<System*>(m.RegisterSystem(guid(1), 1, "Engine", 0));
+  s->RegisterBehavior(BEHAVIOR_KIND_LEAK, 0.005f, 1, 1, nullptr, nullptr)->SetActive(true);
+  struct Registrar final : ISystemEventSink {
+    void OnSystemEvent(ISystem* system, int) override {
+      ++heard;
+      m->RegisterSystem(guid(100 + heard), 1, "New", 0);
+      static_cast<System*>(system)->RegisterBehavior(10 + heard, 0, 0, 0, nullptr, nullptr);
+    }
+    SystemManager* m = nullptr;
+    int heard = 0;
+  } registrar;
+  registrar.m = &m;
+  m.AddEventSink(&registrar);
+  for (int i = 0; i < 3; ++i) m.Simulate(0.1);
+  EXPECT_GE(registrar.heard, 3);
+  EXPECT_EQ(m.GetSystemCount(), 1 + registrar.heard);
+  expect_reports({});
+}
+
 TEST_F(SystemManagerTest, HealthChangesNotifyWhenLeavingWorkingOrReachingFailed) {
   auto sim = make();
   ISystem* s = manager(*sim).RegisterSystem(guid(1), 1, "Pump", 0);
