@@ -590,7 +590,8 @@ int ModuleSim::ModuleEventProcess(int event, DWORD data, DWORD) {
     default:
       // Offered in turn to the slew system, the radios and the system
       // manager; an object without them handles nothing more.
-      return SlewEventProcess(this, event, data);
+      if (SlewEventProcess(this, event, data)) return 1;
+      return m_pSystemManager ? m_pSystemManager->EventProcess(event, data, 0) : 0;
   }
 }
 
