@@ -294,8 +294,10 @@ TEST_F(SystemManagerTest, UpdatesFailArmedSystemsWearThemDownAndShowTheirEffects
   leaking->SetHealth(0.45f, nullptr);
   m.Simulate(0.1);
   EXPECT_EQ(shown.back(), "fx_smoke");
+  leaking->SetDirty(false);
   leaking->Reset();  // repaired, leak stopped; the changed flag is left alone
   EXPECT_FALSE(leak->IsActive());
+  EXPECT_FALSE(leaking->IsDirty());
   m.Simulate(0.1);
   EXPECT_EQ(removed, 2);
   EXPECT_EQ(leaking->GetHealth(), 1.0f);
