@@ -59,7 +59,10 @@ TEST_F(ShippedLanguageFile, DisplayResolutionPromptTakesTheTwoSizes) {
 }
 
 TEST_F(ShippedLanguageFile, CrashTextsAndMenuTitlesKeepTheirIds) {
-  // A crash's message is text 49 + its cause (2, 4, ... 20).
+  // A crash's message is text 49 + its cause (2, 4, ... 20); 1080 tells of
+  // a system registered under a text that is missing.
+  ASSERT_NE(m_table.Text(1080), nullptr);
+  EXPECT_STRNE(m_table.Text(1080), "");
   for (int cause = 2; cause <= 20; cause += 2) {
     const char* text = m_table.Text(static_cast<std::uint32_t>(49 + cause));
     ASSERT_NE(text, nullptr) << cause;

@@ -10,6 +10,7 @@
 
 #include "core/src/api/text/resstring.h"
 #include "core/src/containers/containers_services.h"
+#include "core/src/dialogs/dialogs_services.h"
 #include "core/src/include/tservicetable.h"
 #include "core/src/sim1/common/simscheduleinfo.h"
 #include "core/src/sim1/common/simvarchain.h"
@@ -86,15 +87,20 @@ TEST_F(SystemManagerTest, RegistrationKeepsOneSystemPerGuidAndSubIndex) {
 }
 
 TEST_F(SystemManagerTest, RegistrationByStringIdTakesTheTextOrFails) {
-  static const RESOURCE_STRING strings[] = {{50001, "Pitot heat"}};
-  static const RESOURCE_STRING_MODULE module = {strings, 1};
+  static const RESOURCE_STRING strings[] = {{50001, "Pitot heat"}, {1080, "Missing text"}};
+  static const RESOURCE_STRING_MODULE module = {strings, 2};
   resource_string_table_add(&module);
+  TScopedServices<DialogsServices> dialogs(g_DialogsServices, {});
+  static std::vector<std::string> alerts;
+  alerts.clear();
+  g_DialogsServices.VeVovoZuduv = [](const char* text, int) { return alerts.push_back(text), 1; };
   auto sim = make();
   ISystem* s = manager(*sim).RegisterSystem(guid(1), 1, 50001u, 0);
   ASSERT_NE(s, nullptr);
   EXPECT_STREQ(s->GetName(), "Pitot heat");
   EXPECT_EQ(manager(*sim).RegisterSystem(guid(2), 1, 50002u, 0), nullptr);
   expect_reports({"Missing Resource"});
+  EXPECT_EQ(alerts, std::vector<std::string>{"Missing text"});
   resource_string_table_remove(&module);
 }
 
