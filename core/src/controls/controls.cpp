@@ -1,5 +1,6 @@
 #include "core/src/controls/controls.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/src/api/apiapp.h"
@@ -15,6 +16,7 @@
 #include "core/src/controls/controlsmap.h"
 #include "core/src/controls/controlsquery.h"
 #include "core/src/controls/eventtokens.h"
+#include "core/src/controls/forcefeedback.h"
 #include "core/src/controls/headtracker.h"
 #include "core/src/controls/joystick.h"
 #include "core/src/controls/keyhandlers.h"
@@ -339,6 +341,10 @@ void controls_services_install() {
   g_ControlsServices.HeadTrackerGetData = trackir_get_data_entry;
   g_ControlsServices.SelectStateSet = [](std::uint32_t state) {
     keys_state().selectState = static_cast<std::uint8_t>(state);
+  };
+  // The crash and the stick shaker pass their on/off value as the pointer.
+  g_ControlsServices.ForceFeedbackPlay = [](int kind, int start) {
+    force_feedback_play(kind, reinterpret_cast<void*>(static_cast<std::intptr_t>(start)));
   };
   joystick_services_install();
 }
