@@ -23,5 +23,8 @@ struct AcademyServices {
   void (*RewardSystemDeinit)() = nullptr;
   TrainingScheme* (*TrainingSchemeCreate)() = nullptr;
   void (*TrainingSchemeDestroy)(TrainingScheme* scheme) = nullptr;
+  // The provider's statistics reset: every statistic and achievement of the
+  // user reset and stored. Only while the provider exists.
+  void (*AnalyticsResetStatistics)() = nullptr;
 };
 inline AcademyServices g_AcademyServices;

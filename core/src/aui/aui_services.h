@@ -56,5 +56,11 @@ struct AuiServices {
   // and blend value.
   bool (*UIManagerExists)() = nullptr;
   bool (*UIManagerFlightScreen)(bool* blendOn, float* blend) = nullptr;
+  // The UI manager's flight setup: when it is in state 2 with a marked
+  // flight point, moves to the last marked point when that is within the
+  // point count and answers true (also when it is not); false otherwise.
+  bool (*FlightSetupGoToMarkedPoint)() = nullptr;
+  // The lessons panel's next-lesson override (1 on, 0 off).
+  void (*LessonNextOverrideSet)(int on) = nullptr;
 };
 inline AuiServices g_AuiServices;

@@ -14,12 +14,14 @@
 #include "core/src/controls/controlsactions.h"
 #include "core/src/controls/controlsdata.h"
 #include "core/src/controls/controlsmap.h"
+#include "core/src/controls/controlsdlg.h"
 #include "core/src/controls/controlsquery.h"
 #include "core/src/controls/eventtokens.h"
 #include "core/src/controls/forcefeedback.h"
 #include "core/src/controls/headtracker.h"
 #include "core/src/controls/joystick.h"
 #include "core/src/controls/keyhandlers.h"
+#include "core/src/controls/shortcutkeys.h"
 #include "core/src/controls/keytokens.h"
 #include "core/src/flight/flight_iface.h"
 
@@ -335,6 +337,8 @@ void controls_services_install() {
   g_ControlsServices.ControlsStartup = &controls_startup;
   g_ControlsServices.ControlsShutdown = &controls_shutdown;
   g_ControlsServices.KeyMapDispatch = &key_message_dispatch;
+  g_ControlsServices.DevKeyHandler = &shortcut_key_hook;
+  g_ControlsServices.ControlsDialogCommand = &controls_dialog_command;
   g_ControlsServices.ControlsMapSetSlew = &slew_map_set;
   g_ControlsServices.HeadTrackerStart = &StartTrackIR;
   g_ControlsServices.HeadTrackerStop = &StopTrackIR;

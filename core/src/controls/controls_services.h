@@ -53,6 +53,9 @@ struct ControlsServices {
   int (*HeadTrackerGetData)(plat::input::HEADTRACKER_DATA* data) = nullptr;
   // Non-zero when the developer key handler took the key message.
   int (*DevKeyHandler)(UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
+  // Menu command 5256: the controls dialog (or, without the dialog kit, a
+  // report of its absence).
+  void (*ControlsDialogCommand)() = nullptr;
   // The key-mapping dispatcher: not negative when it took the key message.
   int (*KeyMapDispatch)(UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
   // The controls' mouse-yoke state, or null without controls.

@@ -45,5 +45,9 @@ struct FlightServices {
   // into the flight being saved; 0, or -1 when nothing was written.
   int (*Write)(const char* section, const char* key, const void* value, std::uint32_t type,
                CONFIG_VAR_TYPE_DATA parameter) = nullptr;
+  // While a mission runs: resolves every unresolved goal with that
+  // resolution type and marks the mission server for re-evaluation; false
+  // when no mission runs.
+  bool (*MissionGoalsResolveAll)(int resolutionType) = nullptr;
 };
 inline FlightServices g_FlightServices;

@@ -15,6 +15,7 @@
 #include "core/src/containers/containers_services.h"
 #include "core/src/containers/labelsettings_iface.h"
 #include "core/src/controls/controls_iface.h"
+#include "core/src/controls/controls_services.h"
 #include "core/src/dialogs/alert_iface.h"
 #include "core/src/dialogs/legacydialogs_iface.h"
 #include "core/src/flight/flight_iface.h"
@@ -345,7 +346,7 @@ bool command(DWORD code, UINT_PTR data, DWORD source, CONTROL_EVENT* record, int
       if (g_DialogsServices.LoadDisplaySettingsFile) g_DialogsServices.LoadDisplaySettingsFile(nullptr, 0);
       return true;
     case 0x1488:
-      run(g_DialogsServices.ControlsDlg);
+      run(g_ControlsServices.ControlsDialogCommand);
       return true;
     case IDM_FULLSCREEN: *result = fullscreen_toggle(code, record, source); return true;
     case IDM_WINDOW_UNDOCK:

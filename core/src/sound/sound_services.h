@@ -34,5 +34,8 @@ struct SoundServices {
   bool (*XAudioManagerCreateAndStart)(const AUDIO_VOICE_FORMAT* format) = nullptr;
   // XAudioManager::Shutdown.
   void (*XAudioManagerShutdown)() = nullptr;
+  // XAudioManager::DebugOutput: every voice's state into "AudioDbgOut.txt";
+  // set only while the audio manager is active.
+  void (*XAudioManagerDebugOutput)() = nullptr;
 };
 inline SoundServices g_SoundServices;
