@@ -107,6 +107,11 @@ void CControlsDlg::KbdMappingSet(IControlsMap* live, const AssignKbdMap& working
     for (std::size_t j = 0; j < records.size(); ++j) {
       KBDKEYEVT& other = records[j];
       if (j == i || !other.HasKeys() || !same_keys(r, other)) continue;
+      // A fixed record sits under both its events whole: register it once.
+      if (fixed && std::memcmp(&r, &other, sizeof r) == 0) {
+        other = KBDKEYEVT{};
+        continue;
+      }
       if (!r.down_event && r.up_event && other.down_event && !other.up_event) {
         if (!fixed) {
           r.down_event = other.down_event;
@@ -434,15 +439,20 @@ void CAssignDlg::OnDeleteJoy() {
 void CAssignDlg::OnAssnBtnDefaults() {
   const bool slew = Slew();
   if (m_mode == ASSIGN_MODE_BUTTONS) {
-    CControlsMap temp;
-    const bool ok = temp.InitKeyboard(slew ? "KEYBOARD_SLEW" : "KEYBOARD_MAIN",
-                                      slew ? ICONTROLSMAP_MODE_SLEW : ICONTROLSMAP_MODE_NORMAL) == S_OK &&
-                    temp.LoadDefault() == S_OK;
+    IControlsMap* temp = nullptr;
+    const bool made = IControlsMap_New(&temp) == S_OK && temp;
+    const bool ok = made &&
+                    temp->InitKeyboard(slew ? "KEYBOARD_SLEW" : "KEYBOARD_MAIN",
+                                       slew ? ICONTROLSMAP_MODE_SLEW : ICONTROLSMAP_MODE_NORMAL) == S_OK &&
+                    temp->LoadDefault() == S_OK;
     if (!ok) {
       OZV_ASSERT_MSG(false, slew ? "CAssignDlg::OnAssnBtnDefaults slew keyboard load error!"
                                  : "CAssignDlg::OnAssnBtnDefaults main keyboard load error!");
     }
-    CControlsDlg::BuildKbdMap(&temp, &m_owner->KbdMap(slew));
+    if (made) {
+      CControlsDlg::BuildKbdMap(temp, &m_owner->KbdMap(slew));
+      delete temp;
+    }
   }
   JOYSTICK_DEVICE* d = Device();
   JOYMAP* map = Working();
