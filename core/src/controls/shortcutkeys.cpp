@@ -18,7 +18,7 @@ bool g_f1Held = false;
 // tool: off unless [CONTROLS] DeveloperStatisticsReset=1.
 bool statistics_reset_allowed() {
   int on = 0;
-  return configuration_int_get("CONTROLS", "DeveloperStatisticsReset", &on) > 0 && on == 1;
+  return configuration_int_get("CONTROLS", "DeveloperStatisticsReset", &on) == 0 && on == 1;
 }
 
 bool statistics_reset(UINT message) {
