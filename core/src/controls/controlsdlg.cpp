@@ -420,7 +420,11 @@ void CAssignDlg::OnDeleteJoy() {
   const int selected = m_view->ListSelection(ListName());
   if (selected < 0 || static_cast<std::size_t>(selected) >= m_rows.size()) return;
   const std::uint32_t id = m_rows[static_cast<std::size_t>(selected)].event_id;
-  const std::uint32_t code = m_owner->JoyCode(id);
+  DeleteJoy(id, m_owner->JoyCode(id));
+  m_view->ListRefresh(ListName());
+}
+
+void CAssignDlg::DeleteJoy(std::uint32_t id, std::uint32_t code) {
   JOYMAP* map = Working();
   if (!code || !map) return;
   if (code >= BUTTON_MIN && code < BUTTON_MIN + JOYSTICK_BUTTONS) {
@@ -433,7 +437,6 @@ void CAssignDlg::OnDeleteJoy() {
     map->axis_event[code - AXIS_MIN] = 0;
   }
   m_owner->JoyCodeClear(id);
-  m_view->ListRefresh(ListName());
 }
 
 void CAssignDlg::OnAssnBtnDefaults() {
@@ -470,4 +473,330 @@ void controls_dialog_command() {
     return;
   }
   OZV_REPORT(DEBUGR_LEVEL_ERROR, "The controls dialog needs the image-skinned dialog kit, which is not built");
+}
+
+// ---- key assignment ----
+
+namespace {
+
+std::uint32_t token_flags(std::uint32_t event_id) {
+  std::uint32_t flags = 0;
+  if (CControlsQuery* q = controls_get_query()) q->GetTokenFlags(event_id, &flags);
+  return flags;
+}
+
+// The property is a format with one text; only "%s" is filled, so a stray
+// conversion in the dialog's text cannot read beyond the arguments.
+std::string format_with(const std::string& format, const std::string& text) {
+  const std::size_t at = format.find("%s");
+  if (at == std::string::npos) return format;
+  return format.substr(0, at) + text + format.substr(at + 2);
+}
+
+bool keys_empty(const KBDKEYEVT& e) { return !e.HasKeys(); }
+
+}  // namespace
+
+std::uint32_t controls_assign_release_event(std::uint32_t event_id) {
+  static const std::unordered_map<std::uint32_t, std::uint32_t> table = [] {
+    std::unordered_map<std::uint32_t, std::uint32_t> t;
+    CControlsQuery q;
+    auto put = [&](const char* name, std::uint32_t release) {
+      if (const std::uint32_t id = q.GetTokenIDFromStr(name)) t[id] = release;
+    };
+    const std::uint32_t panReset = q.GetTokenIDFromStr("PAN_RESET_COCKPIT");
+    const std::uint32_t viewReset = q.GetTokenIDFromStr("VIEW_RESET");
+    for (const char* n : {"PAN_LEFT", "PAN_RIGHT", "PAN_UP", "PAN_DOWN", "PAN_LEFT_UP", "PAN_LEFT_DOWN", "PAN_RIGHT_UP",
+                          "PAN_RIGHT_DOWN"})
+      put(n, panReset);
+    for (const char* n : {"VIEW_FORWARD", "VIEW_FORWARD_RIGHT", "VIEW_RIGHT", "VIEW_REAR_RIGHT", "VIEW_REAR",
+                          "VIEW_REAR_LEFT", "VIEW_LEFT", "VIEW_FORWARD_LEFT", "VIEW_DOWN", "VIEW_FORWARD_UP",
+                          "VIEW_FORWARD_RIGHT_UP", "VIEW_RIGHT_UP", "VIEW_REAR_RIGHT_UP", "VIEW_REAR_UP",
+                          "VIEW_REAR_LEFT_UP", "VIEW_LEFT_UP", "VIEW_FORWARD_LEFT_UP", "VIEW_UP", "VIEW_AUX_00",
+                          "VIEW_AUX_01", "VIEW_AUX_02", "VIEW_AUX_03", "VIEW_AUX_04", "VIEW_AUX_05"})
+      put(n, viewReset);
+    put("SNAP_TO_PANEL", 66414);
+    t[66156] = 66272;
+    t[66157] = 66270;
+    t[66158] = 66271;
+    return t;
+  }();
+  const auto it = table.find(event_id);
+  return it == table.end() ? 0 : it->second;
+}
+
+std::uint32_t CAssignDlg::FindAssignment(const KBDKEYEVT& record, std::uint32_t code) const {
+  if (keys_empty(record)) {
+    const JOYMAP* map = Working();
+    if (!code || !map) return 0;
+    bool mapped = false;
+    for (const auto& [event, c] : m_owner->JoyMap()) mapped = mapped || c == code;
+    if (!mapped) return 0;
+    if (code >= BUTTON_MIN && code < BUTTON_MIN + JOYSTICK_BUTTONS) {
+      const std::uint32_t b = code - BUTTON_MIN;
+      if (record.down_event) return map->button_down_event[b];
+      if (record.up_event) return map->button_up_event[b];
+      return 0;
+    }
+    if (code >= POV_MIN && code < POV_MIN + JOYSTICK_HATS) {
+      const std::uint32_t h = code - POV_MIN;
+      if (record.down_event) return map->pov_move_event[h];
+      if (record.up_event) return map->pov_release_event[h];
+      return 0;
+    }
+    if (code >= AXIS_MIN && code < AXIS_MIN + JOYSTICK_AXES) return map->axis_event[code - AXIS_MIN];
+    return 0;
+  }
+  for (const auto& [event, k] : m_owner->KbdMap(Slew())) {
+    if (!same_keys(k, record)) continue;
+    const bool sameDirection = (k.down_event && record.down_event) || (k.up_event && record.up_event);
+    if (sameDirection) return k.down_event ? k.down_event : k.up_event;
+  }
+  return 0;
+}
+
+void CAssignDlg::SetAssignment(int row, const KBDKEYEVT& record, std::uint32_t code, int mode) {
+  if (row < 0 || static_cast<std::size_t>(row) >= m_rows.size()) return;
+  if (!keys_empty(record) && code) {
+    OZV_ASSERT_MSG(false, "nKey.IsKeysEmpty() || nJoy==JOYCODE_NULL");
+    return;
+  }
+  const AssignRow current = m_rows[static_cast<std::size_t>(row)];
+  const std::uint32_t classes = token_flags(current.event_id) & 0x3F;
+  if (code) {
+    JOYMAP* map = Working();
+    if (!map) return;
+    const std::uint32_t D = record.down_event, U = record.up_event;
+    if (const std::uint32_t owner = FindAssignment(record, code)) DeleteJoy(owner, code);
+    DeleteJoy(current.event_id, m_owner->JoyCode(current.event_id));
+    // Repeats are held converted (3 - v) while the dialog is open.
+    const std::int32_t repeat = (token_flags(D) & ASSIGN_FLAG_REPEATS) ? 2 : 0;
+    const bool keyClass = (classes & ASSIGN_CLASS_KEY) != 0;
+    if (code >= BUTTON_MIN && code < BUTTON_MIN + JOYSTICK_BUTTONS) {
+      const std::uint32_t b = code - BUTTON_MIN;
+      if (!D || D == map->button_down_event[b]) {
+        if (U && U != map->button_up_event[b] && keyClass) {
+          map->button_up_event[b] = U;
+          map->button_up_event_subcode[b] = 0;
+        }
+      } else if (keyClass) {
+        map->button_down_event[b] = D;
+        map->button_down_event_subcode[b] = 0;
+        map->button_down_repeat[b] = repeat;
+      }
+    } else if (code >= POV_MIN && code < POV_MIN + JOYSTICK_HATS) {
+      const std::uint32_t h = code - POV_MIN;
+      if (map->pov_move_event[h] != D) {
+        map->pov_move_event[h] = D;
+        map->pov_move_event_subcode[h] = 0;
+        map->pov_move_event_scale[h] = 0;
+        if (classes & ASSIGN_CLASS_HAT) {
+          map->pov_release_event[h] = 0;
+          map->pov_continuous[h] = 1;
+        } else if (keyClass) {
+          map->pov_release_event[h] = controls_assign_release_event(D);
+          map->pov_continuous[h] = 0;
+        }
+        map->pov_release_event_subcode[h] = 0;
+        map->pov_move_repeat[h] = repeat;
+      }
+    } else if (code >= AXIS_MIN && code < AXIS_MIN + JOYSTICK_AXES) {
+      const std::uint32_t a = code - AXIS_MIN;
+      if (map->axis_event[a] != D && (classes & ASSIGN_CLASS_AXIS)) map->axis_event[a] = D;
+    }
+    m_owner->JoyCodeSet(std::max(D, U), code);
+  } else {
+    if (!(classes & ASSIGN_CLASS_KEY)) {
+      OZV_ASSERT_MSG(false, "flFlags & KBD_CLASS");
+      return;
+    }
+    AssignKbdMap& kbd = m_owner->KbdMap(Slew());
+    if (FindAssignment(record, 0)) {
+      for (auto it = kbd.begin(); it != kbd.end(); ++it) {
+        const KBDKEYEVT& k = it->second;
+        if (same_keys(k, record) && ((k.down_event && record.down_event) || (k.up_event && record.up_event))) {
+          kbd.erase(it);
+          break;
+        }
+      }
+    }
+    bool changed = false;
+    if (mode == 0 && current.key.HasKeys()) {
+      const auto [first, last] = kbd.equal_range(current.event_id);
+      for (auto it = first; it != last; ++it) {
+        const KBDKEYEVT& k = it->second;
+        if (same_keys(k, current.key) && k.down_event == current.key.down_event &&
+            k.up_event == current.key.up_event) {
+          it->second = record;
+          changed = true;
+          break;
+        }
+      }
+    }
+    if (!changed) kbd.emplace(record.down_event ? record.down_event : record.up_event, record);
+    Populate();
+  }
+  m_view->ListSelect(ListName(), row);
+  m_view->ListRefresh(ListName());
+}
+
+// ---- hot-key control ----
+
+bool RAzIraVer::KeyDown(std::uint32_t vk, LPARAM keyData) {
+  if (!KeysAllowed()) {
+    if (vk == VK_ESCAPE) return false;
+    ++m_beeps;
+    return true;
+  }
+  if (m_count >= 2) return vk != VK_TAB;  // complete: Tab moves the focus
+  if (vk == static_cast<std::uint32_t>(VK_CONTROL)) {
+    m_modifiers |= KEY_MOD_CTRL;
+  } else if (vk == static_cast<std::uint32_t>(VK_SHIFT)) {
+    m_modifiers |= KEY_MOD_SHIFT;
+  } else if (vk != static_cast<std::uint32_t>(VK_MENU)) {
+    if (vk == VK_F1) m_f1 = true;
+    if (!(keyData & (1 << 30))) {
+      std::uint32_t key = vk, ignored = m_modifiers;
+      keyboard_keypad_remap(&key, &ignored, (keyData >> 24) & 1);
+      m_nKeyCode[m_count++] = key;
+      if (m_count == 2) ++m_notifications;
+    }
+  }
+  return true;
+}
+
+void RAzIraVer::KeyUp(std::uint32_t vk, LPARAM) {
+  if (m_count >= 2 || !KeysAllowed()) return;
+  if (vk == static_cast<std::uint32_t>(VK_SHIFT)) {
+    m_modifiers &= ~KEY_MOD_SHIFT;
+  } else if (vk == static_cast<std::uint32_t>(VK_CONTROL)) {
+    m_modifiers &= ~KEY_MOD_CTRL;
+  } else if (vk != static_cast<std::uint32_t>(VK_MENU) && m_count > 0) {
+    // A release ends the combination; one of a key pressed before the
+    // control had the focus records nothing.
+    m_nKeyCode[1] = m_count > 1 ? m_nKeyCode[1] : 0;
+    m_count = 2;
+    ++m_notifications;
+  }
+}
+
+bool RAzIraVer::HelpRequest() {
+  if (!m_f1) return false;
+  m_f1 = false;
+  return true;
+}
+
+void RAzIraVer::SetJoyCode(std::uint32_t code) {
+  if (!code) return;
+  // An input replaces keys being typed, so the two never stand together.
+  m_nKeyCode[0] = m_nKeyCode[1] = 0;
+  m_modifiers = 0;
+  m_nJoyCode = code;
+  m_count = 2;
+  ++m_notifications;
+}
+
+void RAzIraVer::Clear() {
+  m_nKeyCode[0] = m_nKeyCode[1] = 0;
+  m_modifiers = 0;
+  m_nJoyCode = 0;
+  m_count = 0;
+  m_f1 = false;
+  ++m_notifications;
+}
+
+CAssignKeyDlg::CAssignKeyDlg(CAssignDlg* page, int row, int mode, IAssignView* view)
+    : m_page(page), m_row(row), m_mode(mode), m_view(view) {
+  OZV_ASSERT_MSG(page, "m_pParent");
+  OZV_ASSERT_MSG(row >= 0, "m_nSel >= 0");
+  if (!page || row < 0 || static_cast<std::size_t>(row) >= page->Rows().size()) {
+    m_row = -1;
+    return;
+  }
+  const AssignRow& r = page->Rows()[static_cast<std::size_t>(row)];
+  m_event = r.event_id;
+  m_current = r.key;
+  m_currentCode = page->Owner()->JoyCode(m_event);
+  const std::uint32_t classes = token_flags(m_event) & 0x3F;
+  if (classes & ASSIGN_CLASS_AXIS) {
+    m_accept = 1;
+  } else if (classes & ASSIGN_CLASS_KEY) {
+    m_accept = 6;
+  } else if (classes & ASSIGN_CLASS_HAT) {
+    m_accept = 4;
+  } else {
+    OZV_ASSERT_MSG(false, "the row's event has no assignment class");
+  }
+  m_hotkey.SetClasses(classes);
+}
+
+std::string CAssignKeyDlg::Description(std::uint32_t event_id) const {
+  const char* text = nullptr;
+  CControlsQuery* q = controls_get_query();
+  if (!q || q->GetDescriptionStr(event_id, &text) != S_OK || !text) return {};
+  return text;
+}
+
+void CAssignKeyDlg::Data2Dialog() {
+  if (m_row < 0) return;
+  if (m_mode == 1) m_view->SetText("caption", m_view->Property("IDS_ASSN_NEW_CAPTION"));
+  m_view->Enable("btnHelp", false);
+  m_view->Show("btnHelp", false);
+  m_view->SetChecked("chkUp", m_current.up_event != 0);
+  const char* key = m_accept == 1 ? "IDS_ASSN_AXES_PROMPT" : m_accept == 4 ? "IDS_ASSN_POVS_PROMPT" : "IDS_ASSN_BTNS_PROMPT";
+  m_view->SetText("lblPrompt", format_with(m_view->Property(key), Description(m_event)));
+}
+
+KBDKEYEVT CAssignKeyDlg::Candidate() const {
+  KBDKEYEVT c{};
+  c.key0 = m_hotkey.m_nKeyCode[0];
+  c.mod0 = c.key0 ? m_hotkey.m_modifiers : 0;
+  c.key1 = m_hotkey.m_nKeyCode[1];
+  c.mod1 = c.key1 ? m_hotkey.m_modifiers : 0;
+  c.flags = m_current.flags & ~KBDKEYEVT_FIXED;
+  if (m_view->IsChecked("chkUp"))
+    c.up_event = m_event;
+  else
+    c.down_event = m_event;
+  return c;
+}
+
+void CAssignKeyDlg::Check() {
+  if (m_row < 0) return;
+  const KBDKEYEVT c = Candidate();
+  const std::uint32_t code = m_hotkey.m_nJoyCode;
+  if (!c.HasKeys() && !code) {
+    Data2Dialog();
+    return;
+  }
+  if ((c.HasKeys() && same_keys(c, m_current)) || (code && code == m_currentCode)) {
+    m_view->SetText("lblPrompt", format_with(m_view->Property("IDS_ASSN_SAME"), Description(m_event)));
+    m_view->Focus("btnClear");
+    return;
+  }
+  const std::uint32_t owner = m_page->FindAssignment(c, code);
+  const std::string ownerText = owner && owner != m_event ? Description(owner) : std::string();
+  if (!ownerText.empty()) {
+    m_view->SetText("lblPrompt", format_with(m_view->Property("IDS_ASSN_CURRENT"), ownerText));
+    m_view->Focus("btnClear");
+  } else {
+    m_view->SetText("lblPrompt", m_view->Property("IDS_ASSN_FREE"));
+    m_view->Focus("btnOK");
+  }
+}
+
+void CAssignKeyDlg::Dialog2Data() {
+  if (m_row < 0) return;
+  const KBDKEYEVT c = Candidate();
+  const std::uint32_t code = m_hotkey.m_nJoyCode;
+  if ((m_event && c.HasKeys() && !same_keys(c, m_current)) || (code && code != m_currentCode))
+    m_page->SetAssignment(m_row, c, code, m_mode);
+}
+
+void CAssignKeyDlg::Timer(bool focus, bool ctrl, bool shift, std::uint32_t (*detect)(int)) {
+  if (m_row < 0 || !focus || ctrl || shift || !detect || m_page->Owner()->ControllerCount() <= 0) return;
+  if (const std::uint32_t code = detect(m_accept)) {
+    m_hotkey.SetJoyCode(code);
+    Check();
+  }
 }

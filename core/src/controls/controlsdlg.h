@@ -78,6 +78,8 @@ class CControlsDlg {
   // Event -> controller input code on one controller's working record.
   void BuildJoyMap(int controller, bool slew);
   std::uint32_t JoyCode(std::uint32_t event_id) const;
+  const std::unordered_map<std::uint32_t, std::uint32_t>& JoyMap() const { return m_joyMap; }
+  void JoyCodeSet(std::uint32_t event_id, std::uint32_t code) { m_joyMap[event_id] = code; }
   void JoyCodeClear(std::uint32_t event_id) { m_joyMap[event_id] = 0; }
 
   // OK: keyboard main, keyboard slew, controllers, then command 0x20027.
@@ -111,6 +113,8 @@ class IAssignView {
   virtual void ListRefresh(const char* list) = 0;
   // The dialog's text of a string key.
   virtual std::string Property(const char* key) = 0;
+  virtual void SetText(const char* control, const std::string& text) = 0;
+  virtual void Focus(const char* control) = 0;
 };
 
 // One assignment page: buttons and keys (mode 1) or axes (mode 2).
@@ -130,6 +134,7 @@ class CAssignDlg {
   void OnColumnClickLvButtons();
 
   int Controller() const { return m_controller; }
+  CControlsDlg* Owner() const { return m_owner; }
   bool Slew() const;
   const char* ListName() const { return m_mode == ASSIGN_MODE_BUTTONS ? "lvButtons" : "lvAxes"; }
   const std::vector<AssignRow>& Rows() const { return m_rows; }
@@ -142,11 +147,20 @@ class CAssignDlg {
   int Repeat(std::size_t row) const;
   void SetRepeat(std::size_t row, int position);
 
+  // The event that owns a candidate key record or controller input on the
+  // working copies (0: none).
+  std::uint32_t FindAssignment(const KBDKEYEVT& record, std::uint32_t code) const;
+  // Applies a candidate to a row, taking it from its owner first. Mode 1
+  // adds a key record, 0 changes the row's own.
+  void SetAssignment(int row, const KBDKEYEVT& record, std::uint32_t code, int mode);
+
  private:
   void FillCategories();
   void Populate();
   JOYMAP* Working() const;
   JOYSTICK_DEVICE* Device() const;
+  void DeleteJoy(std::uint32_t event_id, std::uint32_t code);
+  friend class CAssignKeyDlg;
 
   CControlsDlg* m_owner;
   int m_mode;
@@ -154,6 +168,75 @@ class CAssignDlg {
   int m_controller = 0;
   int m_category = 0;
   std::vector<AssignRow> m_rows;
+};
+
+// The release event a hat gets with a key-class view or pan event (0: none).
+std::uint32_t controls_assign_release_event(std::uint32_t event_id);
+
+// Token flag bit of events whose buttons and hats repeat.
+constexpr std::uint32_t ASSIGN_FLAG_REPEATS = 1u << 29;
+constexpr std::uint32_t ASSIGN_CLASS_AXIS = 0x3;
+constexpr std::uint32_t ASSIGN_CLASS_KEY = 0xC;
+constexpr std::uint32_t ASSIGN_CLASS_HAT = 0x30;
+
+// The hot-key control's recording of a key combination or a controller
+// input: at most two keys sharing one modifier set, or one input code.
+class RAzIraVer {
+ public:
+  // Assignment classes of the row's event; keys are recorded only with a
+  // key class.
+  void SetClasses(std::uint32_t classes) { m_classes = classes; }
+  // Key down (keyData as the window message carries it). False: passed on
+  // (Esc without a key class); m_beeps counts refused keys.
+  bool KeyDown(std::uint32_t virtualKey, LPARAM keyData);
+  void KeyUp(std::uint32_t virtualKey, LPARAM keyData);
+  // A help request of the window: true when it is swallowed (once after F1).
+  bool HelpRequest();
+  // A detected controller input completes the entry; ignored while keys are
+  // being recorded.
+  void SetJoyCode(std::uint32_t code);
+  void Clear();
+  bool KeysAllowed() const { return (m_classes & ASSIGN_CLASS_KEY) != 0; }
+
+  std::uint32_t m_nKeyCode[2] = {};
+  std::uint32_t m_modifiers = 0;
+  std::uint32_t m_nJoyCode = 0;
+  int m_count = 0;
+  bool m_f1 = false;
+  std::uint32_t m_classes = 0;
+  int m_notifications = 0;
+  int m_beeps = 0;
+};
+
+// The key assignment dialog's logic over the page's working copies.
+class CAssignKeyDlg {
+ public:
+  // Row of the page's list; mode 1 new, 0 change.
+  CAssignKeyDlg(CAssignDlg* page, int row, int mode, IAssignView* view);
+  void Data2Dialog();
+  // The candidate record of what the control holds.
+  KBDKEYEVT Candidate() const;
+  // Update notification and "chkUp" click: the prompt of the candidate.
+  void Check();
+  // OK.
+  void Dialog2Data();
+  // 50 ms timer: a detected input while the control has the focus and
+  // neither Ctrl nor Shift is held. `detect` answers an input code or 0.
+  void Timer(bool focus, bool ctrl, bool shift, std::uint32_t (*detect)(int acceptType));
+  int AcceptType() const { return m_accept; }
+
+  RAzIraVer m_hotkey;
+
+ private:
+  std::string Description(std::uint32_t event_id) const;
+  CAssignDlg* m_page;
+  int m_row;
+  int m_mode;
+  IAssignView* m_view;
+  std::uint32_t m_event = 0;
+  KBDKEYEVT m_current{};
+  std::uint32_t m_currentCode = 0;
+  int m_accept = 6;
 };
 
 // Menu command 5256: the dialog needs the image-skinned dialog kit; without

@@ -27,7 +27,9 @@ class AssignViewDouble : public IAssignView {
   int ListSelection(const char* list) override { return selection.count(list) ? selection[list] : -1; }
   void ListSelect(const char* list, int row) override { selection[list] = row; }
   void ListRefresh(const char* list) override { ++refreshes[list]; }
-  std::string Property(const char* key) override { return std::string("text of ") + key; }
+  std::string Property(const char* key) override { return std::string(key) + " %s"; }
+  void SetText(const char* control, const std::string& t) override { text[control] = t; }
+  void Focus(const char* control) override { focus = control; }
 
   // The radio group as the kit switches it, then its message.
   void choose_slew(CAssignDlg& page, bool slew) {
@@ -41,6 +43,8 @@ class AssignViewDouble : public IAssignView {
   std::map<std::string, bool> shown, enabled, checked;
   std::vector<std::pair<std::string, std::pair<int, int>>> items;
   std::map<std::string, int> refreshes;
+  std::map<std::string, std::string> text;
+  std::string focus;
 };
 
 }  // namespace ozv_controls_test

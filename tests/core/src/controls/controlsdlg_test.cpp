@@ -319,13 +319,13 @@ TEST_F(ControlsDlgTest, SlewRadioListsTheSlewCategoriesAndTheSlewMap) {
   CAssignDlg page(&dlg, ASSIGN_MODE_BUTTONS, &view);
   page.Data2Dialog();
   EXPECT_EQ(view.combo["cboEventCat"].size(), 13u);
-  EXPECT_EQ(view.combo["cboEventCat"][0], "text of IDS_ASSN_BASIC");
+  EXPECT_EQ(view.combo["cboEventCat"][0], "IDS_ASSN_BASIC %s");
   EXPECT_NE(row_of(page, kE1), -1);
   EXPECT_EQ(row_of(page, kE4), -1);
 
   view.choose_slew(page, true);
-  EXPECT_EQ(view.combo["cboEventCat"], (std::vector<std::string>{"text of IDS_ASSN_ALL_BTNS", "text of IDS_ASSN_VIEW",
-                                                                  "text of IDS_ASSN_GENERAL"}));
+  EXPECT_EQ(view.combo["cboEventCat"], (std::vector<std::string>{"IDS_ASSN_ALL_BTNS %s", "IDS_ASSN_VIEW %s",
+                                                                  "IDS_ASSN_GENERAL %s"}));
   EXPECT_EQ(view.selection["cboEventCat"], 0);
   const auto rows = own_rows(page, 2);
   ASSERT_EQ(rows.size(), 1u);
