@@ -64,6 +64,11 @@ class CControlsData final : public IControlsData {
   void ForEachNamedEvent(F f) const {
     for (const auto& [name, id] : m_names) f(id);
   }
+  // Calls f(event id, flags) for every event, in id order.
+  template <typename F>
+  void ForEachEvent(F f) const {
+    for (const auto& [id, e] : m_events) f(id, e.flags);
+  }
   // 0 when no named event has that name (case ignored).
   std::uint32_t FindName(std::string_view name) const;
   // The description text of an id (building the table first), or null.

@@ -7,6 +7,7 @@
 #include "core/src/api/chain/chain.h"
 #include "core/src/api/debugr.h"
 #include "core/src/controls/controls.h"
+#include "core/src/controls/controlsdata.h"
 #include "core/src/controls/controlsquery.h"
 #include "core/src/dialogs/dialogs_services.h"
 #include "core/src/platform/win/message.h"
@@ -303,14 +304,12 @@ void CAssignDlg::Populate() {
     AssignRow row;
   };
   std::vector<Entry> entries;
-  std::uint32_t count = 0;
-  if (query) query->GetDescriptionCount(&count);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    std::uint32_t id = 0, flags = 0;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> events;
+  for (CControlsData* t : controls_data_list())
+    t->ForEachEvent([&](std::uint32_t id, std::uint32_t flags) { events.emplace_back(id, flags); });
+  for (const auto& [id, flags] : events) {
     const char* text = nullptr;
-    if (query->GetDescriptionEventID(i, &id) != S_OK) continue;
-    query->GetTokenFlags(id, &flags);
-    if (query->GetDescriptionStr(id, &text) != S_OK || !text) text = "";
+    if (!query || query->GetDescriptionStr(id, &text) != S_OK || !text) text = "";
     if ((flags & required) != required || (flags & excluded) != 0 || (include && !(flags & include))) continue;
     const auto [first, last] = kbd.equal_range(id);
     if (first == last) entries.push_back({text, AssignRow{id, KBDKEYEVT{}}});

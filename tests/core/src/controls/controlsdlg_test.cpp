@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@
 #include "core/src/api/chain/chain.h"
 #include "core/src/controls/controls_services.h"
 #include "core/src/controls/controlsdata.h"
+#include "core/src/controls/eventids.h"
+#include "core/src/controls/keytokens.h"
 #include "core/src/dialogs/dialogs_services.h"
 #include "tests/core/src/controls/assign_view_double.h"
 #include "tests/core/src/controls/joystick_fixture.h"
@@ -462,6 +465,230 @@ TEST_F(ControlsDlgTest, MenuCommandWithoutTheDialogKitReportsItAndOpensNothing) 
   ozv_test::ExpectReports reports({{DEBUGR_LEVEL_ERROR, "image-skinned dialog kit"}});
   g_ControlsServices.ControlsDialogCommand();
   EXPECT_TRUE(messages().empty());
+}
+
+constexpr LPARAM kRepeatBit = 1 << 30;
+
+// Types keys into a hot-key control: '+' before a key presses it, '-' lets
+// it go; letters are their virtual keys.
+void type(RAzIraVer& h, const std::vector<std::pair<char, std::uint32_t>>& strokes) {
+  for (const auto& [what, vk] : strokes) {
+    if (what == '+')
+      h.KeyDown(vk, 0);
+    else if (what == 'r')
+      h.KeyDown(vk, kRepeatBit);
+    else
+      h.KeyUp(vk, 0);
+  }
+}
+
+TEST_F(ControlsDlgTest, HotKeyControlRecordsOneOrTwoKeysWithTheirModifiers) {
+  struct Case {
+    const char* name;
+    std::uint32_t classes;
+    std::vector<std::pair<char, std::uint32_t>> strokes;
+    std::uint32_t key0, key1, modifiers;
+    int count;
+    int beeps;
+  };
+  const Case cases[] = {
+      {"A then B before release", 0x4, {{'+', 'A'}, {'+', 'B'}, {'-', 'B'}, {'-', 'A'}}, 'A', 'B', 0, 2, 0},
+      {"A alone on release", 0x4, {{'+', 'A'}, {'-', 'A'}}, 'A', 0, 0, 2, 0},
+      {"auto-repeat records nothing", 0x4, {{'+', 'A'}, {'r', 'A'}, {'r', 'A'}, {'-', 'A'}}, 'A', 0, 0, 2, 0},
+      {"Ctrl and Shift belong to the combination", 0x4,
+       {{'+', VK_CONTROL}, {'+', VK_SHIFT}, {'+', 'A'}, {'-', 'A'}}, 'A', 0, KEY_MOD_CTRL | KEY_MOD_SHIFT, 2, 0},
+      {"a modifier let go before the key", 0x4, {{'+', VK_SHIFT}, {'-', VK_SHIFT}, {'+', 'A'}, {'-', 'A'}}, 'A', 0, 0,
+       2, 0},
+      {"Alt is ignored", 0x4, {{'+', VK_MENU}, {'+', 'A'}, {'-', 'A'}}, 'A', 0, 0, 2, 0},
+      {"keypad 7 with Num Lock is Num_7 without SHIFT", 0x4, {{'+', 103}, {'-', 103}}, 36, 0, 0, 2, 0},
+      {"Tab is recorded like a key", 0x4, {{'+', VK_TAB}, {'-', VK_TAB}}, VK_TAB, 0, 0, 2, 0},
+      {"keys after completion are ignored", 0x4, {{'+', 'A'}, {'-', 'A'}, {'+', 'B'}}, 'A', 0, 0, 2, 0},
+      {"a release of a key pressed before records nothing", 0x4, {{'-', 'A'}}, 0, 0, 0, 0, 0},
+      {"an axis event takes no keys and beeps", 0x1, {{'+', 'A'}, {'-', 'A'}}, 0, 0, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RAzIraVer h;
+    h.SetClasses(c.classes);
+    type(h, c.strokes);
+    EXPECT_EQ(h.m_nKeyCode[0], c.key0);
+    EXPECT_EQ(h.m_nKeyCode[1], c.key1);
+    EXPECT_EQ(h.m_modifiers, c.modifiers);
+    EXPECT_EQ(h.m_count, c.count);
+    EXPECT_EQ(h.m_beeps, c.beeps);
+  }
+  EXPECT_STREQ(KeyTokens_KeyName(36), "Num_7");
+}
+
+TEST_F(ControlsDlgTest, HotKeyControlSwallowsOneHelpRequestAfterF1AndPassesEscWithoutKeys) {
+  RAzIraVer h;
+  h.SetClasses(0x4);
+  EXPECT_FALSE(h.HelpRequest());
+  h.KeyDown(VK_F1, 0);
+  EXPECT_EQ(h.m_nKeyCode[0], static_cast<std::uint32_t>(VK_F1));
+  EXPECT_TRUE(h.HelpRequest());
+  EXPECT_FALSE(h.HelpRequest());
+  h.KeyUp(VK_F1, 0);
+  EXPECT_FALSE(h.KeyDown(VK_TAB, 0));  // complete: Tab moves the focus
+  h.Clear();
+  EXPECT_EQ(h.m_count, 0);
+  RAzIraVer axis;
+  axis.SetClasses(0x1);
+  EXPECT_FALSE(axis.KeyDown(VK_ESCAPE, 0));
+}
+
+// Random key streams never leave more than two keys, nor keys beside a
+// controller input.
+TEST_F(ControlsDlgTest, HotKeyControlHoldsAtMostTwoKeysAndNeverKeysWithAnInput) {
+  std::mt19937 random(1234);
+  const std::uint32_t keys[] = {'A', 'B', VK_SHIFT, VK_CONTROL, VK_MENU, VK_TAB, VK_F1, 103, 0x01, 0x02, VK_ESCAPE};
+  for (int run = 0; run < 300; ++run) {
+    RAzIraVer h;
+    h.SetClasses(run % 7 == 0 ? 0x1 : 0x4);
+    for (int step = 0; step < 24; ++step) {
+      const std::uint32_t vk = keys[random() % std::size(keys)];
+      switch (random() % 5) {
+        case 0: h.KeyDown(vk, 0); break;
+        case 1: h.KeyDown(vk, kRepeatBit); break;
+        case 2: h.KeyUp(vk, 0); break;
+        case 3: if (random() % 4 == 0) h.SetJoyCode(BUTTON_MIN + random() % 3); break;
+        default: if (random() % 8 == 0) h.Clear(); break;
+      }
+      h.HelpRequest();
+      ASSERT_LE(h.m_count, 2);
+      ASSERT_TRUE(h.m_nKeyCode[1] == 0 || h.m_nKeyCode[0] != 0);
+      ASSERT_TRUE(h.m_nJoyCode == 0 || (h.m_nKeyCode[0] == 0 && h.m_nKeyCode[1] == 0)) << run << " " << step;
+    }
+  }
+}
+
+class KeyAssignTest : public ControlsDlgTest {
+ protected:
+  // A buttons page on the "all buttons" category.
+  struct Page {
+    CControlsDlg dlg;
+    AssignViewDouble view;
+    CAssignDlg page{&dlg, ASSIGN_MODE_BUTTONS, &view};
+    Page(IControlsMap* main, IControlsMap* slew) : dlg(main, slew) {
+      page.Data2Dialog();
+      view.selection["cboEventCat"] = 1;
+      page.OnCategoryChanged();
+    }
+  };
+  static void enter(CAssignKeyDlg& d, std::uint32_t vk) {
+    d.m_hotkey.KeyDown(vk, 0);
+    d.m_hotkey.KeyUp(vk, 0);
+    d.Check();
+  }
+};
+
+TEST_F(KeyAssignTest, KeysAreTakenFromTheirOwnerSharedByDirectionOrLeftAlone) {
+  struct Case {
+    const char* name;
+    std::uint32_t row;
+    bool up;
+    std::uint32_t vk;
+    std::string prompt;
+    std::vector<KBDKEYEVT> after;
+  };
+  const Case cases[] = {
+      {"a key on another event's press", kE2, false, 'A', "IDS_ASSN_CURRENT Zulu", {rec("A", kE2, 0)}},
+      {"the same key on release of another event", kE2, true, 'A', "IDS_ASSN_FREE %s", {rec("A", kE1, kE2)}},
+      {"the row's own key", kE1, false, 'A', "IDS_ASSN_SAME Zulu", {rec("A", kE1, 0)}},
+      {"a free key", kE2, false, 'B', "IDS_ASSN_FREE %s", {rec("A", kE1, 0), rec("B", kE2, 0)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_main->Clear();
+    m_main->Register(rec("A", kE1, 0));
+    {
+      Page p(m_main.get(), m_slew.get());
+      int row = row_of(p.page, c.row);
+      ASSERT_GE(row, 0);
+      CAssignKeyDlg d(&p.page, row, c.row == kE1 ? 0 : 1, &p.view);
+      d.Data2Dialog();
+      p.view.checked["chkUp"] = c.up;
+      enter(d, c.vk);
+      EXPECT_EQ(p.view.text["lblPrompt"], c.prompt);
+      d.Dialog2Data();
+      p.dlg.Dialog2Data();
+    }
+    std::vector<KBDKEYEVT> after = records_of(m_main.get());
+    ASSERT_EQ(after.size(), c.after.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      KBDKEYEVT want = c.after[i];
+      EXPECT_EQ(after[i].key0, want.key0) << i;
+      EXPECT_EQ(after[i].down_event, want.down_event) << i;
+      EXPECT_EQ(after[i].up_event, want.up_event) << i;
+    }
+  }
+}
+
+TEST_F(KeyAssignTest, HatsOfViewEventsGetTheirReleaseAndHatEventsTheContinuousFlag) {
+  stick();
+  const int slot = joystick_count() - 1;
+  struct Case {
+    std::uint32_t event;
+    std::uint32_t release;
+    std::uint32_t continuous;
+  };
+  for (const Case& c : {Case{KEY_VIEW_LEFT, KEY_VIEW_RESET, 0}, Case{KEY_PAN_VIEW, 0, 1},
+                        Case{KEY_PAN_LEFT, KEY_PAN_RESET_COCKPIT, 0}}) {
+    SCOPED_TRACE(c.event);
+    joystick_get(slot)->m_map[0] = JOYMAP{};
+    Page p(m_main.get(), m_slew.get());
+    const int row = row_of(p.page, c.event);
+    ASSERT_GE(row, 0);
+    CAssignKeyDlg d(&p.page, row, 0, &p.view);
+    d.Data2Dialog();
+    d.Timer(true, false, false, [](int) -> std::uint32_t { return POV_MIN + 1; });
+    EXPECT_EQ(p.view.text["lblPrompt"], "IDS_ASSN_FREE %s");
+    d.Dialog2Data();
+    const JOYMAP* m = p.dlg.WorkingMap(slot, false);
+    EXPECT_EQ(m->pov_move_event[1], c.event);
+    EXPECT_EQ(m->pov_release_event[1], c.release);
+    EXPECT_EQ(m->pov_continuous[1], c.continuous);
+    EXPECT_EQ(p.dlg.JoyCode(c.event), POV_MIN + 1);
+  }
+}
+
+TEST_F(KeyAssignTest, AStickMovedWhileShiftOrCtrlIsHeldIsNotRecorded) {
+  stick();
+  Page p(m_main.get(), m_slew.get());
+  CAssignKeyDlg d(&p.page, row_of(p.page, kE1), 0, &p.view);
+  d.Data2Dialog();
+  static int asked;
+  asked = 0;
+  auto detect = [](int) -> std::uint32_t {
+    ++asked;
+    return BUTTON_MIN + 2;
+  };
+  d.Timer(true, false, true, detect);
+  d.Timer(true, true, false, detect);
+  d.Timer(false, false, false, detect);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(d.m_hotkey.m_nJoyCode, 0u);
+  d.Timer(true, false, false, detect);
+  EXPECT_EQ(d.m_hotkey.m_nJoyCode, static_cast<std::uint32_t>(BUTTON_MIN + 2));
+  d.Dialog2Data();
+  EXPECT_EQ(p.dlg.WorkingMap(p.page.Controller(), false)->button_down_event[2], kE1);
+}
+
+TEST_F(KeyAssignTest, AButtonTakenFromAnotherEventLeavesItWithout) {
+  stick();
+  const int slot = joystick_count() - 1;
+  joystick_get(slot)->m_map[0] = JOYMAP{};
+  joystick_get(slot)->m_map[0].button_down_event[3] = kE1;
+  Page p(m_main.get(), m_slew.get());
+  CAssignKeyDlg d(&p.page, row_of(p.page, kE2), 0, &p.view);
+  d.Data2Dialog();
+  d.Timer(true, false, false, [](int) -> std::uint32_t { return BUTTON_MIN + 3; });
+  EXPECT_EQ(p.view.text["lblPrompt"], "IDS_ASSN_CURRENT Zulu");
+  d.Dialog2Data();
+  const JOYMAP* m = p.dlg.WorkingMap(slot, false);
+  EXPECT_EQ(m->button_down_event[3], kE2);
+  EXPECT_EQ(p.dlg.JoyCode(kE1), 0u);
+  EXPECT_EQ(p.dlg.JoyCode(kE2), static_cast<std::uint32_t>(BUTTON_MIN + 3));
 }
 
 }  // namespace
