@@ -34,15 +34,6 @@ constexpr std::size_t kMaxCellText = 50;
 
 void (*g_sender)(DWORD) = nullptr;
 
-void send_confirmed() {
-  if (g_sender) {
-    g_sender(CONTROLS_DLG_CMD_CONFIRMED);
-    return;
-  }
-  HWND window = nullptr;
-  application_handles_get(&window, nullptr);
-  if (window) plat::win::SendMessageA(window, WM_COMMAND, CONTROLS_DLG_CMD_CONFIRMED, 0);
-}
 
 bool same_keys(const KBDKEYEVT& a, const KBDKEYEVT& b) {
   return a.key0 == b.key0 && a.mod0 == b.mod0 && a.key1 == b.key1 && a.mod1 == b.mod1;
@@ -56,6 +47,16 @@ std::string clip(std::string text) {
 }  // namespace
 
 void controls_dlg_command_sender_set_for_tests(void (*sender)(DWORD)) { g_sender = sender; }
+
+void controls_dlg_send_command(DWORD command) {
+  if (g_sender) {
+    g_sender(command);
+    return;
+  }
+  HWND window = nullptr;
+  application_handles_get(&window, nullptr);
+  if (window) plat::win::SendMessageA(window, WM_COMMAND, command, 0);
+}
 
 CControlsDlg::CControlsDlg(IControlsMap* liveMain, IControlsMap* liveSlew) : m_liveMain(liveMain), m_liveSlew(liveSlew) {
   BuildKbdMap(m_liveMain, &m_kbdMain);
@@ -205,7 +206,7 @@ void CControlsDlg::Dialog2Data() {
     }
     d->state_reset();
   }
-  send_confirmed();
+  controls_dlg_send_command(CONTROLS_DLG_CMD_CONFIRMED);
 }
 
 // ---- assignment pages ----

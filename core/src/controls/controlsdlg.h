@@ -115,6 +115,9 @@ class IAssignView {
   virtual std::string Property(const char* key) = 0;
   virtual void SetText(const char* control, const std::string& text) = 0;
   virtual void Focus(const char* control) = 0;
+  virtual void SliderRange(const char* control, int low, int high) = 0;
+  virtual void SliderSet(const char* control, int position) = 0;
+  virtual int SliderPos(const char* control) = 0;
 };
 
 // One assignment page: buttons and keys (mode 1) or axes (mode 2).
@@ -243,5 +246,7 @@ class CAssignKeyDlg {
 // it the command reports that and opens nothing.
 void controls_dialog_command();
 
-// Tests: where the confirmation command goes (null: the main window).
+// Sends a command to the main window and returns once it was handled.
+void controls_dlg_send_command(DWORD command);
+// Tests: where the commands go (null: the main window).
 void controls_dlg_command_sender_set_for_tests(void (*sender)(DWORD command));

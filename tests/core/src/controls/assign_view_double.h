@@ -30,6 +30,9 @@ class AssignViewDouble : public IAssignView {
   std::string Property(const char* key) override { return std::string(key) + " %s"; }
   void SetText(const char* control, const std::string& t) override { text[control] = t; }
   void Focus(const char* control) override { focus = control; }
+  void SliderRange(const char* control, int low, int high) override { range[control] = {low, high}; }
+  void SliderSet(const char* control, int position) override { slider[control] = position; }
+  int SliderPos(const char* control) override { return slider.count(control) ? slider[control] : 0; }
 
   // The radio group as the kit switches it, then its message.
   void choose_slew(CAssignDlg& page, bool slew) {
@@ -45,6 +48,8 @@ class AssignViewDouble : public IAssignView {
   std::map<std::string, int> refreshes;
   std::map<std::string, std::string> text;
   std::string focus;
+  std::map<std::string, std::pair<int, int>> range;
+  std::map<std::string, int> slider;
 };
 
 }  // namespace ozv_controls_test

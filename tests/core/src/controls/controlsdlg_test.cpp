@@ -1,5 +1,7 @@
 #include "core/src/controls/controlsdlg.h"
 
+#include "core/src/controls/calibratedlg.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -689,6 +691,142 @@ TEST_F(KeyAssignTest, AButtonTakenFromAnotherEventLeavesItWithout) {
   EXPECT_EQ(m->button_down_event[3], kE2);
   EXPECT_EQ(p.dlg.JoyCode(kE1), 0u);
   EXPECT_EQ(p.dlg.JoyCode(kE2), static_cast<std::uint32_t>(BUTTON_MIN + 3));
+}
+
+TEST_F(ControlsDlgTest, CalibrationListsAxesWithEventsAndPicksSimpleWhenUniform) {
+  stick();
+  const int slot = joystick_count() - 1;
+  struct Axis {
+    int n;
+    std::int32_t scale, null;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Axis> axes;
+    std::vector<int> listed;
+    bool simple;
+  };
+  const Case cases[] = {
+      {"no axis events", {}, {}, true},
+      {"equal magnitudes, one reversed", {{0, 100, 5}, {3, -100, 5}}, {0, 3}, true},
+      {"different null zones", {{1, 100, 5}, {2, 100, 6}}, {1, 2}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JOYMAP& m = joystick_get(slot)->m_map[0];
+    m = JOYMAP{};
+    for (const Axis& a : c.axes) {
+      m.axis_event[a.n] = kE3;
+      m.axis_scale[a.n] = a.scale;
+      m.axis_null_zone[a.n] = a.null;
+    }
+    CControlsDlg dlg(m_main.get(), m_slew.get());
+    AssignViewDouble view;
+    CCalibrateDlg page(&dlg, &view);
+    page.Data2Dialog();
+    EXPECT_EQ(page.Controller(), slot);
+    EXPECT_EQ(page.Axes(), c.listed);
+    EXPECT_EQ(view.checked["rbtnSimple"], c.simple);
+    EXPECT_EQ(view.shown["lvAxes"], !c.simple);
+    if (c.simple && !c.axes.empty()) {
+      EXPECT_EQ(view.slider["slidAllAxes"], 100);
+    }
+  }
+}
+
+TEST_F(ControlsDlgTest, CalibrationSlidersKeepReverseFlagsAndOkCopiesThemToSlew) {
+  stick();
+  const int slot = joystick_count() - 1;
+  JOYSTICK_DEVICE* d = joystick_get(slot);
+  d->m_map[0] = d->m_map[1] = JOYMAP{};
+  d->m_map[0].axis_event[0] = kE3;
+  d->m_map[0].axis_scale[0] = -100;
+  d->m_map[0].axis_event[1] = kE3;
+  d->m_map[0].axis_scale[1] = 0;
+  d->m_map[0].axis_event[2] = kE3;
+  d->m_map[0].axis_scale[2] = 30;
+  d->m_map[1].axis_scale[0] = 10;   // slew not reversed where normal is
+  d->m_map[1].axis_scale[2] = -10;  // and reversed where normal is not
+  CControlsDlg dlg(m_main.get(), m_slew.get());
+  AssignViewDouble view;
+  CCalibrateDlg page(&dlg, &view);
+  page.Data2Dialog();
+  view.slider["slidAllAxes"] = 50;
+  page.OnSlider("slidAllAxes");
+  view.slider["slidAllNulls"] = 7;
+  page.OnSlider("slidAllNulls");
+  const JOYMAP* w = dlg.WorkingMap(slot, false);
+  EXPECT_EQ(w->axis_scale[0], -50);
+  EXPECT_EQ(w->axis_scale[1], -50);  // a scale of 0 turns negative
+  EXPECT_EQ(w->axis_scale[2], 50);
+  page.OnRowSensitivity(2, 20);
+  EXPECT_EQ(w->axis_scale[2], 20);
+  view.checked["chkJoystick"] = true;
+  page.Dialog2Data();
+  dlg.Dialog2Data();
+  EXPECT_EQ(d->m_map[1].axis_scale[0], 50);
+  EXPECT_EQ(d->m_map[1].axis_scale[1], 50);
+  EXPECT_EQ(d->m_map[1].axis_scale[2], -20);
+  for (int n = 0; n < 3; ++n) EXPECT_EQ(d->m_map[1].axis_null_zone[n], 7) << n;
+}
+
+TEST_F(ControlsDlgTest, CalibrateWithoutTheSystemPanelStillReportsTheChangeAndTurnsControllersOn) {
+  stick();
+  joystick_switch_set(0);
+  CControlsDlg dlg(m_main.get(), m_slew.get());
+  AssignViewDouble view;
+  CCalibrateDlg page(&dlg, &view);
+  page.Data2Dialog();
+  EXPECT_FALSE(view.checked["chkJoystick"]);
+  page.OnCalibrate();
+  EXPECT_EQ(commands(), std::vector<DWORD>{CONTROLS_DLG_CMD_DEVICES_CHANGED});
+  EXPECT_EQ(joystick_switch(), 1u);
+  view.checked["chkJoystick"] = false;
+  page.OnJoystickClicked();
+  for (const char* c : {"btnCalibrate", "cboType", "lvAxes", "slidAllAxes"}) EXPECT_FALSE(view.enabled[c]) << c;
+}
+
+TEST_F(ControlsDlgTest, KeyboardSensitivitiesDefaultTo64AndAreStored) {
+  CControlsDlg dlg(m_main.get(), m_slew.get());
+  AssignViewDouble view;
+  CCalibrateDlg page(&dlg, &view);
+  page.Data2Dialog();
+  EXPECT_EQ(view.slider["slidAxis1"], 64);
+  view.slider["slidAxis0"] = 10;
+  view.slider["slidAxis2"] = 90;
+  page.Dialog2Data();
+  int ail = 0, rud = 0;
+  configuration_int_get("CONTROLS", "KBDAIL", &ail);
+  configuration_int_get("CONTROLS", "KBDRUD", &rud);
+  EXPECT_EQ(ail, 10);
+  EXPECT_EQ(rud, 90);
+  page.OnDefaults();
+  EXPECT_EQ(view.slider["slidAxis0"], 64);
+}
+
+TEST_F(ControlsDlgTest, ForcesEnableSetsEveryOptionAndTheRecordRoundTrips) {
+  struct Case {
+    bool enable;
+  };
+  for (const Case& c : {Case{true}, Case{false}}) {
+    SCOPED_TRACE(c.enable);
+    AssignViewDouble view;
+    CForcesDlg page(&view);
+    page.Data2Dialog();
+    view.checked["chkEnable"] = c.enable;
+    page.OnEnableClicked();
+    EXPECT_EQ(view.enabled["grpOptions"], c.enable);
+    for (const char* o : {"chkSurfaces", "chkShaker", "chkBumps", "chkRetracts", "chkCrashes"})
+      EXPECT_EQ(view.checked[o], c.enable) << o;
+    view.checked["chkBumps"] = !c.enable;
+    page.Dialog2Data();
+    AssignViewDouble again;
+    CForcesDlg reread(&again);
+    reread.Data2Dialog();
+    EXPECT_EQ(again.checked["chkEnable"], c.enable);
+    EXPECT_EQ(again.checked["chkShaker"], c.enable);
+    EXPECT_EQ(again.checked["chkBumps"], !c.enable);
+  }
 }
 
 }  // namespace
