@@ -8,6 +8,8 @@
 
 #include "core/src/academy/academy_services.h"
 #include "core/src/aui/aui_services.h"
+#include "core/src/controls/controls.h"
+#include "core/src/controls/controls_services.h"
 #include "core/src/flight/flight_services.h"
 #include "core/src/include/tservicetable.h"
 #include "core/src/platform/win/keystate.h"
@@ -127,6 +129,15 @@ TEST_F(ShortcutKeysTest, AbsentServicesTakeTheirAbsentPaths) {
     shortcut_keys_process(kUp, key);
   }
   EXPECT_TRUE(calls().log.empty());
+}
+
+TEST_F(ShortcutKeysTest, TheControlsFillTheMainWindowsDeveloperKeySlot) {
+  TScopedServices<ControlsServices> controls{g_ControlsServices};
+  controls_services_install();
+  ASSERT_EQ(g_ControlsServices.DevKeyHandler, &shortcut_key_hook);
+  hold(true, false);
+  EXPECT_NE(g_ControlsServices.DevKeyHandler(kUp, VK_F5, 0), 0);
+  EXPECT_EQ(calls().log, std::vector<std::string>{"override 1"});
 }
 
 }  // namespace
