@@ -21,7 +21,7 @@
 #include "core/src/sim1/common/simvarchain.h"
 #include "core/src/sim1/common/systemmanager.h"
 #include "core/src/sim1/common/systemmanager_services.h"
-#include "tests/core/src/sim1/common/sim1_fixture.h"
+#include "tests/core/src/sim1/common/systemmanager_fixture.h"
 #include "tests/support/settings_file.h"
 
 namespace sim1_test {
@@ -32,27 +32,16 @@ GUID guid(std::uint32_t n) { return GUID{n, 0x33, 0x44, {9, 8, 7, 6, 5, 4, 3, 2}
 int g_seed = 1;
 int seed() { return g_seed; }
 
-class SystemFailuresTest : public Sim1Test {
+class SystemFailuresTest : public SystemManagerFixture {
  protected:
   void SetUp() override {
-    Sim1Test::SetUp();
+    SystemManagerFixture::SetUp();
     SystemManager::SetSeedSource(&seed);
-    system_manager_services_install();
   }
   void TearDown() override {
     SystemManager::SetSeedSource(nullptr);
-    Sim1Test::TearDown();
+    SystemManagerFixture::TearDown();
   }
-  std::unique_ptr<ModuleSim> make(int isUser = 1) {
-    auto sim = std::make_unique<ModuleSim>(&m_container, "Airplane", isUser);
-    sim->m_pSystemManager = new SystemManager(sim.get());
-    return sim;
-  }
-  static SystemManager& manager(ModuleSim& sim) { return *sim.GetSystemManager(); }
-
-  TestContainer m_container;
-  TScopedServices<SimVarChain> m_chain{g_SimVarChain, {}};
-  TScopedServices<SystemManagerServices> m_services{g_SystemManagerServices, {}};
 };
 
 TEST_F(SystemFailuresTest, AnEmptyWindowFailsAtItsStartAndWidensByOneSecond) {

@@ -19,7 +19,7 @@
 #include "core/src/sim1/common/systemmanager.h"
 #include "core/src/simscheduler/simscheduler.h"
 #include "core/src/visualfx/visualfx_services.h"
-#include "tests/core/src/sim1/common/sim1_fixture.h"
+#include "tests/core/src/sim1/common/systemmanager_fixture.h"
 
 namespace sim1_test {
 namespace {
@@ -38,24 +38,13 @@ struct Sink final : ISystemEventSink {
   std::vector<Event> heard;
 };
 
-class SystemManagerTest : public Sim1Test {
+class SystemManagerTest : public SystemManagerFixture {
  protected:
   void SetUp() override {
-    Sim1Test::SetUp();
+    SystemManagerFixture::SetUp();
     SystemEffect::ResetLoadFailureReport();
-    system_manager_services_install();
   }
-  // An object with its own manager, the user's unless said otherwise.
-  std::unique_ptr<ModuleSim> make(int isUser = 1) {
-    auto sim = std::make_unique<ModuleSim>(&m_container, "Airplane", isUser);
-    sim->m_pSystemManager = new SystemManager(sim.get());
-    return sim;
-  }
-  static SystemManager& manager(ModuleSim& sim) { return *sim.GetSystemManager(); }
 
-  TestContainer m_container;
-  TScopedServices<SimVarChain> m_chain{g_SimVarChain, {}};
-  TScopedServices<SystemManagerServices> m_services{g_SystemManagerServices, {}};
   TScopedServices<VisualFxServices> m_fx{g_VisualFxServices, {}};
   TScopedServices<ContainersServices> m_containers{g_ContainersServices, {}};
 };
