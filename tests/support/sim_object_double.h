@@ -56,4 +56,19 @@ class TSimObjectFields : public Interface {
   LATLONALT position{};
 };
 
+// A world object the test owns: counted, never freed by its count, and
+// answering the interfaces it supports.
+class CountedSimObject final : public TSimObjectFields<ISimWorldObject> {
+ public:
+  HRESULT QueryInterface(REFIID iid, void** out) override {
+    *out = iid == IID_IUnknown || SupportsInterface(iid) ? this : nullptr;
+    if (!*out) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++refs; }
+  ULONG Release() override { return --refs; }
+  ULONG refs = 1;
+};
+
 }  // namespace ozv_test

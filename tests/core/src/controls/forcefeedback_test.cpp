@@ -284,18 +284,7 @@ TEST_F(ForceTest, AfterACrashNothingPlaysUntilTheUserObjectIsBack) {
   EXPECT_EQ(g_device->effects[1]->period, 111111u);
 }
 
-class UserObject final : public ozv_test::TSimObjectFields<ISimWorldObject> {
- public:
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    *out = iid == IID_IUnknown || SupportsInterface(iid) ? this : nullptr;
-    if (!*out) return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs; }
-  ULONG Release() override { return --refs; }
-  ULONG refs = 1;
-};
+using UserObject = ozv_test::CountedSimObject;
 
 IWorldCallback* g_listener = nullptr;
 

@@ -244,18 +244,7 @@ TEST_F(EventProcTest, TheMenuLockRefusesMostCommands) {
 }
 
 // A world object that lives on the test's stack.
-class StackObject final : public ozv_test::TSimObjectFields<ISimWorldObject> {
- public:
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    *out = iid == IID_IUnknown || SupportsInterface(iid) ? this : nullptr;
-    if (!*out) return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs; }
-  ULONG Release() override { return --refs; }
-  ULONG refs = 1;
-};
+using StackObject = ozv_test::CountedSimObject;
 
 // The real world registry: from message 54 to 55 the shell's listener hears
 // every registration and lifts the menu lock for the user's object.
