@@ -233,11 +233,9 @@ bool ValidateStored(const std::string& listPath, const FILELIST& fresh, FILELIST
     OZV_TRACE(3, "Unable to open existing filelist.dat <%s>\n", listPath.c_str());
     return false;
   }
-  const char* why = nullptr;
-  if (!filelist_layout_valid(stored->bytes.data(), stored->bytes.size(), &why)) {
-    OZV_TRACE(3, "%s", why);
-    return false;
-  }
+  // A list the loader would refuse (no entries, no contents) is built again
+  // even when its records still match the folder.
+  if (!quick_verify_filelist(stored->bytes.data(), stored->bytes.size())) return false;
   if (stored->Count() != fresh.Count()) {
     OZV_TRACE(3, "New count doesn't match old count in old filelist.dat\n");
     return false;

@@ -262,6 +262,8 @@ TEST(FileList, StoredListsThatDoNotFitTheirLengthAreDropped) {
       {"paths without terminators", 0, 0, 1},
       {"cut header", 0, 0, 100},
       {"wrong version", 4, 34, 0},
+      // Records that still match the folder, but a list the loader refuses.
+      {"no contents", 36, 0, 0},
   };
   for (const Case& c : cases) {
     std::string bytes = good;
