@@ -12,6 +12,10 @@ struct AWIND;
 class IG2D;
 
 struct G3dServices {
+  // The current object frame of the scenery drawing: its scale and the eye
+  // position in it. Empty, or false: no object frame, and the display
+  // lists' REJECT rejects nothing.
+  bool (*BglObjectFrame)(float* scale, float eye[3]) = nullptr;
   // module_init_G3D.
   void (*ModuleInitG3D)() = nullptr;
   // AnimationMgr::ModuleShutdown: the 3D module's shutdown.

@@ -8,7 +8,9 @@
 
 #include "core/src/api/debugr.h"
 #include "core/src/api/latlonalt.h"
+#include "core/src/g3d/g3d_iface.h"
 #include "core/src/include/lebytes.h"
+#include "core/src/scenery/bgl/bgl_services.h"
 
 OZV_DBG_OBJ(0);
 
@@ -127,7 +129,7 @@ int h_select(BglContext* c) {
   const std::uint16_t mask = LeLoad<std::uint16_t>(record + 4);
   unsigned index = mask;
   if (variable != 0) {
-    const std::uint16_t value = g_pfnBglVarRead16 ? g_pfnBglVarRead16(variable) : 0;
+    const std::uint16_t value = g_BglServices.VarRead16 ? g_BglServices.VarRead16(variable) : 0;
     index = mask ? static_cast<unsigned>((value & mask) >> std::countr_zero(mask)) : 0;
   }
   c->pbgl = record + 10;
@@ -169,7 +171,7 @@ int h_select(BglContext* c) {
 int h_vfile_marker(BglContext* c) {
   if (!g_bBglFileMarkerFixed) {
     bool ok = false;
-    const std::uint32_t value = g_pfnBglVarRead32 ? g_pfnBglVarRead32(LeLoad<std::uint16_t>(c->pbgl + 2), &ok) : 0;
+    const std::uint32_t value = g_BglServices.VarRead32 ? g_BglServices.VarRead32(LeLoad<std::uint16_t>(c->pbgl + 2), &ok) : 0;
     g_uBglFileMarker = ok ? value : 0;
     g_uBglFileMarkerCompanion = 0;
   }
@@ -182,7 +184,7 @@ int h_reject(BglContext* c) {
   float scale = 0.0f;
   float eye[3] = {};
   // Without a device or an object frame everything counts as possibly seen.
-  if (c->device && g_pfnBglObjectFrame && g_pfnBglObjectFrame(&scale, eye)) {
+  if (c->device && g_G3dServices.BglObjectFrame && g_G3dServices.BglObjectFrame(&scale, eye)) {
     const float half = static_cast<float>(LeLoad<std::uint16_t>(r + 10)) * scale;
     const int seen = bgl_device_box_test(c->device, LeLoad<std::int16_t>(r + 4) * scale - eye[0],
                                          LeLoad<std::int16_t>(r + 6) * scale - eye[1],

@@ -69,20 +69,11 @@ int bgl_obsolete(BglContext* context);
 // that does not fit the run's extent.
 bool initialize_bgl_list(std::uint8_t* list);
 
-// The 16-bit value of a variable token, put in by the variables module;
-// empty: the variable cannot be read (0).
-inline std::uint16_t (*g_pfnBglVarRead16)(std::uint16_t token) = nullptr;
-inline std::uint32_t (*g_pfnBglVarRead32)(std::uint16_t token, bool* ok) = nullptr;
-
 // The current file-marker list (one entry) and its companion word, and
 // whether the caller has fixed the marker for the model being drawn.
 inline std::uint32_t g_uBglFileMarker = 0;
 inline std::uint32_t g_uBglFileMarkerCompanion = 0;
 inline bool g_bBglFileMarkerFixed = false;
-
-// The 3D engine's current object frame: its scale and the eye position in
-// it. Empty, or false: no object frame, and REJECT rejects nothing.
-inline bool (*g_pfnBglObjectFrame)(float* scale, float eye[3]) = nullptr;
 
 struct LATLONALT;
 // The 12-byte packed position of a scenery-object record as a LATLONALT.

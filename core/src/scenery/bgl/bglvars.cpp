@@ -4,6 +4,7 @@
 
 #include "core/src/api/debugr.h"
 #include "core/src/include/lebytes.h"
+#include "core/src/scenery/bgl/bgl_services.h"
 
 namespace {
 
@@ -306,15 +307,14 @@ void getvar_init() {
   }
   for (int mode = 0; mode < 3; ++mode)
     for (const Slot& s : kSlots) bgl_handler_set(s.opcode, mode, s.handler);
-  g_pfnBglVarRead16 = read16;
-  g_pfnBglVarRead32 = read32;
+  g_BglServices.VarRead16 = read16;
+  g_BglServices.VarRead32 = read32;
 }
 
 void getvar_deinit() {
   for (int mode = 0; mode < 3; ++mode)
     for (const Slot& s : kSlots) bgl_handler_set(s.opcode, mode, nullptr);
-  g_pfnBglVarRead16 = nullptr;
-  g_pfnBglVarRead32 = nullptr;
+  g_BglServices = BglServices{};
 }
 
 void bgl_vars_begin_run(std::uint8_t* instance, std::size_t instanceSize) {

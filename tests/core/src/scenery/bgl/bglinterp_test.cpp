@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/src/api/latlonalt.h"
+#include "core/src/scenery/bgl/bgl_services.h"
 #include "tests/core/src/scenery/bgl/bgl_list.h"
 #include "tests/support/report_capture.h"
 
@@ -37,12 +38,12 @@ class BglInterp : public ::testing::Test {
     g_marks.clear();
     for (int mode = 0; mode < 3; ++mode) ASSERT_TRUE(bgl_handler_set(BGLOP_INSTANCE_CALL, mode, record_mark));
     ASSERT_TRUE(bgl_handler_set(BGLOP_POLYGON_RUNWAY, BGL_MODE_DRAW, record_runway));
-    g_pfnBglVarRead16 = read_variable;
+    g_BglServices.VarRead16 = read_variable;
   }
   void TearDown() override {
     for (int mode = 0; mode < 3; ++mode) bgl_handler_set(BGLOP_INSTANCE_CALL, mode, nullptr);
     bgl_handler_set(BGLOP_POLYGON_RUNWAY, BGL_MODE_DRAW, nullptr);
-    g_pfnBglVarRead16 = nullptr;
+    g_BglServices = BglServices{};
     g_nBglMode = BGL_MODE_DRAW;
     g_bBglRunwaysOnly = false;
   }

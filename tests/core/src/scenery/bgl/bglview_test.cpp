@@ -8,6 +8,8 @@
 
 #include "core/src/g2d/g2dstates.h"
 #include "core/src/g2d/g2dvertex.h"
+#include "core/src/g3d/g3d_iface.h"
+#include "core/src/include/tservicetable.h"
 #include "core/src/scenery/bgl/bglvars.h"
 #include "tests/core/src/scenery/bgl/bgl_list.h"
 #include "tests/support/null_g2d.h"
@@ -97,7 +99,8 @@ TEST(BglView, RejectJumpsWhenItsBoxIsOutside) {
   const Case cases[] = {{0, 1}, {8, 2}, {3, 1}};  // x 3 x scale 0.5 = 1.5, half 0.5: touches the plane
   PlaneDevice device;
   std::memcpy(device.planes, kCube, sizeof kCube);
-  g_pfnBglObjectFrame = object_frame;
+  TScopedServices<G3dServices> g3d(g_G3dServices);
+  g3d->BglObjectFrame = object_frame;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
     ListWriter w;
@@ -114,7 +117,6 @@ TEST(BglView, RejectJumpsWhenItsBoxIsOutside) {
     getvar_deinit();
     EXPECT_EQ(block[0], c.mark);
   }
-  g_pfnBglObjectFrame = nullptr;
 }
 
 }  // namespace
