@@ -1,15 +1,16 @@
 # The scenery compiler and the summary printer. bglc is a build tool: every
 # scenery text (.bgltxt) is compiled with it at build time.
-add_library(ozv_bglc STATIC ${CMAKE_SOURCE_DIR}/tools/bglc/bglcompile.cpp)
+# The display-list assembler and walker take the opcode table from ozv_bgl.
+add_library(ozv_bglc STATIC ${CMAKE_SOURCE_DIR}/tools/bglc/bglcompile.cpp ${CMAKE_SOURCE_DIR}/tools/bglc/bgllist.cpp)
 target_include_directories(ozv_bglc PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(ozv_bglc PRIVATE ${OZV_WARNINGS})
-target_link_libraries(ozv_bglc PUBLIC ozv_scenery_frontend ozv_core)
+target_link_libraries(ozv_bglc PUBLIC ozv_scenery_frontend ozv_bgl ozv_core)
 add_executable(bglc ${CMAKE_SOURCE_DIR}/tools/bglc/bglc.cpp)
 target_compile_options(bglc PRIVATE ${OZV_WARNINGS})
 target_link_libraries(bglc PRIVATE ozv_bglc)
 add_executable(bgldump ${CMAKE_SOURCE_DIR}/tools/bgldump/bgldump.cpp)
 target_compile_options(bgldump PRIVATE ${OZV_WARNINGS})
-target_link_libraries(bgldump PRIVATE ozv_scenery_frontend ozv_core)
+target_link_libraries(bgldump PRIVATE ozv_bglc ozv_scenery_frontend ozv_core)
 
 # ozv_bgl_fixtures(<target> <folder>): compiles every .bgltxt of the folder
 # into ${CMAKE_BINARY_DIR}/bgl/<folder>/<name>.bgl and, scrambled where the

@@ -1,5 +1,6 @@
 // Build tool: compiles a scenery text into a scenery file.
 //   bglc [--form plain|scrambled] <input.bgltxt> <output.bgl>
+//   bglc --list <input list text> <output>   a bare display list
 // A refused text stops the build with "<input>:<line>: <why>" and leaves
 // no output behind.
 #include <cstdio>
@@ -10,11 +11,16 @@
 #include <string>
 
 #include "tools/bglc/bglcompile.h"
+#include "tools/bglc/bgllist.h"
 
 int main(int argc, char** argv) {
   bglc::Form form = bglc::Form::AsWritten;
+  bool list = false;
   int i = 1;
-  if (argc > 2 && std::string(argv[1]) == "--form") {
+  if (argc > 1 && std::string(argv[1]) == "--list") {
+    list = true;
+    i = 2;
+  } else if (argc > 2 && std::string(argv[1]) == "--form") {
     const std::string f = argv[2];
     if (f != "plain" && f != "scrambled") {
       std::cerr << "bglc: --form is plain or scrambled\n";
@@ -24,7 +30,8 @@ int main(int argc, char** argv) {
     i = 3;
   }
   if (argc - i != 2) {
-    std::cerr << "usage: bglc [--form plain|scrambled] <input.bgltxt> <output.bgl>\n";
+    std::cerr << "usage: bglc [--form plain|scrambled] <input.bgltxt> <output.bgl>\n"
+                 "       bglc --list <input> <output>\n";
     return 2;
   }
   const std::string input = argv[i], output = argv[i + 1];
@@ -35,7 +42,7 @@ int main(int argc, char** argv) {
   }
   std::ostringstream text;
   text << in.rdbuf();
-  const bglc::Result r = bglc::Compile(text.str(), form);
+  const bglc::Result r = list ? bglc::AssembleList(text.str()) : bglc::Compile(text.str(), form);
   if (!r.error.empty()) {
     std::cerr << input << ":" << r.error.substr(5) << "\n";
     return 1;

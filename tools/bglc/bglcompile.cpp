@@ -6,6 +6,7 @@
 
 #include "core/src/include/lebytes.h"
 #include "core/src/scenery/frontend/bglfile.h"
+#include "tools/bglc/bgllist.h"
 
 namespace bglc {
 namespace {
@@ -48,6 +49,10 @@ struct Text {
   bool extended = false;
   std::vector<Field> fields;
   std::vector<Table> tables;
+  // The display list being read into a subsection's or table's data.
+  std::vector<unsigned char>* listTarget = nullptr;
+  std::string listText;
+  int listFirstLine = 0;
 };
 
 struct Refused {
@@ -131,7 +136,7 @@ class Line {
   std::size_t m_next = 0;
 };
 
-void SubsectionLine(Line& l, Section& s) {
+void SubsectionLine(Line& l, Section& s, Text& t) {
   Subsection sub;
   const bool wide = (s.flags & BGL_INDEX_WIDE_KEYS) != 0;
   if (l.take("key")) {
@@ -145,17 +150,19 @@ void SubsectionLine(Line& l, Section& s) {
                    : TPACKEDQMID<std::uint32_t>::FromLevelRowColumn(level, v, u);
   }
   if (l.take("records")) sub.records = l.u32("records");
-  if (l.take("data")) sub.data = l.bytes();
+  const bool list = l.take("list");
+  if (!list && l.take("data")) sub.data = l.bytes();
   l.end();
   if (!s.subsections.empty() && sub.key <= s.subsections.back().key)
     throw Refused{"subsections must be in ascending key order"};
   s.subsections.push_back(std::move(sub));
+  if (list) t.listTarget = &s.subsections.back().data;
 }
 
 void NewLine(const std::string& keyword, Line& l, Text& t) {
   if (t.inSection) {
     Section& s = t.sections.back();
-    if (keyword == "subsection") return SubsectionLine(l, s);
+    if (keyword == "subsection") return SubsectionLine(l, s, t);
     if (keyword == "tablesize") s.tableSize = l.u32("size");
     else if (keyword == "tableoffset") s.tableOffset = l.u32("offset");
     else if (keyword == "end") t.inSection = false;
@@ -223,7 +230,12 @@ void OldLine(const std::string& keyword, Line& l, Text& t) {
     for (const TableName& n : kTables)
       if (name == n.name) found = &n;
     if (!found) throw Refused{"unknown table: " + name};
-    t.tables.push_back({found->field, l.bytes()});
+    if (l.take("list")) {
+      t.tables.push_back({found->field, {}});
+      t.listTarget = &t.tables.back().data;
+    } else {
+      t.tables.push_back({found->field, l.bytes()});
+    }
   } else {
     throw Refused{"unknown statement: " + keyword};
   }
@@ -305,6 +317,19 @@ Result Compile(const std::string& source, Form form) {
     for (std::string text; std::getline(in, text);) {
       ++number;
       Line l(text);
+      if (t.listTarget) {
+        if (l.empty() || !l.take("endlist")) {
+          t.listText += text + "\n";
+          continue;
+        }
+        l.end();
+        Result list = AssembleList(t.listText, t.listFirstLine);
+        if (!list.error.empty()) return list;
+        *t.listTarget = std::move(list.bytes);
+        t.listTarget = nullptr;
+        t.listText.clear();
+        continue;
+      }
       if (l.empty()) continue;
       const std::string keyword = l.word("statement");
       if (keyword == "generation") {
@@ -320,7 +345,9 @@ Result Compile(const std::string& source, Form form) {
       } else {
         OldLine(keyword, l, t);
       }
+      t.listFirstLine = number + 1;
     }
+    if (t.listTarget) throw Refused{"list without 'endlist'"};
     if (!t.newGeneration) throw Refused{"no 'generation' statement"};
     if (t.inSection) throw Refused{"section without 'end'"};
     if (form != Form::AsWritten) t.scrambled = form == Form::Scrambled;

@@ -15,6 +15,9 @@
 //   section <type> index <kind> [keys 64]
 //     subsection <u> <v> <level> [records <n>] [data <bytes>]
 //     subsection key <u64> [records <n>] [data <bytes>]
+//     subsection ... list          the data is the display list on the
+//                                  following lines, up to 'endlist'
+//                                  (tools/bglc/bgllist.h)
 //     tablesize <u32> | tableoffset <u32>   overrides for the section record
 //   end
 //
@@ -28,6 +31,8 @@
 //                                  indexed, marked, terrain, objects,
 //                                  library, names, ndb, misc, magvar,
 //                                  exclusions)
+//   table <name> list              the same with the display list on the
+//                                  following lines, up to 'endlist'
 #pragma once
 
 #include <optional>

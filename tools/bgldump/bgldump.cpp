@@ -2,16 +2,22 @@
 // content bits, QMID level masks and bounding cells, or the older header's
 // bounds, navaid channels, library keys and tables.
 //   bgldump <file.bgl>...
+//   bgldump --list <file> [<offset> [<length>]]   walks the display list at
+//                        offset (default 0) over length bytes (default: to
+//                        the end of the file), one record a line
 #include <cinttypes>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "core/src/api/debugr.h"
+#include "core/src/api/text/textnumber.h"
 #include "core/src/api/files/memstream.h"
 #include "core/src/platform/win/msgbox.h"
 #include "core/src/scenery/frontend/bglfile.h"
+#include "tools/bglc/bgllist.h"
 
 namespace {
 
@@ -19,13 +25,55 @@ const char* const kTableNames[] = {"vor",     "indexed", "marked", "terrain", "o
                                    "names",   "ndb",     "misc",   "magvar",  "exclusions"};
 static_assert(std::size(kTableNames) == std::size(BGL_OLDGEN_TABLES));
 
-int Dump(const char* path) {
+bool ReadAll(const char* path, std::vector<unsigned char>* bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "%s: cannot open\n", path);
-    return 1;
+    return false;
   }
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+  bytes->assign(std::istreambuf_iterator<char>(in), {});
+  return true;
+}
+
+// A whole non-negative number (decimal or 0x hexadecimal), or -1.
+long long Count(const char* text) {
+  long long v = -1;
+  bool overflow = false;
+  const bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const char* end = text_scan_integer(text, hex ? 16 : 10, &v, &overflow);
+  return end == text || *end || overflow || v < 0 ? -1 : v;
+}
+
+int DumpList(int argc, char** argv) {
+  if (argc < 3 || argc > 5) {
+    std::fprintf(stderr, "usage: bgldump --list <file> [<offset> [<length>]]\n");
+    return 2;
+  }
+  std::vector<unsigned char> bytes;
+  if (!ReadAll(argv[2], &bytes)) return 1;
+  const long long offset = argc > 3 ? Count(argv[3]) : 0;
+  if (offset < 0 || static_cast<unsigned long long>(offset) > bytes.size()) {
+    std::fprintf(stderr, "%s: offset %s is not within the file's %zu bytes\n", argv[2], argv[3], bytes.size());
+    return 2;
+  }
+  const std::size_t room = bytes.size() - static_cast<std::size_t>(offset);
+  const long long length = argc > 4 ? Count(argv[4]) : static_cast<long long>(room);
+  if (length < 0 || static_cast<unsigned long long>(length) > room) {
+    std::fprintf(stderr, "%s: length %s runs past the file's end\n", argv[2], argv[4]);
+    return 2;
+  }
+  const bglc::ListWalk walk =
+      bglc::WalkList(bytes.data() + offset, static_cast<std::size_t>(length));
+  std::printf("%s: list at 0x%llX, %lld bytes, %zu records\n%s", argv[2], offset, length, walk.records,
+              walk.text.c_str());
+  if (walk.error.empty()) return 0;
+  std::fprintf(stderr, "%s: walk stopped at list offset %s\n", argv[2], walk.error.c_str());
+  return 1;
+}
+
+int Dump(const char* path) {
+  std::vector<unsigned char> bytes;
+  if (!ReadAll(path, &bytes)) return 1;
   if (bytes.size() > 0x7FFFFFFF) {
     std::fprintf(stderr, "%s: too large\n", path);
     return 1;
@@ -61,9 +109,10 @@ int Dump(const char* path) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: bgldump <file.bgl>...\n");
+    std::fprintf(stderr, "usage: bgldump <file.bgl>...\n       bgldump --list <file> [<offset> [<length>]]\n");
     return 2;
   }
+  if (std::string_view(argv[1]) == "--list") return DumpList(argc, argv);
   // Damage in a file is printed, never asked about in a box.
   debugr_box_answer_set([](void*, const char*) { return plat::win::IDIGNORE; }, nullptr);
   int result = 0;
