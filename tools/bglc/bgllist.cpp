@@ -290,12 +290,12 @@ class Assembler {
     const Layout* layout = layout_of(code);
     if (!op.elementSize && !is_grid(code)) {
       if (rec.size() == op.base) return;
+      const char* fields = layout ? layout->fields : "";
       std::size_t layoutBytes = 2;
-      for (const char* f = layout ? layout->fields : ""; *f; ++f) layoutBytes += kind_width(*f);
+      for (const char* f = fields; *f; ++f) layoutBytes += kind_width(*f);
       if (layoutBytes == op.base)
-        throw Refused{line, std::string(op.id) + " takes " + std::to_string(std::strlen(layout->fields)) +
-                                " operand" + (std::strlen(layout->fields) == 1 ? "" : "s") + ", got " +
-                                std::to_string(given)};
+        throw Refused{line, std::string(op.id) + " takes " + std::to_string(std::strlen(fields)) + " operand" +
+                                (std::strlen(fields) == 1 ? "" : "s") + ", got " + std::to_string(given)};
       throw Refused{line, std::string(op.id) + " takes " + std::to_string(op.base - 2) + " bytes of operands, got " +
                               std::to_string(rec.size() - 2)};
     }
@@ -357,6 +357,11 @@ void print_field(std::string& text, char kind, const unsigned char* p, std::size
 }
 
 }  // namespace
+
+const char* ListLayout(unsigned opcode) {
+  const Layout* l = layout_of(opcode);
+  return l ? l->fields : "";
+}
 
 Result AssembleList(const std::string& text, int firstLine) {
   Result result;

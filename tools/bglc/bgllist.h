@@ -34,6 +34,11 @@ namespace bglc {
 // text's first line.
 Result AssembleList(const std::string& text, int firstLine = 1);
 
+// The field kinds of an opcode's known layout, one letter a field after the
+// opcode ("" when none): r i16 and R i32 offsets, e u16 forward offset,
+// w u16, s i16, d u32, D i32.
+const char* ListLayout(unsigned opcode);
+
 struct ListWalk {
   std::string text;   // one line a record: offset, name, operands
   std::string error;  // why the walk stopped before the end; "" when whole
