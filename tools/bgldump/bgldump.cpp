@@ -67,6 +67,7 @@ int DumpList(int argc, char** argv) {
   std::printf("%s: list at 0x%llX, %lld bytes, %zu records\n%s", argv[2], offset, length, walk.records,
               walk.text.c_str());
   if (walk.error.empty()) return 0;
+  std::fflush(stdout);
   std::fprintf(stderr, "%s: walk stopped at list offset %s\n", argv[2], walk.error.c_str());
   return 1;
 }
