@@ -31,8 +31,10 @@ constexpr OpInfo kOps[kBglOpcodeCount] = {
 };
 
 // Field kinds of known layouts: r i16 and R i32 offsets from the record,
-// e u16 offset forward from the record, w u16, s i16, d u32, D i32. Fields
-// past the layout are 16-bit words (or typed), or `elements` where given.
+// e u16 offset forward from the record, w u16, s i16, d u32, D i32, f float.
+// Fields past the layout are 16-bit words (or typed), or `elements` where
+// given. The layouts are those of the records that jump, call or select,
+// and of the variable records.
 struct Layout {
   unsigned opcode;
   const char* fields;
@@ -40,36 +42,55 @@ struct Layout {
 };
 
 constexpr Layout kLayouts[] = {
+    {BGLOP_CASE, "wwr", 'r'},
     {BGLOP_JUMP, "r", 0},
-    {BGLOP_JUMP_32, "R", 0},
+    {BGLOP_IFIN_BOX_PLANE, "rsssssswww", 0},
+    {BGLOP_IFIN2, "rwsswss", 0},
+    {BGLOP_IFIN3, "rwsswsswss", 0},
     {BGLOP_CALL, "r", 0},
-    {BGLOP_CALL_32, "R", 0},
-    {BGLOP_ADDOBJ, "r", 0},
-    {BGLOP_ADDOBJ_32, "R", 0},
-    {BGLOP_ADD_MOUNTAIN, "r", 0},
-    {BGLOP_ADD_CATEGORY, "rw", 0},
-    {BGLOP_ADDCAT_32, "Rw", 0},
-    {BGLOP_IFIN_BOX_PLANE, "r", 0},
-    {BGLOP_IFINBOXP, "r", 0},
-    {BGLOP_IFIN_INSTANCED_BOX_PLANE, "r", 0},
-    {BGLOP_AREA_SENSE, "rw", 0},
-    {BGLOP_BAO_LIBRARY, "r", 0},
-    {BGLOP_LIST, "ew", 'e'},
-    {BGLOP_SELECT, "wwR", 0},
-    {BGLOP_VFILE_MARKER, "w", 0},
-    {BGLOP_REJECT, "rsssw", 0},
-    {BGLOP_IFSIZEV, "rww", 0},
-    {BGLOP_IFSIZEH, "rww", 0},
+    {BGLOP_IFIN1, "rwss", 0},
+    {BGLOP_SEPARATION_PLANE, "rsssD", 0},
     {BGLOP_SETWRD, "ws", 0},
-    {BGLOP_SETWORD_LOW64K, "ws", 0},
-    {BGLOP_MOVWRD, "ww", 0},
+    {BGLOP_ADDOBJ_32, "R", 0},
+    {BGLOP_REJECT, "rsssw", 0},
+    {BGLOP_ADDOBJ, "r", 0},
+    {BGLOP_INSTANCE_CALL, "rwww", 0},
+    {BGLOP_IFMASK, "rww", 0},
+    {BGLOP_VINSTANCE_CALL, "rw", 0},
+    {BGLOP_SHADOW_CALL, "r", 0},
+    {BGLOP_SHADOW_VICALL, "rw", 0},
+    {BGLOP_POINT_VICALL, "rssswwwwww", 0},
+    {BGLOP_VAR_SEG, "w", 0},
+    {BGLOP_BAO_LIBRARY, "r", 0},
     {BGLOP_VAR2LOW64K, "ww", 0},
     {BGLOP_LOW64K2VAR, "ww", 0},
-    {BGLOP_OVERRIDE, "d", 0},
+    {BGLOP_MOVWRD, "ww", 0},
+    {BGLOP_SET_WEATHER, "r", 0},
+    {BGLOP_IFSIZEV, "rww", 0},
+    {BGLOP_IFVIS, "rw", 'w'},
+    {BGLOP_LIST, "ew", 'e'},
+    {BGLOP_IFSIZEH, "rww", 0},
+    {BGLOP_AREA_SENSE, "rw", 0},
+    {BGLOP_IFINBOXP, "rssssss", 0},
+    {BGLOP_ADD_CATEGORY, "rw", 0},
+    {BGLOP_ADD_MOUNTAIN, "r", 0},
+    {BGLOP_SELECT, "wwR", 0},
+    {BGLOP_SETWORD_LOW64K, "ws", 0},
+    {BGLOP_JUMP_32, "R", 0},
     {BGLOP_VAR_BASE_32, "d", 0},
-    {BGLOP_VAR_SEG, "w", 0},
-    {BGLOP_MOD, "DDDDDD", 0},
+    {BGLOP_CALL_32, "R", 0},
+    {BGLOP_ADDCAT_32, "Rw", 0},
+    {BGLOP_VFILE_MARKER, "w", 0},
+    {BGLOP_CRASH, "wwr", 0},
+    {BGLOP_CRASH_START, "ww", 0},
+    {BGLOP_CRASH_SPHERE, "rw", 0},
+    {BGLOP_CRASH_BOX, "rsssssswww", 0},
     {BGLOP_INTERPOLATE, "DsDsDs", 0},
+    {BGLOP_OVERRIDE, "d", 0},
+    {BGLOP_SPRITE_VICALL, "rssswwwwww", 0},
+    {BGLOP_IFIN_INSTANCED_BOX_PLANE, "rsssssswww", 0},
+    {BGLOP_IFINF1, "Rwff", 0},
+    {BGLOP_MOD, "DDDDDD", 0},
 };
 
 const Layout* layout_of(unsigned opcode) {
@@ -78,7 +99,7 @@ const Layout* layout_of(unsigned opcode) {
   return nullptr;
 }
 
-int kind_width(char kind) { return kind == 'R' || kind == 'd' || kind == 'D' ? 4 : 2; }
+int kind_width(char kind) { return kind == 'R' || kind == 'd' || kind == 'D' || kind == 'f' ? 4 : 2; }
 bool kind_relative(char kind) { return kind == 'r' || kind == 'R' || kind == 'e'; }
 
 bool is_grid(unsigned opcode) {
@@ -202,6 +223,17 @@ class Assembler {
       throw Refused{line, "label '" + name + "' defined twice (first on line " + std::to_string(it->second.second) + ")"};
   }
 
+  static void put_float(std::vector<unsigned char>& rec, const std::string& value, const std::string& where,
+                        int line) {
+    double d = 0;
+    if (value.empty() || text_scan_double(value.c_str(), &d) != value.c_str() + value.size())
+      throw Refused{line, "bad number for " + where + ": " + value};
+    const float f = static_cast<float>(d);
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, 4);
+    put(rec, bits, 4);
+  }
+
   // A generic operand: a 16-bit word, or a typed value. Appends it.
   void Generic(std::vector<unsigned char>& rec, const std::string& w, const std::string& where, int line) {
     static const struct {
@@ -214,15 +246,7 @@ class Assembler {
       const std::size_t n = std::strlen(t.prefix);
       if (w.compare(0, n, t.prefix) != 0) continue;
       const std::string value = w.substr(n);
-      if (t.prefix[0] == 'f') {
-        double d = 0;
-        if (value.empty() || text_scan_double(value.c_str(), &d) != value.c_str() + value.size())
-          throw Refused{line, "bad number for " + where + ": " + w};
-        float f = static_cast<float>(d);
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &f, 4);
-        return put(rec, bits, 4);
-      }
+      if (t.prefix[0] == 'f') return put_float(rec, value, where, line);
       Number num{};
       if (value.empty() || !parse_number(value, &num)) throw Refused{line, "bad number for " + where + ": " + w};
       if (!fits(num, t.bits, t.isSigned)) throw Refused{line, "out of range for " + where + ": " + w};
@@ -266,6 +290,10 @@ class Assembler {
         continue;
       }
       const int width = kind_width(kind);
+      if (kind == 'f') {
+        put_float(rec, w, where, line);
+        continue;
+      }
       if (kind_relative(kind) && is_label_name(w)) {
         fixups.push_back({recordAt, rec.size(), kind, w, line});
         put(rec, 0, width);
@@ -351,6 +379,7 @@ void print_field(std::string& text, char kind, const unsigned char* p, std::size
     case 's': std::snprintf(buffer, sizeof buffer, " %d", static_cast<int>(LeLoad<std::int16_t>(p))); break;
     case 'd': std::snprintf(buffer, sizeof buffer, " %" PRIu32, LeLoad<std::uint32_t>(p)); break;
     case 'D': std::snprintf(buffer, sizeof buffer, " %" PRId32, LeLoad<std::int32_t>(p)); break;
+    case 'f': std::snprintf(buffer, sizeof buffer, " %.9g", static_cast<double>(LeLoad<float>(p))); break;
     default: std::snprintf(buffer, sizeof buffer, " 0x%04X", static_cast<unsigned>(LeLoad<std::uint16_t>(p))); break;
   }
   text += buffer;

@@ -10,10 +10,10 @@
 //   data operand...                operands written as they stand (no opcode)
 //
 // Operands are decimal (with an optional '-') or 0x hexadecimal numbers.
-// Where the record's layout is known (the flow, selection, visibility and
-// variable records) each operand takes its field's width and range; jump,
-// call and list offsets may name a label and count from the record's first
-// byte. Elsewhere an operand is a 16-bit word unless it carries a width:
+// Where the record's layout is known (the records that jump, call, select
+// or test, and the variable records) each operand takes its field's width
+// and range (float fields take decimals); jump, call, case and list offsets
+// may name a label and count from the record's first byte. Elsewhere an operand is a 16-bit word unless it carries a width:
 // u8: i8: u16: i16: u32: i32: or f32: (as in u8:7, f32:-1.5). The count an
 // element record's size depends on may be written '*': the assembler counts
 // the elements (or, for records sized by that field, the bytes) given. A
@@ -36,7 +36,7 @@ Result AssembleList(const std::string& text, int firstLine = 1);
 
 // The field kinds of an opcode's known layout, one letter a field after the
 // opcode ("" when none): r i16 and R i32 offsets, e u16 forward offset,
-// w u16, s i16, d u32, D i32.
+// w u16, s i16, d u32, D i32, f float.
 const char* ListLayout(unsigned opcode);
 
 struct ListWalk {

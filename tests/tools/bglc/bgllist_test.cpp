@@ -55,6 +55,9 @@ TEST(ListAssembler, AssemblesListsTheWalkerReadsBackRecordByRecord) {
        "0x0020  REJECT 0(->0x0020) -5 -1 3 40\n"},
       {"SET_MATERIAL i16:-1 u8:1 u8:2\nNOOP3 u8:7\nSET_MATERIAL f32:1.5\n",
        "0x0000  SET MATERIAL 0xFFFF 0x0201\n0x0006  NOOP3 u8:0x07\n0x0009  SET MATERIAL 0x0000 0x3FC0\n"},
+      {"CASE * 838 other a b\na: IFIN1 other 838 0 4\nb: IFINF1 other 900 -1.5 2.25\nother: EOF\n",
+       "0x0000  CASE 2 838 38(->0x0026) 12(->0x000C) 22(->0x0016)\n0x000C  IFIN1 26(->0x0026) 838 0 4\n"
+       "0x0016  IFINF1 16(->0x0026) 900 -1.5 2.25\n0x0026  EOF\n"},
       {"  # a comment line\n\nJUMP 4, # and a comment after\ndata 0x22\n", "0x0000  JUMP 4(->0x0004)\n0x0004  RETURN\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(Walked(c.text), c.walked) << c.text;
@@ -125,7 +128,7 @@ TEST(ListAssembler, EveryOpcodeWithRandomCountsStepsExactlyItsSize) {
       for (unsigned at = 2; at < fixedEnd;) {
         unsigned width = 2;
         std::string token = " 0";
-        if (*fields) width = std::strchr("RdD", *fields++) ? 4 : 2;
+        if (*fields) width = std::strchr("RdDf", *fields++) ? 4 : 2;
         else if (fixedEnd - at == 1) token = " u8:1", width = 1;
         if (rule.elementSize && at == rule.countOffset) token = " *";
         else if (grid && at == 2) token = " " + std::to_string(rows);
