@@ -66,9 +66,10 @@ struct ViewServices {
   bool (*UserHasVirtualCockpit)() = nullptr;
   void (*CameraChangeTimeSet)(double seconds) = nullptr;
   void (*CameraStartReset)() = nullptr;
-  // A window's camera state in a flight's "Window.N" section.
-  void (*CameraStateRead)(AWIND* window, const char* section, FlightFileInfo* flight) = nullptr;
-  void (*CameraStateWrite)(AWIND* window, const char* section) = nullptr;
+  // A window's camera state in a flight: its "Window.<index + 1>" section
+  // and its camera sections.
+  void (*CameraStateRead)(AWIND* window, int windowIndex, FlightFileInfo* flight) = nullptr;
+  void (*CameraStateWrite)(AWIND* window, int windowIndex, FlightFileInfo* flight) = nullptr;
 
   // ---- cut scenes and panels in views (empty: no cut scene runs) -------------
   bool (*CutSceneActive)() = nullptr;

@@ -396,7 +396,7 @@ void views_flight_load(FlightFileInfo* flight) {
       plat::win::MoveWindow(window->pWndData->frame, window->frame.x, window->frame.y, window->frame.size_x,
                             window->frame.size_y, TRUE);
     }
-    if (g_ViewServices.CameraStateRead) g_ViewServices.CameraStateRead(window, section, flight);
+    if (g_ViewServices.CameraStateRead) g_ViewServices.CameraStateRead(window, n - 1, flight);
     if (s_module.fullScreenPending && window->requested_adapter && window->pWndData) {
       // The view goes back to its display when the main window leaves full
       // screen; until then it sits in the main window.
@@ -411,7 +411,7 @@ void views_flight_load(FlightFileInfo* flight) {
   }
 }
 
-void views_flight_save(FlightFileInfo*) {
+void views_flight_save(FlightFileInfo* flight) {
   VIEW_FLIGHT_OPTIONS options{};
   const int state = view_panel_state_get();
   options.panelOn = state & 1;
@@ -436,7 +436,7 @@ void views_flight_save(FlightFileInfo*) {
     const ORDER_ENTRY entry{window_layer_order(window), window->active, window};
     write_items(section, s_orderItems, &entry);
     write_items(section, s_windowItems, window);
-    if (g_ViewServices.CameraStateWrite) g_ViewServices.CameraStateWrite(window, section);
+    if (g_ViewServices.CameraStateWrite) g_ViewServices.CameraStateWrite(window, k, flight);
   }
 }
 

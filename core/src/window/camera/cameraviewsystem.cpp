@@ -18,6 +18,7 @@
 #include "core/src/sim1/common/simcategory.h"
 #include "core/src/visualfx/visualfx_services.h"
 #include "core/src/window/camera/cameradefsystem.h"
+#include "core/src/window/camera/cameraflight.h"
 #include "core/src/window/camera/cameraviews.h"
 #include "core/src/window/camera/viewkeys.h"
 #include "core/src/window/view_services.h"
@@ -795,6 +796,8 @@ void camera_views_install() {
   v.CameraChangeTimeSet = [](double seconds) { camera_globals().changeTime = seconds; };
   v.ViewsKeyHandler = &views_key_handler;
   v.CameraEventProcessor = &camera_system_event_processor;
+  v.CameraStateRead = &camera_state_read;
+  v.CameraStateWrite = &camera_state_write;
   g_WindowServices.PanelOpacitySet = [](float alpha) { panel_alpha_set(alpha); };
   g_WindowServices.CameraContextMenuAdd = [](AWIND* view, std::uint32_t menu) {
     if (view && view->pCameraSystem) view->pCameraSystem->ContextMenuInit(menu);

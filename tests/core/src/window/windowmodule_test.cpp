@@ -18,6 +18,7 @@
 #include "core/src/window/efisflight.h"
 #include "core/src/window/window_services.h"
 #include "core/src/window/windowsettings.h"
+#include "tests/core/src/window/ini_keys.h"
 #include "tests/core/src/window/view_fixture.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/report_capture.h"
@@ -26,37 +27,7 @@
 namespace {
 
 using namespace view_test;
-
-// Every key of an INI file as crudini reads it, by section and key without
-// case ("" for a missing one); one run per file keeps the tests quick.
-class IniKeys {
- public:
-  explicit IniKeys(const std::filesystem::path& file) {
-    const std::string command = "crudini --get --format=lines '" + file.string() + "' 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
-    std::array<char, 512> buffer{};
-    while (pipe && std::fgets(buffer.data(), buffer.size(), pipe.get())) {
-      std::string line = buffer.data();
-      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-      const size_t close = line.find(" ] ");
-      const size_t equals = line.find(" = ", close);
-      if (line.rfind("[ ", 0) != 0 || close == std::string::npos || equals == std::string::npos) continue;
-      m_keys[fold(line.substr(2, close - 2)) + "\n" + fold(line.substr(close + 3, equals - close - 3))] =
-          line.substr(equals + 3);
-    }
-  }
-  std::string get(const char* section, const char* key) const {
-    auto it = m_keys.find(fold(section) + "\n" + fold(key));
-    return it == m_keys.end() ? std::string() : it->second;
-  }
-
- private:
-  static std::string fold(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  }
-  std::map<std::string, std::string> m_keys;
-};
+using view_test::IniKeys;
 
 std::filesystem::path system_path(std::string program) {
   for (char& c : program)
@@ -357,8 +328,12 @@ TEST_F(FlightStateTest, TheModuleFillsTheShellsWindowEntriesAndAnswersFlightMess
   window_titles_set(0);
   view_window_close_internal(views()[1], 0);
   purge_reader(flight_file().c_str());
-  chain_broadcast(CHAIN_MESSAGE, WINDOW_MSG_FLIGHT_LOAD_EARLY, &info);
-  chain_broadcast(CHAIN_MESSAGE, WINDOW_MSG_FLIGHT_LOAD, &info);
+  {
+    // The views' cameras are restored only with a user aircraft.
+    ozv_test::ExpectReports noAircraft{{DEBUGR_LEVEL_ASSERT, "Did not get ptr to user's aircraft sim"}};
+    chain_broadcast(CHAIN_MESSAGE, WINDOW_MSG_FLIGHT_LOAD_EARLY, &info);
+    chain_broadcast(CHAIN_MESSAGE, WINDOW_MSG_FLIGHT_LOAD, &info);
+  }
   EXPECT_EQ(g_WindowServices.AxisIndicatorGet(), 2);
   EXPECT_TRUE(g_WindowServices.WindowTitlesShownGet());
   EXPECT_EQ(views().size(), 2u);
