@@ -44,5 +44,18 @@ struct PanelsServices {
   // read_panel_view_params: the panel configuration's view directions
   // (radians), up to `count`; false when there are none.
   bool (*ReadPanelViewParams)(PBHF64* directions, int count) = nullptr;
+  // What the view mouse uses (empty: no panel is hit, no help text, texts
+  // stay as they are and scripts do nothing).
+  // The registered virtual-cockpit panel drawn to that render target, or
+  // when the target is 0 the one with that panel id: its window and size.
+  bool (*VcPanelFind)(std::uint64_t renderTarget, std::uint32_t panelId, AWIND** window, XYWH* size) = nullptr;
+  // The string id of a help id, through the help-id table (0: none).
+  std::uint32_t (*HelpIdStringId)(std::uint32_t helpId) = nullptr;
+  // A gauge text with its calculator expressions evaluated in the user
+  // aircraft's context; false when it could not be formatted.
+  bool (*GaugeTextFormat)(char* out, int size, const char* text) = nullptr;
+  // A calculator script run for the user aircraft with the mouse position
+  // and flags.
+  void (*GaugeScriptRun)(const char* script, std::int32_t x, std::int32_t y, std::uint32_t flags) = nullptr;
 };
 inline PanelsServices g_PanelsServices;

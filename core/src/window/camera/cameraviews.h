@@ -14,6 +14,7 @@
 #include "core/src/include/tmemorypool.h"
 #include "core/src/libraries/math/matrix.h"
 #include "core/src/window/camera/cameradefinition.h"
+#include "core/src/window/camera/viewmouse.h"
 #include "core/src/window/cameraviewsystem_iface.h"
 
 class CCameraView;
@@ -278,8 +279,14 @@ class CCameraViewSystem final : public ICameraViewSystem {
   bool SetChaseDistanceInMeters(float meters) override;
   bool SetChaseAltitudeInMeters(float meters) override;
   void SetZoom(float zoom) override;
-  int HitTestBegin(int, int) override { return 0; }
-  int HitTestEnd() override { return 0; }
+  int HitTestBegin(int, int) override {
+    if (mouse) mouse->hit_test_begin();
+    return 0;
+  }
+  int HitTestEnd() override {
+    if (mouse) mouse->hit_test_end();
+    return 0;
+  }
   int ContextMenuInit(std::uint32_t menu) override;
   void SetParameters(std::uint32_t first, std::uint32_t second) override {
     parameters[0] = first;
@@ -350,6 +357,7 @@ class CCameraViewSystem final : public ICameraViewSystem {
   int currentId = 0, previousId = 0;
   std::uint32_t parameters[2] = {0, 0};
   std::unique_ptr<CDelayLoad> pending;
+  std::unique_ptr<VIEW_MOUSE_DATA> mouse;
   // The run of repeated view events: its start, its last event and the
   // time it has been held.
   bool keyRunActive = false;

@@ -119,6 +119,8 @@ CCameraViewSystem::CCameraViewSystem(AWIND* target) : window(target) {
   if (CCameraDefinitionSystem* defs = g_pCameraDefinitionSystem) {
     for (int i = 0; i < defs->Count(); ++i) AddCameraDefinition(defs->At(i));
   }
+  mouse = std::make_unique<VIEW_MOUSE_DATA>();
+  if (target) mouse->install(target);
   constructing = 0;
   if (target && target == window_get_active()) changeTime = static_cast<float>(camera_globals().changeTime);
 }
@@ -798,6 +800,7 @@ void camera_views_install() {
   v.CameraEventProcessor = &camera_system_event_processor;
   v.CameraStateRead = &camera_state_read;
   v.CameraStateWrite = &camera_state_write;
+  view_mouse_install();
   g_WindowServices.PanelOpacitySet = [](float alpha) { panel_alpha_set(alpha); };
   g_WindowServices.CameraContextMenuAdd = [](AWIND* view, std::uint32_t menu) {
     if (view && view->pCameraSystem) view->pCameraSystem->ContextMenuInit(menu);
