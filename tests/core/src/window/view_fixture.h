@@ -35,6 +35,7 @@ class CameraDouble final : public ICameraViewSystem {
   CAMERA_DEFINITION_INFO definition{CAMERA_CATEGORY_COCKPIT, CAMERA_ORIGIN_COCKPIT, 0, {}};
   CAMERA_EYE eye{0, 0, 1000, {}};
   bool orthogonal = false;
+  int virtualCockpit = 0;
   bool rendering = false;
   int computes = 0;
   bool* released = nullptr;
@@ -46,7 +47,7 @@ class CameraDouble final : public ICameraViewSystem {
   }
   int IsCockpitView() override { return 0; }
   int IsCockpitViewStraight() override { return 0; }
-  int IsVirtualCockpitView() override { return 0; }
+  int IsVirtualCockpitView() override { return virtualCockpit; }
   bool IsOrthogonalView() override { return orthogonal; }
   int GetShowWeather() override { return 0; }
   void GetEyeLatLonAlt(LATLONALT* out) override { *out = LATLONALT{}; }
