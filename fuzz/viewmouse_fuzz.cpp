@@ -11,6 +11,7 @@
 #include "core/src/sim1/common/modulesim_iface.h"
 #include "core/src/window/awind.h"
 #include "core/src/window/camera/viewmouse.h"
+#include "fuzz/fuzz_files.h"
 #include "fuzz/fuzz_quiet.h"
 #include "fuzz/fuzz_reader.h"
 #include "tests/support/sim_double.h"

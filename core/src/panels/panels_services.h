@@ -12,6 +12,36 @@ struct AWIND;
 struct XYWH;
 struct PBHF64;
 
+// One panel window as the views see it.
+struct PANEL_WINDOW_INFO {
+  std::int32_t ident;   // 0..9: the main panels
+  std::int32_t kind;    // 3 never touched by the views; 4 a virtual-cockpit panel
+  std::uint32_t flags;  // PANEL_WINDOW_*
+  std::uint32_t openMasks[2];  // view bits that open it
+  std::uint32_t keepMask;      // view bits that keep it open
+  float alpha;
+  XYWH* defaultView;  // null: none
+  AWIND* window;      // null until created
+};
+constexpr std::uint32_t PANEL_WINDOW_OPEN_BY_DEFAULT = 0x4;
+constexpr std::uint32_t PANEL_WINDOW_CHANGE_PENDING = 0x40000;
+
+// The panel window table with the panel configuration's state.
+struct PANEL_TABLE_INFO {
+  PANEL_WINDOW_INFO* panels;
+  std::int32_t count;
+  std::int32_t currentMain;  // the current main panel's number, -1 none
+  std::int32_t mainCount;
+  PANEL_WINDOW_INFO* currentMainPanel;  // null: none
+  std::uint32_t configFlags;  // PANEL_CONFIG_*
+  std::int32_t viewBit;       // the current view's bit index
+};
+constexpr std::uint32_t PANEL_CONFIG_OPAQUE = 0x2;
+constexpr std::uint32_t PANEL_CONFIG_NOT_OPAQUE = 0x2000;
+constexpr std::uint32_t PANEL_CONFIG_HUD = 0xC000;
+constexpr std::uint32_t PANEL_CONFIG_KEEP_PANELS = 0x40000;
+constexpr std::uint32_t PANEL_CONFIG_KEEP_HUD = 0x80000;
+
 struct PanelsServices {
   // What the application shell needs of the panels at start-up and shutdown.
   // Filled when the panels are built into the program; while an entry is null
@@ -57,5 +87,20 @@ struct PanelsServices {
   // A calculator script run for the user aircraft with the mouse position
   // and flags.
   void (*GaugeScriptRun)(const char* script, std::int32_t x, std::int32_t y, std::uint32_t flags) = nullptr;
+  // What the views' panel arrangement uses (empty: no panel table, nothing
+  // opens or closes).
+  bool (*PanelTableGet)(PANEL_TABLE_INFO* out) = nullptr;
+  // panel_window_open (panel, window or null), panel_window_close,
+  // panel_window_create (false: none made), panel_window_update_vc.
+  void (*PanelWindowOpen)(PANEL_WINDOW_INFO* panel, AWIND* window) = nullptr;
+  void (*PanelWindowClose)(PANEL_WINDOW_INFO* panel) = nullptr;
+  bool (*PanelWindowCreate)(PANEL_WINDOW_INFO* panel) = nullptr;
+  void (*PanelWindowUpdateVc)(PANEL_WINDOW_INFO* panel) = nullptr;
+  // panel_window_open_main (n): false when there is no such main panel.
+  bool (*PanelWindowOpenMain)(int n) = nullptr;
+  // panel_window_open_and_note: opens the current main panel and notes it
+  // in its view.
+  void (*PanelWindowOpenAndNote)() = nullptr;
+  bool (*AnyMainPanelWindowOpen)() = nullptr;
 };
 inline PanelsServices g_PanelsServices;

@@ -78,6 +78,10 @@ struct ViewServices {
   // answers the main view. Empty: no cut-scene starts.
   AWIND* (*CutSceneStart)(int flag, const GUID* camera) = nullptr;
   bool (*CutSceneBlackFill)() = nullptr;
+  // WindowCutScene::Change: the running cut scene shows another camera.
+  void (*CutSceneChange)(const GUID* camera) = nullptr;
+  // view_chase_target_set: a view on the traffic camera follows the object.
+  void (*ViewChaseTargetSet)(std::uint32_t objectId) = nullptr;
   void (*CutSceneEnd)() = nullptr;
   void (*CutSceneFree)() = nullptr;
   // g_bCutScenesDisabled: the start-up switch that keeps cut-scenes from

@@ -278,4 +278,5 @@ void window_list_set_ui_flag(int on) {
 }
 
 int view_panel_state_get() { return s_views.panelState; }
-void view_panel_state_set(int state) { s_views.panelState = state; }
+// Only the two bits are a state: anything past them stores as none.
+void view_panel_state_set(int state) { s_views.panelState = state >= 4 || state < 0 ? 0 : state; }

@@ -19,6 +19,7 @@
 #include "core/src/visualfx/visualfx_services.h"
 #include "core/src/window/camera/cameradefsystem.h"
 #include "core/src/window/camera/cameraflight.h"
+#include "core/src/window/camera/viewpanels.h"
 #include "core/src/window/camera/cameraviews.h"
 #include "core/src/window/camera/viewkeys.h"
 #include "core/src/window/view_services.h"
@@ -801,6 +802,7 @@ void camera_views_install() {
   v.CameraStateRead = &camera_state_read;
   v.CameraStateWrite = &camera_state_write;
   view_mouse_install();
+  view_panels_install();
   g_WindowServices.PanelOpacitySet = [](float alpha) { panel_alpha_set(alpha); };
   g_WindowServices.CameraContextMenuAdd = [](AWIND* view, std::uint32_t menu) {
     if (view && view->pCameraSystem) view->pCameraSystem->ContextMenuInit(menu);

@@ -2,6 +2,7 @@
 // and display switches handled by the active view's camera system, and the
 // camera-moving events it passes on to its current camera.
 #include "core/src/window/camera/viewkeys.h"
+#include "core/src/window/camera/viewpanels.h"
 
 #include <algorithm>
 
@@ -207,7 +208,7 @@ void CCameraViewSystem::KeypressProcess(CONTROLS_ACTION_RECORD* event) {
     }
     case KEY_PANEL_HUD_NEXT:
     case KEY_PANEL_HUD_PREVIOUS:
-      // Panels in views are not built: there is no panel to step to.
+      panel_hud_next_previous(window, id == KEY_PANEL_HUD_NEXT);
       break;
     case KEY_SNAP_TO_PANEL:
       if (SelectCameraByGuid(GUID_CameraCockpit))
