@@ -56,8 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(&table[1 + i], &r, sizeof r);
   }
   const bool steps = in.take<std::uint8_t>() & 1;
-  VIEW_MOUSE_DRAG_NUMBERS numbers{};
-  if (records > 0) std::memcpy(&numbers, reinterpret_cast<VIEW_MOUSE_USER_RECORD*>(&table[1])->text, sizeof numbers);
   while (in.left) {
     MOUSE_EVENT_REC e{0, 0, &mouse, &table[0], in.take<std::int32_t>(), in.take<std::int32_t>(), nullptr};
     std::uint32_t flags = in.take<std::uint32_t>();
@@ -71,7 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       VIEW_MOUSE_DATA::mouserect_function_drag(&e, flags);
     if (steps) {
       fuzz_check(g_posted.size() <= 8192);
-    } else {
+    } else if (!g_posted.empty()) {
+      fuzz_check(mouse.dragRecord != nullptr);
+      VIEW_MOUSE_DRAG_NUMBERS numbers{};
+      std::memcpy(&numbers, mouse.dragRecord->text, sizeof numbers);
       const std::int32_t high = numbers.maximum > numbers.minimum ? numbers.maximum : numbers.minimum;
       for (std::int32_t v : g_posted) fuzz_check(v >= numbers.minimum && v <= high);
     }
