@@ -306,6 +306,9 @@ void WindowCutScene::Start(const GUID* camera) {
   savedActive = window_get_active();
   if (!main) return;
   savedCameraSystem = main->pCameraSystem;
+  // The view's own mouse rests while the cut scene's takes the messages.
+  if (CCameraViewSystem* own = system_of(main))
+    if (own->mouse) own->mouse->uninstall();
   savedPanelState = view_panel_state_get();
   main->pCameraSystem = camera_view_system_create(main);
   if (camera) main->pCameraSystem->SelectCameraByGuid(*camera);
@@ -340,6 +343,8 @@ void WindowCutScene::End() {
   if (main->pCameraSystem) main->pCameraSystem->Release();
   main->pCameraSystem = savedCameraSystem;
   savedCameraSystem = nullptr;
+  if (CCameraViewSystem* own = system_of(main))
+    if (own->mouse) own->mouse->install(main);
   main->unipix = savedUniBox;
   view_panel_state_set(savedPanelState);
   window_default_3d(main, 1);
