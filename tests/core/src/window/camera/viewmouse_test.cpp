@@ -210,6 +210,10 @@ TEST_F(ViewMouseTest, APanelPickLandsInThePanelAndAModelRectangleGetsItsHandler)
   PickResult unknownPanel = panelHit;
   unknownPanel.renderTarget = 5;
   device.results = {panelHit, rectHit, unknownPanel};
+  // Each change of rectangle sets the tool tip (the countdown of a kept one
+  // is program-wide, so the first message starts from another rectangle).
+  MOUSERECT before{};
+  mouse.lastPicked = &before;
   message(1, 1);
   message(2, 2);
   message(3, 3);
