@@ -397,7 +397,8 @@ void VIEW_MOUSE_DATA::drag_steps_apply(const MOUSE_EVENT_REC* event, std::uint32
   const std::int64_t height = window ? window->ViewRect.size_y : 0;
   std::int64_t target = 0;
   // A minimised window has no size: that axis takes no step.
-  if (n.xDivisor != 0 && width > 0) target += (static_cast<std::int64_t>(event->client_x) - dragStart.x) * 640 / n.xDivisor / width;
+  if (n.xDivisor != 0 && width > 0)
+    target += (static_cast<std::int64_t>(event->client_x) - dragStart.x) * 640 / n.xDivisor / width;
   if (n.yDivisor != 0 && height > 0)
     target += (static_cast<std::int64_t>(event->client_y) - dragStart.y) * 480 / n.yDivisor / height;
   // One message never posts more than a screen's worth of steps.

@@ -244,7 +244,8 @@ TEST_F(ViewMouseTest, DragsPostTheClampedValueOfTheirVariable) {
     std::vector<std::int32_t> posted;  // after the press at 100 and the move
     const char* report;
   } cases[] = {
-      {"one data record does nothing", {user_record(2, &numbers, sizeof numbers)}, 10, MOUSE_LEFTDRAG, 640, {}, nullptr},
+      {"one data record does nothing", {user_record(2, &numbers, sizeof numbers)}, 10, MOUSE_LEFTDRAG, 640, {},
+       nullptr},
       {"text without '#' does nothing",
        {user_record(2, &numbers, sizeof numbers), text_record(2, "PLANE ALTITUDE feet")}, 10, MOUSE_LEFTDRAG, 640,
        {}, nullptr},

@@ -136,6 +136,73 @@ TEST_F(ViewPanelsTest, TheMainViewLeavesFullScreenOnlyForOpaqueFullAlphaPanels) 
   window_default_3d(nullptr, 1);
 }
 
+TEST_F(ViewPanelsTest, OutsideACockpitThePanelWindowsFollowTheirViewMasks) {
+  static std::vector<std::pair<int, bool>> calls;  // ident, opened
+  calls.clear();
+  panels->PanelWindowOpen = [](PANEL_WINDOW_INFO* p, AWIND*) { calls.emplace_back(p->ident, true); };
+  panels->PanelWindowClose = [](PANEL_WINDOW_INFO* p) { calls.emplace_back(p->ident, false); };
+  static AWIND created{};
+  created = AWIND{};
+  panels->PanelWindowCreate = [](PANEL_WINDOW_INFO* p) {
+    p->window = &created;
+    return true;
+  };
+  constexpr std::uint32_t kBit = 1u << 3;
+  PANEL_WINDOW_INFO table[] = {
+      {0, 0, 0, {kBit, 0}, 0, 1.0f, nullptr, nullptr},                                   // a main panel: closed
+      {10, 1, PANEL_WINDOW_CHANGE_PENDING | PANEL_WINDOW_OPEN_BY_DEFAULT, {0, 0}, 0, 1.0f, nullptr, nullptr},
+      {11, 1, PANEL_WINDOW_CHANGE_PENDING, {0, 0}, 0, 1.0f, nullptr, nullptr},           // closed
+      {12, 1, 0, {0, kBit}, 0, 1.0f, nullptr, nullptr},                                  // opened by its mask
+      {13, 1, 0, {0, 0}, kBit, 1.0f, nullptr, nullptr},                                  // kept: untouched
+      {14, 1, 0, {0, 0}, 0, 1.0f, nullptr, nullptr},                                     // closed
+      {15, 3, PANEL_WINDOW_CHANGE_PENDING, {kBit, 0}, 0, 1.0f, nullptr, nullptr},        // kind 3: untouched
+      {16, 2, 0, {kBit, 0}, 0, 1.0f, nullptr, nullptr},                                  // kind 2: untouched
+  };
+  ASSERT_TRUE(system(main)->SelectCameraByGuid(outside->guid));
+  panel_record().table = PANEL_TABLE_INFO{table, 8, -1, 1, nullptr, PANEL_CONFIG_OPAQUE, 3};
+  calls.clear();
+  window_default_3d(main, 1);
+  const std::vector<std::pair<int, bool>> expected{{0, false}, {10, true}, {11, false}, {12, true}, {14, false}};
+  EXPECT_EQ(calls, expected);
+  EXPECT_TRUE(created.window_flags & WF_UNDOCKED);
+  EXPECT_FALSE(table[1].flags & PANEL_WINDOW_CHANGE_PENDING);
+  EXPECT_TRUE(table[6].flags & PANEL_WINDOW_CHANGE_PENDING);
+  EXPECT_TRUE(main->window_flags & WF_FULLSCREEN);
+}
+
+TEST_F(ViewPanelsTest, ThePanelCodesEntriesSetThePanelState) {
+  static bool anyOpen = false;
+  panels->AnyMainPanelWindowOpen = [] { return anyOpen; };
+  struct Case {
+    const char* name;
+    void (*call)();
+    int before;
+    bool open;
+    int after;
+  } cases[] = {
+      {"asking for panels only", [] { ask_view_window_for_panel(ASK_VIEW_PANELS_ONLY); }, 2, false, 1},
+      {"asking for the HUD adds it", [] { ask_view_window_for_panel(ASK_VIEW_ADD_HUD); }, 1, false, 3},
+      {"asking plainly adds the panels", [] { ask_view_window_for_panel(0); }, 2, false, 3},
+      {"asking in a cut scene leaves the state", [] { ask_view_window_for_panel(ASK_VIEW_IN_CUT_SCENE); }, 2, false, 2},
+      {"toggling open panels off", [] { view_panels_toggle(); }, 3, true, 2},
+      {"toggling closed panels on", [] { view_panels_toggle(); }, 2, false, 1},
+      {"a direction with the HUD", [] { view_set_direction_and_panels(4, 1); }, 1, false, 3},
+      {"a direction without it", [] { view_set_direction_and_panels(4, 0); }, 3, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    anyOpen = c.open;
+    view_panel_state_set(c.before);
+    c.call();
+    EXPECT_EQ(view_panel_state_get(), c.after);
+  }
+  EXPECT_EQ(panel_record().notes, 1);  // toggling on opened the current main panel
+  // During a cut scene only the cut-scene flag asks successfully.
+  window_cut_scene_create(0, nullptr);
+  EXPECT_EQ(ask_view_window_for_panel(0), nullptr);
+  EXPECT_EQ(ask_view_window_for_panel(ASK_VIEW_IN_CUT_SCENE), main);
+}
+
 TEST_F(ViewPanelsTest, ALetterBoxedCutSceneTakesTheMainViewAndGivesItBack) {
   AWIND* other = open_view();
   ASSERT_NE(other, nullptr);
