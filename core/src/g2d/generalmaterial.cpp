@@ -7,10 +7,12 @@
 
 #include "core/src/g2d/g2d_services.h"
 #include "core/src/g2d/g2dstates.h"
+#include "core/src/g2d/g2dtexture.h"
 #include "core/src/g2d/ig2d.h"
 
 std::atomic<std::int32_t> g_cG2DGeneralMaterials{0};
 std::uint8_t g_bAircraftLightsOn = 0;
+bool g_bEnablePBR = true;
 
 namespace g2dmaterial {
 namespace {
@@ -504,11 +506,25 @@ bool CG2DGeneralMaterial::CreateTexture(IG2DTexture** texture, const BGL_TEXTURE
 }
 
 namespace {
-// The tuning value "Enable PBR (Global On/Off)"; off until tuning values exist.
-bool PbrEnabled() { return false; }
+// The device's render target named by a '$' entry, wrapped as a texture; null
+// when there is no device, the entry is not a '$' name within the list, or
+// the device has no target of that name.
+IG2DTexture* RenderTargetTexture(IG2D* device, const BGL_TEXTURE_ENTRY* textures, std::uint32_t count,
+                                 std::int32_t index) {
+  if (!device || !textures || static_cast<std::uint32_t>(index) >= count) return nullptr;
+  const BGL_TEXTURE_ENTRY& e = textures[index];
+  if (e.name[0] != '$') return nullptr;
+  char name[sizeof e.name + 1];
+  std::memcpy(name, e.name, sizeof e.name);
+  name[sizeof e.name] = '\0';
+  const HRENDERTARGET target = device->FindRenderTarget(name);
+  if (!target) return nullptr;
+  // Render-target handles are small counters kept in a pointer-sized slot.
+  return new G2DTextureHandleWrapper(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(target)));
+}
 }  // namespace
 
-bool CG2DGeneralMaterial::InitializeFromBglMaterial(IG2D* /*device*/, const G2DMATERIAL& record,
+bool CG2DGeneralMaterial::InitializeFromBglMaterial(IG2D* device, const G2DMATERIAL& record,
                                                     const BGL_TEXTURE_ENTRY* textures, std::uint32_t textureCount,
                                                     const char* const* paths, std::uint32_t pathCount) {
   m_Material = record;
@@ -519,25 +535,25 @@ bool CG2DGeneralMaterial::InitializeFromBglMaterial(IG2D* /*device*/, const G2DM
   for (std::int32_t& s : m_Material.stages) s = 0;
   Renew();
   const std::uint32_t f = record.flags[0], f2 = record.flags[1];
-  // The device has no named render targets yet, so a '$' name is created as
-  // a texture like any other.
-  auto make = [&](std::int32_t index, void (CG2DGeneralMaterial::*set)(IG2DTexture*)) {
-    IG2DTexture* t = nullptr;
-    CreateTexture(&t, textures, textureCount, index, paths, pathCount);
+  // A '$' name of the diffuse or emissive map names one of the device's
+  // render targets when it has one; any other texture is created by name.
+  auto make = [&](std::int32_t index, void (CG2DGeneralMaterial::*set)(IG2DTexture*), bool target = false) {
+    IG2DTexture* t = target ? RenderTargetTexture(device, textures, textureCount, index) : nullptr;
+    if (!t) CreateTexture(&t, textures, textureCount, index, paths, pathCount);
     (this->*set)(t);
     if (t) t->Release();
   };
-  if (f & (1u << 1)) make(record.stages[G2DMAT_STAGE_DIFFUSE], &CG2DGeneralMaterial::SetDiffuseTexture);
+  if (f & (1u << 1)) make(record.stages[G2DMAT_STAGE_DIFFUSE], &CG2DGeneralMaterial::SetDiffuseTexture, true);
   if (f & (1u << 2)) make(record.stages[G2DMAT_STAGE_BUMP], &CG2DGeneralMaterial::SetBumpTexture);
   if (f & (1u << 3)) make(record.stages[G2DMAT_STAGE_SPECULAR], &CG2DGeneralMaterial::SetSpecularTexture);
   if (f & (1u << 4)) make(record.stages[G2DMAT_STAGE_DETAIL], &CG2DGeneralMaterial::SetDetailTexture);
   if ((f & (1u << 5)) && !(f & (1u << 6)))
     make(record.stages[G2DMAT_STAGE_ENVIRONMENT], &CG2DGeneralMaterial::SetEnvironmentTexture);
   if ((f & (1u << 7)) && (!(f2 & kEmissiveGatedBits) || g_bAircraftLightsOn))
-    make(record.stages[G2DMAT_STAGE_EMISSIVE], &CG2DGeneralMaterial::SetEmissiveTexture);
+    make(record.stages[G2DMAT_STAGE_EMISSIVE], &CG2DGeneralMaterial::SetEmissiveTexture, true);
   const std::int32_t fresnel = record.stages[G2DMAT_STAGE_FRESNEL];
   if (f2 & ((1u << 18) | (1u << 19) | (1u << 20) | (1u << 22))) {
-    if (PbrEnabled() && fresnel != 0 && fresnel != record.stages[G2DMAT_STAGE_DIFFUSE])
+    if (g_bEnablePBR && fresnel != 0 && fresnel != record.stages[G2DMAT_STAGE_DIFFUSE])
       make(fresnel, &CG2DGeneralMaterial::SetPBRCombinedTexture);
   } else if (f & ((1u << 8) | (1u << 9) | (1u << 10))) {
     make(fresnel, &CG2DGeneralMaterial::SetFresnelTexture);
@@ -700,6 +716,7 @@ std::uint64_t GeneralSubshaderBits(const G2DMATERIAL& m, std::uint32_t shaderKin
 
 std::uint64_t CG2DGeneralMaterial::MapToSubShader(IG2D* device, std::uint32_t vertexType) {
   GeneralSubshaderInputs in;
+  in.enablePbr = g_bEnablePBR;
   if (device) {
     in.supportsSkinning = device->SupportsSkinning() != 0;
     in.boneCount = device->GetSkinMatrixCount();

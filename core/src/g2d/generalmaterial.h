@@ -27,6 +27,11 @@ extern std::atomic<std::int32_t> g_cG2DGeneralMaterials;
 // model sets it, and it stays 0 until it does.
 extern std::uint8_t g_bAircraftLightsOn;
 
+// The tuning value "Enable PBR (Global On/Off)", on by default: while off,
+// model records with PBR bits make legacy materials without the combined map
+// and the PBR bits select no PBR macros.
+extern bool g_bEnablePBR;
+
 template <class Interface, const IID& Iid>
 class CG2DBaseMaterial : public Interface {
  public:

@@ -21,6 +21,7 @@
 #include "core/src/containers/acontain.h"
 #include "core/src/g2d/displaydevicemanager.h"
 #include "core/src/g2d/g2d_services.h"
+#include "core/src/g2d/g2dmaterialcreate.h"
 #include "core/src/platform/sys/debug.h"
 #include "core/src/platform/win/ctl/commctrl.h"
 #include "core/src/platform/win/cursor.h"
@@ -148,6 +149,7 @@ int ApplicationInit(HMONITOR splashMonitor) {
   controls_services_install();
   window_services_install();
   acontain_services_install();
+  g2d_material_services_install();
   shell_key_services_install();
   g_ShellServices.MainWindowBeginUI = [] {
     if (MainWindow* window = main_window()) window->BeginUI();

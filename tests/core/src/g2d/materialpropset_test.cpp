@@ -1,0 +1,737 @@
+// General materials from material property sets written here against the
+// program's own material definitions, and the ways the program makes new
+// general materials.
+#include "core/src/g2d/materialpropset.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/src/api/files/memorystream.h"
+#include "core/src/g2d/g2d_services.h"
+#include "core/src/g2d/g2dmaterialcreate.h"
+#include "core/src/g2d/g2dtexture.h"
+#include "core/src/include/tservicetable.h"
+#include "core/src/propsys/proptypes.h"
+#include "core/src/propsys/simpropaccess.h"
+#include "core/src/propsys/simpropfactory.h"
+#include "core/src/propsys/simpropxml.h"
+#include "core/src/propsys/symbolmanager.h"
+#include "tests/support/null_g2d.h"
+#include "tests/support/report_capture.h"
+
+namespace {
+
+using ozv_test::ExpectedReport;
+
+// Sets.
+constexpr _SIMID kMaterial = {0xB71014DF, 0x9729, 0x4F3D, {0x9D, 0xDC, 0x89, 0x25, 0x7B, 0x46, 0x5D, 0xBB}};
+constexpr _SIMID kDiffuseColor = {0x7EF42C74, 0x5333, 0x46B7, {0x90, 0x36, 0x0B, 0xE7, 0x8F, 0x43, 0xFD, 0x29}};
+constexpr _SIMID kDiffuseMap = {0x5D71F301, 0x6B12, 0x4B8B, {0xBD, 0xE5, 0x6D, 0x7C, 0xCC, 0xD8, 0x5E, 0xC1}};
+constexpr _SIMID kBaseSpecular = {0x1581D0CB, 0x4423, 0x43A2, {0x84, 0x6B, 0xDB, 0x9A, 0x4C, 0x11, 0x33, 0x90}};
+constexpr _SIMID kSpecularMap = {0x1CA10FE7, 0x0A08, 0x4ED1, {0xAC, 0x44, 0xA3, 0xDF, 0x45, 0xAD, 0xA5, 0xDE}};
+constexpr _SIMID kDetailMap = {0x7430DE42, 0x239C, 0x417B, {0x84, 0x07, 0xB3, 0xE3, 0xB3, 0x85, 0x06, 0x6A}};
+constexpr _SIMID kBumpMap = {0x7A85BEDA, 0x2919, 0x42FA, {0x84, 0x89, 0x0C, 0xF7, 0x0B, 0x2D, 0x26, 0x4E}};
+constexpr _SIMID kEnvironmentMap = {0xF48C2D4A, 0x614E, 0x48DF, {0x83, 0xBE, 0xE4, 0x50, 0x53, 0x84, 0x7D, 0x98}};
+constexpr _SIMID kFresnel = {0xF11E8F5D, 0x5934, 0x41B6, {0x8B, 0x6F, 0x88, 0x6A, 0x76, 0x1A, 0x33, 0x1C}};
+constexpr _SIMID kEmissiveMap = {0xB9319660, 0xE6BF, 0x4DB1, {0x87, 0x8C, 0x2A, 0x0A, 0x21, 0x6C, 0x72, 0x00}};
+constexpr _SIMID kSourceBlend = {0xD4F6701F, 0xAC28, 0x4248, {0xAA, 0x42, 0x4D, 0x90, 0xBB, 0x1A, 0x53, 0x00}};
+constexpr _SIMID kDestinationBlend = {0x0602E8D8, 0xE394, 0x41CD, {0x91, 0x61, 0x6C, 0x02, 0x0D, 0x3D, 0xB5, 0xF7}};
+// Properties.
+constexpr _SIMID kFileName = {0xE714FEBA, 0xBDCA, 0x4D18, {0x86, 0x5F, 0xEE, 0x99, 0x12, 0x66, 0xD6, 0x25}};
+constexpr _SIMID kColor = {0x63F8D87E, 0x73C8, 0x49CC, {0xA4, 0x75, 0xA0, 0x48, 0xB4, 0x64, 0x8C, 0xEE}};
+constexpr _SIMID kScale = {0x0119970B, 0xFC6F, 0x4979, {0xB4, 0x16, 0x8E, 0x66, 0x4D, 0x97, 0xFC, 0x54}};
+constexpr _SIMID kBlendFactor = {0x41FD74B4, 0x93BA, 0x4941, {0xAE, 0x59, 0x5D, 0x33, 0x4E, 0x23, 0x8F, 0xA3}};
+constexpr _SIMID kEnvironmentBlend = {0x2089F7DD, 0x9D4A, 0x4C59, {0x8E, 0xC6, 0xF7, 0x97, 0x33, 0x22, 0xC4, 0xFC}};
+constexpr _SIMID kFresnelDiffuse = {0x832B8BA2, 0xC5EB, 0x4CB8, {0xAC, 0xD9, 0x1C, 0x3C, 0x87, 0x66, 0x60, 0x24}};
+constexpr _SIMID kFresnelEnvironment = {0xF5AC62A9, 0x76CC, 0x4293, {0xA1, 0x5D, 0xF9, 0x90, 0x09, 0x1C, 0x6D, 0xD9}};
+constexpr _SIMID kFresnelSpecular = {0x972FF6EF, 0x8990, 0x49EB, {0x8A, 0x42, 0xDA, 0xA9, 0xB0, 0xAD, 0xA6, 0x26}};
+constexpr _SIMID kEmissiveMode = {0xC12738EC, 0x3E74, 0x44FA, {0x98, 0x0F, 0x13, 0x9B, 0x7C, 0x63, 0xDB, 0xF3}};
+constexpr _SIMID kDiffuseBlend = {0x59BAC31B, 0x3B8A, 0x4021, {0x8C, 0x86, 0x2A, 0xC7, 0xF5, 0x67, 0xD7, 0x1B}};
+constexpr _SIMID kUsePrecip = {0x0DC0E17F, 0x53E4, 0x46BB, {0xB1, 0x6F, 0x84, 0x43, 0x3B, 0x93, 0xC3, 0xEB}};
+constexpr _SIMID kUsePrecipOffset = {0x6F4BD470, 0x5EDF, 0x4AF6, {0x96, 0xC2, 0x61, 0xDB, 0x6A, 0x16, 0x9B, 0x7B}};
+constexpr _SIMID kPrecipOffset = {0xEBD0CF58, 0x3457, 0x403C, {0x9F, 0x21, 0x85, 0x6F, 0x77, 0x44, 0x39, 0xD5}};
+constexpr _SIMID kAlphaTest = {0x19A0E194, 0xD706, 0x4614, {0x86, 0xB0, 0x74, 0xA3, 0x0A, 0x89, 0x5F, 0x55}};
+constexpr _SIMID kAlphaFunction = {0x795AA318, 0x8892, 0x4FC9, {0x8E, 0x7C, 0x94, 0xAE, 0x5A, 0xE1, 0x14, 0x2E}};
+constexpr _SIMID kAlphaThreshold = {0x51AFFA35, 0xEF79, 0x49AC, {0x93, 0x7A, 0xE9, 0xA2, 0xE4, 0x19, 0xE7, 0x80}};
+constexpr _SIMID kFinalAlpha = {0x8B9BBEF5, 0xBF61, 0x43B2, {0x99, 0x02, 0x76, 0x26, 0xCD, 0x72, 0x04, 0x5A}};
+constexpr _SIMID kBloomMode = {0x935D5865, 0x0A42, 0x47D1, {0x85, 0x98, 0xE1, 0xE6, 0xD3, 0x23, 0xDD, 0xA3}};
+constexpr _SIMID kEmissiveBloom = {0x3DB29E36, 0x03B9, 0x47D2, {0x98, 0xB6, 0x97, 0x89, 0x5E, 0x1C, 0x30, 0x85}};
+constexpr _SIMID kNoSpecularBloom = {0x4BE75EA4, 0xB67A, 0x4210, {0xBB, 0x5A, 0xAF, 0xCB, 0xE2, 0x80, 0xA5, 0x3D}};
+constexpr _SIMID kBloomFloor = {0x91999D04, 0xCA11, 0x4F3F, {0x9E, 0x5D, 0x1E, 0x9B, 0xC9, 0x8D, 0x98, 0x2B}};
+constexpr _SIMID kAmbient = {0x52D2DB63, 0xF9FA, 0x43C0, {0x89, 0x1E, 0x2C, 0xF1, 0x0B, 0x60, 0xE4, 0xBA}};
+constexpr _SIMID kNoBaseSpecular = {0x4705AE7E, 0x9F3D, 0x484F, {0x81, 0xA7, 0x06, 0x8F, 0xEC, 0x7F, 0x5E, 0x17}};
+constexpr _SIMID kAddressMode = {0x19EFAF48, 0xE906, 0x4E62, {0xBC, 0x7E, 0xC5, 0x80, 0x84, 0xCA, 0x38, 0x84}};
+// The ten switches of the material set and the flag bit (word, bit) each sets.
+struct Switch {
+  _SIMID id;
+  int word, bit;
+};
+constexpr Switch kSwitches[] = {
+    {{0x708E6299, 0x512E, 0x4C92, {0x98, 0x59, 0x4A, 0xB4, 0x6F, 0x65, 0x1B, 0x06}}, 0, 15},
+    {{0x065E0C6C, 0x469A, 0x49B0, {0x96, 0xB0, 0x88, 0xF7, 0x77, 0xC7, 0x31, 0x37}}, 0, 16},
+    {{0x013CDD0D, 0xB51B, 0x4DB1, {0xAA, 0x27, 0xBE, 0x26, 0x94, 0xFF, 0x58, 0xDB}}, 0, 17},
+    {{0xB2A97859, 0x8233, 0x4CCA, {0x94, 0x7D, 0xFF, 0x01, 0x42, 0xA6, 0xDB, 0x8C}}, 0, 20},
+    {{0x0526AAEE, 0x953F, 0x4FCD, {0xB2, 0x1B, 0xA8, 0x47, 0xF9, 0xBA, 0x74, 0x0D}}, 0, 21},
+    {{0xADCA39A1, 0x3C7B, 0x4353, {0xBD, 0x61, 0xB3, 0xF4, 0x2A, 0x0E, 0xE3, 0xC5}}, 0, 31},
+    {{0x16677F7E, 0x776A, 0x4C40, {0x83, 0x8B, 0xA5, 0x9C, 0x09, 0x56, 0x00, 0xB1}}, 0, 26},
+    {{0xDE17409D, 0x6ADE, 0x46CE, {0x93, 0x24, 0xF2, 0xAC, 0x2E, 0x4C, 0x92, 0xDA}}, 1, 3},
+    {{0x6C0026F3, 0xBAB2, 0x4B24, {0xA8, 0x38, 0xB2, 0xDE, 0xD2, 0xEE, 0xA2, 0x67}}, 1, 0},
+};
+
+// Counted textures the material steps create, by name; "missing" fails.
+class NamedTexture : public IG2DTexture {
+ public:
+  explicit NamedTexture(std::string n) : name(std::move(n)) {}
+  virtual ~NamedTexture() = default;
+  std::string name;
+  int refs = 1;
+  HRESULT QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return static_cast<ULONG>(++refs); }
+  ULONG Release() override { return static_cast<ULONG>(--refs); }
+  bool SetTextureSearchPaths(const std::uint32_t*, std::uint32_t) override { return true; }
+  bool SetTextureName(const char*) override { return true; }
+  void SetFallbackRGBA(std::uint32_t) override {}
+  bool PrepareToRender(IG2D*, std::uint32_t) override { return true; }
+  std::uint32_t Reserved() override { return 0; }
+  void GetTextureSearchPaths(const std::uint32_t**, std::uint32_t*) override {}
+  const char* GetTextureName() override { return name.c_str(); }
+  std::uint32_t GetFallbackRGBA() override { return 0; }
+  std::uint32_t GetHash() override { return 0; }
+};
+
+struct Created {
+  std::string name;
+  std::uint32_t fallback;
+  std::vector<std::string> paths;
+};
+
+class MaterialSetTest : public ::testing::Test {
+ protected:
+  static inline std::vector<Created> s_created;
+  static inline std::vector<NamedTexture*> s_made;
+
+  static IG2DTexture* Create(const char* name, std::uint32_t fallback, const char* const* paths,
+                             std::uint32_t count) {
+    Created c{name, fallback, {}};
+    for (std::uint32_t i = 0; paths && i < count; ++i) c.paths.emplace_back(paths[i]);
+    s_created.push_back(c);
+    if (std::string(name) == "missing") return nullptr;
+    s_made.push_back(new NamedTexture(name));
+    return s_made.back();
+  }
+
+  void SetUp() override {
+    s_created.clear();
+    s_made.clear();
+    m_live = g_cG2DGeneralMaterials.load();
+    CSymbolManager::DestroyInstance();
+    CSymbolManager* manager = CSymbolManager::Instance();
+    RegisterBuiltinPropertyTypes(manager);
+    const std::filesystem::path defs = std::filesystem::path(OZV_SOURCE_DIR) / "content" / "PropDefs";
+    ASSERT_EQ(manager->AddDefinitionFolder(defs.string().c_str()), S_OK);
+    ASSERT_EQ(manager->LoadDefinitionFile("propMaterial.xml", nullptr, nullptr, nullptr), S_OK);
+    ASSERT_EQ(CPropertySetFactoryTable::Create(), S_OK);
+    m_services->CreateTexture = &Create;
+  }
+  void TearDown() override {
+    if (m_set) m_set->Release();
+    CPropertySetFactoryTable::Destroy();
+    CSymbolManager::DestroyInstance();
+    for (NamedTexture* t : s_made) {
+      EXPECT_EQ(t->refs, 0) << t->name;
+      delete t;
+    }
+    EXPECT_EQ(g_cG2DGeneralMaterials.load(), m_live);
+  }
+
+
+ public:
+  // A new material set with what every material must carry: a diffuse
+  // colour, a diffuse map and both blend factors.
+  ISimPropertySet* Minimal() {
+    if (m_set) m_set->Release();
+    m_set = nullptr;
+    EXPECT_EQ(SimPropertySet_Create(&kMaterial, 0, nullptr, &m_set), S_OK);
+    EXPECT_EQ(Child(kDiffuseColor)->SetPropertyFromText(&kColor, nullptr, "10,20,30,255"), S_OK);
+    Texture(kDiffuseMap, "base.dds");
+    EXPECT_EQ(SimPropertySet_SetEnum(Child(kSourceBlend), &kBlendFactor, nullptr, 1), S_OK);
+    EXPECT_EQ(SimPropertySet_SetEnum(Child(kDestinationBlend), &kBlendFactor, nullptr, 0), S_OK);
+    return m_set;
+  }
+  // The set's child of a type, made when missing (the set keeps it).
+  ISimPropertySet* Child(const _SIMID& type) {
+    ISimPropertySet* child = nullptr;
+    if (FAILED(m_set->GetChild(&type, 0, &child))) {
+      child = nullptr;
+      EXPECT_EQ(m_set->CreateChildSet(0, &type, nullptr, nullptr, nullptr, &child), S_OK);
+    }
+    if (child) child->Release();
+    return child;
+  }
+  void Drop(const _SIMID& type) { m_set->RemoveChildSets(&type); }
+  ISimPropertySet* Texture(const _SIMID& type, const char* name) {
+    ISimPropertySet* child = Child(type);
+    EXPECT_EQ(SimPropertySet_SetText(child, &kFileName, nullptr, name), S_OK);
+    return child;
+  }
+
+  static std::vector<std::string> CreatedNames() {
+    std::vector<std::string> names;
+    for (const Created& c : s_created) names.push_back(c.name);
+    return names;
+  }
+
+
+ protected:
+  ISimPropertySet* m_set = nullptr;
+  std::int32_t m_live = 0;
+  TScopedServices<G2dServices> m_services{g_G2dServices};
+};
+
+constexpr const char* const kPaths[] = {"scenery", "texture"};
+
+struct Case {
+  const char* name;
+  std::function<void(MaterialSetTest*, ISimPropertySet*)> edit;
+  std::vector<ExpectedReport> reports;  // besides the two failure lines when failing
+  bool made;
+  std::function<void(CG2DGeneralMaterial*)> check;
+};
+
+class MaterialSetSteps : public MaterialSetTest {
+ protected:
+  void Run(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      s_created.clear();
+      ISimPropertySet* set = Minimal();
+      c.edit(this, set);
+      std::vector<ExpectedReport> reports = c.reports;
+      if (!c.made) {
+        reports.push_back({DEBUGR_LEVEL_ERROR, "Failed to process material from property set!"});
+        reports.push_back({DEBUGR_LEVEL_ERROR, "Failed to initialize material from property set!"});
+      }
+      CG2DGeneralMaterial* m = nullptr;
+      {
+        ozv_test::ExpectReports expect(reports);
+        m = g2d_CreateMaterialFromPropertySet(set, kPaths, 2);
+      }
+      EXPECT_EQ(m != nullptr, c.made);
+      if (m) {
+        EXPECT_EQ(m->GetShader(), G2DSHADER_GENERAL_LEGACY);
+        if (c.check) c.check(m);
+        m->Release();
+      }
+    }
+  }
+};
+
+void SetFloat(ISimPropertySet* set, const _SIMID& id, float v) {
+  EXPECT_EQ(SimPropertySet_SetFloat(set, &id, nullptr, v), S_OK);
+}
+void SetEnum(ISimPropertySet* set, const _SIMID& id, LONG v) {
+  EXPECT_EQ(SimPropertySet_SetEnum(set, &id, nullptr, v), S_OK);
+}
+void SetBool(ISimPropertySet* set, const _SIMID& id, bool v) {
+  EXPECT_EQ(SimPropertySet_SetBool(set, &id, nullptr, v ? 1 : 0), S_OK);
+}
+
+TEST_F(MaterialSetSteps, RequiredPartsAndTexturesSucceedOrFailTheMaterial) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<Case> cases = {
+      {"the minimal set makes a plain opaque wrapped material", [](MaterialSetTest*, ISimPropertySet*) {}, {}, true,
+       [](CG2DGeneralMaterial* m) {
+         EXPECT_EQ(m->GetDiffuseColor(), 0xFF0A141Eu);
+         ASSERT_NE(m->GetDiffuseTexture(), nullptr);
+         EXPECT_STREQ(m->GetDiffuseTexture()->GetTextureName(), "base.dds");
+         std::uint32_t s = 0, d = 0;
+         m->GetBlendModes(&s, &d);
+         EXPECT_EQ(s, 2u);
+         EXPECT_EQ(d, 1u);
+         EXPECT_EQ(m->GetTextureAddressMode(), 2u);
+         EXPECT_TRUE(m->Bit(0, 0));  // base specular unless switched off
+         EXPECT_EQ(m->GetBloomMode(), 1u);
+         EXPECT_FLOAT_EQ(m->GetAmbientLightScale(), 1.0f);
+         EXPECT_FALSE(m->Bit(0, 24));
+       }},
+      {"no diffuse colour set", [](MaterialSetTest* t, ISimPropertySet*) { t->Drop(kDiffuseColor); },
+       {{DEBUGR_LEVEL_ERROR, "ProcessDiffuseColor: Failed to find base texture for material!"}}, false, nullptr},
+      {"no diffuse map set", [](MaterialSetTest* t, ISimPropertySet*) { t->Drop(kDiffuseMap); },
+       {{DEBUGR_LEVEL_ERROR, "ProcessDiffuseMap: Failed to find base texture for material!"}}, false, nullptr},
+      {"a diffuse map without a name",
+       [](MaterialSetTest* t, ISimPropertySet*) {
+         t->Drop(kDiffuseMap);
+         t->Child(kDiffuseMap);
+       },
+       {{DEBUGR_LEVEL_ERROR, "Failed to get diffuse texture!"}}, false, nullptr},
+      {"a diffuse map that cannot be made",
+       [](MaterialSetTest* t, ISimPropertySet*) { t->Texture(kDiffuseMap, "missing"); },
+       {{DEBUGR_LEVEL_ERROR, "Failed to create diffuse texture!"}}, false, nullptr},
+      {"base specular colour and power",
+       [](MaterialSetTest* t, ISimPropertySet*) {
+         ISimPropertySet* c = t->Child(kBaseSpecular);
+         EXPECT_EQ(c->SetPropertyFromText(&kColor, nullptr, "255,0,0,128"), S_OK);
+         SetFloat(c, kScale, 30.0f);
+       },
+       {}, true,
+       [](CG2DGeneralMaterial* m) {
+         EXPECT_FLOAT_EQ(m->GetMaterialRecord()->power, 30.0f);
+         EXPECT_EQ(m->GetSpecularColor(), 0x80FF0000u);
+       }},
+      {"specular power out of range",
+       [](MaterialSetTest* t, ISimPropertySet*) { SetFloat(t->Child(kBaseSpecular), kScale, 300.0f); },
+       {{DEBUGR_LEVEL_ERROR, "Specular scale (300.000000) out of range (0.000000 - 255.000000)"}}, false, nullptr},
+      {"specular, detail and bump maps with their scales",
+       [](MaterialSetTest* t, ISimPropertySet*) {
+         SetFloat(t->Texture(kSpecularMap, "spec.dds"), kScale, 2.0f);
+         SetFloat(t->Texture(kDetailMap, "detail.dds"), kScale, -3.0f);
+         SetFloat(t->Texture(kBumpMap, "bump.dds"), kScale, 4.0f);
+       },
+       {}, true,
+       [](CG2DGeneralMaterial* m) {
+         EXPECT_EQ(CreatedNames(), (std::vector<std::string>{"base.dds", "spec.dds", "detail.dds", "bump.dds"}));
+         EXPECT_FLOAT_EQ(m->GetMaterialRecord()->specularScale, 2.0f);
+         EXPECT_FLOAT_EQ(m->GetMaterialRecord()->detailScale, -3.0f);
+         EXPECT_FLOAT_EQ(m->GetMaterialRecord()->bumpScale, 4.0f);
+         EXPECT_TRUE(m->Bit(0, 2) && m->Bit(0, 3) && m->Bit(0, 4));
+       }},
+      {"a map scale of NaN is out of range",
+       [nan](MaterialSetTest* t, ISimPropertySet*) { SetFloat(t->Texture(kBumpMap, "bump.dds"), kScale, nan); },
+       {{DEBUGR_LEVEL_ERROR, "BumpMapScale (nan) out of range"}}, false, nullptr},
+      {"a specular map that cannot be made",
+       [](MaterialSetTest* t, ISimPropertySet*) { t->Texture(kSpecularMap, "missing"); },
+       {{DEBUGR_LEVEL_ERROR, "Failed to create specular map texture!"}}, false, nullptr},
+      {"environment blend 0 fails", [](MaterialSetTest* t, ISimPropertySet*) {
+         SetEnum(t->Texture(kEnvironmentMap, "env.dds"), kEnvironmentBlend, 0);
+       },
+       {{DEBUGR_LEVEL_ERROR, "Invalid environment blend: 0x0"}}, false, nullptr},
+      {"environment blend 1 blends by inverse base alpha",
+       [](MaterialSetTest* t, ISimPropertySet*) {
+         ISimPropertySet* c = t->Texture(kEnvironmentMap, "env.dds");
+         SetEnum(c, kEnvironmentBlend, 1);
+         SetFloat(c, kScale, 0.75f);
+       },
+       {}, true,
+       [](CG2DGeneralMaterial* m) {
+         std::uint32_t mode = 0;
+         float value = 0;
+         m->GetEnvironmentBlendModeAndValue(&mode, &value);
+         EXPECT_EQ(mode, 2u);
+         EXPECT_FLOAT_EQ(value, 0.75f);
+         ASSERT_NE(m->GetEnvironmentTexture(), nullptr);
+       }},
+      {"environment blend 2 blends by specular-map alpha",
+       [](MaterialSetTest* t, ISimPropertySet*) { SetEnum(t->Texture(kEnvironmentMap, "env.dds"), kEnvironmentBlend, 2); },
+       {}, true, [](CG2DGeneralMaterial* m) { EXPECT_TRUE(m->Bit(0, 14)); }},
+      {"fresnel affecting nothing loads nothing",
+       [](MaterialSetTest* t, ISimPropertySet*) { t->Texture(kFresnel, "fresnel.dds"); },
+       {{DEBUGR_LEVEL_ERROR, "Fresnel specified but doesn't affect any textures!"}}, true,
+       [](CG2DGeneralMaterial* m) {
+         EXPECT_EQ(CreatedNames(), (std::vector<std::string>{"base.dds"}));
+         EXPECT_EQ(m->GetFresnelTexture(), nullptr);
+       }},
+      {"fresnel on the diffuse loads its ramp and sets no flag",
+       [](MaterialSetTest* t, ISimPropertySet*) { SetBool(t->Texture(kFresnel, "fresnel.dds"), kFresnelDiffuse, true); },
+       {}, true,
+       [](CG2DGeneralMaterial* m) {
+         ASSERT_NE(m->GetFresnelTexture(), nullptr);
+         EXPECT_FALSE(m->Bit(0, 8) || m->Bit(0, 9) || m->Bit(0, 10));
+       }},
+      {"fresnel on the specular without a specular map",
+       [](MaterialSetTest* t, ISimPropertySet*) { SetBool(t->Texture(kFresnel, "f.dds"), kFresnelSpecular, true); },
+       {{DEBUGR_LEVEL_ERROR, "Fresnel is set to affect specular and there's no specular map!"}}, false, nullptr},
+      {"fresnel on the environment without one",
+       [](MaterialSetTest* t, ISimPropertySet*) { SetBool(t->Texture(kFresnel, "f.dds"), kFresnelEnvironment, true); },
+       {{DEBUGR_LEVEL_ERROR, "Fresnel is set to affect environment and there's no active environment map!"}}, false,
+       nullptr},
+      {"a blended emissive map",
+       [](MaterialSetTest* t, ISimPropertySet*) { SetEnum(t->Texture(kEmissiveMap, "glow.dds"), kEmissiveMode, 1); },
+       {}, true,
+       [](CG2DGeneralMaterial* m) {
+         EXPECT_EQ(m->GetEmissiveMode(), 2u);
+         ASSERT_NE(m->GetEmissiveTexture(), nullptr);
+       }},
+      {"an emissive enumeration out of range",
+       [](MaterialSetTest* t, ISimPropertySet*) { SetEnum(t->Texture(kEmissiveMap, "glow.dds"), kEmissiveMode, 3); },
+       {{DEBUGR_LEVEL_ERROR, "Unknown emissive enumeration: 0x3"}}, false, nullptr},
+      {"source and destination blend", [](MaterialSetTest* t, ISimPropertySet*) {
+         SetEnum(t->Child(kSourceBlend), kBlendFactor, 4);
+         SetEnum(t->Child(kDestinationBlend), kBlendFactor, 5);
+       },
+       {}, true,
+       [](CG2DGeneralMaterial* m) {
+         std::uint32_t s = 0, d = 0;
+         m->GetBlendModes(&s, &d);
+         EXPECT_EQ(s, 5u);
+         EXPECT_EQ(d, 6u);
+       }},
+      {"no source blend set", [](MaterialSetTest* t, ISimPropertySet*) { t->Drop(kSourceBlend); },
+       {{DEBUGR_LEVEL_ERROR, "No source blend specified!"}, {DEBUGR_LEVEL_ERROR, "Failed to process source blend!"}},
+       false, nullptr},
+      {"no destination blend set", [](MaterialSetTest* t, ISimPropertySet*) { t->Drop(kDestinationBlend); },
+       {{DEBUGR_LEVEL_ERROR, "No destination blend specified!"},
+        {DEBUGR_LEVEL_ERROR, "Failed to process destination blend!"}},
+       false, nullptr},
+      {"a blend factor out of range", [](MaterialSetTest* t, ISimPropertySet*) {
+         SetEnum(t->Child(kDestinationBlend), kBlendFactor, 12);
+       },
+       {{DEBUGR_LEVEL_ERROR, "Unknown blend enum: 0xc"},
+        {DEBUGR_LEVEL_ERROR, "Failed to map blend from propety set to internal constant!"},
+        {DEBUGR_LEVEL_ERROR, "Failed to process destination blend!"}},
+       false, nullptr},
+  };
+  Run(cases);
+}
+
+TEST_F(MaterialSetSteps, MaterialSetValuesSetFlagsOrFailTheMaterial) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<Case> cases = {
+      {"diffuse blend by inverse specular-map alpha",
+       [](MaterialSetTest*, ISimPropertySet* s) { SetEnum(s, kDiffuseBlend, 1); }, {}, true,
+       [](CG2DGeneralMaterial* m) {
+         EXPECT_FALSE(m->Bit(0, 29));
+         EXPECT_TRUE(m->Bit(0, 30));
+       }},
+      {"diffuse blend out of range", [](MaterialSetTest*, ISimPropertySet* s) { SetEnum(s, kDiffuseBlend, 5); },
+       {{DEBUGR_LEVEL_ERROR, "Unknown enum for diffuse blend: 0x5"}}, false, nullptr},
+      {"precipitation with its offset",
+       [](MaterialSetTest*, ISimPropertySet* s) {
+         SetBool(s, kUsePrecip, true);
+         SetBool(s, kUsePrecipOffset, true);
+         SetFloat(s, kPrecipOffset, 0.25f);
+       },
+       {}, true,
+       [](CG2DGeneralMaterial* m) {
+         bool on = false;
+         float offset = 0;
+         m->GetEnablePrecipitationOffsetAndValue(&on, &offset);
+         EXPECT_TRUE(on && m->Bit(0, 12));
+         EXPECT_FLOAT_EQ(offset, 0.25f);
+       }},
+      {"precipitation offset out of bounds", [](MaterialSetTest*, ISimPropertySet* s) { SetFloat(s, kPrecipOffset, 2); },
+       {{DEBUGR_LEVEL_ERROR, "Precipitation offset (2.000000) out of bounds"}}, false, nullptr},
+      {"alpha test at 0.5 keeps 0.5",
+       [](MaterialSetTest*, ISimPropertySet* s) {
+         SetBool(s, kAlphaTest, true);
+         SetEnum(s, kAlphaFunction, 6);
+         SetFloat(s, kAlphaThreshold, 0.5f);
+       },
+       {}, true,
+       [](CG2DGeneralMaterial* m) {
+         std::uint32_t mode = 0;
+         float threshold = 0;
+         m->GetAlphaTestModeAndThreshold(&mode, &threshold);
+         EXPECT_EQ(mode, 7u);
+         EXPECT_EQ(threshold, 0.5f);
+         EXPECT_TRUE(m->Bit(0, 22));
+       }},
+      {"alpha test never draws", [](MaterialSetTest*, ISimPropertySet* s) { SetEnum(s, kAlphaFunction, 0); },
+       {{DEBUGR_LEVEL_ERROR, "with a 'NEVER' condition"}}, true,
+       [](CG2DGeneralMaterial* m) {
+         std::uint32_t mode = 0;
+         float threshold = 0;
+         m->GetAlphaTestModeAndThreshold(&mode, &threshold);
+         EXPECT_EQ(mode, 1u);
+       }},
+      {"alpha test greater than 1 never draws",
+       [](MaterialSetTest*, ISimPropertySet* s) {
+         SetEnum(s, kAlphaFunction, 4);
+         SetFloat(s, kAlphaThreshold, 1.0f);
+       },
+       {{DEBUGR_LEVEL_ERROR, "set to GREATER with 1.000000 threshold"}}, true, nullptr},
+      {"alpha test less than 0 never draws", [](MaterialSetTest*, ISimPropertySet* s) { SetEnum(s, kAlphaFunction, 1); },
+       {{DEBUGR_LEVEL_ERROR, "set to LESS with 0.000000 threshold"}}, true, nullptr},
+      {"alpha compare out of range", [](MaterialSetTest*, ISimPropertySet* s) { SetEnum(s, kAlphaFunction, 8); },
+       {{DEBUGR_LEVEL_ERROR, "Invalid compare enum in property set: 0x8"}}, false, nullptr},
+      {"alpha threshold NaN", [nan](MaterialSetTest*, ISimPropertySet* s) { SetFloat(s, kAlphaThreshold, nan); },
+       {{DEBUGR_LEVEL_ERROR, "Alpha test threshold (nan) out of range"}}, false, nullptr},
+      {"final alpha blend below 1", [](MaterialSetTest*, ISimPropertySet* s) { SetFloat(s, kFinalAlpha, 0.5f); }, {},
+       true,
+       [](CG2DGeneralMaterial* m) {
+         bool on = false;
+         float value = 0;
+         m->GetFinalAlphaBlendModeAndValue(&on, &value);
+         EXPECT_TRUE(on);
+         EXPECT_FLOAT_EQ(value, 0.5f);
+       }},
+      {"final alpha blend above 1", [](MaterialSetTest*, ISimPropertySet* s) { SetFloat(s, kFinalAlpha, 1.5f); },
+       {{DEBUGR_LEVEL_ERROR, "Final alpha blend (1.500000) out of range"}}, false, nullptr},
+      {"bloom by alpha with emissive bloom, no specular bloom and a floor",
+       [](MaterialSetTest*, ISimPropertySet* s) {
+         SetEnum(s, kBloomMode, 2);
+         SetBool(s, kEmissiveBloom, true);
+         SetBool(s, kNoSpecularBloom, true);
+         SetFloat(s, kBloomFloor, 0.3f);
+       },
+       {}, true,
+       [](CG2DGeneralMaterial* m) {
+         EXPECT_EQ(m->GetBloomMode(), 3u);
+         EXPECT_TRUE(m->Bit(0, 28) && m->Bit(0, 25));
+         EXPECT_FLOAT_EQ(m->GetMaterialRecord()->specularBloomFloor, 0.3f);
+       }},
+      {"bloom enumeration out of range", [](MaterialSetTest*, ISimPropertySet* s) { SetEnum(s, kBloomMode, 3); },
+       {{DEBUGR_LEVEL_ERROR, "Unknown bloom enum: 0x3"}}, false, nullptr},
+      {"specular bloom floor below 0", [](MaterialSetTest*, ISimPropertySet* s) { SetFloat(s, kBloomFloor, -1); },
+       {{DEBUGR_LEVEL_ERROR, "Value for specular bloom floor (-1.000000) out of range"}}, false, nullptr},
+      {"ambient light scale", [](MaterialSetTest*, ISimPropertySet* s) { SetFloat(s, kAmbient, 2.0f); }, {}, true,
+       [](CG2DGeneralMaterial* m) { EXPECT_FLOAT_EQ(m->GetAmbientLightScale(), 2.0f); }},
+      {"packed day and night ambient scale", [](MaterialSetTest*, ISimPropertySet* s) { SetFloat(s, kAmbient, 1000); },
+       {{DEBUGR_LEVEL_ERROR, "Ambient light scale (1000.000000) out of range"}}, false, nullptr},
+      {"NoBaseMaterialSpecular clears bit 0",
+       [](MaterialSetTest*, ISimPropertySet* s) { SetBool(s, kNoBaseSpecular, true); }, {}, true,
+       [](CG2DGeneralMaterial* m) { EXPECT_FALSE(m->Bit(0, 0)); }},
+      {"every switch",
+       [](MaterialSetTest*, ISimPropertySet* s) {
+         for (const Switch& w : kSwitches) SetBool(s, w.id, true);
+       },
+       {}, true,
+       [](CG2DGeneralMaterial* m) {
+         for (const Switch& w : kSwitches) EXPECT_TRUE(m->Bit(w.word, w.bit)) << w.word << "/" << w.bit;
+       }},
+      {"address mode 0 clamps", [](MaterialSetTest*, ISimPropertySet* s) { SetEnum(s, kAddressMode, 0); }, {}, true,
+       [](CG2DGeneralMaterial* m) { EXPECT_EQ(m->GetTextureAddressMode(), 3u); }},
+      {"address mode out of range", [](MaterialSetTest*, ISimPropertySet* s) { SetEnum(s, kAddressMode, 2); },
+       {{DEBUGR_LEVEL_ERROR, "Invalid texture address mode! 0x2"}}, false, nullptr},
+  };
+  Run(cases);
+}
+
+TEST_F(MaterialSetTest, ValuesOfExactlyOneLeaveTheStamp) {
+  ISimPropertySet* set = Minimal();
+  SetFloat(set, kAmbient, 1.0f);
+  SetFloat(set, kFinalAlpha, 1.0f);
+  CG2DGeneralMaterial* m = g2d_CreateMaterial(G2DSHADER_GENERAL_LEGACY);
+  const std::uint64_t stamp = m->GetChangeStamp();
+  EXPECT_TRUE(ProcessAmbientLightScale(m, set));
+  EXPECT_TRUE(ProcessFinalAlphaBlend(m, set));
+  EXPECT_EQ(m->GetChangeStamp(), stamp);
+  SetFloat(set, kFinalAlpha, 0.5f);
+  EXPECT_TRUE(ProcessFinalAlphaBlend(m, set));
+  EXPECT_NE(m->GetChangeStamp(), stamp);
+  m->Release();
+}
+
+TEST_F(MaterialSetTest, TexturesAreMadeWithTheCallersPathsAndGreyFallback) {
+  CG2DGeneralMaterial* m = g2d_CreateMaterialFromPropertySet(Minimal(), kPaths, 2);
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(s_created.size(), 1u);
+  EXPECT_EQ(s_created[0].fallback, 0x80808080u);
+  EXPECT_EQ(s_created[0].paths, (std::vector<std::string>{"scenery", "texture"}));
+  m->Release();
+}
+
+TEST_F(MaterialSetTest, MissingPathsAreReportedButTheMaterialIsStillMade) {
+  CG2DGeneralMaterial* m = nullptr;
+  {
+    ozv_test::ExpectReports expect{{DEBUGR_LEVEL_ERROR, "Invalid texture paths"},
+                                   {DEBUGR_LEVEL_ASSERT, "pPaths != NULL"},
+                                   {DEBUGR_LEVEL_ASSERT, "uPathCount != 0"}};
+    m = g2d_CreateMaterialFromPropertySet(Minimal(), nullptr, 0);
+  }
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(CreatedNames(), (std::vector<std::string>{"base.dds"}));
+  m->Release();
+}
+
+TEST_F(MaterialSetTest, WithoutSetsOrMaterialsNothingIsMade) {
+  {
+    ozv_test::ExpectReports expect{{DEBUGR_LEVEL_ERROR, "Invalid input!"}};
+    EXPECT_EQ(g2d_CreateMaterialFromPropertySet(nullptr, kPaths, 2), nullptr);
+  }
+  {
+    ozv_test::ExpectReports expect{{DEBUGR_LEVEL_ASSERT, "pMaterial != NULL"}};
+    EXPECT_FALSE(InitializeMaterialFromPropertySet(nullptr, Minimal(), kPaths, 2));
+  }
+  CG2DGeneralMaterial* m = g2d_CreateMaterial(G2DSHADER_GENERAL_LEGACY);
+  {
+    ozv_test::ExpectReports expect{{DEBUGR_LEVEL_ASSERT, "pPropertySet != NULL"}};
+    EXPECT_FALSE(InitializeMaterialFromPropertySet(m, nullptr, kPaths, 2));
+  }
+  m->Release();
+}
+
+TEST_F(MaterialSetTest, ADocumentNamesItsGroupsAndValuesByTheDefinitions) {
+  const char kDocument[] = R"(<SimMaterial.Material>
+  <AlphaTestFunction>GreaterEqual</AlphaTestFunction>
+  <AlphaTestThreshold>0.5</AlphaTestThreshold>
+  <TextureAddressMode>Clamp</TextureAddressMode>
+  <SimMaterial.DiffuseColor><Color>200,100,50,255</Color></SimMaterial.DiffuseColor>
+  <SimMaterial.DiffuseMap><FileName>wall.dds</FileName></SimMaterial.DiffuseMap>
+  <SimMaterial.EmissiveMap><EmissiveMode>Multiply</EmissiveMode><FileName>lights.dds</FileName></SimMaterial.EmissiveMap>
+  <SimMaterial.SourceBlend><BlendFactor>SrcAlpha</BlendFactor></SimMaterial.SourceBlend>
+  <SimMaterial.DestinationBlend><BlendFactor>InvSrcAlpha</BlendFactor></SimMaterial.DestinationBlend>
+</SimMaterial.Material>)";
+  IMemoryStream* in = nullptr;
+  ASSERT_EQ(memory_stream_create(&in), S_OK);
+  in->Write(kDocument, sizeof kDocument - 1, nullptr);
+  LARGE_INTEGER zero{};
+  in->Seek(zero, STREAM_SEEK_SET, nullptr);
+  ISimPropertySet* set = nullptr;
+  EXPECT_EQ(SimPropertySet_ReadXMLStream(in, nullptr, nullptr, IID_ISimPropertySet, reinterpret_cast<void**>(&set)),
+            S_OK);
+  in->Release();
+  ASSERT_NE(set, nullptr);
+  CG2DGeneralMaterial* m = g2d_CreateMaterialFromPropertySet(set, kPaths, 2);
+  set->Release();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(CreatedNames(), (std::vector<std::string>{"wall.dds", "lights.dds"}));
+  EXPECT_EQ(m->GetDiffuseColor(), 0xFFC86432u);
+  EXPECT_EQ(m->GetEmissiveMode(), 3u);
+  std::uint32_t s = 0, d = 0, mode = 0;
+  float threshold = 0;
+  m->GetBlendModes(&s, &d);
+  m->GetAlphaTestModeAndThreshold(&mode, &threshold);
+  EXPECT_EQ(s, 5u);
+  EXPECT_EQ(d, 6u);
+  EXPECT_EQ(mode, 7u);
+  EXPECT_EQ(threshold, 0.5f);
+  EXPECT_EQ(m->GetTextureAddressMode(), 3u);
+  m->Release();
+}
+
+TEST(MaterialBlendConversion, FactorsZeroToNineMapToBlendValuesOneToTen) {
+  for (std::int32_t v = 0; v <= 9; ++v) {
+    std::uint32_t blend = 0;
+    EXPECT_TRUE(ConvertSimPropToG2DBlend(v, &blend));
+    EXPECT_EQ(blend, static_cast<std::uint32_t>(v + 1));
+  }
+  for (std::int32_t v : {-1, 10}) {
+    ozv_test::ExpectReports expect{{DEBUGR_LEVEL_ERROR, "Unknown blend enum"}};
+    std::uint32_t blend = 77;
+    EXPECT_FALSE(ConvertSimPropToG2DBlend(v, &blend));
+    EXPECT_EQ(blend, 77u);
+  }
+}
+
+// --- materials by kind and from model records ---------------------------
+
+class TargetDevice : public ozv_test::NullG2D {
+ public:
+  std::vector<std::string> asked;
+  HRENDERTARGET FindRenderTarget(const char* name) override {
+    asked.emplace_back(name);
+    return std::string(name) == "$Panel" ? reinterpret_cast<HRENDERTARGET>(std::uintptr_t{5}) : nullptr;
+  }
+};
+
+class ModelMaterialTest : public MaterialSetTest {
+ protected:
+  void TearDown() override {
+    g_bEnablePBR = true;
+    g_bAircraftLightsOn = 0;
+    MaterialSetTest::TearDown();
+  }
+  static BGL_TEXTURE_ENTRY Entry(const char* name) {
+    BGL_TEXTURE_ENTRY e{};
+    std::strncpy(e.name, name, sizeof e.name);
+    return e;
+  }
+};
+
+TEST_F(ModelMaterialTest, KindsAndTheLiveCountFollowCreationAndRelease) {
+  const std::int32_t before = g_cG2DGeneralMaterials.load();
+  CG2DGeneralMaterial* a = g2d_CreateMaterial(G2DSHADER_GENERAL_LEGACY);
+  CG2DGeneralMaterial* b = g2d_CreateMaterial(G2DSHADER_GENERAL_PBR);
+  EXPECT_EQ(a->GetShader(), 41u);
+  EXPECT_EQ(b->GetShader(), 47u);
+  EXPECT_EQ(g_cG2DGeneralMaterials.load(), before + 2);
+  a->Release();
+  b->Release();
+  EXPECT_EQ(g_cG2DGeneralMaterials.load(), before);
+}
+
+TEST_F(ModelMaterialTest, TheProgramsTableMakesGeneralMaterials) {
+  TScopedServices<G2dServices> scoped(g_G2dServices, {});
+  g2d_material_services_install();
+  ASSERT_NE(g_G2dServices.CreateGeneralMaterial, nullptr);
+  IG2DMaterial* m = g_G2dServices.CreateGeneralMaterial(41);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->GetShader(), 41u);
+  EXPECT_NE(m->GetMaterialRecord(), nullptr);
+  m->Release();
+}
+
+TEST_F(ModelMaterialTest, PbrRecordsMakeThePbrKindWithItsCombinedMapWhileTheSwitchIsOn) {
+  const BGL_TEXTURE_ENTRY list[] = {Entry("albedo.dds"), Entry("combined.dds")};
+  G2DMATERIAL record = DefaultGeneralMaterialRecord();
+  record.flags[0] = 1u << 1;
+  record.flags[1] = (1u << 16) | (1u << 18);
+  record.stages[G2DMAT_STAGE_DIFFUSE] = 0;
+  record.stages[G2DMAT_STAGE_FRESNEL] = 1;
+  struct Case {
+    bool pbr;
+    std::uint32_t kind;
+    std::vector<std::string> created;
+    bool combined;
+  };
+  for (const Case& c : {Case{true, 47, {"albedo.dds", "combined.dds"}, true}, Case{false, 41, {"albedo.dds"}, false}}) {
+    s_created.clear();
+    g_bEnablePBR = c.pbr;
+    CG2DGeneralMaterial* m = g2d_CreateMaterialFromBglMaterial(nullptr, &record, list, 2, kPaths, 2);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->GetShader(), c.kind);
+    EXPECT_EQ(CreatedNames(), c.created);
+    EXPECT_EQ(m->GetPBRCombinedTexture() != nullptr, c.combined);
+    m->Release();
+  }
+  // A combined map at the diffuse index is not loaded twice.
+  g_bEnablePBR = true;
+  s_created.clear();
+  record.stages[G2DMAT_STAGE_FRESNEL] = 0;
+  CG2DGeneralMaterial* m = g2d_CreateMaterialFromBglMaterial(nullptr, &record, list, 2, kPaths, 2);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(CreatedNames(), (std::vector<std::string>{"albedo.dds"}));
+  EXPECT_EQ(m->GetPBRCombinedTexture(), nullptr);
+  m->Release();
+}
+
+TEST_F(ModelMaterialTest, DollarNamesTakeTheDevicesRenderTarget) {
+  const BGL_TEXTURE_ENTRY list[] = {Entry("$Panel"), Entry("$Other"), Entry("$Panel")};
+  G2DMATERIAL record = DefaultGeneralMaterialRecord();
+  record.flags[0] = (1u << 1) | (1u << 7) | (1u << 3);
+  record.stages[G2DMAT_STAGE_DIFFUSE] = 0;
+  record.stages[G2DMAT_STAGE_EMISSIVE] = 1;
+  record.stages[G2DMAT_STAGE_SPECULAR] = 2;
+  TargetDevice device;
+  CG2DGeneralMaterial* m = g2d_CreateMaterialFromBglMaterial(&device, &record, list, 3, kPaths, 2);
+  ASSERT_NE(m, nullptr);
+  // Diffuse and emissive ask the device; the specular map never does.
+  EXPECT_EQ(device.asked, (std::vector<std::string>{"$Panel", "$Other"}));
+  ASSERT_NE(m->GetDiffuseTexture(), nullptr);
+  EXPECT_EQ(dynamic_cast<G2DTextureHandleWrapper*>(m->GetDiffuseTexture()) != nullptr, true);
+  // For other maps, and without such a target, the name is made as a texture
+  // with one empty search path.
+  ASSERT_EQ(s_created.size(), 2u);
+  EXPECT_EQ(s_created[0].name, "$Panel");
+  EXPECT_EQ(s_created[0].paths, (std::vector<std::string>{""}));
+  EXPECT_EQ(s_created[1].name, "$Other");
+  EXPECT_EQ(s_created[1].paths, (std::vector<std::string>{""}));
+  m->Release();
+}
+
+TEST_F(ModelMaterialTest, WithoutADeviceDollarNamesAreMadeAsTextures) {
+  const BGL_TEXTURE_ENTRY list[] = {Entry("$Panel")};
+  G2DMATERIAL record = DefaultGeneralMaterialRecord();
+  record.flags[0] = 1u << 1;
+  CG2DGeneralMaterial* m = g2d_CreateMaterialFromBglMaterial(nullptr, &record, list, 1, kPaths, 2);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(CreatedNames(), (std::vector<std::string>{"$Panel"}));
+  m->Release();
+}
+
+TEST_F(ModelMaterialTest, NoRecordMakesNoMaterial) {
+  ozv_test::ExpectReports expect{{DEBUGR_LEVEL_ASSERT, "pMaterial != NULL"}};
+  EXPECT_EQ(g2d_CreateMaterialFromBglMaterial(nullptr, nullptr, nullptr, 0, kPaths, 2), nullptr);
+}
+
+}  // namespace
