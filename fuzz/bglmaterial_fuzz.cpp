@@ -1,7 +1,7 @@
 // Model material records with their texture lists, as model files give
-// them: any flags, indices, floats and names. The material is built, hashed
-// and copied; names stay within their field and every texture taken is given
-// back.
+// them: any flags, indices, floats and names, with the PBR switch either way.
+// The material is built, hashed and copied; names stay within their field and
+// every texture taken is given back.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/src/g2d/g2d_services.h"
-#include "core/src/g2d/generalmaterial.h"
+#include "core/src/g2d/g2dmaterialcreate.h"
 #include "fuzz/fuzz_quiet.h"
 
 namespace {
@@ -60,16 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   data += sizeof record;
   size -= sizeof record;
   g_bAircraftLightsOn = data[0] & 1;
+  g_bEnablePBR = (data[0] & 2) != 0;
   ++data;
   --size;
   // The rest is the texture list; a partial last entry is dropped.
   std::vector<BGL_TEXTURE_ENTRY> list(size / sizeof(BGL_TEXTURE_ENTRY));
   if (!list.empty()) std::memcpy(list.data(), data, list.size() * sizeof(BGL_TEXTURE_ENTRY));
   static const char* const kPaths[] = {"a", "b"};
-  const std::uint32_t kind = (record.flags[1] >> 16) & 0x1FF ? G2DSHADER_GENERAL_PBR : G2DSHADER_GENERAL_LEGACY;
-  auto* m = new CG2DGeneralMaterial(kind);
-  m->InitializeFromBglMaterial(nullptr, record, list.empty() ? nullptr : list.data(),
-                               static_cast<std::uint32_t>(list.size()), kPaths, 2);
+  CG2DGeneralMaterial* m = g2d_CreateMaterialFromBglMaterial(nullptr, &record, list.empty() ? nullptr : list.data(),
+                                                              static_cast<std::uint32_t>(list.size()), kPaths, 2);
+  if (!m) __builtin_trap();
+  // Only a PBR material holds a combined map, and only with the switch on.
+  if (m->GetPBRCombinedTexture() && !g_bEnablePBR) __builtin_trap();
   m->GetHash();
   CG2DGeneralMaterial* copy = nullptr;
   if (m->Duplicate(&copy) == S_OK) {

@@ -695,6 +695,15 @@ TEST_F(ModelMaterialTest, PbrRecordsMakeThePbrKindWithItsCombinedMapWhileTheSwit
   m->Release();
 }
 
+TEST_F(ModelMaterialTest, ThePbrSwitchGatesThePbrMacros) {
+  CG2DGeneralMaterial* m = g2d_CreateMaterial(G2DSHADER_GENERAL_PBR);
+  m->SetFlags32(0, 1u << 16);
+  EXPECT_NE(m->MapToSubShader(nullptr, 274) & ShdBit(SHD_BIT_PBR_ALBEDO), 0u);
+  g_bEnablePBR = false;
+  EXPECT_EQ(m->MapToSubShader(nullptr, 274) & ShdBit(SHD_BIT_PBR_ALBEDO), 0u);
+  m->Release();
+}
+
 TEST_F(ModelMaterialTest, DollarNamesTakeTheDevicesRenderTarget) {
   const BGL_TEXTURE_ENTRY list[] = {Entry("$Panel"), Entry("$Other"), Entry("$Panel")};
   G2DMATERIAL record = DefaultGeneralMaterialRecord();

@@ -30,6 +30,8 @@
 #include "core/src/containers/acontain.h"
 #include "core/src/controls/controls_iface.h"
 #include "core/src/controls/joystick.h"
+#include "core/src/g2d/g2d_services.h"
+#include "core/src/g2d/g2dmaterial_iface.h"
 #include "core/src/include/tservicetable.h"
 #include "core/src/shell/settingsfile.h"
 #include "core/src/platform/shell/curdir.h"
@@ -520,6 +522,12 @@ TEST_F(Startup, AFullStartOpensTheMainWindowAndTracesEveryAbsentModule) {
   EXPECT_NE(g_categoryAirplane, SIM_CATEGORY_COUNT);
   EXPECT_TRUE(capture.contains("InitSystems: weather_init absent"));
   EXPECT_TRUE(capture.contains("Audio API failed to load"));
+  // General materials come from the graphics layer's pool.
+  ASSERT_NE(g_G2dServices.CreateGeneralMaterial, nullptr);
+  IG2DMaterial* material = g_G2dServices.CreateGeneralMaterial(41);
+  ASSERT_NE(material, nullptr);
+  EXPECT_EQ(material->GetShader(), 41u);
+  material->Release();
   // The scheduler is built in: started, and with no user object it never steps.
   EXPECT_FALSE(capture.contains("module_init_SIMSCHEDULER absent"));
   EXPECT_TRUE(GetUnitTestManager()->IsStateReached("CoreSimReady"));
