@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
@@ -23,6 +24,7 @@
 #include "core/src/propsys/simpropfactory.h"
 #include "core/src/propsys/simpropxml.h"
 #include "core/src/propsys/symbolmanager.h"
+#include "tests/core/temp_folder.h"
 #include "tests/support/null_g2d.h"
 #include "tests/support/report_capture.h"
 
@@ -597,6 +599,56 @@ TEST_F(MaterialSetTest, ADocumentNamesItsGroupsAndValuesByTheDefinitions) {
   EXPECT_EQ(threshold, 0.5f);
   EXPECT_EQ(m->GetTextureAddressMode(), 3u);
   m->Release();
+}
+
+// Definitions that give three of the material's ids other types: a read of
+// another type counts as unreadable.
+TEST(MaterialSetTypes, APropertyOfAnotherTypeIsUnreadable) {
+  ozv_test::TempFolder folder;
+  const std::filesystem::path defs = std::filesystem::path(OZV_SOURCE_DIR) / "content" / "PropDefs";
+  std::filesystem::copy_file(defs / "propbase.xml", folder.path() / "propbase.xml");
+  std::ofstream(folder.path() / "propodd.xml") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<SymbolDef id="{6D000000-0000-4000-8000-000000000001}" version="1,0" name="OddMaterial">
+  <SymbolInclude id="{8F4AB1AE-C837-479C-A599-58045ED85490}" filename="propbase.xml" version="1,0"/>
+  <PropertyDefs>
+    <PropertyDef id="{63F8D87E-73C8-49CC-A475-A048B4648CEE}" name="Color" type="FLOAT"/>
+    <PropertyDef id="{0DC0E17F-53E4-46BB-B16F-84433B93C3EB}" name="UsePrecipitationEffect" type="LONG"/>
+    <PropertyDef id="{59BAC31B-3B8A-4021-8C86-2AC7F567D71B}" name="DiffuseBlend" type="BOOL" default="True"/>
+  </PropertyDefs>
+  <SetDefs>
+    <SetDef id="{B71014DF-9729-4F3D-9DDC-89257B465DBB}" name="Material"/>
+    <SetDef id="{7EF42C74-5333-46B7-9036-0BE78F43FD29}" name="DiffuseColor"/>
+  </SetDefs>
+</SymbolDef>
+)";
+  CSymbolManager::DestroyInstance();
+  CSymbolManager* manager = CSymbolManager::Instance();
+  RegisterBuiltinPropertyTypes(manager);
+  ASSERT_EQ(manager->AddDefinitionFolder(folder.path().string().c_str()), S_OK);
+  ASSERT_EQ(manager->LoadDefinitionFile("propodd.xml", nullptr, nullptr, nullptr), S_OK);
+  ASSERT_EQ(CPropertySetFactoryTable::Create(), S_OK);
+  ISimPropertySet* set = nullptr;
+  ASSERT_EQ(SimPropertySet_Create(&kMaterial, 0, nullptr, &set), S_OK);
+  ISimPropertySet* colour = nullptr;
+  ASSERT_EQ(set->CreateChildSet(0, &kDiffuseColor, nullptr, nullptr, nullptr, &colour), S_OK);
+  EXPECT_EQ(SimPropertySet_SetFloat(colour, &kColor, nullptr, 1.0f), S_OK);
+  EXPECT_EQ(SimPropertySet_SetLong(set, &kUsePrecip, nullptr, 1), S_OK);
+  CG2DGeneralMaterial* m = g2d_CreateMaterial(G2DSHADER_GENERAL_LEGACY);
+  const std::uint64_t stamp = m->GetChangeStamp();
+  {
+    ozv_test::ExpectReports expect{{DEBUGR_LEVEL_ERROR, "Failed to get diffuse fallback color!"},
+                                   {DEBUGR_LEVEL_ERROR, "Failed to read UsePrecipitationEffect!"}};
+    EXPECT_FALSE(ProcessDiffuseColor(m, set));
+    EXPECT_FALSE(ProcessPrecipitationEffects(m, set));
+  }
+  // An optional value of another type is skipped, its default included.
+  EXPECT_TRUE(ProcessDiffuseBlend(m, set));
+  EXPECT_EQ(m->GetChangeStamp(), stamp);
+  m->Release();
+  colour->Release();
+  set->Release();
+  CPropertySetFactoryTable::Destroy();
+  CSymbolManager::DestroyInstance();
 }
 
 TEST(MaterialBlendConversion, FactorsZeroToNineMapToBlendValuesOneToTen) {
