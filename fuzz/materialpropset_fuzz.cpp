@@ -16,38 +16,12 @@
 #include "core/src/propsys/simpropxml.h"
 #include "core/src/propsys/symbolmanager.h"
 #include "fuzz/fuzz_quiet.h"
+#include "fuzz/fuzz_textures.h"
 
 namespace {
 
-std::atomic<int> g_live{0};
-
-class CountedTexture : public IG2DTexture {
- public:
-  CountedTexture() { ++g_live; }
-  virtual ~CountedTexture() { --g_live; }
-  HRESULT QueryInterface(REFIID, void** object) override {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return static_cast<ULONG>(++m_refs); }
-  ULONG Release() override {
-    const int left = --m_refs;
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
-  bool SetTextureSearchPaths(const std::uint32_t*, std::uint32_t) override { return true; }
-  bool SetTextureName(const char*) override { return true; }
-  void SetFallbackRGBA(std::uint32_t) override {}
-  bool PrepareToRender(IG2D*, std::uint32_t) override { return true; }
-  std::uint32_t Reserved() override { return 0; }
-  void GetTextureSearchPaths(const std::uint32_t**, std::uint32_t*) override {}
-  const char* GetTextureName() override { return ""; }
-  std::uint32_t GetFallbackRGBA() override { return 0; }
-  std::uint32_t GetHash() override { return 0; }
-
- private:
-  int m_refs = 1;
-};
+using fuzz_textures::CountedTexture;
+using fuzz_textures::g_live;
 
 // Names starting with 'x' cannot be made.
 IG2DTexture* Create(const char* name, std::uint32_t, const char* const*, std::uint32_t) {

@@ -11,37 +11,13 @@
 
 #include "core/src/g2d/g2d_services.h"
 #include "core/src/include/tservicetable.h"
+#include "tests/core/src/g2d/material_doubles.h"
 #include "tests/support/null_g2d.h"
 #include "tests/support/report_capture.h"
 
 namespace {
 
-// A counted texture that records the stages it is bound to.
-class StageTexture : public IG2DTexture {
- public:
-  virtual ~StageTexture() = default;
-  int refs = 1;
-  bool bindAnswer = true;
-  std::vector<std::uint32_t> stages;
-  HRESULT QueryInterface(REFIID, void** object) override {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return static_cast<ULONG>(++refs); }
-  ULONG Release() override { return static_cast<ULONG>(--refs); }
-  bool SetTextureSearchPaths(const std::uint32_t*, std::uint32_t) override { return true; }
-  bool SetTextureName(const char*) override { return true; }
-  void SetFallbackRGBA(std::uint32_t) override {}
-  bool PrepareToRender(IG2D*, std::uint32_t stage) override {
-    stages.push_back(stage);
-    return bindAnswer;
-  }
-  std::uint32_t Reserved() override { return 0; }
-  void GetTextureSearchPaths(const std::uint32_t**, std::uint32_t*) override {}
-  const char* GetTextureName() override { return ""; }
-  std::uint32_t GetFallbackRGBA() override { return 0; }
-  std::uint32_t GetHash() override { return 0; }
-};
+using material_test::TestTexture;
 
 class RecordingDevice : public ozv_test::NullG2D {
  public:
@@ -104,7 +80,7 @@ TEST(GeneralMaterial, SettersRenewTheStampExceptScatteringAndForcedDiffuse) {
     std::function<void(CG2DGeneralMaterial&)> set;
     bool renews;
   };
-  StageTexture tex;
+  TestTexture tex;
   const Case cases[] = {
       {"diffuse colour", [](auto& m) { m.SetDiffuseColor(0xFF102030); }, true},
       {"specular 4f", [](auto& m) { m.SetSpecularColor4f(1, 1, 1, 1); }, true},
@@ -186,7 +162,7 @@ TEST(GeneralMaterial, HashFollowsTheRecordNotTheTextures) {
   Owned a, b;
   EXPECT_EQ(a->GetHash(), expected);
 
-  StageTexture t1, t2;
+  TestTexture t1, t2;
   a->SetDiffuseTexture(&t1);
   b->SetDiffuseTexture(&t2);
   EXPECT_EQ(a->GetHash(), b->GetHash());
@@ -217,7 +193,7 @@ TEST(GeneralMaterial, HashOfNonFiniteAndHugeValuesIsDefined) {
 }
 
 TEST(GeneralMaterial, TextureSettersKeepOneReferenceAndTheirBits) {
-  StageTexture t, env;
+  TestTexture t, env;
   Owned m;
   m->SetDiffuseTexture(&t);
   m->SetDiffuseTexture(&t);
@@ -248,7 +224,7 @@ TEST(GeneralMaterial, PrepareToRenderBindsPresentTexturesInOrder) {
       {"diffuse, emissive, specular", true, true, true, 3},
   };
   for (const Case& c : cases) {
-    StageTexture d, s, e;
+    TestTexture d, s, e;
     RecordingDevice device;
     Owned m;
     if (c.diffuse) m->SetDiffuseTexture(&d);
@@ -289,7 +265,7 @@ TEST(GeneralMaterial, PrepareToRenderClearsEmissiveBitsWithoutTexture) {
 
 TEST(GeneralMaterial, AFailedBindStopsAndIsReported) {
   ozv_test::ExpectReports expect{{DEBUGR_LEVEL_ERROR, "Failed to set bump texture for render!"}};
-  StageTexture d, b, s;
+  TestTexture d, b, s;
   b.bindAnswer = false;
   RecordingDevice device;
   Owned m;
@@ -379,7 +355,7 @@ TEST(GeneralMaterial, DeviceObjectsAreDroppedAfterAChange) {
 }
 
 TEST(GeneralMaterial, DuplicateCopiesRecordAndTexturesWithFreshState) {
-  StageTexture pbr, diffuse;
+  TestTexture pbr, diffuse;
   const std::int32_t live = g_cG2DGeneralMaterials.load();
   Owned m(G2DSHADER_GENERAL_PBR);
   EXPECT_EQ(g_cG2DGeneralMaterials.load(), live + 1);
@@ -416,11 +392,11 @@ TEST(GeneralMaterial, ColoursPackAndUnpackByteWise) {
 
 struct TextureServices {
   static inline std::vector<std::string> names;
-  static inline std::vector<StageTexture*> made;
+  static inline std::vector<TestTexture*> made;
   static IG2DTexture* Create(const char* name, std::uint32_t, const char* const*, std::uint32_t) {
     names.emplace_back(name);
     if (std::string(name) == "missing") return nullptr;
-    auto* t = new StageTexture;
+    auto* t = new TestTexture;
     made.push_back(t);
     return t;
   }
@@ -434,7 +410,7 @@ class BglMaterialTest : public ::testing::Test {
     scoped->CreateTexture = &TextureServices::Create;
   }
   void TearDown() override {
-    for (StageTexture* t : TextureServices::made) {
+    for (TestTexture* t : TextureServices::made) {
       EXPECT_EQ(t->refs, 0);
       delete t;
     }

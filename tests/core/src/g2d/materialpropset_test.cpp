@@ -18,12 +18,14 @@
 #include "core/src/g2d/g2d_services.h"
 #include "core/src/g2d/g2dmaterialcreate.h"
 #include "core/src/g2d/g2dtexture.h"
+#include "core/src/g2d/materialpropids.h"
 #include "core/src/include/tservicetable.h"
 #include "core/src/propsys/proptypes.h"
 #include "core/src/propsys/simpropaccess.h"
 #include "core/src/propsys/simpropfactory.h"
 #include "core/src/propsys/simpropxml.h"
 #include "core/src/propsys/symbolmanager.h"
+#include "tests/core/src/g2d/material_doubles.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/null_g2d.h"
 #include "tests/support/report_capture.h"
@@ -32,84 +34,20 @@ namespace {
 
 using ozv_test::ExpectedReport;
 
-// Sets.
-constexpr _SIMID kMaterial = {0xB71014DF, 0x9729, 0x4F3D, {0x9D, 0xDC, 0x89, 0x25, 0x7B, 0x46, 0x5D, 0xBB}};
-constexpr _SIMID kDiffuseColor = {0x7EF42C74, 0x5333, 0x46B7, {0x90, 0x36, 0x0B, 0xE7, 0x8F, 0x43, 0xFD, 0x29}};
-constexpr _SIMID kDiffuseMap = {0x5D71F301, 0x6B12, 0x4B8B, {0xBD, 0xE5, 0x6D, 0x7C, 0xCC, 0xD8, 0x5E, 0xC1}};
-constexpr _SIMID kBaseSpecular = {0x1581D0CB, 0x4423, 0x43A2, {0x84, 0x6B, 0xDB, 0x9A, 0x4C, 0x11, 0x33, 0x90}};
-constexpr _SIMID kSpecularMap = {0x1CA10FE7, 0x0A08, 0x4ED1, {0xAC, 0x44, 0xA3, 0xDF, 0x45, 0xAD, 0xA5, 0xDE}};
-constexpr _SIMID kDetailMap = {0x7430DE42, 0x239C, 0x417B, {0x84, 0x07, 0xB3, 0xE3, 0xB3, 0x85, 0x06, 0x6A}};
-constexpr _SIMID kBumpMap = {0x7A85BEDA, 0x2919, 0x42FA, {0x84, 0x89, 0x0C, 0xF7, 0x0B, 0x2D, 0x26, 0x4E}};
-constexpr _SIMID kEnvironmentMap = {0xF48C2D4A, 0x614E, 0x48DF, {0x83, 0xBE, 0xE4, 0x50, 0x53, 0x84, 0x7D, 0x98}};
-constexpr _SIMID kFresnel = {0xF11E8F5D, 0x5934, 0x41B6, {0x8B, 0x6F, 0x88, 0x6A, 0x76, 0x1A, 0x33, 0x1C}};
-constexpr _SIMID kEmissiveMap = {0xB9319660, 0xE6BF, 0x4DB1, {0x87, 0x8C, 0x2A, 0x0A, 0x21, 0x6C, 0x72, 0x00}};
-constexpr _SIMID kSourceBlend = {0xD4F6701F, 0xAC28, 0x4248, {0xAA, 0x42, 0x4D, 0x90, 0xBB, 0x1A, 0x53, 0x00}};
-constexpr _SIMID kDestinationBlend = {0x0602E8D8, 0xE394, 0x41CD, {0x91, 0x61, 0x6C, 0x02, 0x0D, 0x3D, 0xB5, 0xF7}};
-// Properties.
-constexpr _SIMID kFileName = {0xE714FEBA, 0xBDCA, 0x4D18, {0x86, 0x5F, 0xEE, 0x99, 0x12, 0x66, 0xD6, 0x25}};
-constexpr _SIMID kColor = {0x63F8D87E, 0x73C8, 0x49CC, {0xA4, 0x75, 0xA0, 0x48, 0xB4, 0x64, 0x8C, 0xEE}};
-constexpr _SIMID kScale = {0x0119970B, 0xFC6F, 0x4979, {0xB4, 0x16, 0x8E, 0x66, 0x4D, 0x97, 0xFC, 0x54}};
-constexpr _SIMID kBlendFactor = {0x41FD74B4, 0x93BA, 0x4941, {0xAE, 0x59, 0x5D, 0x33, 0x4E, 0x23, 0x8F, 0xA3}};
-constexpr _SIMID kEnvironmentBlend = {0x2089F7DD, 0x9D4A, 0x4C59, {0x8E, 0xC6, 0xF7, 0x97, 0x33, 0x22, 0xC4, 0xFC}};
-constexpr _SIMID kFresnelDiffuse = {0x832B8BA2, 0xC5EB, 0x4CB8, {0xAC, 0xD9, 0x1C, 0x3C, 0x87, 0x66, 0x60, 0x24}};
-constexpr _SIMID kFresnelEnvironment = {0xF5AC62A9, 0x76CC, 0x4293, {0xA1, 0x5D, 0xF9, 0x90, 0x09, 0x1C, 0x6D, 0xD9}};
-constexpr _SIMID kFresnelSpecular = {0x972FF6EF, 0x8990, 0x49EB, {0x8A, 0x42, 0xDA, 0xA9, 0xB0, 0xAD, 0xA6, 0x26}};
-constexpr _SIMID kEmissiveMode = {0xC12738EC, 0x3E74, 0x44FA, {0x98, 0x0F, 0x13, 0x9B, 0x7C, 0x63, 0xDB, 0xF3}};
-constexpr _SIMID kDiffuseBlend = {0x59BAC31B, 0x3B8A, 0x4021, {0x8C, 0x86, 0x2A, 0xC7, 0xF5, 0x67, 0xD7, 0x1B}};
-constexpr _SIMID kUsePrecip = {0x0DC0E17F, 0x53E4, 0x46BB, {0xB1, 0x6F, 0x84, 0x43, 0x3B, 0x93, 0xC3, 0xEB}};
-constexpr _SIMID kUsePrecipOffset = {0x6F4BD470, 0x5EDF, 0x4AF6, {0x96, 0xC2, 0x61, 0xDB, 0x6A, 0x16, 0x9B, 0x7B}};
-constexpr _SIMID kPrecipOffset = {0xEBD0CF58, 0x3457, 0x403C, {0x9F, 0x21, 0x85, 0x6F, 0x77, 0x44, 0x39, 0xD5}};
-constexpr _SIMID kAlphaTest = {0x19A0E194, 0xD706, 0x4614, {0x86, 0xB0, 0x74, 0xA3, 0x0A, 0x89, 0x5F, 0x55}};
-constexpr _SIMID kAlphaFunction = {0x795AA318, 0x8892, 0x4FC9, {0x8E, 0x7C, 0x94, 0xAE, 0x5A, 0xE1, 0x14, 0x2E}};
-constexpr _SIMID kAlphaThreshold = {0x51AFFA35, 0xEF79, 0x49AC, {0x93, 0x7A, 0xE9, 0xA2, 0xE4, 0x19, 0xE7, 0x80}};
-constexpr _SIMID kFinalAlpha = {0x8B9BBEF5, 0xBF61, 0x43B2, {0x99, 0x02, 0x76, 0x26, 0xCD, 0x72, 0x04, 0x5A}};
-constexpr _SIMID kBloomMode = {0x935D5865, 0x0A42, 0x47D1, {0x85, 0x98, 0xE1, 0xE6, 0xD3, 0x23, 0xDD, 0xA3}};
-constexpr _SIMID kEmissiveBloom = {0x3DB29E36, 0x03B9, 0x47D2, {0x98, 0xB6, 0x97, 0x89, 0x5E, 0x1C, 0x30, 0x85}};
-constexpr _SIMID kNoSpecularBloom = {0x4BE75EA4, 0xB67A, 0x4210, {0xBB, 0x5A, 0xAF, 0xCB, 0xE2, 0x80, 0xA5, 0x3D}};
-constexpr _SIMID kBloomFloor = {0x91999D04, 0xCA11, 0x4F3F, {0x9E, 0x5D, 0x1E, 0x9B, 0xC9, 0x8D, 0x98, 0x2B}};
-constexpr _SIMID kAmbient = {0x52D2DB63, 0xF9FA, 0x43C0, {0x89, 0x1E, 0x2C, 0xF1, 0x0B, 0x60, 0xE4, 0xBA}};
-constexpr _SIMID kNoBaseSpecular = {0x4705AE7E, 0x9F3D, 0x484F, {0x81, 0xA7, 0x06, 0x8F, 0xEC, 0x7F, 0x5E, 0x17}};
-constexpr _SIMID kAddressMode = {0x19EFAF48, 0xE906, 0x4E62, {0xBC, 0x7E, 0xC5, 0x80, 0x84, 0xCA, 0x38, 0x84}};
-// The ten switches of the material set and the flag bit (word, bit) each sets.
+using namespace materialprop;
+
+// The material set's switches and the flag bit (word, bit) each sets.
 struct Switch {
-  _SIMID id;
+  const _SIMID& id;
   int word, bit;
 };
-constexpr Switch kSwitches[] = {
-    {{0x708E6299, 0x512E, 0x4C92, {0x98, 0x59, 0x4A, 0xB4, 0x6F, 0x65, 0x1B, 0x06}}, 0, 15},
-    {{0x065E0C6C, 0x469A, 0x49B0, {0x96, 0xB0, 0x88, 0xF7, 0x77, 0xC7, 0x31, 0x37}}, 0, 16},
-    {{0x013CDD0D, 0xB51B, 0x4DB1, {0xAA, 0x27, 0xBE, 0x26, 0x94, 0xFF, 0x58, 0xDB}}, 0, 17},
-    {{0xB2A97859, 0x8233, 0x4CCA, {0x94, 0x7D, 0xFF, 0x01, 0x42, 0xA6, 0xDB, 0x8C}}, 0, 20},
-    {{0x0526AAEE, 0x953F, 0x4FCD, {0xB2, 0x1B, 0xA8, 0x47, 0xF9, 0xBA, 0x74, 0x0D}}, 0, 21},
-    {{0xADCA39A1, 0x3C7B, 0x4353, {0xBD, 0x61, 0xB3, 0xF4, 0x2A, 0x0E, 0xE3, 0xC5}}, 0, 31},
-    {{0x16677F7E, 0x776A, 0x4C40, {0x83, 0x8B, 0xA5, 0x9C, 0x09, 0x56, 0x00, 0xB1}}, 0, 26},
-    {{0xDE17409D, 0x6ADE, 0x46CE, {0x93, 0x24, 0xF2, 0xAC, 0x2E, 0x4C, 0x92, 0xDA}}, 1, 3},
-    {{0x6C0026F3, 0xBAB2, 0x4B24, {0xA8, 0x38, 0xB2, 0xDE, 0xD2, 0xEE, 0xA2, 0x67}}, 1, 0},
+const Switch kSwitches[] = {
+    {kAssumeVerticalNormal, 0, 15}, {kZWriteAlpha, 0, 16}, {kNoZWrite, 0, 17}, {kVolumeShadow, 0, 20},
+    {kNoShadow, 0, 21},             {kPrelit, 0, 31},      {kSkinned, 0, 26},  {kDoubleSided, 1, 3},
+    {kBlendConstant, 1, 0},
 };
 
-// Counted textures the material steps create, by name; "missing" fails.
-class NamedTexture : public IG2DTexture {
- public:
-  explicit NamedTexture(std::string n) : name(std::move(n)) {}
-  virtual ~NamedTexture() = default;
-  std::string name;
-  int refs = 1;
-  HRESULT QueryInterface(REFIID, void** object) override {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return static_cast<ULONG>(++refs); }
-  ULONG Release() override { return static_cast<ULONG>(--refs); }
-  bool SetTextureSearchPaths(const std::uint32_t*, std::uint32_t) override { return true; }
-  bool SetTextureName(const char*) override { return true; }
-  void SetFallbackRGBA(std::uint32_t) override {}
-  bool PrepareToRender(IG2D*, std::uint32_t) override { return true; }
-  std::uint32_t Reserved() override { return 0; }
-  void GetTextureSearchPaths(const std::uint32_t**, std::uint32_t*) override {}
-  const char* GetTextureName() override { return name.c_str(); }
-  std::uint32_t GetFallbackRGBA() override { return 0; }
-  std::uint32_t GetHash() override { return 0; }
-};
+using material_test::TestTexture;
 
 struct Created {
   std::string name;
@@ -120,7 +58,7 @@ struct Created {
 class MaterialSetTest : public ::testing::Test {
  protected:
   static inline std::vector<Created> s_created;
-  static inline std::vector<NamedTexture*> s_made;
+  static inline std::vector<TestTexture*> s_made;
 
   static IG2DTexture* Create(const char* name, std::uint32_t fallback, const char* const* paths,
                              std::uint32_t count) {
@@ -128,7 +66,7 @@ class MaterialSetTest : public ::testing::Test {
     for (std::uint32_t i = 0; paths && i < count; ++i) c.paths.emplace_back(paths[i]);
     s_created.push_back(c);
     if (std::string(name) == "missing") return nullptr;
-    s_made.push_back(new NamedTexture(name));
+    s_made.push_back(new TestTexture(name));
     return s_made.back();
   }
 
@@ -149,7 +87,7 @@ class MaterialSetTest : public ::testing::Test {
     if (m_set) m_set->Release();
     CPropertySetFactoryTable::Destroy();
     CSymbolManager::DestroyInstance();
-    for (NamedTexture* t : s_made) {
+    for (TestTexture* t : s_made) {
       EXPECT_EQ(t->refs, 0) << t->name;
       delete t;
     }
@@ -163,11 +101,11 @@ class MaterialSetTest : public ::testing::Test {
   ISimPropertySet* Minimal() {
     if (m_set) m_set->Release();
     m_set = nullptr;
-    EXPECT_EQ(SimPropertySet_Create(&kMaterial, 0, nullptr, &m_set), S_OK);
-    EXPECT_EQ(Child(kDiffuseColor)->SetPropertyFromText(&kColor, nullptr, "10,20,30,255"), S_OK);
-    Texture(kDiffuseMap, "base.dds");
-    EXPECT_EQ(SimPropertySet_SetEnum(Child(kSourceBlend), &kBlendFactor, nullptr, 1), S_OK);
-    EXPECT_EQ(SimPropertySet_SetEnum(Child(kDestinationBlend), &kBlendFactor, nullptr, 0), S_OK);
+    EXPECT_EQ(SimPropertySet_Create(&kSetMaterial, 0, nullptr, &m_set), S_OK);
+    EXPECT_EQ(Child(kSetDiffuseColor)->SetPropertyFromText(&kColor, nullptr, "10,20,30,255"), S_OK);
+    Texture(kSetDiffuseMap, "base.dds");
+    EXPECT_EQ(SimPropertySet_SetEnum(Child(kSetSourceBlend), &kBlendFactor, nullptr, 1), S_OK);
+    EXPECT_EQ(SimPropertySet_SetEnum(Child(kSetDestinationBlend), &kBlendFactor, nullptr, 0), S_OK);
     return m_set;
   }
   // The set's child of a type, made when missing (the set keeps it).
@@ -266,22 +204,22 @@ TEST_F(MaterialSetSteps, RequiredPartsAndTexturesSucceedOrFailTheMaterial) {
          EXPECT_FLOAT_EQ(m->GetAmbientLightScale(), 1.0f);
          EXPECT_FALSE(m->Bit(0, 24));
        }},
-      {"no diffuse colour set", [](MaterialSetTest* t, ISimPropertySet*) { t->Drop(kDiffuseColor); },
+      {"no diffuse colour set", [](MaterialSetTest* t, ISimPropertySet*) { t->Drop(kSetDiffuseColor); },
        {{DEBUGR_LEVEL_ERROR, "ProcessDiffuseColor: Failed to find base texture for material!"}}, false, nullptr},
-      {"no diffuse map set", [](MaterialSetTest* t, ISimPropertySet*) { t->Drop(kDiffuseMap); },
+      {"no diffuse map set", [](MaterialSetTest* t, ISimPropertySet*) { t->Drop(kSetDiffuseMap); },
        {{DEBUGR_LEVEL_ERROR, "ProcessDiffuseMap: Failed to find base texture for material!"}}, false, nullptr},
       {"a diffuse map without a name",
        [](MaterialSetTest* t, ISimPropertySet*) {
-         t->Drop(kDiffuseMap);
-         t->Child(kDiffuseMap);
+         t->Drop(kSetDiffuseMap);
+         t->Child(kSetDiffuseMap);
        },
        {{DEBUGR_LEVEL_ERROR, "Failed to get diffuse texture!"}}, false, nullptr},
       {"a diffuse map that cannot be made",
-       [](MaterialSetTest* t, ISimPropertySet*) { t->Texture(kDiffuseMap, "missing"); },
+       [](MaterialSetTest* t, ISimPropertySet*) { t->Texture(kSetDiffuseMap, "missing"); },
        {{DEBUGR_LEVEL_ERROR, "Failed to create diffuse texture!"}}, false, nullptr},
       {"base specular colour and power",
        [](MaterialSetTest* t, ISimPropertySet*) {
-         ISimPropertySet* c = t->Child(kBaseSpecular);
+         ISimPropertySet* c = t->Child(kSetBaseSpecular);
          EXPECT_EQ(c->SetPropertyFromText(&kColor, nullptr, "255,0,0,128"), S_OK);
          SetFloat(c, kScale, 30.0f);
        },
@@ -291,13 +229,13 @@ TEST_F(MaterialSetSteps, RequiredPartsAndTexturesSucceedOrFailTheMaterial) {
          EXPECT_EQ(m->GetSpecularColor(), 0x80FF0000u);
        }},
       {"specular power out of range",
-       [](MaterialSetTest* t, ISimPropertySet*) { SetFloat(t->Child(kBaseSpecular), kScale, 300.0f); },
+       [](MaterialSetTest* t, ISimPropertySet*) { SetFloat(t->Child(kSetBaseSpecular), kScale, 300.0f); },
        {{DEBUGR_LEVEL_ERROR, "Specular scale (300.000000) out of range (0.000000 - 255.000000)"}}, false, nullptr},
       {"specular, detail and bump maps with their scales",
        [](MaterialSetTest* t, ISimPropertySet*) {
-         SetFloat(t->Texture(kSpecularMap, "spec.dds"), kScale, 2.0f);
-         SetFloat(t->Texture(kDetailMap, "detail.dds"), kScale, -3.0f);
-         SetFloat(t->Texture(kBumpMap, "bump.dds"), kScale, 4.0f);
+         SetFloat(t->Texture(kSetSpecularMap, "spec.dds"), kScale, 2.0f);
+         SetFloat(t->Texture(kSetDetailMap, "detail.dds"), kScale, -3.0f);
+         SetFloat(t->Texture(kSetBumpMap, "bump.dds"), kScale, 4.0f);
        },
        {}, true,
        [](CG2DGeneralMaterial* m) {
@@ -308,18 +246,18 @@ TEST_F(MaterialSetSteps, RequiredPartsAndTexturesSucceedOrFailTheMaterial) {
          EXPECT_TRUE(m->Bit(0, 2) && m->Bit(0, 3) && m->Bit(0, 4));
        }},
       {"a map scale of NaN is out of range",
-       [nan](MaterialSetTest* t, ISimPropertySet*) { SetFloat(t->Texture(kBumpMap, "bump.dds"), kScale, nan); },
+       [nan](MaterialSetTest* t, ISimPropertySet*) { SetFloat(t->Texture(kSetBumpMap, "bump.dds"), kScale, nan); },
        {{DEBUGR_LEVEL_ERROR, "BumpMapScale (nan) out of range"}}, false, nullptr},
       {"a specular map that cannot be made",
-       [](MaterialSetTest* t, ISimPropertySet*) { t->Texture(kSpecularMap, "missing"); },
+       [](MaterialSetTest* t, ISimPropertySet*) { t->Texture(kSetSpecularMap, "missing"); },
        {{DEBUGR_LEVEL_ERROR, "Failed to create specular map texture!"}}, false, nullptr},
       {"environment blend 0 fails", [](MaterialSetTest* t, ISimPropertySet*) {
-         SetEnum(t->Texture(kEnvironmentMap, "env.dds"), kEnvironmentBlend, 0);
+         SetEnum(t->Texture(kSetEnvironmentMap, "env.dds"), kEnvironmentBlend, 0);
        },
        {{DEBUGR_LEVEL_ERROR, "Invalid environment blend: 0x0"}}, false, nullptr},
       {"environment blend 1 blends by inverse base alpha",
        [](MaterialSetTest* t, ISimPropertySet*) {
-         ISimPropertySet* c = t->Texture(kEnvironmentMap, "env.dds");
+         ISimPropertySet* c = t->Texture(kSetEnvironmentMap, "env.dds");
          SetEnum(c, kEnvironmentBlend, 1);
          SetFloat(c, kScale, 0.75f);
        },
@@ -333,42 +271,42 @@ TEST_F(MaterialSetSteps, RequiredPartsAndTexturesSucceedOrFailTheMaterial) {
          ASSERT_NE(m->GetEnvironmentTexture(), nullptr);
        }},
       {"environment blend 2 blends by specular-map alpha",
-       [](MaterialSetTest* t, ISimPropertySet*) { SetEnum(t->Texture(kEnvironmentMap, "env.dds"), kEnvironmentBlend, 2); },
+       [](MaterialSetTest* t, ISimPropertySet*) { SetEnum(t->Texture(kSetEnvironmentMap, "env.dds"), kEnvironmentBlend, 2); },
        {}, true, [](CG2DGeneralMaterial* m) { EXPECT_TRUE(m->Bit(0, 14)); }},
       {"fresnel affecting nothing loads nothing",
-       [](MaterialSetTest* t, ISimPropertySet*) { t->Texture(kFresnel, "fresnel.dds"); },
+       [](MaterialSetTest* t, ISimPropertySet*) { t->Texture(kSetFresnel, "fresnel.dds"); },
        {{DEBUGR_LEVEL_ERROR, "Fresnel specified but doesn't affect any textures!"}}, true,
        [](CG2DGeneralMaterial* m) {
          EXPECT_EQ(CreatedNames(), (std::vector<std::string>{"base.dds"}));
          EXPECT_EQ(m->GetFresnelTexture(), nullptr);
        }},
       {"fresnel on the diffuse loads its ramp and sets no flag",
-       [](MaterialSetTest* t, ISimPropertySet*) { SetBool(t->Texture(kFresnel, "fresnel.dds"), kFresnelDiffuse, true); },
+       [](MaterialSetTest* t, ISimPropertySet*) { SetBool(t->Texture(kSetFresnel, "fresnel.dds"), kFresnelDiffuse, true); },
        {}, true,
        [](CG2DGeneralMaterial* m) {
          ASSERT_NE(m->GetFresnelTexture(), nullptr);
          EXPECT_FALSE(m->Bit(0, 8) || m->Bit(0, 9) || m->Bit(0, 10));
        }},
       {"fresnel on the specular without a specular map",
-       [](MaterialSetTest* t, ISimPropertySet*) { SetBool(t->Texture(kFresnel, "f.dds"), kFresnelSpecular, true); },
+       [](MaterialSetTest* t, ISimPropertySet*) { SetBool(t->Texture(kSetFresnel, "f.dds"), kFresnelSpecular, true); },
        {{DEBUGR_LEVEL_ERROR, "Fresnel is set to affect specular and there's no specular map!"}}, false, nullptr},
       {"fresnel on the environment without one",
-       [](MaterialSetTest* t, ISimPropertySet*) { SetBool(t->Texture(kFresnel, "f.dds"), kFresnelEnvironment, true); },
+       [](MaterialSetTest* t, ISimPropertySet*) { SetBool(t->Texture(kSetFresnel, "f.dds"), kFresnelEnvironment, true); },
        {{DEBUGR_LEVEL_ERROR, "Fresnel is set to affect environment and there's no active environment map!"}}, false,
        nullptr},
       {"a blended emissive map",
-       [](MaterialSetTest* t, ISimPropertySet*) { SetEnum(t->Texture(kEmissiveMap, "glow.dds"), kEmissiveMode, 1); },
+       [](MaterialSetTest* t, ISimPropertySet*) { SetEnum(t->Texture(kSetEmissiveMap, "glow.dds"), kEmissiveMode, 1); },
        {}, true,
        [](CG2DGeneralMaterial* m) {
          EXPECT_EQ(m->GetEmissiveMode(), 2u);
          ASSERT_NE(m->GetEmissiveTexture(), nullptr);
        }},
       {"an emissive enumeration out of range",
-       [](MaterialSetTest* t, ISimPropertySet*) { SetEnum(t->Texture(kEmissiveMap, "glow.dds"), kEmissiveMode, 3); },
+       [](MaterialSetTest* t, ISimPropertySet*) { SetEnum(t->Texture(kSetEmissiveMap, "glow.dds"), kEmissiveMode, 3); },
        {{DEBUGR_LEVEL_ERROR, "Unknown emissive enumeration: 0x3"}}, false, nullptr},
       {"source and destination blend", [](MaterialSetTest* t, ISimPropertySet*) {
-         SetEnum(t->Child(kSourceBlend), kBlendFactor, 4);
-         SetEnum(t->Child(kDestinationBlend), kBlendFactor, 5);
+         SetEnum(t->Child(kSetSourceBlend), kBlendFactor, 4);
+         SetEnum(t->Child(kSetDestinationBlend), kBlendFactor, 5);
        },
        {}, true,
        [](CG2DGeneralMaterial* m) {
@@ -377,15 +315,15 @@ TEST_F(MaterialSetSteps, RequiredPartsAndTexturesSucceedOrFailTheMaterial) {
          EXPECT_EQ(s, 5u);
          EXPECT_EQ(d, 6u);
        }},
-      {"no source blend set", [](MaterialSetTest* t, ISimPropertySet*) { t->Drop(kSourceBlend); },
+      {"no source blend set", [](MaterialSetTest* t, ISimPropertySet*) { t->Drop(kSetSourceBlend); },
        {{DEBUGR_LEVEL_ERROR, "No source blend specified!"}, {DEBUGR_LEVEL_ERROR, "Failed to process source blend!"}},
        false, nullptr},
-      {"no destination blend set", [](MaterialSetTest* t, ISimPropertySet*) { t->Drop(kDestinationBlend); },
+      {"no destination blend set", [](MaterialSetTest* t, ISimPropertySet*) { t->Drop(kSetDestinationBlend); },
        {{DEBUGR_LEVEL_ERROR, "No destination blend specified!"},
         {DEBUGR_LEVEL_ERROR, "Failed to process destination blend!"}},
        false, nullptr},
       {"a blend factor out of range", [](MaterialSetTest* t, ISimPropertySet*) {
-         SetEnum(t->Child(kDestinationBlend), kBlendFactor, 12);
+         SetEnum(t->Child(kSetDestinationBlend), kBlendFactor, 12);
        },
        {{DEBUGR_LEVEL_ERROR, "Unknown blend enum: 0xc"},
         {DEBUGR_LEVEL_ERROR, "Failed to map blend from propety set to internal constant!"},
@@ -408,9 +346,9 @@ TEST_F(MaterialSetSteps, MaterialSetValuesSetFlagsOrFailTheMaterial) {
        {{DEBUGR_LEVEL_ERROR, "Unknown enum for diffuse blend: 0x5"}}, false, nullptr},
       {"precipitation with its offset",
        [](MaterialSetTest*, ISimPropertySet* s) {
-         SetBool(s, kUsePrecip, true);
-         SetBool(s, kUsePrecipOffset, true);
-         SetFloat(s, kPrecipOffset, 0.25f);
+         SetBool(s, kUsePrecipitation, true);
+         SetBool(s, kUsePrecipitationOffset, true);
+         SetFloat(s, kPrecipitationOffset, 0.25f);
        },
        {}, true,
        [](CG2DGeneralMaterial* m) {
@@ -420,13 +358,13 @@ TEST_F(MaterialSetSteps, MaterialSetValuesSetFlagsOrFailTheMaterial) {
          EXPECT_TRUE(on && m->Bit(0, 12));
          EXPECT_FLOAT_EQ(offset, 0.25f);
        }},
-      {"precipitation offset out of bounds", [](MaterialSetTest*, ISimPropertySet* s) { SetFloat(s, kPrecipOffset, 2); },
+      {"precipitation offset out of bounds", [](MaterialSetTest*, ISimPropertySet* s) { SetFloat(s, kPrecipitationOffset, 2); },
        {{DEBUGR_LEVEL_ERROR, "Precipitation offset (2.000000) out of bounds"}}, false, nullptr},
       {"alpha test at 0.5 keeps 0.5",
        [](MaterialSetTest*, ISimPropertySet* s) {
-         SetBool(s, kAlphaTest, true);
-         SetEnum(s, kAlphaFunction, 6);
-         SetFloat(s, kAlphaThreshold, 0.5f);
+         SetBool(s, kAlphaTestZWrite, true);
+         SetEnum(s, kAlphaTestFunction, 6);
+         SetFloat(s, kAlphaTestThreshold, 0.5f);
        },
        {}, true,
        [](CG2DGeneralMaterial* m) {
@@ -437,7 +375,7 @@ TEST_F(MaterialSetSteps, MaterialSetValuesSetFlagsOrFailTheMaterial) {
          EXPECT_EQ(threshold, 0.5f);
          EXPECT_TRUE(m->Bit(0, 22));
        }},
-      {"alpha test never draws", [](MaterialSetTest*, ISimPropertySet* s) { SetEnum(s, kAlphaFunction, 0); },
+      {"alpha test never draws", [](MaterialSetTest*, ISimPropertySet* s) { SetEnum(s, kAlphaTestFunction, 0); },
        {{DEBUGR_LEVEL_ERROR, "with a 'NEVER' condition"}}, true,
        [](CG2DGeneralMaterial* m) {
          std::uint32_t mode = 0;
@@ -447,17 +385,17 @@ TEST_F(MaterialSetSteps, MaterialSetValuesSetFlagsOrFailTheMaterial) {
        }},
       {"alpha test greater than 1 never draws",
        [](MaterialSetTest*, ISimPropertySet* s) {
-         SetEnum(s, kAlphaFunction, 4);
-         SetFloat(s, kAlphaThreshold, 1.0f);
+         SetEnum(s, kAlphaTestFunction, 4);
+         SetFloat(s, kAlphaTestThreshold, 1.0f);
        },
        {{DEBUGR_LEVEL_ERROR, "set to GREATER with 1.000000 threshold"}}, true, nullptr},
-      {"alpha test less than 0 never draws", [](MaterialSetTest*, ISimPropertySet* s) { SetEnum(s, kAlphaFunction, 1); },
+      {"alpha test less than 0 never draws", [](MaterialSetTest*, ISimPropertySet* s) { SetEnum(s, kAlphaTestFunction, 1); },
        {{DEBUGR_LEVEL_ERROR, "set to LESS with 0.000000 threshold"}}, true, nullptr},
-      {"alpha compare out of range", [](MaterialSetTest*, ISimPropertySet* s) { SetEnum(s, kAlphaFunction, 8); },
+      {"alpha compare out of range", [](MaterialSetTest*, ISimPropertySet* s) { SetEnum(s, kAlphaTestFunction, 8); },
        {{DEBUGR_LEVEL_ERROR, "Invalid compare enum in property set: 0x8"}}, false, nullptr},
-      {"alpha threshold NaN", [nan](MaterialSetTest*, ISimPropertySet* s) { SetFloat(s, kAlphaThreshold, nan); },
+      {"alpha threshold NaN", [nan](MaterialSetTest*, ISimPropertySet* s) { SetFloat(s, kAlphaTestThreshold, nan); },
        {{DEBUGR_LEVEL_ERROR, "Alpha test threshold (nan) out of range"}}, false, nullptr},
-      {"final alpha blend below 1", [](MaterialSetTest*, ISimPropertySet* s) { SetFloat(s, kFinalAlpha, 0.5f); }, {},
+      {"final alpha blend below 1", [](MaterialSetTest*, ISimPropertySet* s) { SetFloat(s, kFinalAlphaBlend, 0.5f); }, {},
        true,
        [](CG2DGeneralMaterial* m) {
          bool on = false;
@@ -466,14 +404,14 @@ TEST_F(MaterialSetSteps, MaterialSetValuesSetFlagsOrFailTheMaterial) {
          EXPECT_TRUE(on);
          EXPECT_FLOAT_EQ(value, 0.5f);
        }},
-      {"final alpha blend above 1", [](MaterialSetTest*, ISimPropertySet* s) { SetFloat(s, kFinalAlpha, 1.5f); },
+      {"final alpha blend above 1", [](MaterialSetTest*, ISimPropertySet* s) { SetFloat(s, kFinalAlphaBlend, 1.5f); },
        {{DEBUGR_LEVEL_ERROR, "Final alpha blend (1.500000) out of range"}}, false, nullptr},
       {"bloom by alpha with emissive bloom, no specular bloom and a floor",
        [](MaterialSetTest*, ISimPropertySet* s) {
          SetEnum(s, kBloomMode, 2);
          SetBool(s, kEmissiveBloom, true);
          SetBool(s, kNoSpecularBloom, true);
-         SetFloat(s, kBloomFloor, 0.3f);
+         SetFloat(s, kSpecularBloomFloor, 0.3f);
        },
        {}, true,
        [](CG2DGeneralMaterial* m) {
@@ -483,14 +421,14 @@ TEST_F(MaterialSetSteps, MaterialSetValuesSetFlagsOrFailTheMaterial) {
        }},
       {"bloom enumeration out of range", [](MaterialSetTest*, ISimPropertySet* s) { SetEnum(s, kBloomMode, 3); },
        {{DEBUGR_LEVEL_ERROR, "Unknown bloom enum: 0x3"}}, false, nullptr},
-      {"specular bloom floor below 0", [](MaterialSetTest*, ISimPropertySet* s) { SetFloat(s, kBloomFloor, -1); },
+      {"specular bloom floor below 0", [](MaterialSetTest*, ISimPropertySet* s) { SetFloat(s, kSpecularBloomFloor, -1); },
        {{DEBUGR_LEVEL_ERROR, "Value for specular bloom floor (-1.000000) out of range"}}, false, nullptr},
-      {"ambient light scale", [](MaterialSetTest*, ISimPropertySet* s) { SetFloat(s, kAmbient, 2.0f); }, {}, true,
+      {"ambient light scale", [](MaterialSetTest*, ISimPropertySet* s) { SetFloat(s, kAmbientLightScale, 2.0f); }, {}, true,
        [](CG2DGeneralMaterial* m) { EXPECT_FLOAT_EQ(m->GetAmbientLightScale(), 2.0f); }},
-      {"packed day and night ambient scale", [](MaterialSetTest*, ISimPropertySet* s) { SetFloat(s, kAmbient, 1000); },
+      {"packed day and night ambient scale", [](MaterialSetTest*, ISimPropertySet* s) { SetFloat(s, kAmbientLightScale, 1000); },
        {{DEBUGR_LEVEL_ERROR, "Ambient light scale (1000.000000) out of range"}}, false, nullptr},
       {"NoBaseMaterialSpecular clears bit 0",
-       [](MaterialSetTest*, ISimPropertySet* s) { SetBool(s, kNoBaseSpecular, true); }, {}, true,
+       [](MaterialSetTest*, ISimPropertySet* s) { SetBool(s, kNoBaseMaterialSpecular, true); }, {}, true,
        [](CG2DGeneralMaterial* m) { EXPECT_FALSE(m->Bit(0, 0)); }},
       {"every switch",
        [](MaterialSetTest*, ISimPropertySet* s) {
@@ -500,9 +438,9 @@ TEST_F(MaterialSetSteps, MaterialSetValuesSetFlagsOrFailTheMaterial) {
        [](CG2DGeneralMaterial* m) {
          for (const Switch& w : kSwitches) EXPECT_TRUE(m->Bit(w.word, w.bit)) << w.word << "/" << w.bit;
        }},
-      {"address mode 0 clamps", [](MaterialSetTest*, ISimPropertySet* s) { SetEnum(s, kAddressMode, 0); }, {}, true,
+      {"address mode 0 clamps", [](MaterialSetTest*, ISimPropertySet* s) { SetEnum(s, kTextureAddressMode, 0); }, {}, true,
        [](CG2DGeneralMaterial* m) { EXPECT_EQ(m->GetTextureAddressMode(), 3u); }},
-      {"address mode out of range", [](MaterialSetTest*, ISimPropertySet* s) { SetEnum(s, kAddressMode, 2); },
+      {"address mode out of range", [](MaterialSetTest*, ISimPropertySet* s) { SetEnum(s, kTextureAddressMode, 2); },
        {{DEBUGR_LEVEL_ERROR, "Invalid texture address mode! 0x2"}}, false, nullptr},
   };
   Run(cases);
@@ -510,14 +448,14 @@ TEST_F(MaterialSetSteps, MaterialSetValuesSetFlagsOrFailTheMaterial) {
 
 TEST_F(MaterialSetTest, ValuesOfExactlyOneLeaveTheStamp) {
   ISimPropertySet* set = Minimal();
-  SetFloat(set, kAmbient, 1.0f);
-  SetFloat(set, kFinalAlpha, 1.0f);
+  SetFloat(set, kAmbientLightScale, 1.0f);
+  SetFloat(set, kFinalAlphaBlend, 1.0f);
   CG2DGeneralMaterial* m = g2d_CreateMaterial(G2DSHADER_GENERAL_LEGACY);
   const std::uint64_t stamp = m->GetChangeStamp();
   EXPECT_TRUE(ProcessAmbientLightScale(m, set));
   EXPECT_TRUE(ProcessFinalAlphaBlend(m, set));
   EXPECT_EQ(m->GetChangeStamp(), stamp);
-  SetFloat(set, kFinalAlpha, 0.5f);
+  SetFloat(set, kFinalAlphaBlend, 0.5f);
   EXPECT_TRUE(ProcessFinalAlphaBlend(m, set));
   EXPECT_NE(m->GetChangeStamp(), stamp);
   m->Release();
@@ -628,11 +566,11 @@ TEST(MaterialSetTypes, APropertyOfAnotherTypeIsUnreadable) {
   ASSERT_EQ(manager->LoadDefinitionFile("propodd.xml", nullptr, nullptr, nullptr), S_OK);
   ASSERT_EQ(CPropertySetFactoryTable::Create(), S_OK);
   ISimPropertySet* set = nullptr;
-  ASSERT_EQ(SimPropertySet_Create(&kMaterial, 0, nullptr, &set), S_OK);
+  ASSERT_EQ(SimPropertySet_Create(&kSetMaterial, 0, nullptr, &set), S_OK);
   ISimPropertySet* colour = nullptr;
-  ASSERT_EQ(set->CreateChildSet(0, &kDiffuseColor, nullptr, nullptr, nullptr, &colour), S_OK);
+  ASSERT_EQ(set->CreateChildSet(0, &kSetDiffuseColor, nullptr, nullptr, nullptr, &colour), S_OK);
   EXPECT_EQ(SimPropertySet_SetFloat(colour, &kColor, nullptr, 1.0f), S_OK);
-  EXPECT_EQ(SimPropertySet_SetLong(set, &kUsePrecip, nullptr, 1), S_OK);
+  EXPECT_EQ(SimPropertySet_SetLong(set, &kUsePrecipitation, nullptr, 1), S_OK);
   CG2DGeneralMaterial* m = g2d_CreateMaterial(G2DSHADER_GENERAL_LEGACY);
   const std::uint64_t stamp = m->GetChangeStamp();
   {
