@@ -92,7 +92,7 @@ bool ReadColour(ISimPropertySet* set, const _SIMID& id, std::uint32_t* argb) {
 bool ReadText(ISimPropertySet* set, const _SIMID& id, std::string* value) {
   return ReadProperty(set, id, STID_TEXT, [value](const SimProperty* p) {
     char* text = nullptr;
-    if (FAILED(SimProperty_GetText(p, &text)) || !text) return false;
+    if (FAILED(SimProperty_GetText(p, &text)) || !text || !*text) return false;
     value->assign(text);
     return true;
   });

@@ -214,6 +214,8 @@ TEST_F(MaterialSetSteps, RequiredPartsAndTexturesSucceedOrFailTheMaterial) {
          t->Child(kSetDiffuseMap);
        },
        {{DEBUGR_LEVEL_ERROR, "Failed to get diffuse texture!"}}, false, nullptr},
+      {"a diffuse map with an empty name", [](MaterialSetTest* t, ISimPropertySet*) { t->Texture(kSetDiffuseMap, ""); },
+       {{DEBUGR_LEVEL_ERROR, "Failed to get diffuse texture!"}}, false, nullptr},
       {"a diffuse map that cannot be made",
        [](MaterialSetTest* t, ISimPropertySet*) { t->Texture(kSetDiffuseMap, "missing"); },
        {{DEBUGR_LEVEL_ERROR, "Failed to create diffuse texture!"}}, false, nullptr},
