@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "core/src/g2d/d3d10displaydevice.h"
 #include "core/src/g2d/displaydevicemanager.h"
@@ -23,6 +25,10 @@ class DisplayDeviceDouble : public D3D10DisplayDevice {
     m_height = height;
   }
   void SetModeList(bool has) { m_bHasModeList = has; }
+  void SetModes(std::vector<DisplayMode> modes) { m_modes = std::move(modes); }
+  // The Direct3D device is a hardware device.
+  bool hardware = true;
+  bool IsHardware() override { return hardware; }
 
   std::uint64_t GetDedicatedVideoMemory() override { return 0; }
   bool IsValid() override { return true; }

@@ -26,6 +26,8 @@ class ScopedSettingsFile {
 
   // The file in the program's path form.
   std::string path() const { return m_folder.program() + "\\user.cfg"; }
+  // The file as the system names it.
+  std::filesystem::path native() const { return m_folder.path() / "user.cfg"; }
 
  private:
   TempFolder m_folder;

@@ -84,9 +84,9 @@ void display_default_settings_get(bool* pfHardware, char* szDevice, char* szMode
   OZV_ASSERT(puOptions);
   if (!pfHardware || !szDevice || !szMode || !puOptions) return;
 
-  DISPLAY_SETTINGS settings = {};
+  HARDWARE_SETTINGS settings = {};
   if (szDevice[0]) {
-    string_copy_n(settings.szDevice, szDevice, sizeof settings.szDevice);
+    string_copy_n(settings.Device, szDevice, sizeof settings.Device);
   } else {
     char name[DISPLAY_DEVICE_NAME_CHARS];
     if (!first_device_name(name, sizeof name)) {
@@ -104,18 +104,18 @@ void display_default_settings_get(bool* pfHardware, char* szDevice, char* szMode
         *c = 0;
         break;
       }
-    string_copy_n(settings.szDevice, name, sizeof settings.szDevice - 2);
-    string_concatenate_n(settings.szDevice, ".0", sizeof settings.szDevice);
+    string_copy_n(settings.Device, name, sizeof settings.Device - 2);
+    string_concatenate_n(settings.Device, ".0", sizeof settings.Device);
   }
-  if (g_G2dServices.GetHardwareSettings) g_G2dServices.GetHardwareSettings(&settings, 1);
-  settings.szDevice[sizeof settings.szDevice - 1] = 0;
-  settings.szMode[sizeof settings.szMode - 1] = 0;
+  if (g_G2dServices.GetHardwareSettings) g_G2dServices.GetHardwareSettings(&settings, true);
+  settings.Device[sizeof settings.Device - 1] = 0;
+  settings.Mode[sizeof settings.Mode - 1] = 0;
 
   *pfHardware = (settings.uOptions & DISPLAY_OPTION_NOT_HARDWARE) == 0;
   *puOptions = settings.uOptions & ~DISPLAY_OPTION_NOT_HARDWARE;
-  string_copy_n(szDevice, settings.szDevice, DISPLAY_DEVICE_NAME_CHARS);
-  string_copy_n(szMode, settings.szMode, DISPLAY_MODE_CHARS);
-  if (pValue) *pValue = settings.dwValue;
+  string_copy_n(szDevice, settings.Device, DISPLAY_DEVICE_NAME_CHARS);
+  string_copy_n(szMode, settings.Mode, DISPLAY_MODE_CHARS);
+  if (pValue) *pValue = static_cast<std::uint32_t>(settings.MipBias);
 }
 
 void display_device_modes_get(int flag, const char* szDevice, char** modes, std::uint32_t capacity,
@@ -132,10 +132,11 @@ void display_device_modes_get(int flag, const char* szDevice, char** modes, std:
   }
   modes[0] = nullptr;
   if (!szDevice) return;
-  DISPLAY_SETTINGS settings = {};
-  string_copy_n(settings.szDevice, szDevice, sizeof settings.szDevice);
+  HARDWARE_SETTINGS settings = {};
+  string_copy_n(settings.Device, szDevice, sizeof settings.Device);
   settings.uOptions = flag == 0 ? 1 : 0;
-  if (g_G2dServices.GetHardwareModeList) g_G2dServices.GetHardwareModeList(&settings, modes, capacity);
+  settings.ppModeList = modes;
+  if (g_G2dServices.GetHardwareModeList) g_G2dServices.GetHardwareModeList(&settings, capacity);
   // Counted within the room only, whatever the reader left.
   std::uint32_t n = 0;
   while (n + 1 < capacity && modes[n]) ++n;

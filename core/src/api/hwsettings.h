@@ -14,8 +14,8 @@ int get_hardware_device_list(char** list, int capacity);
 // The default settings of the device `szDevice` names (a buffer of 128
 // bytes), or of the first display device when it is empty; its name then
 // comes back in szDevice. szMode takes 40 bytes. *pfHardware tells whether it
-// is a hardware device; the options come back without that bit. pValue may
-// be null.
+// is a hardware device; the options come back without that bit. *pValue
+// takes the mip bias; pValue may be null.
 void display_default_settings_get(bool* pfHardware, char* szDevice, char* szMode, std::uint64_t* puOptions,
                                   std::uint32_t* pValue);
 

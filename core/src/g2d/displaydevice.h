@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/src/g2d/displaysettings.h"
 #include "core/src/platform/sys/wintypes.h"
 
 struct AWIND;
@@ -122,12 +123,24 @@ class DisplayDevice {
   const RECT& GetDirtyRect() const { return m_rcDirty; }
   bool IsPanic() const { return m_bPanic; }
 
+  // The display settings: the modes the back end enumerated and the chosen
+  // full-screen mode, mip bias, options and bezel size.
+  const std::vector<DisplayMode>& GetModes() const { return m_modes; }
+  const char* GetModeText() const { return m_modeText.c_str(); }
+  void SetModeText(const char* text) { m_modeText = text ? text : ""; }
+  int GetMipBias() const { return m_mipBias; }
+  void SetMipBias(int mipBias) { m_mipBias = mipBias; }
+  std::uint64_t GetOptions() const { return m_options; }
+  void SetOptions(std::uint64_t options) { m_options = options; }
+  void SetBezelSize(int bezelSize) { m_bezelSize = bezelSize; }
+
   // The manager binds the device to a window and to its adapter's G2D device.
   void SetDeviceWindow(HWND hwnd) { m_hDeviceWindow = hwnd; }
   void ClearDeviceRect() { m_rcDevice = RECT{}; }
   void SetG2D(IG2D* device) { m_pG2D = device; }
 
  protected:
+  std::vector<DisplayMode> m_modes;
   std::vector<DisplayDeviceWindow> m_windows;
   std::vector<DisplayDeviceWindow> m_appliedWindows;
   std::string m_name;

@@ -10,18 +10,18 @@
 #include "core/src/api/latlonalt.h"
 #include "core/src/platform/sys/wintypes.h"
 
-struct DISPLAY_SETTINGS;
+struct HARDWARE_SETTINGS;
 
 // get_hardware_settings (settings, defaults): fills the record from the
-// DISPLAY section of the device that `settings->szDevice` names, or with
-// built-in defaults when `defaults` is non-zero.
-using GET_HARDWARE_SETTINGS = void (*)(DISPLAY_SETTINGS* settings, int defaults);
+// DISPLAY section of the device that `settings->Device` names, or with
+// built-in defaults when `defaults` is set.
+using GET_HARDWARE_SETTINGS = int (*)(HARDWARE_SETTINGS* settings, bool defaults);
 
-// get_hardware_mode_list (settings, modes, capacity): the mode texts of the
-// device that `settings->szDevice` names, as private-heap copies the caller
-// frees, in `modes` ended by a null entry; at most `capacity` entries in
-// all, the null included. `settings->uOptions` carries the list flags.
-using GET_HARDWARE_MODE_LIST = void (*)(const DISPLAY_SETTINGS* settings, char** modes, std::uint32_t capacity);
+// get_hardware_mode_list (settings, capacity): the mode texts of the device
+// that `settings->Device` names, as private-heap copies the caller frees,
+// written at `settings->ppModeList` and ended by a null entry; at most
+// `capacity` entries in all, the null included.
+using GET_HARDWARE_MODE_LIST = int (*)(HARDWARE_SETTINGS* settings, std::uint32_t capacity);
 
 // Debug windows, each opened by a call without arguments: the back end's
 // (shader, light scattering 1 to 4, PBR, IBL) and the shader layer's (post

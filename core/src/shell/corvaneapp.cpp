@@ -7,7 +7,7 @@
 #include "core/src/platform/sys/thread.h"
 #include "core/src/platform/win/instance.h"
 #include "core/src/platform/win/msgbox.h"
-#include "core/src/shell/safeformat.h"
+#include "core/src/api/text/safeformat.h"
 
 namespace {
 

@@ -14,6 +14,10 @@ inline constexpr char MAIN_WINDOW_CLASS[] = "VADORIZ";
 // before the process ends after Abort.
 constexpr UINT WM_L_PANIC = WM_USER + 0x70;
 
+// Posted to the main window to reset the display devices after a settings
+// change.
+constexpr UINT WM_L_D3D_RESET = WM_USER + 0x6F;
+
 // The full-screen command.
 constexpr UINT IDM_FULLSCREEN = 0x1501;
 

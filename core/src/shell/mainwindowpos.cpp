@@ -10,7 +10,7 @@
 #include "core/src/api/text/textnumber.h"
 #include "core/src/platform/win/msgbox.h"
 #include "core/src/platform/win/window.h"
-#include "core/src/shell/safeformat.h"
+#include "core/src/api/text/safeformat.h"
 #include "core/src/shell/startupstate.h"
 
 OZV_DBG_OBJ(0);

@@ -2,20 +2,17 @@
 
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #include "core/src/api/apiapp.h"
 #include "core/src/api/debugr.h"
-#include "core/src/api/text/resstring.h"
+#include "core/src/g2d/displaysettings.h"
 #include "core/src/platform/shell/paths.h"
 #include "core/src/platform/sys/debug.h"
-#include "core/src/platform/win/msgbox.h"
 
 OZV_DBG_OBJ(0);
 
 namespace {
 
-constexpr std::uint32_t kStringShaderLoadError = 3741;
 const char* const kProfileSuffixes[] = {"_5_0"};
 // D3DCOMPILE_DEBUG | D3DCOMPILE_SKIP_OPTIMIZATION | D3DCOMPILE_ENABLE_STRICTNESS
 constexpr UINT kCompileFlags = 0x805;
@@ -30,19 +27,6 @@ std::string format(const char* fmt, const char* a, const char* b) {
 }
 
 }  // namespace
-
-void display_shader_load_error(const char* fileName) {
-  char text[512] = {};
-  if (resource_string_get(kStringShaderLoadError, text, sizeof text) <= 0)
-    std::snprintf(text, sizeof text, "%s", "Error, failed loading shader");
-  const std::string message = std::string(text) + " \n" + (fileName ? fileName : "");
-  std::thread box([&message] {
-    plat::win::MessageBoxA(nullptr, message.c_str(), "Error",
-                           plat::win::MB_ICONWARNING | plat::win::MB_TOPMOST | plat::win::MB_SETFOREGROUND);
-  });
-  box.join();
-  application_exit(1);
-}
 
 D3D10Macro::D3D10Macro(const char* name, const char* definition)
     : m_name(name ? name : ""), m_definition(definition ? definition : "") {
@@ -152,7 +136,7 @@ std::int32_t D3D10Shader::Compile(const void* lpBlob, std::size_t blobSize) {
 
   std::FILE* file = plat::shell::path_fopen(m_fileName.c_str(), "rb");
   if (!file) {
-    display_shader_load_error(m_fileName.c_str());
+    display_shader_error(m_fileName.c_str());
     return -1;
   }
   long size = -1;

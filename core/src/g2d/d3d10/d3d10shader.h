@@ -28,10 +28,6 @@ class D3D10Macro {
 };
 using D3D10MacroList = std::vector<D3D10Macro>;
 
-// Shows the shader-load error box for a file on a thread of its own, waits
-// for it and asks the application to exit.
-void display_shader_load_error(const char* fileName);
-
 class D3D10Shader {
  public:
   enum : std::uint32_t { TYPE_VERTEX = 0, TYPE_GEOMETRY = 1, TYPE_PIXEL = 2, TYPE_COMPUTE = 3, TYPE_NONE = 4 };

@@ -57,6 +57,21 @@ enum DXGI_MODE_SCALING : std::uint32_t {
 constexpr std::uint32_t DXGI_SWAP_CHAIN_FLAG_NONPREROTATED = 1;
 constexpr std::uint32_t DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH = 2;
 
+struct DXGI_RATIONAL {
+  std::uint32_t Numerator;
+  std::uint32_t Denominator;
+};
+
+// One display mode of an output.
+struct DXGI_MODE_DESC {
+  std::uint32_t Width;
+  std::uint32_t Height;
+  DXGI_RATIONAL RefreshRate;
+  DXGI_FORMAT Format;
+  DXGI_MODE_SCANLINE_ORDER ScanlineOrdering;
+  DXGI_MODE_SCALING Scaling;
+};
+
 struct DXGI_SAMPLE_DESC {
   std::uint32_t Count;
   std::uint32_t Quality;

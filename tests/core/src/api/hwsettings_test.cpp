@@ -42,16 +42,18 @@ struct Calls {
 };
 Calls g_calls;
 
-void FakeSettings(DISPLAY_SETTINGS* settings, int defaults) {
-  g_calls.settingsDevices.push_back(settings->szDevice);
+int FakeSettings(HARDWARE_SETTINGS* settings, bool defaults) {
+  g_calls.settingsDevices.push_back(settings->Device);
   g_calls.settingsDefaults.push_back(defaults);
-  string_copy_n(settings->szMode, "1024x768x32", sizeof settings->szMode);
+  string_copy_n(settings->Mode, "1024x768x32", sizeof settings->Mode);
   settings->uOptions = 0x105;
-  settings->dwValue = 77;
+  settings->MipBias = 77;
+  return 0;
 }
 
-void FakeModes(const DISPLAY_SETTINGS* settings, char** modes, std::uint32_t capacity) {
-  g_calls.modeDevices.push_back(settings->szDevice);
+int FakeModes(HARDWARE_SETTINGS* settings, std::uint32_t capacity) {
+  char** modes = settings->ppModeList;
+  g_calls.modeDevices.push_back(settings->Device);
   g_calls.modeFlags.push_back(settings->uOptions);
   std::uint32_t n = 0;
   for (const std::string& m : g_calls.modes) {
@@ -59,6 +61,7 @@ void FakeModes(const DISPLAY_SETTINGS* settings, char** modes, std::uint32_t cap
     modes[n++] = string_duplicate(m.c_str());
   }
   if (n < capacity) modes[n] = nullptr;
+  return 0;
 }
 
 class HwSettings : public testing::Test {
@@ -155,11 +158,12 @@ TEST_F(HwSettings, DefaultSettingsOfTheFirstDeviceUseItsNameBeforeTheFirstDot) {
 }
 
 TEST_F(HwSettings, DefaultSettingsOfANamedDevice) {
-  g_G2dServices.GetHardwareSettings = [](DISPLAY_SETTINGS* settings, int defaults) {
-    g_calls.settingsDevices.push_back(settings->szDevice);
+  g_G2dServices.GetHardwareSettings = [](HARDWARE_SETTINGS* settings, bool defaults) {
+    g_calls.settingsDevices.push_back(settings->Device);
     g_calls.settingsDefaults.push_back(defaults);
-    string_copy_n(settings->szMode, "800x600x16", sizeof settings->szMode);
+    string_copy_n(settings->Mode, "800x600x16", sizeof settings->Mode);
     settings->uOptions = 0x30;
+    return 0;
   };
   bool hardware = false;
   char device[DISPLAY_DEVICE_NAME_CHARS] = "Card.0";

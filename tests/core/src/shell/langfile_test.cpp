@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "core/src/api/text/languagestrings.h"
 #include "core/src/api/window/apimenu.h"
 #include "core/src/shell/application.h"
-#include "core/src/shell/safeformat.h"
+#include "core/src/api/text/safeformat.h"
 
 namespace {
 
@@ -29,10 +30,20 @@ class ShippedLanguageFile : public testing::Test {
 TEST_F(ShippedLanguageFile, EveryIdSitsOnItsOwnLine) {
   // Texts are found by line number; a lost or doubled line shifts all
   // that follow it.
-  ASSERT_GT(m_table.Count(), 0u);
-  for (std::uint32_t id = 0; id < m_table.Count(); ++id) {
+  // Texts found by name follow the numbered ones.
+  static const char* const kNamed[] = {"IDS_BAD_HW_CONFIG_EXT_NO_DEVICES", "IDS_BAD_HW_CONFIG_EXT_NON_FATAL",
+                                       "IDS_BAD_HW_CONFIG_EXT_LIST_FAILED"};
+  constexpr std::uint32_t kNamedCount = sizeof kNamed / sizeof kNamed[0];
+  ASSERT_GT(m_table.Count(), kNamedCount);
+  const std::uint32_t numbered = m_table.Count() - kNamedCount;
+  for (std::uint32_t id = 0; id < numbered; ++id) {
     const std::string key = "IDS_" + std::to_string(id);
     EXPECT_EQ(m_table.IdOfHash(language_key_hash(key.data(), key.size())), id) << key;
+  }
+  for (std::uint32_t i = 0; i < kNamedCount; ++i) {
+    EXPECT_EQ(m_table.IdOfHash(language_key_hash(kNamed[i], std::strlen(kNamed[i]))), numbered + i) << kNamed[i];
+    // The graphics error box formats them with its base text.
+    EXPECT_TRUE(format_is_safe(m_table.Text(numbered + i), "s", 1)) << kNamed[i];
   }
 }
 

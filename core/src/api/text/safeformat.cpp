@@ -1,4 +1,4 @@
-#include "core/src/shell/safeformat.h"
+#include "core/src/api/text/safeformat.h"
 
 #include <cstring>
 
