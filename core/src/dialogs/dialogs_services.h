@@ -124,5 +124,8 @@ struct DialogsServices {
   // kept by the runtime (the caller takes no reference); null when
   // there is none.
   IUnknown* (*XuiGetDevice)() = nullptr;
+  // XuiUninitVisuals: releases the XUI visual registry (graphics start-up
+  // that failed takes it down).
+  void (*XuiUninitVisuals)() = nullptr;
 };
 inline DialogsServices g_DialogsServices;

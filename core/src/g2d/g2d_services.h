@@ -26,7 +26,8 @@ using GET_HARDWARE_MODE_LIST = int (*)(HARDWARE_SETTINGS* settings, std::uint32_
 // Debug windows, each opened by a call without arguments: the back end's
 // (shader, light scattering 1 to 4, PBR, IBL) and the shader layer's (post
 // processing general, HDR day, HDR night, SSAO, texture, performance,
-// wireframe).
+// wireframe, the G2D debug window, the z-buffer, the graphs, adaptive
+// luminance day and night, terrain shaders) and the clouds'.
 enum ZVK_DEBUG_WINDOW {
   DEBUG_WINDOW_SHADER,
   DEBUG_WINDOW_LIGHT_SCATTERING1,
@@ -42,6 +43,13 @@ enum ZVK_DEBUG_WINDOW {
   DEBUG_WINDOW_TEXTURE,
   DEBUG_WINDOW_PERFORMANCE,
   DEBUG_WINDOW_WIREFRAME,
+  DEBUG_WINDOW_G2D,
+  DEBUG_WINDOW_ZBUFFER,
+  DEBUG_WINDOW_GRAPHS,
+  DEBUG_WINDOW_ADAPTIVE_LUMINANCE_DAY,
+  DEBUG_WINDOW_ADAPTIVE_LUMINANCE_NIGHT,
+  DEBUG_WINDOW_TERRAIN_SHADER,
+  DEBUG_WINDOW_CLOUD,
   DEBUG_WINDOW_COUNT
 };
 
@@ -53,6 +61,7 @@ class IG2DMaterial;
 class IG2DTexture;
 class IG2D;
 class CTextureManager;
+class DisplayDeviceManager;
 struct G2DMATERIAL;
 
 // The light values of the sky for the current frame, in the device's
@@ -204,5 +213,21 @@ struct G2dServices {
   void (*PerfEventEnd)(void* marker) = nullptr;
   bool (*DeviceScaleValue)(IG2D* device, float* value) = nullptr;
   bool (*ShadowQualityBoth)() = nullptr;
+  // The module's start with the main window and its end at shutdown
+  // (g2d_init, g2d_deinit); empty: the program runs without graphics.
+  void (*G2dInit)() = nullptr;
+  void (*G2dDeinit)() = nullptr;
+  // What start-up asks of the graphics back end: whether it can run here,
+  // and its display device manager (deleted by the module when the build
+  // fails). Empty: no back end; start-up traces it and goes on without
+  // graphics.
+  bool (*BackEndAvailable)() = nullptr;
+  DisplayDeviceManager* (*DisplayDeviceManagerCreate)() = nullptr;
+  // The G2D fonts: preloaded at start-up, their textures and table freed at
+  // shutdown. Empty: no fonts.
+  void (*FontsPreload)() = nullptr;
+  void (*FontsFree)() = nullptr;
+  // Empties the debug graph set at shutdown; empty: there is none.
+  void (*DebugGraphsClear)() = nullptr;
 };
 inline G2dServices g_G2dServices;

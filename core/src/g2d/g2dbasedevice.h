@@ -14,7 +14,6 @@
 #include "core/src/g2d/ig2d.h"
 
 constexpr std::uint32_t MAX_BONES = 1000;
-constexpr std::uint32_t MAX_DEVICES = 4;
 constexpr std::uint32_t EffectPerfLevel_MaxShader11 = 19;
 constexpr std::uint32_t kMaxSimultaneousTextures = 9;
 

@@ -59,6 +59,9 @@ enum G2DMATERIAL_STAGE {
 inline constexpr std::uint32_t G2DMATERIAL_INTERNAL_ALL = 0x3800;
 
 // Shader kinds of the general material.
+// G2D devices (graphics adapters) a process drives at most.
+inline constexpr std::uint32_t MAX_DEVICES = 4;
+
 inline constexpr std::uint32_t G2DSHADER_GENERAL_LEGACY = 41;
 inline constexpr std::uint32_t G2DSHADER_GENERAL_PBR = 47;
 

@@ -13,7 +13,6 @@
 #include "core/src/include/tmemorypool.h"
 #include "core/src/platform/com/com.h"
 
-inline constexpr std::uint32_t MAX_DEVICES = 4;
 
 namespace g2dmaterial {
 // The next change stamp; no two materials ever hold the same one.

@@ -21,7 +21,7 @@
 #include "core/src/containers/acontain.h"
 #include "core/src/g2d/displaydevicemanager.h"
 #include "core/src/g2d/g2d_services.h"
-#include "core/src/g2d/g2dmaterialcreate.h"
+#include "core/src/g2d/g2dstartup.h"
 #include "core/src/platform/sys/debug.h"
 #include "core/src/platform/win/ctl/commctrl.h"
 #include "core/src/platform/win/cursor.h"
@@ -149,7 +149,7 @@ int ApplicationInit(HMONITOR splashMonitor) {
   controls_services_install();
   window_services_install();
   acontain_services_install();
-  g2d_material_services_install();
+  g2d_services_install();
   shell_key_services_install();
   g_ShellServices.MainWindowBeginUI = [] {
     if (MainWindow* window = main_window()) window->BeginUI();
@@ -204,6 +204,10 @@ int ApplicationInit(HMONITOR splashMonitor) {
   // A later instance hands its requests to this window.
   win::InstanceServeWindow(MAIN_CLASS, mainWindow);
 
+  // Graphics start with the main window; a back end that cannot run asks
+  // for the exit.
+  if (auto init = g_G2dServices.G2dInit) init();
+  if (application_is_exiting()) return 0;
   if (auto read = g_G2dServices.GraphicsSettingsRead) read();
   if (application_is_exiting()) return 0;
   if (auto enumerate = g_G2dServices.DisplayDevicesEnumerate) {

@@ -24,6 +24,7 @@
 #include "core/src/controls/controls_services.h"
 #include "core/src/dialogs/dialogs_services.h"
 #include "core/src/facilities/facilities_iface.h"
+#include "core/src/g2d/g2d_services.h"
 #include "core/src/gps/gps_iface.h"
 #include "core/src/multiplayer/multiplayer_services.h"
 #include "core/src/panels/panels_services.h"
@@ -233,5 +234,6 @@ void ApplicationDeinit() {
   }
   const HINSTANCE instance = startup_state().instance;
   for (const char* name : kClassesToUnregister) plat::win::UnregisterClassA(name, instance);
+  if (auto deinit = g_G2dServices.G2dDeinit) deinit();
   SimPropSys_Uninitialize();
 }
