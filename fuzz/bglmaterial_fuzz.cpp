@@ -18,7 +18,7 @@ namespace {
 using fuzz_textures::CountedTexture;
 using fuzz_textures::g_live;
 
-IG2DTexture* Create(const char* name, std::uint32_t, const char* const*, std::uint32_t) {
+IG2DTexture* Create(const char* name, std::uint32_t, const std::uint32_t*, std::uint32_t) {
   if (std::strlen(name) > 64) __builtin_trap();
   return name[0] == 'x' ? nullptr : new CountedTexture;
 }
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The rest is the texture list; a partial last entry is dropped.
   std::vector<BGL_TEXTURE_ENTRY> list(size / sizeof(BGL_TEXTURE_ENTRY));
   if (!list.empty()) std::memcpy(list.data(), data, list.size() * sizeof(BGL_TEXTURE_ENTRY));
-  static const char* const kPaths[] = {"a", "b"};
+  static const std::uint32_t kPaths[] = {1, 2};
   CG2DGeneralMaterial* m = g2d_CreateMaterialFromBglMaterial(nullptr, &record, list.empty() ? nullptr : list.data(),
                                                               static_cast<std::uint32_t>(list.size()), kPaths, 2);
   if (!m) __builtin_trap();

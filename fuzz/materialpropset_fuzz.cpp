@@ -24,7 +24,7 @@ using fuzz_textures::CountedTexture;
 using fuzz_textures::g_live;
 
 // Names starting with 'x' cannot be made.
-IG2DTexture* Create(const char* name, std::uint32_t, const char* const*, std::uint32_t) {
+IG2DTexture* Create(const char* name, std::uint32_t, const std::uint32_t*, std::uint32_t) {
   return name[0] == 'x' ? nullptr : new CountedTexture;
 }
 
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   in->Release();
   if (!set) return 0;
   const std::int32_t live = g_cG2DGeneralMaterials.load();
-  static const char* const kPaths[] = {"texture"};
+  static const std::uint32_t kPaths[] = {1};
   if (CG2DGeneralMaterial* m = g2d_CreateMaterialFromPropertySet(set, kPaths, 1)) {
     // A made material holds its required parts.
     if (!m->GetDiffuseTexture()) __builtin_trap();

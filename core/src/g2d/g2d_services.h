@@ -172,7 +172,7 @@ struct G2dServices {
   void (*SpriteBufferSubmit)(D3D10DisplayDevice* device) = nullptr;
   // g2d_CreateTexture (name, value, search paths, path count): a counted
   // texture, or null.
-  IG2DTexture* (*CreateTexture)(const char* name, std::uint32_t value, const char* const* paths,
+  IG2DTexture* (*CreateTexture)(const char* name, std::uint32_t value, const std::uint32_t* paths,
                                 std::uint32_t count) = nullptr;
   // A general material of a shader kind from the material pool, counted; null
   // when none.

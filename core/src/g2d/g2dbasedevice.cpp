@@ -68,7 +68,7 @@ G2DBaseDevice::G2DBaseDevice(G2DD3D10ShaderManager* shaderManager, std::uint32_t
   g_G2D.thresholds = g2d_thresholds_read();
   ++g_G2D.liveDevices;
 
-  static const char* const kNoPath[] = {""};
+  static const std::uint32_t kNoPath[] = {0};
   IG2DTexture* halo = g_G2dServices.CreateTexture ? g_G2dServices.CreateTexture("halo.dds", 0xFF000000, kNoPath, 1)
                                                   : nullptr;
   OZV_ASSERT_MSG(halo, "spLightTexture");

@@ -12,7 +12,7 @@ constexpr std::uint32_t kPbrBits = 0x01FF0000u;
 
 CG2DGeneralMaterial* g2d_CreateMaterial(std::uint32_t shaderKind) { return new CG2DGeneralMaterial(shaderKind); }
 
-CG2DGeneralMaterial* g2d_CreateMaterialFromPropertySet(ISimPropertySet* set, const char* const* paths,
+CG2DGeneralMaterial* g2d_CreateMaterialFromPropertySet(ISimPropertySet* set, const std::uint32_t* paths,
                                                        std::uint32_t pathCount) {
   if (!set) {
     OZV_REPORT(DEBUGR_LEVEL_ERROR, "Invalid input!");
@@ -35,7 +35,7 @@ CG2DGeneralMaterial* g2d_CreateMaterialFromPropertySet(ISimPropertySet* set, con
 
 CG2DGeneralMaterial* g2d_CreateMaterialFromBglMaterial(IG2D* device, const G2DMATERIAL* record,
                                                        const BGL_TEXTURE_ENTRY* textures, std::uint32_t textureCount,
-                                                       const char* const* paths, std::uint32_t pathCount) {
+                                                       const std::uint32_t* paths, std::uint32_t pathCount) {
   if (!record) {
     OZV_REPORT(DEBUGR_LEVEL_ASSERT, "pMaterial != NULL");
     return nullptr;

@@ -319,6 +319,109 @@ std::int32_t g2d_CompareTextures(IG2DTexture* texture1, IG2DTexture* texture2) {
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+namespace {
+
+std::uint32_t float_bits(float f) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
+int compare_float_bytes(float a, float b) { return compare_bytes(float_bits(a), float_bits(b)); }
+
+// The general legacy kind first, then the others in ascending order.
+int compare_kinds(std::uint32_t a, std::uint32_t b) {
+  if (a == b) return 0;
+  if (a == G2DSHADER_GENERAL_LEGACY) return -1;
+  if (b == G2DSHADER_GENERAL_LEGACY) return 1;
+  return a < b ? -1 : 1;
+}
+
+int compare_texture_slots(IG2DTexture* a, IG2DTexture* b) {
+  if (a == b) return 0;
+  if (!a) return -1;
+  if (!b) return 1;
+  return g2d_CompareTextures(a, b);
+}
+
+// A key that applies only under a condition: materials that differ in the
+// condition are ordered by it, so the order stays the same both ways.
+template <class Key>
+int compare_conditional(bool on1, bool on2, Key key) {
+  if (on1 != on2) return on1 ? 1 : -1;
+  return on1 ? key() : 0;
+}
+
+}  // namespace
+
+std::int32_t g2d_CompareMaterials(CG2DGeneralMaterial* m1, CG2DGeneralMaterial* m2) {
+  OZV_ASSERT_MSG(m1 != nullptr, "pMaterial1 != NULL");
+  OZV_ASSERT_MSG(m2 != nullptr, "pMaterial2 != NULL");
+  if (m1 == m2) return 0;
+  if (!m1 || !m2) return m1 ? 1 : -1;
+  if (int c = compare_kinds(m1->GetShader(), m2->GetShader())) return c;
+  if (int c = compare_ordered(m1->GetHash(), m2->GetHash())) return c;
+  IG2DTexture* const t1[] = {m1->GetDiffuseTexture(),  m1->GetBumpTexture(),     m1->GetDetailTexture(),
+                             m1->GetEmissiveTexture(), m1->GetEnvironmentTexture(), m1->GetFresnelTexture(),
+                             m1->GetSpecularTexture()};
+  IG2DTexture* const t2[] = {m2->GetDiffuseTexture(),  m2->GetBumpTexture(),     m2->GetDetailTexture(),
+                             m2->GetEmissiveTexture(), m2->GetEnvironmentTexture(), m2->GetFresnelTexture(),
+                             m2->GetSpecularTexture()};
+  for (int i = 0; i < 7; ++i)
+    if (int c = compare_texture_slots(t1[i], t2[i])) return c;
+  std::uint32_t f1[2] = {}, f2[2] = {};
+  m1->GetFlags32(&f1[0], &f1[1]);
+  m2->GetFlags32(&f2[0], &f2[1]);
+  if (int c = compare_ordered(f1[0], f2[0])) return c;
+  if (int c = compare_ordered(f1[1], f2[1])) return c;
+  std::uint32_t s1 = 0, d1 = 0, s2 = 0, d2 = 0;
+  m1->GetBlendModes(&s1, &d1);
+  m2->GetBlendModes(&s2, &d2);
+  if (int c = compare_bytes(s1, s2)) return c;
+  if (int c = compare_bytes(d1, d2)) return c;
+  const G2DMATERIAL& r1 = *m1->GetMaterialRecord();
+  const G2DMATERIAL& r2 = *m2->GetMaterialRecord();
+  if (int c = compare_bytes(m1->GetDiffuseColor(), m2->GetDiffuseColor())) return c;
+  if (int c = compare_bytes(m1->GetSpecularColor(), m2->GetSpecularColor())) return c;
+
+  const auto floats = [](float a, float b) { return [a, b] { return compare_float_bytes(a, b); }; };
+  if (int c = compare_conditional(m1->Bit(0, 0), m2->Bit(0, 0), floats(r1.power, r2.power))) return c;
+  if (int c = compare_conditional(t1[2] != nullptr, t2[2] != nullptr, floats(r1.detailScale, r2.detailScale)))
+    return c;
+  if (int c = compare_conditional(t1[1] != nullptr, t2[1] != nullptr, floats(r1.bumpScale, r2.bumpScale))) return c;
+  std::uint32_t em1 = 0, em2 = 0;
+  float ev1 = 0, ev2 = 0;
+  m1->GetEnvironmentBlendModeAndValue(&em1, &ev1);
+  m2->GetEnvironmentBlendModeAndValue(&em2, &ev2);
+  if (int c = compare_conditional(em1 != 1, em2 != 1, floats(ev1, ev2))) return c;
+  bool p1 = false, p2 = false;
+  float po1 = 0, po2 = 0;
+  m1->GetEnablePrecipitationOffsetAndValue(&p1, &po1);
+  m2->GetEnablePrecipitationOffsetAndValue(&p2, &po2);
+  if (int c = compare_conditional(p1, p2, floats(po1, po2))) return c;
+  if (int c = compare_conditional(t1[6] != nullptr, t2[6] != nullptr, floats(r1.specularScale, r2.specularScale)))
+    return c;
+  const auto bloomFloor = [](CG2DGeneralMaterial* m) { return (m->Bit(0, 27) || m->Bit(0, 28)) && !m->Bit(0, 25); };
+  if (int c = compare_conditional(bloomFloor(m1), bloomFloor(m2),
+                                  floats(r1.specularBloomFloor, r2.specularBloomFloor)))
+    return c;
+  if (int c = compare_float_bytes(m1->GetAmbientLightScale(), m2->GetAmbientLightScale())) return c;
+  std::uint32_t am1 = 0, am2 = 0;
+  float at1 = 0, at2 = 0;
+  m1->GetAlphaTestModeAndThreshold(&am1, &at1);
+  m2->GetAlphaTestModeAndThreshold(&am2, &at2);
+  if (int c = compare_conditional(m1->Bit(0, 22), m2->Bit(0, 22), [&] {
+        if (int k = compare_bytes(am1, am2)) return k;
+        return compare_float_bytes(at1, at2);
+      }))
+    return c;
+  bool fa1 = false, fa2 = false;
+  float fv1 = 0, fv2 = 0;
+  m1->GetFinalAlphaBlendModeAndValue(&fa1, &fv1);
+  m2->GetFinalAlphaBlendModeAndValue(&fa2, &fv2);
+  return compare_conditional(fa1, fa2, floats(fv1, fv2));
+}
+
 bool g2d_DestroyRenderTarget(HRENDERTARGET renderTarget) {
   for (G2DBaseDevice* device = g_G2D.head; device; device = device->NextDevice()) {
     if (device->ValidateRenderTarget(renderTarget) != 0) continue;
@@ -350,5 +453,6 @@ void g2d_services_install() {
   g_G2dServices.G2dDeinit = &g2d_deinit;
   display_settings_services_fill();
   g2d_material_services_install();
+  g_G2dServices.CreateTexture = &g2d_CreateTexture;
   unittest_module_register("g2d", kSelfTests, 1);
 }

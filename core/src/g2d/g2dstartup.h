@@ -12,6 +12,7 @@
 #include "core/src/platform/sys/wintypes.h"
 
 class CAssociation;
+class CG2DGeneralMaterial;
 class IG2D;
 class IG2DTexture;
 
@@ -53,6 +54,11 @@ IG2DTexture* g2d_CreateTextureFromHandle(CAssociation* handle);
 IG2DTexture* g2d_CreateTextureFromRenderTargetHandle(IG2D* device, std::uint32_t renderTarget);
 // -1, 0 or 1: the batching order of two textures (0: they bind alike).
 std::int32_t g2d_CompareTextures(IG2DTexture* texture1, IG2DTexture* texture2);
+
+// -1, 0 or 1: the batching order of two general materials (0: they draw
+// alike). A strict weak order: conditional keys count only when both
+// materials meet the condition, and a difference in it orders them first.
+std::int32_t g2d_CompareMaterials(CG2DGeneralMaterial* material1, CG2DGeneralMaterial* material2);
 
 // True when a device owned the render target and destroyed it.
 bool g2d_DestroyRenderTarget(HRENDERTARGET renderTarget);

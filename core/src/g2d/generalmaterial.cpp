@@ -475,7 +475,7 @@ HRESULT CG2DGeneralMaterial::Duplicate(CG2DGeneralMaterial** copy) {
 }
 
 bool CG2DGeneralMaterial::CreateTexture(IG2DTexture** texture, const BGL_TEXTURE_ENTRY* textures, std::uint32_t count,
-                                        std::int32_t index, const char* const* paths, std::uint32_t pathCount) {
+                                        std::int32_t index, const std::uint32_t* paths, std::uint32_t pathCount) {
   if (!texture || !textures) {
     OZV_REPORT(DEBUGR_LEVEL_ERROR, "Invalid argument");
     return false;
@@ -491,7 +491,7 @@ bool CG2DGeneralMaterial::CreateTexture(IG2DTexture** texture, const BGL_TEXTURE
   char name[sizeof e.name + 1];
   std::memcpy(name, e.name, sizeof e.name);
   name[sizeof e.name] = '\0';
-  static const char* const kNoPath[] = {""};
+  static const std::uint32_t kNoPath[] = {0};
   const bool target = name[0] == '$';
   IG2DTexture* t = g_G2dServices.CreateTexture
                        ? g_G2dServices.CreateTexture(name, e.fallbackColor, target ? kNoPath : paths,
@@ -526,7 +526,7 @@ IG2DTexture* RenderTargetTexture(IG2D* device, const BGL_TEXTURE_ENTRY* textures
 
 bool CG2DGeneralMaterial::InitializeFromBglMaterial(IG2D* device, const G2DMATERIAL& record,
                                                     const BGL_TEXTURE_ENTRY* textures, std::uint32_t textureCount,
-                                                    const char* const* paths, std::uint32_t pathCount) {
+                                                    const std::uint32_t* paths, std::uint32_t pathCount) {
   m_Material = record;
   if (m_Material.flags[1] & G2DMATERIAL_INTERNAL_ALL) {
     OZV_REPORT(DEBUGR_LEVEL_ASSERT, "Internal material flags set in a model record");

@@ -235,9 +235,9 @@ class CG2DGeneralMaterial final : public CG2DBaseMaterial<IG2DMaterial, IID_IG2D
   HRESULT Duplicate(CG2DGeneralMaterial** copy);
   // Builds the material from a model file's record and texture list.
   bool InitializeFromBglMaterial(IG2D* device, const G2DMATERIAL& record, const BGL_TEXTURE_ENTRY* textures,
-                                 std::uint32_t textureCount, const char* const* paths, std::uint32_t pathCount);
+                                 std::uint32_t textureCount, const std::uint32_t* paths, std::uint32_t pathCount);
   static bool CreateTexture(IG2DTexture** texture, const BGL_TEXTURE_ENTRY* textures, std::uint32_t count,
-                            std::int32_t index, const char* const* paths, std::uint32_t pathCount);
+                            std::int32_t index, const std::uint32_t* paths, std::uint32_t pathCount);
 
  private:
   void SetBit(int word, int bit, bool on);

@@ -119,7 +119,7 @@ class ChildSet {
 // The texture of a child set, created by name on the caller's search paths;
 // null (after the step's message) when the name cannot be read or the
 // texture not created. The caller owns the creation reference.
-IG2DTexture* ChildTexture(const char* step, ISimPropertySet* child, const char* const* paths,
+IG2DTexture* ChildTexture(const char* step, ISimPropertySet* child, const std::uint32_t* paths,
                           std::uint32_t pathCount, const char* unreadable, const char* uncreated) {
   std::string name;
   if (!ReadText(child, kFileName, &name)) {
@@ -155,7 +155,7 @@ struct ScaledMap {
 };
 
 bool ProcessScaledMap(const ScaledMap& map, CG2DGeneralMaterial* material, ISimPropertySet* set,
-                      const char* const* paths, std::uint32_t pathCount) {
+                      const std::uint32_t* paths, std::uint32_t pathCount) {
   if (!CheckArguments(material, set)) return false;
   ChildSet child(set, *map.childSet);
   if (!child) return true;
@@ -214,7 +214,7 @@ bool ProcessDiffuseColor(CG2DGeneralMaterial* material, ISimPropertySet* set) {
   return true;
 }
 
-bool ProcessDiffuseMap(CG2DGeneralMaterial* material, ISimPropertySet* set, const char* const* paths,
+bool ProcessDiffuseMap(CG2DGeneralMaterial* material, ISimPropertySet* set, const std::uint32_t* paths,
                        std::uint32_t pathCount) {
   constexpr const char* kStep = "ProcessDiffuseMap";
   if (!CheckArguments(material, set)) return false;
@@ -254,7 +254,7 @@ bool ProcessBaseSpecular(CG2DGeneralMaterial* material, ISimPropertySet* set) {
   return true;
 }
 
-bool ProcessSpecularMap(CG2DGeneralMaterial* material, ISimPropertySet* set, const char* const* paths,
+bool ProcessSpecularMap(CG2DGeneralMaterial* material, ISimPropertySet* set, const std::uint32_t* paths,
                         std::uint32_t pathCount) {
   static const ScaledMap kMap = {"ProcessSpecularMap",
                                  &kSetSpecularMap,
@@ -267,7 +267,7 @@ bool ProcessSpecularMap(CG2DGeneralMaterial* material, ISimPropertySet* set, con
   return ProcessScaledMap(kMap, material, set, paths, pathCount);
 }
 
-bool ProcessDetailMap(CG2DGeneralMaterial* material, ISimPropertySet* set, const char* const* paths,
+bool ProcessDetailMap(CG2DGeneralMaterial* material, ISimPropertySet* set, const std::uint32_t* paths,
                       std::uint32_t pathCount) {
   static const ScaledMap kMap = {"ProcessDetailMap",
                                  &kSetDetailMap,
@@ -280,7 +280,7 @@ bool ProcessDetailMap(CG2DGeneralMaterial* material, ISimPropertySet* set, const
   return ProcessScaledMap(kMap, material, set, paths, pathCount);
 }
 
-bool ProcessBumpMap(CG2DGeneralMaterial* material, ISimPropertySet* set, const char* const* paths,
+bool ProcessBumpMap(CG2DGeneralMaterial* material, ISimPropertySet* set, const std::uint32_t* paths,
                     std::uint32_t pathCount) {
   static const ScaledMap kMap = {"ProcessBumpMap",
                                  &kSetBumpMap,
@@ -293,7 +293,7 @@ bool ProcessBumpMap(CG2DGeneralMaterial* material, ISimPropertySet* set, const c
   return ProcessScaledMap(kMap, material, set, paths, pathCount);
 }
 
-bool ProcessEnvironmentMap(CG2DGeneralMaterial* material, ISimPropertySet* set, const char* const* paths,
+bool ProcessEnvironmentMap(CG2DGeneralMaterial* material, ISimPropertySet* set, const std::uint32_t* paths,
                            std::uint32_t pathCount) {
   constexpr const char* kStep = "ProcessEnvironmentMap";
   if (!CheckArguments(material, set)) return false;
@@ -349,7 +349,7 @@ bool ProcessDiffuseBlend(CG2DGeneralMaterial* material, ISimPropertySet* set) {
   return true;
 }
 
-bool ProcessFresnel(CG2DGeneralMaterial* material, ISimPropertySet* set, const char* const* paths,
+bool ProcessFresnel(CG2DGeneralMaterial* material, ISimPropertySet* set, const std::uint32_t* paths,
                     std::uint32_t pathCount) {
   constexpr const char* kStep = "ProcessFresnel";
   if (!CheckArguments(material, set)) return false;
@@ -383,7 +383,7 @@ bool ProcessFresnel(CG2DGeneralMaterial* material, ISimPropertySet* set, const c
   return true;
 }
 
-bool ProcessEmissiveMap(CG2DGeneralMaterial* material, ISimPropertySet* set, const char* const* paths,
+bool ProcessEmissiveMap(CG2DGeneralMaterial* material, ISimPropertySet* set, const std::uint32_t* paths,
                         std::uint32_t pathCount) {
   constexpr const char* kStep = "ProcessEmissiveMap";
   if (!CheckArguments(material, set)) return false;
@@ -663,11 +663,11 @@ bool ProcessTextureAddressMode(CG2DGeneralMaterial* material, ISimPropertySet* s
   return true;
 }
 
-bool InitializeMaterialFromPropertySet(CG2DGeneralMaterial* material, ISimPropertySet* set, const char* const* paths,
+bool InitializeMaterialFromPropertySet(CG2DGeneralMaterial* material, ISimPropertySet* set, const std::uint32_t* paths,
                                        std::uint32_t pathCount) {
   if (!CheckArguments(material, set)) return false;
   using Plain = bool (*)(CG2DGeneralMaterial*, ISimPropertySet*);
-  using Textured = bool (*)(CG2DGeneralMaterial*, ISimPropertySet*, const char* const*, std::uint32_t);
+  using Textured = bool (*)(CG2DGeneralMaterial*, ISimPropertySet*, const std::uint32_t*, std::uint32_t);
   struct Step {
     Plain plain;
     Textured textured;

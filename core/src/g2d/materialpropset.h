@@ -12,7 +12,7 @@ struct ISimPropertySet;
 
 // Runs every step in order; false (with a report) at the first that fails.
 // The material keeps what the earlier steps set; the caller discards it.
-bool InitializeMaterialFromPropertySet(CG2DGeneralMaterial* material, ISimPropertySet* set, const char* const* paths,
+bool InitializeMaterialFromPropertySet(CG2DGeneralMaterial* material, ISimPropertySet* set, const std::uint32_t* paths,
                                        std::uint32_t pathCount);
 
 // A blend-factor enumeration (0..9) as a G2D blend value (1..10); false for
@@ -21,21 +21,21 @@ bool ConvertSimPropToG2DBlend(std::int32_t value, std::uint32_t* blend);
 
 // The steps, in processing order. Each answers true when done or skipped.
 bool ProcessDiffuseColor(CG2DGeneralMaterial* material, ISimPropertySet* set);
-bool ProcessDiffuseMap(CG2DGeneralMaterial* material, ISimPropertySet* set, const char* const* paths,
+bool ProcessDiffuseMap(CG2DGeneralMaterial* material, ISimPropertySet* set, const std::uint32_t* paths,
                        std::uint32_t pathCount);
 bool ProcessBaseSpecular(CG2DGeneralMaterial* material, ISimPropertySet* set);
-bool ProcessSpecularMap(CG2DGeneralMaterial* material, ISimPropertySet* set, const char* const* paths,
+bool ProcessSpecularMap(CG2DGeneralMaterial* material, ISimPropertySet* set, const std::uint32_t* paths,
                         std::uint32_t pathCount);
-bool ProcessDetailMap(CG2DGeneralMaterial* material, ISimPropertySet* set, const char* const* paths,
+bool ProcessDetailMap(CG2DGeneralMaterial* material, ISimPropertySet* set, const std::uint32_t* paths,
                       std::uint32_t pathCount);
-bool ProcessBumpMap(CG2DGeneralMaterial* material, ISimPropertySet* set, const char* const* paths,
+bool ProcessBumpMap(CG2DGeneralMaterial* material, ISimPropertySet* set, const std::uint32_t* paths,
                     std::uint32_t pathCount);
-bool ProcessEnvironmentMap(CG2DGeneralMaterial* material, ISimPropertySet* set, const char* const* paths,
+bool ProcessEnvironmentMap(CG2DGeneralMaterial* material, ISimPropertySet* set, const std::uint32_t* paths,
                            std::uint32_t pathCount);
 bool ProcessDiffuseBlend(CG2DGeneralMaterial* material, ISimPropertySet* set);
-bool ProcessFresnel(CG2DGeneralMaterial* material, ISimPropertySet* set, const char* const* paths,
+bool ProcessFresnel(CG2DGeneralMaterial* material, ISimPropertySet* set, const std::uint32_t* paths,
                     std::uint32_t pathCount);
-bool ProcessEmissiveMap(CG2DGeneralMaterial* material, ISimPropertySet* set, const char* const* paths,
+bool ProcessEmissiveMap(CG2DGeneralMaterial* material, ISimPropertySet* set, const std::uint32_t* paths,
                         std::uint32_t pathCount);
 bool ProcessPrecipitationEffects(CG2DGeneralMaterial* material, ISimPropertySet* set);
 bool ProcessAlphaTestZWrite(CG2DGeneralMaterial* material, ISimPropertySet* set);

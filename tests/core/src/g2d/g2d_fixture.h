@@ -176,7 +176,7 @@ class G2DTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_G2D = G2DProcess{};
-    services->CreateTexture = [](const char* name, std::uint32_t, const char* const*, std::uint32_t count) -> IG2DTexture* {
+    services->CreateTexture = [](const char* name, std::uint32_t, const std::uint32_t*, std::uint32_t count) -> IG2DTexture* {
       g_log.calls.push_back(std::string("texture ") + name + " " + std::to_string(count));
       return &s_halo;
     };

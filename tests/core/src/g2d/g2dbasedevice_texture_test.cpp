@@ -38,7 +38,7 @@ class DeviceTextureSupport : public ozv_test::TextureManagerFixture {
  protected:
   void SetUp() override {
     TextureManagerFixture::SetUp();
-    g2d->CreateTexture = [](const char*, std::uint32_t, const char* const*, std::uint32_t) -> IG2DTexture* {
+    g2d->CreateTexture = [](const char*, std::uint32_t, const std::uint32_t*, std::uint32_t) -> IG2DTexture* {
       return &s_halo;
     };
     g2d->CreateGeneralMaterial = [](std::uint32_t kind) -> IG2DMaterial* {

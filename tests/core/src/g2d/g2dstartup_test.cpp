@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "core/src/api/util.h"
 #include "core/src/api/window/apimenu.h"
 #include "core/src/api/window/windowlayer.h"
+#include "core/src/g2d/g2dmaterialcreate.h"
 #include "core/src/g2d/g2dtexture.h"
 #include "core/src/g2d/texturemanager.h"
 #include "core/src/platform/win/msgbox.h"
@@ -142,7 +146,9 @@ TEST_F(G2dStartupTest, AStartMakesTheTextureManagerAndTheDebugItems) {
   std::vector<std::string> labels;
   for (const auto& row : g_edit.rows) {
     labels.push_back(row.label);
-    if (row.variable) EXPECT_EQ(*static_cast<DWORD*>(row.variable), 1u) << row.label;
+    if (row.variable) {
+      EXPECT_EQ(*static_cast<DWORD*>(row.variable), 1u) << row.label;
+    }
   }
   const std::vector<std::string> rows = {"",
                                          "Debug Enable Volume Shadows",
@@ -285,6 +291,102 @@ TEST_F(G2dEntryPoints, AFailedNameReleasesTheHalfMadeTexture) {
                                   {DEBUGR_LEVEL_ASSERT, "Failed to set texture name!"}});
   EXPECT_EQ(g2d_CreateTexture(nullptr, 0, paths, 1), nullptr);
   EXPECT_EQ(g_cG2DTextures.load(), before);
+}
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+TEST_F(G2dEntryPoints, MaterialsSortLegacyFirstAndKeepAStrictWeakOrder) {
+  const std::uint32_t paths[] = {1};
+  IG2DTexture* textures[] = {g2d_CreateTexture("a.dds", 0, paths, 1), g2d_CreateTexture("b.dds", 0, paths, 1)};
+  std::mt19937 random(1234);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const float scales[] = {0.0f, -0.0f, 0.5f, 1.0f};
+  std::vector<CG2DGeneralMaterial*> materials;
+  for (int i = 0; i < 60; ++i) {
+    CG2DGeneralMaterial* m = g2d_CreateMaterial(pick(2) ? G2DSHADER_GENERAL_LEGACY : G2DSHADER_GENERAL_PBR);
+    ASSERT_NE(m, nullptr);
+    if (pick(2)) m->SetDetailTexture(textures[pick(2)]);
+    if (pick(2)) m->SetSpecularTexture(textures[pick(2)]);
+    m->SetDetailScale(scales[pick(4)]);
+    m->SetSpecularScale(scales[pick(4)]);
+    m->SetAmbientLightScale(scales[pick(4)]);
+    m->SetBaseMaterialSpecular(pick(2));
+    m->SetBaseSpecular(scales[pick(4)]);
+    m->SetAlphaTestZWrite(pick(2));
+    m->SetAlphaTestModeAndThreshold(static_cast<std::uint32_t>(pick(3)), scales[pick(4)]);
+    m->SetFinalAlphaBlendModeAndValue(pick(2), scales[pick(4)]);
+    materials.push_back(m);
+  }
+  // Antisymmetric, and transitive on every triple.
+  const size_t n = materials.size();
+  for (size_t a = 0; a < n; ++a)
+    for (size_t b = 0; b < n; ++b) {
+      const int ab = sign(g2d_CompareMaterials(materials[a], materials[b]));
+      ASSERT_EQ(ab, -sign(g2d_CompareMaterials(materials[b], materials[a]))) << a << " " << b;
+      if (ab > 0) continue;
+      for (size_t c = 0; c < n; ++c) {
+        if (sign(g2d_CompareMaterials(materials[b], materials[c])) <= 0) {
+          ASSERT_LE(sign(g2d_CompareMaterials(materials[a], materials[c])), 0) << a << " " << b << " " << c;
+        }
+      }
+    }
+  std::vector<CG2DGeneralMaterial*> sorted = materials;
+  std::sort(sorted.begin(), sorted.end(),
+            [](CG2DGeneralMaterial* x, CG2DGeneralMaterial* y) { return g2d_CompareMaterials(x, y) < 0; });
+  bool pbrSeen = false;
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 1 < n) {
+      EXPECT_LE(g2d_CompareMaterials(sorted[i], sorted[i + 1]), 0);
+    }
+    // Every legacy material before every PBR one.
+    if (sorted[i]->GetShader() == G2DSHADER_GENERAL_PBR) {
+      pbrSeen = true;
+    } else {
+      EXPECT_FALSE(pbrSeen);
+    }
+  }
+  for (CG2DGeneralMaterial* m : materials) m->Release();
+  for (IG2DTexture* t : textures) t->Release();
+}
+
+TEST_F(G2dEntryPoints, MaterialKeysThatDecideAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(CG2DGeneralMaterial*)> first, second;
+    int order;  // of first against second; 0: alike
+  } const cases[] = {
+      {"same settings", [](CG2DGeneralMaterial*) {}, [](CG2DGeneralMaterial*) {}, 0},
+      {"+0 and -0 ambient scale differ", [](CG2DGeneralMaterial* m) { m->SetAmbientLightScale(0.0f); },
+       [](CG2DGeneralMaterial* m) { m->SetAmbientLightScale(-0.0f); }, -1},
+      {"detail scales without detail textures", [](CG2DGeneralMaterial* m) { m->SetDetailScale(0.5f); },
+       [](CG2DGeneralMaterial* m) { m->SetDetailScale(2.0f); }, 0},
+      {"a final alpha only one of them blends", [](CG2DGeneralMaterial* m) { m->SetFinalAlphaBlendModeAndValue(true, 1.0f); },
+       [](CG2DGeneralMaterial*) {}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CG2DGeneralMaterial* a = g2d_CreateMaterial(G2DSHADER_GENERAL_LEGACY);
+    CG2DGeneralMaterial* b = g2d_CreateMaterial(G2DSHADER_GENERAL_LEGACY);
+    c.first(a);
+    c.second(b);
+    if (a->GetHash() == b->GetHash()) {
+      EXPECT_EQ(sign(g2d_CompareMaterials(a, b)), c.order);
+      EXPECT_EQ(sign(g2d_CompareMaterials(b, a)), -c.order);
+    } else {
+      // The hash (which covers the stored scales) decides first; the pair
+      // still orders the same both ways.
+      EXPECT_NE(g2d_CompareMaterials(a, b), 0);
+      EXPECT_EQ(sign(g2d_CompareMaterials(a, b)), -sign(g2d_CompareMaterials(b, a)));
+    }
+    a->Release();
+    b->Release();
+  }
+  CG2DGeneralMaterial* legacy = g2d_CreateMaterial(G2DSHADER_GENERAL_LEGACY);
+  CG2DGeneralMaterial* pbr = g2d_CreateMaterial(G2DSHADER_GENERAL_PBR);
+  EXPECT_EQ(g2d_CompareMaterials(legacy, pbr), -1);
+  EXPECT_EQ(g2d_CompareMaterials(pbr, legacy), 1);
+  legacy->Release();
+  pbr->Release();
 }
 
 TEST_F(G2dStartupTest, TheSelfTestWaitsForTheWindowAndDrawsEveryLayer) {

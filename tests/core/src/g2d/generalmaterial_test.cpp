@@ -393,7 +393,7 @@ TEST(GeneralMaterial, ColoursPackAndUnpackByteWise) {
 struct TextureServices {
   static inline std::vector<std::string> names;
   static inline std::vector<TestTexture*> made;
-  static IG2DTexture* Create(const char* name, std::uint32_t, const char* const*, std::uint32_t) {
+  static IG2DTexture* Create(const char* name, std::uint32_t, const std::uint32_t*, std::uint32_t) {
     names.emplace_back(name);
     if (std::string(name) == "missing") return nullptr;
     auto* t = new TestTexture;

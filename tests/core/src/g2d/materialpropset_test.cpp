@@ -52,7 +52,7 @@ using material_test::TestTexture;
 struct Created {
   std::string name;
   std::uint32_t fallback;
-  std::vector<std::string> paths;
+  std::vector<std::uint32_t> paths;
 };
 
 class MaterialSetTest : public ::testing::Test {
@@ -60,7 +60,7 @@ class MaterialSetTest : public ::testing::Test {
   static inline std::vector<Created> s_created;
   static inline std::vector<TestTexture*> s_made;
 
-  static IG2DTexture* Create(const char* name, std::uint32_t fallback, const char* const* paths,
+  static IG2DTexture* Create(const char* name, std::uint32_t fallback, const std::uint32_t* paths,
                              std::uint32_t count) {
     Created c{name, fallback, {}};
     for (std::uint32_t i = 0; paths && i < count; ++i) c.paths.emplace_back(paths[i]);
@@ -138,7 +138,7 @@ class MaterialSetTest : public ::testing::Test {
   TScopedServices<G2dServices> m_services{g_G2dServices};
 };
 
-constexpr const char* const kPaths[] = {"scenery", "texture"};
+constexpr std::uint32_t kPaths[] = {1, 2};
 
 struct Case {
   const char* name;
@@ -468,7 +468,7 @@ TEST_F(MaterialSetTest, TexturesAreMadeWithTheCallersPathsAndGreyFallback) {
   ASSERT_NE(m, nullptr);
   ASSERT_EQ(s_created.size(), 1u);
   EXPECT_EQ(s_created[0].fallback, 0x80808080u);
-  EXPECT_EQ(s_created[0].paths, (std::vector<std::string>{"scenery", "texture"}));
+  EXPECT_EQ(s_created[0].paths, (std::vector<std::uint32_t>{1, 2}));
   m->Release();
 }
 
@@ -714,9 +714,9 @@ TEST_F(ModelMaterialTest, DollarNamesTakeTheDevicesRenderTarget) {
   // with one empty search path.
   ASSERT_EQ(s_created.size(), 2u);
   EXPECT_EQ(s_created[0].name, "$Panel");
-  EXPECT_EQ(s_created[0].paths, (std::vector<std::string>{""}));
+  EXPECT_EQ(s_created[0].paths, (std::vector<std::uint32_t>{0}));
   EXPECT_EQ(s_created[1].name, "$Other");
-  EXPECT_EQ(s_created[1].paths, (std::vector<std::string>{""}));
+  EXPECT_EQ(s_created[1].paths, (std::vector<std::uint32_t>{0}));
   m->Release();
 }
 
