@@ -67,7 +67,6 @@ namespace {
 
 // The menu id that asks the menu code for the next free callback id.
 constexpr std::uint16_t kNextCallbackId = 0x7F00;
-constexpr std::uint16_t kShadowItem = 18;  // 0-based
 constexpr std::uint32_t kLegacyShader = G2DSHADER_GENERAL_LEGACY;
 
 // The window each menu item opens, in menu order; the shadow item opens

@@ -8,7 +8,7 @@
 #include "core/src/scenery/simworldobject_iface.h"
 
 class IWorldCallback;
-class ISimPropertySet;
+struct ISimPropertySet;
 class IObjectSpawner;
 class WorldObjectLoader;
 class QMID;
