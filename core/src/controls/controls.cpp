@@ -350,6 +350,7 @@ void controls_services_install() {
   g_ControlsServices.ForceFeedbackPlay = [](int kind, int start) {
     force_feedback_play(kind, reinterpret_cast<void*>(static_cast<std::intptr_t>(start)));
   };
+  g_ControlsServices.KeyHoldTime = &controls_key_hold_duration;
   joystick_services_install();
 }
 

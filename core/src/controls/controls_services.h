@@ -76,5 +76,8 @@ struct ControlsServices {
   // force_feedback_play (effect kind, 1 start / 0 stop); kind 8 is the
   // crash. Empty: no force feedback.
   void (*ForceFeedbackPlay)(int kind, int start) = nullptr;
+  // The key-hold time of the event being processed, seconds (the radio
+  // knobs take bigger steps while a key repeats). Empty: 0.
+  float (*KeyHoldTime)() = nullptr;
 };
 inline ControlsServices g_ControlsServices;

@@ -59,6 +59,9 @@ struct SceneryServices {
   // The world's user object (no reference added), or null; null too while
   // there is no world.
   ISimWorldObject* (*WorldUserObjectGet)() = nullptr;
+  // WorldImpl::ForEachAircraft: calls `fun` for each aircraft until it
+  // answers true; false while there is no world.
+  bool (*WorldForEachAircraft)(bool (*fun)(ISimSystemObject* object, void* user), void* user) = nullptr;
   // What the cameras read of objects: the position and attitude of a
   // registered object by id, and of an object a camera definition holds as
   // its position object. False when it is not known (empty: never known).

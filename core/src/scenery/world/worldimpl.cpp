@@ -445,6 +445,10 @@ void world_remove_object(ISimSystemObject* object) {
 
 ISimWorldObject* world_user_object() { return s_state.world ? s_state.world->GetPlayer() : nullptr; }
 
+bool world_for_each_aircraft(bool (*fun)(ISimSystemObject* object, void* user), void* user) {
+  return s_state.world && s_state.world->ForEachAircraft(fun, user);
+}
+
 }  // namespace
 
 void world_init() {
@@ -455,6 +459,7 @@ void world_init() {
   s_absent = {};
   g_SceneryServices.WorldRemoveObject = &world_remove_object;
   g_SceneryServices.WorldUserObjectGet = &world_user_object;
+  g_SceneryServices.WorldForEachAircraft = &world_for_each_aircraft;
   g_SceneryServices.WorldAddObjectListener = &world_add_listener;
   g_SceneryServices.WorldRemoveObjectListener = &world_remove_listener;
 }
@@ -464,6 +469,7 @@ void world_deinit() {
   if (!s_state.world) return;
   g_SceneryServices.WorldRemoveObject = nullptr;
   g_SceneryServices.WorldUserObjectGet = nullptr;
+  g_SceneryServices.WorldForEachAircraft = nullptr;
   g_SceneryServices.WorldAddObjectListener = nullptr;
   g_SceneryServices.WorldRemoveObjectListener = nullptr;
   WorldImpl* world = s_state.world;

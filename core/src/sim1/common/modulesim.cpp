@@ -17,6 +17,7 @@
 #include "core/src/scenery/scenery_services.h"
 #include "core/src/shell/execstate_iface.h"
 #include "core/src/sim1/common/bodyworldtransform.h"
+#include "core/src/sim1/common/radiosystem.h"
 #include "core/src/controls/eventids.h"
 #include "core/src/sim1/common/simfixeddata.h"
 #include "core/src/sim1/common/simmodule.h"
@@ -591,6 +592,7 @@ int ModuleSim::ModuleEventProcess(int event, DWORD data, DWORD) {
       // Offered in turn to the slew system, the radios and the system
       // manager; an object without them handles nothing more.
       if (SlewEventProcess(this, event, data)) return 1;
+      if (m_pRadioSystem && m_pRadioSystem->event_processor(static_cast<DWORD>(event), data)) return 1;
       return m_pSystemManager ? m_pSystemManager->EventProcess(event, data, 0) : 0;
   }
 }

@@ -19,6 +19,7 @@
 #include "core/src/scenery/scenery_services.h"
 #include "core/src/sim1/common/modulesim.h"
 #include "core/src/sim1/common/radio_services.h"
+#include "core/src/sim1/common/radiosystem.h"
 #include "core/src/sim1/common/simfixeddata.h"
 #include "core/src/sim1/common/simflightstate.h"
 #include "core/src/sim1/common/simscheduleinfo.h"
@@ -188,6 +189,7 @@ void module_init_SIM1() {
   world_constants_read();
   sim_fixed_data_cache_create();
   if (!g_pMultiThreadMemPool) report("g_pMultiThreadMemPool");
+  radio_services_install();
   // The radios find their stations again once the front end has reloaded
   // the scenery they come from.
   if (g_RadioServices.FrontendReset && g_SceneryServices.FeResetCompleteCallbackAdd &&
@@ -211,6 +213,7 @@ void module_deinit_SIM1() {
   sim_fixed_data_cache_destroy();
   sim_state_snapshot_release();
   if (g_RadioServices.NodeListFree) g_RadioServices.NodeListFree();
+  radio_services_remove();
 }
 
 void sim_message_chain(DWORD code, void* data) {

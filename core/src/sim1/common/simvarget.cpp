@@ -7,7 +7,7 @@
 #include "core/src/api/debugr.h"
 #include "core/src/api/text/apistr.h"
 #include "core/src/api/units.h"
-#include "core/src/gps/gps_iface.h"
+#include "core/src/sim1/common/gpsvars.h"
 #include "core/src/libraries/math/angles.h"
 #include "core/src/libraries/math/geodesy.h"
 #include "core/src/shell/settingsfile.h"
@@ -253,7 +253,7 @@ int ModuleSim::ModuleVarGet(int id, int* units, double* value, int index) {
   const SimVarChain& chain = g_SimVarChain;
   if (m_pRadioSystem && chain.RadioNumberGet && chain.RadioNumberGet(m_pRadioSystem, id, units, value, index) == 0)
     return 0;
-  if (IsUser() && g_GpsServices.GpsVarGet && g_GpsServices.GpsVarGet(this, id, value, units) == 0) return 0;
+  if (IsUser() && GpsVarGet(this, id, value, units) == 0) return 0;
   if (m_pSystemManager && chain.SystemsNumberGet &&
       chain.SystemsNumberGet(m_pSystemManager, id, units, value, index) == 0)
     return 0;
@@ -365,7 +365,7 @@ int ModuleSim::ModuleVarGet(int id, char* text, int size, int index) {
   const SimVarChain& chain = g_SimVarChain;
   if (m_pRadioSystem && chain.RadioTextGet && chain.RadioTextGet(m_pRadioSystem, id, text, size, index) == 0)
     return 0;
-  if (IsUser() && g_GpsServices.GpsTextGet && g_GpsServices.GpsTextGet(this, id, text, size) == 0) return 0;
+  if (IsUser() && GpsVarGet(this, id, text, size) == 0) return 0;
   if (m_pSystemManager && chain.SystemsTextGet && chain.SystemsTextGet(m_pSystemManager, id, text, size, index) == 0)
     return 0;
   return -1;

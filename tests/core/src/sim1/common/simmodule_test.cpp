@@ -14,6 +14,8 @@
 #include "core/src/platform/win/message.h"
 #include "core/src/platform/win/window.h"
 #include "core/src/sim1/common/radio_services.h"
+#include "core/src/sim1/common/radiosystem.h"
+#include "core/src/sim1/common/simvarchain.h"
 #include "core/src/sim1/common/simcategory.h"
 #include "core/src/simscheduler/simscheduler.h"
 #include "core/src/window/view_services.h"
@@ -400,12 +402,11 @@ struct ResetEntry {
   void (*callback)(void*);
 };
 std::vector<ResetEntry> g_resets;
-int g_nodeListFrees = 0;
-void radio_reset(void*) {}
 
 TEST_F(SimModuleTest, StartRegistersTheRadiosResetAndCopiesTheCutSceneSwitch) {
   ozv_test::ScopedSettingsFile settings("");
   TScopedServices<RadioServices> radios(g_RadioServices, {});
+  TScopedServices<SimVarChain> chain(g_SimVarChain);
   m_world->FeResetCompleteCallbackAdd = [](std::int32_t priority, void (*callback)(void*), void*) {
     g_resets.push_back({priority, callback});
     return true;
@@ -418,36 +419,23 @@ TEST_F(SimModuleTest, StartRegistersTheRadiosResetAndCopiesTheCutSceneSwitch) {
       }
     return false;
   };
-  const struct {
-    bool radios, cutScenesOff, radiosLeaveFirst;
-    std::size_t entries;
-    int suppressed, frees;
-  } cases[] = {{false, false, false, 0, 0, 0},
-               {true, false, false, 1, 0, 1},
-               {true, true, false, 1, 1, 1},
-               {true, false, true, 1, 0, 0}};
-  for (const auto& c : cases) {
+  for (const bool cutScenesOff : {false, true}) {
     g_resets.clear();
-    g_nodeListFrees = 0;
     g_bCrashCommandsSuppressed = 0;
-    g_RadioServices = {};
-    if (c.radios) {
-      g_RadioServices.FrontendReset = &radio_reset;
-      g_RadioServices.NodeListFree = [] { ++g_nodeListFrees; };
-    }
-    g_ViewServices.CutScenesDisabled = c.cutScenesOff ? +[] { return true; } : nullptr;
+    g_ViewServices.CutScenesDisabled = cutScenesOff ? +[] { return true; } : nullptr;
     sim_fixed_data_cache_destroy();
     module_init_SIM1();
-    ASSERT_EQ(g_resets.size(), c.entries);
-    if (c.entries) {
-      EXPECT_EQ(g_resets[0].priority, 30000);
-      EXPECT_EQ(g_resets[0].callback, &radio_reset);
-    }
-    EXPECT_EQ(g_bCrashCommandsSuppressed, c.suppressed);
-    if (c.radiosLeaveFirst) g_RadioServices = {};
+    ASSERT_EQ(g_resets.size(), 1u);
+    EXPECT_EQ(g_resets[0].priority, 30000);
+    EXPECT_EQ(g_resets[0].callback, &radio_system_frontend_reset);
+    EXPECT_EQ(g_bCrashCommandsSuppressed, cutScenesOff ? 1 : 0);
+    // Receivers kept for a next aircraft that never came go at the end.
+    g_pSavedRadioSystem = new SavedRadioSystem{new RECEIVER_TRANSPONDER, 1};
     module_deinit_SIM1();
     EXPECT_TRUE(g_resets.empty());
-    EXPECT_EQ(g_nodeListFrees, c.frees);
+    EXPECT_EQ(g_pSavedRadioSystem, nullptr);
+    EXPECT_EQ(g_RadioServices.FrontendReset, nullptr);
+    EXPECT_EQ(g_SimVarChain.RadioNumberGet, nullptr);
     sim_fixed_data_cache_create();
   }
   g_bCrashCommandsSuppressed = 0;

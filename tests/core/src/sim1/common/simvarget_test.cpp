@@ -174,16 +174,21 @@ SimVarChain recording_chain() {
   return c;
 }
 
+// An engine whose magnetic variation is 2 radians.
+class TwoEngine final : public CGPS_Engine {
+ public:
+  TwoEngine() { m_dMagVar = 2; }
+  void ActiveLegUpdate() override {}
+  double CourseToSteer() override { return 0; }
+};
+TwoEngine g_engine;
+
 GpsServices recording_gps() {
   GpsServices g;
-  g.GpsVarGet = [](ModuleSim*, int, double* value, int* units) {
+  g.GpsEngineGet = []() -> CGPS_Engine* {
     g_run->order += 'G';
-    if (!g_run->gps) return -1;
-    *units = kEnum;
-    *value = 2;
-    return 0;
+    return g_run->gps ? &g_engine : nullptr;
   };
-  g.GpsTextGet = [](ModuleSim*, int, char*, int) { return g_run->order += 'G', -1; };
   return g;
 }
 
@@ -213,7 +218,9 @@ TEST_F(SimVarGetTest, UnansweredIdsPassToRadiosGpsOfTheUserThenSystems) {
       sim->m_pSystemManager = reinterpret_cast<SystemManager*>(&systems);
     }
     double value = 9;
-    EXPECT_EQ(sim->VarGet(SIMVAR_NAV_AVAILABLE, kEnum, &value, 1), c.result) << c.order;
+    // The GPS answers its own ids only.
+    const int id = c.gps ? SIMVAR_GPS_MAGVAR : SIMVAR_NAV_AVAILABLE;
+    EXPECT_EQ(sim->VarGet(id, c.gps ? kRadians : kEnum, &value, 1), c.result) << c.order;
     if (c.result == 0) {
       EXPECT_EQ(value, c.value) << c.order;
     }
