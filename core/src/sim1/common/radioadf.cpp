@@ -239,7 +239,7 @@ void RECEIVER_ADF::new_station_list(const FacilityStationList* list) {
       const TFacilityCacheItem<FacilityNdb>& item = list->ndbs.At(i);
       for (int j = 0; j < item.m_Stations.GetCount(); ++j) {
         FacilityNdb* st = item.m_Stations.At(j).Get();
-        if (!st || st->frequency != m_uTuned) continue;
+        if (!st || st->frequency != m_uTuned || !radio_station_valid(st)) continue;
         float l = 0.0f;
         llaf64_distance_vector(&l, nullptr, nullptr, &aircraft, &st->position);
         const float score = st->range / l;
@@ -370,7 +370,7 @@ void RECEIVER_MARKER::new_station_list(const FacilityStationList* list) {
       const TFacilityCacheItem<FacilityMarker>& item = list->markers.At(i);
       for (int j = 0; j < item.m_Stations.GetCount(); ++j) {
         FacilityMarker* m = item.m_Stations.At(j).Get();
-        if (!m) continue;
+        if (!radio_station_valid(m)) continue;
         float l = 0.0f;
         llaf64_distance_vector(&l, nullptr, nullptr, &aircraft, &m->position);
         if (!(l <= 4000.0f)) continue;

@@ -169,6 +169,12 @@ void RECEIVER_NAV::frequency_change(DWORD event) {
     f -= 10000000;
   else if (f < kNavLow)
     f += 10000000;
+  // The band is 50 kHz short of the 10 MHz wrap: a frequency set off the
+  // 50 kHz channels can step past either end. It stays where it was.
+  if (f < kNavLow || f > kNavHigh) {
+    report("NAV frequency left its band");
+    return;
+  }
   (m_bHasStandby ? m_uStandby : m_uActive) = static_cast<std::uint32_t>(f);
 }
 
@@ -328,7 +334,7 @@ void RECEIVER_NAV::new_station_list(const FacilityStationList* list) {
       const TFacilityCacheItem<FacilityVor>& item = list->vors.At(i);
       for (int j = 0; j < item.m_Stations.GetCount(); ++j) {
         const FacilityVor* st = item.m_Stations.At(j).Get();
-        if (!st || st->frequency != m_uTuned) continue;
+        if (!st || st->frequency != m_uTuned || !radio_station_valid(st)) continue;
         float l = 0.0f;
         llaf64_distance_vector(&l, nullptr, nullptr, &aircraft, &st->position);
         if (st->type != FACILITY_VOR_TYPE_LOCALIZER) {

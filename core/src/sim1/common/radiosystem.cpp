@@ -234,6 +234,44 @@ float lookup_float_table(float x, const float* table) {
   return v0 + (v1 - v0) * (x - k0) / (k1 - k0);
 }
 
+// --- station records ---
+
+namespace {
+
+bool position_valid(const LLAF64& p) {
+  return std::fabs(p.lat) <= 90.0 && std::fabs(p.lon) <= 360.0 && std::fabs(p.alt) <= 100000.0;
+}
+
+bool skip(const char* why) {
+  OZV_REPORT(DEBUGR_LEVEL_TRACE, why);
+  return false;
+}
+
+}  // namespace
+
+bool radio_station_valid(const FacilityVor* s) {
+  if (!s) return false;
+  if (!position_valid(s->position) || !position_valid(s->dmePosition) || !position_valid(s->glideSlopePosition))
+    return skip("VOR record with a position off the earth skipped");
+  for (float f : {s->range, s->magneticVariation, s->localizerCourse, s->localizerWidth, s->glideSlopeAngle})
+    if (!std::isfinite(f)) return skip("VOR record with a value that is not a number skipped");
+  return true;
+}
+
+bool radio_station_valid(const FacilityNdb* s) {
+  if (!s) return false;
+  if (!position_valid(s->position) || !std::isfinite(s->range))
+    return skip("NDB record with a position or range that is not a number skipped");
+  return true;
+}
+
+bool radio_station_valid(const FacilityMarker* s) {
+  if (!s) return false;
+  if (!position_valid(s->position) || !std::isfinite(s->heading))
+    return skip("Marker record with a position or heading that is not a number skipped");
+  return true;
+}
+
 // --- power ---
 
 bool CElectricAvailable::IsAvailable(float* cache, ModuleSim* sim, int circuitVariable, int fallback) {

@@ -60,6 +60,11 @@ void llaf64_distance_vector(float* horizontal, float* slant, XYZF64* vector, con
 float limit_float32_180(float angle);
 // A count, then that many (key, value) pairs with ascending keys.
 float lookup_float_table(float x, const float* table);
+// Whether a station record can be measured: finite numbers, positions on
+// the earth. Others are skipped when a station list arrives.
+bool radio_station_valid(const FacilityVor* station);
+bool radio_station_valid(const FacilityNdb* station);
+bool radio_station_valid(const FacilityMarker* station);
 
 class RECEIVER {
  public:

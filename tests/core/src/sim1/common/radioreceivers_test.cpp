@@ -37,6 +37,10 @@ TEST_F(RadioReceiversTest, KnobsAndSetEventsTuneInTheirBands) {
       {KEY_NAV1_RADIO_SET, 0x1000, KEY_NAV1_RADIO_FRACT_DEC, 0, SIMVAR_NAV_ACTIVE_FREQUENCY, kHz, 110950000},
       {KEY_NAV1_RADIO_SET, 0x1000, KEY_NAV1_RADIO_SET, 0x1800, SIMVAR_NAV_ACTIVE_FREQUENCY, kHz, 110000000,
        "Set NAV frequency must be 108.000 to 117.950Mhz"},
+      // A digit past 9 sets 117.93 MHz, off the channels: the knob may not
+      // step it out of the band.
+      {KEY_NAV1_RADIO_SET, 0x178D, KEY_NAV1_RADIO_FRACT_INC, 0, SIMVAR_NAV_ACTIVE_FREQUENCY, kHz, 117930000,
+       "NAV frequency left its band"},
       {KEY_VOR1_SET, 10, KEY_VOR1_SET, 360, SIMVAR_NAV_OBS, kDegrees, 0},
       {KEY_VOR1_SET, 10, KEY_VOR1_SET, 361, SIMVAR_NAV_OBS, kDegrees, 10, "Bad OBS set value"},
       {KEY_VOR1_SET, 359, KEY_VOR1_OBI_INC, 0, SIMVAR_NAV_OBS, kDegrees, 360},
