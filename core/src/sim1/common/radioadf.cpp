@@ -17,6 +17,8 @@ namespace {
 
 using namespace radio_units;
 
+constexpr float kOverhead = 3.0e38f;
+
 void report(const char* text) { OZV_REPORT(DEBUGR_LEVEL_ASSERT, text); }
 
 constexpr double kDeg = 57.29577951308232;
@@ -242,7 +244,8 @@ void RECEIVER_ADF::new_station_list(const FacilityStationList* list) {
         if (!st || st->frequency != m_uTuned || !radio_station_valid(st)) continue;
         float l = 0.0f;
         llaf64_distance_vector(&l, nullptr, nullptr, &aircraft, &st->position);
-        const float score = st->range / l;
+        // Right over a station it scores highest, without a division by 0.
+        const float score = l > 0.0f ? st->range / l : st->range > 0.0f ? kOverhead : 0.0f;
         if (score > best) {
           best = score;
           chosen = st;

@@ -19,6 +19,8 @@ namespace {
 
 using namespace radio_units;
 
+constexpr float kOverhead = 3.0e38f;
+
 void report(const char* text) { OZV_REPORT(DEBUGR_LEVEL_ASSERT, text); }
 
 constexpr double kDeg = 57.29577951308232;
@@ -338,7 +340,8 @@ void RECEIVER_NAV::new_station_list(const FacilityStationList* list) {
         float l = 0.0f;
         llaf64_distance_vector(&l, nullptr, nullptr, &aircraft, &st->position);
         if (st->type != FACILITY_VOR_TYPE_LOCALIZER) {
-          const float score = st->range / l;
+          // Right over a station it scores highest, without a division by 0.
+          const float score = l > 0.0f ? st->range / l : st->range > 0.0f ? kOverhead : 0.0f;
           if (score > best) {
             best = score;
             bestVor = st;
