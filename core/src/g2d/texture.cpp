@@ -379,6 +379,8 @@ int CTexture::LoadTexture(const DWORD* directoryIds, DWORD idCount, const char* 
   const DWORD id = fe_load_texture_request(path, m_pszName, parameter1, parameter2, parameter2, 0xFFFFFFFF,
                                            &CTexture::LoadTextureCallback, this, 1);
   int result = 0;
+  // The completion runs on this thread later, never inside the request.
+  if (id != 0 && (m_dwStatus & (TEXTURE_STATUS_LOADED | TEXTURE_STATUS_LOAD_FAILED)) == 0) m_dwPendingRequest = id;
   if (id == 0) {
     Release();
     result = -1;
@@ -419,6 +421,7 @@ int CTexture::LoadTexture(const DWORD* directoryIds, DWORD idCount, const char* 
 void CTexture::LoadTextureCallback(FE_REQUEST* request) {
   auto* r = reinterpret_cast<FE_REQUEST_TEXTURE_RECORD*>(request);
   auto* texture = static_cast<CTexture*>(request->user_data);
+  texture->m_dwPendingRequest = 0;
   if (r->image.img.image) {
     texture->m_dwStatus |= TEXTURE_STATUS_LOADED;
     DWORD flags = 0;

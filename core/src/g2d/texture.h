@@ -184,6 +184,9 @@ class CTexture : public RIInterface {
   DWORD m_dwDeviceFlags[TEXTURE_ADAPTERS] = {};
   TEXTURE_LOAD_CALLBACK m_pfnCallback = nullptr;
   void* m_pCallbackData = nullptr;
+  // The front-end request of a load still under way (0: none); the manager
+  // waits for it before it frees the texture.
+  DWORD m_dwPendingRequest = 0;
   DWORD m_dwLastUpdateFrame[TEXTURE_ADAPTERS];
   char* m_pszName = nullptr;
   std::int32_t m_debugCell[4] = {-1, -1, -1, -1};

@@ -11,6 +11,7 @@
 #include "core/src/g2d/g2d_services.h"
 #include "core/src/g2d/g2dbasedevice.h"
 #include "core/src/g2d/ig2d.h"
+#include "core/src/scenery/frontend/callbacks.h"
 #include "core/src/shell/execstate_iface.h"
 
 CTextureManager* g_pTextureManager = nullptr;
@@ -165,6 +166,13 @@ int CTextureManager::CreateTextureFromImage(const IMAGE_EX* image, DWORD palette
 }
 
 void CTextureManager::FreeAllTextures() {
+  // A load still under way would complete on a freed texture: while the
+  // front end runs, let each finish first (its completion drops the
+  // request's reference). A stopped front end completes nothing more.
+  for (int i = m_vecTextures.GetCount(); i-- > 0 && fe_completion_event();) {
+    if (i >= m_vecTextures.GetCount()) continue;
+    if (const DWORD request = m_vecTextures[i]->m_dwPendingRequest) fe_wait(request);
+  }
   while (m_vecTextures.GetCount() > 0) {
     CTexture* texture = m_vecTextures[m_vecTextures.GetCount() - 1];
     const DWORD before = texture->m_cRefCount;

@@ -230,6 +230,22 @@ TEST_F(TextureManagerTest, ChainsDriveUpdatesAgeingAndTheShutdownBlock) {
   EXPECT_EQ(Entries(), 0);
 }
 
+TEST_F(TextureManagerTest, ALoadStillUnderWayFinishesBeforeTheManagerEnds) {
+  FakeTextureFrontEnd::files["late.bmp"] = FakeTextureFile{};
+  const DWORD zero = 0;
+  static int completions;
+  completions = 0;
+  CTexture* t = g_pTextureManager->CreateTexture();
+  ASSERT_EQ(t->LoadTexture(&zero, 1, "late.bmp", 0, 0, 0, [](void*) { ++completions; }, nullptr), 0);
+  t->Release();  // only the request holds it now
+  EXPECT_EQ(completions, 0);
+  // Nothing pumped the completions: ending the manager runs this one first,
+  // and the texture goes with its last reference, not by force.
+  g2d_deinit_texture_manager();
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(g_pTextureManager, nullptr);
+}
+
 TEST(TextureManagerStartup, CallsBeforeStartUpAnswerNothing) {
   {
     ExpectReports expect({{DEBUGR_LEVEL_ASSERT, "g2d_texture_load called before module_init"}});
