@@ -17,6 +17,7 @@
 #include "core/src/propsys/symbolmanager.h"
 #include "core/src/sim1/common/modulesim.h"
 #include "fuzz/fuzz_quiet.h"
+#include "fuzz/fuzz_streams.h"
 
 namespace {
 
@@ -59,14 +60,7 @@ void setup() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setup();
   static FuzzSim sim;
-  IMemoryStream* in = nullptr;
-  if (FAILED(memory_stream_create(&in))) __builtin_trap();
-  if (size) in->Write(data, static_cast<ULONG>(size), nullptr);
-  LARGE_INTEGER zero{};
-  in->Seek(zero, STREAM_SEEK_SET, nullptr);
-  ISimPropertySet* set = nullptr;
-  SimPropertySet_ReadXMLStream(in, nullptr, nullptr, IID_ISimPropertySet, reinterpret_cast<void**>(&set));
-  in->Release();
+  ISimPropertySet* set = fuzz_read_property_set(data, size);
   if (!set) return 0;
   auto* container = new CAircraftContainer();
   container->SetSim(&sim);

@@ -16,6 +16,7 @@
 #include "core/src/propsys/simpropxml.h"
 #include "core/src/propsys/symbolmanager.h"
 #include "fuzz/fuzz_quiet.h"
+#include "fuzz/fuzz_streams.h"
 #include "fuzz/fuzz_textures.h"
 
 namespace {
@@ -46,14 +47,7 @@ void setup() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setup();
-  IMemoryStream* in = nullptr;
-  if (FAILED(memory_stream_create(&in))) __builtin_trap();
-  if (size) in->Write(data, static_cast<ULONG>(size), nullptr);
-  LARGE_INTEGER zero{};
-  in->Seek(zero, STREAM_SEEK_SET, nullptr);
-  ISimPropertySet* set = nullptr;
-  SimPropertySet_ReadXMLStream(in, nullptr, nullptr, IID_ISimPropertySet, reinterpret_cast<void**>(&set));
-  in->Release();
+  ISimPropertySet* set = fuzz_read_property_set(data, size);
   if (!set) return 0;
   const std::int32_t live = g_cG2DGeneralMaterials.load();
   static const std::uint32_t kPaths[] = {1};

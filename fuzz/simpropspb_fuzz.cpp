@@ -6,18 +6,10 @@
 
 #include "core/src/api/files/memorystream.h"
 #include "core/src/propsys/simpropbinary.h"
+#include "fuzz/fuzz_streams.h"
 #include "fuzz/propsys_fuzz_defs.h"
 
 namespace {
-
-IMemoryStream* StreamOf(const uint8_t* data, size_t size) {
-  IMemoryStream* s = nullptr;
-  if (FAILED(memory_stream_create(&s))) __builtin_trap();
-  if (size) s->Write(data, static_cast<ULONG>(size), nullptr);
-  LARGE_INTEGER zero{};
-  s->Seek(zero, STREAM_SEEK_SET, nullptr);
-  return s;
-}
 
 constexpr _SIMID kDocument = {0xEE6FD77B, 0x14BB, 0x497C, {0xAE, 0x59, 0x0C, 0xCD, 0xD9, 0x0E, 0xAA, 0x68}};
 constexpr _SIMID kGroup = {0xA0000002, 0, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 1}};
@@ -31,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     data += 2;
     size -= 2;
   }
-  IMemoryStream* in = StreamOf(data, size);
+  IMemoryStream* in = fuzz_memory_stream(data, size);
   ISimPropertySet* set = nullptr;
   const HRESULT hr = SimPropertySet_ReadBinaryStream(in, nullptr, IID_ISimPropertySet, reinterpret_cast<void**>(&set));
   in->Release();
@@ -52,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const _SIMID* path[] = {&kDocument, &kGroup};
   LoadPathPredicate predicate(path, 2);
-  in = StreamOf(data, size);
+  in = fuzz_memory_stream(data, size);
   set = nullptr;
   SimPropertySet_ReadBinaryStream(in, &predicate, IID_ISimPropertySet, reinterpret_cast<void**>(&set));
   if (set) set->Release();

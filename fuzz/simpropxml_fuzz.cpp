@@ -5,28 +5,13 @@
 
 #include "core/src/api/files/memorystream.h"
 #include "core/src/propsys/simpropxml.h"
+#include "fuzz/fuzz_streams.h"
 #include "fuzz/propsys_fuzz_defs.h"
-
-namespace {
-
-IMemoryStream* StreamOf(const uint8_t* data, size_t size) {
-  IMemoryStream* s = nullptr;
-  if (FAILED(memory_stream_create(&s))) __builtin_trap();
-  if (size) s->Write(data, static_cast<ULONG>(size), nullptr);
-  LARGE_INTEGER zero{};
-  s->Seek(zero, STREAM_SEEK_SET, nullptr);
-  return s;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   propsys_fuzz::Setup();
-  IMemoryStream* in = StreamOf(data, size);
-  ISimPropertySet* set = nullptr;
-  const HRESULT hr =
-      SimPropertySet_ReadXMLStream(in, nullptr, nullptr, IID_ISimPropertySet, reinterpret_cast<void**>(&set));
-  in->Release();
+  HRESULT hr = S_OK;
+  ISimPropertySet* set = fuzz_read_property_set(data, size, &hr);
   if (SUCCEEDED(hr) != (set != nullptr)) __builtin_trap();
   if (set) {
     for (DWORD flags : {0u, WRITE_UTF8, WRITE_UNICODE}) {

@@ -11,17 +11,9 @@
 #include "core/src/api/files/memorystream.h"
 #include "core/src/api/xml/xmldoc.h"
 #include "fuzz/fuzz_quiet.h"
+#include "fuzz/fuzz_streams.h"
 
 namespace {
-
-IMemoryStream* stream_of(const uint8_t* data, size_t size) {
-  IMemoryStream* s = nullptr;
-  if (FAILED(memory_stream_create(&s))) __builtin_trap();
-  s->Write(data, static_cast<ULONG>(size), nullptr);
-  LARGE_INTEGER zero{};
-  s->Seek(zero, STREAM_SEEK_SET, nullptr);
-  return s;
-}
 
 // Reads everything a handler may read, and stops at a depth now and then.
 class Walker : public CXmlNodeHandler {
@@ -112,7 +104,7 @@ void exercise(CXmlDoc& doc) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_quiet_reporting();
 
-  IMemoryStream* in = stream_of(data, size);
+  IMemoryStream* in = fuzz_memory_stream(data, size);
   LARGE_INTEGER zero{};
   {
     CXmlDoc doc;

@@ -457,18 +457,12 @@ int RECEIVER_NAV::varget(int id, int* units, double* value) {
 
 int RECEIVER_NAV::ident_get(char* text, int size) {
   if (!update() || !m_spStation) return -1;
-  if (size <= 5) {
-    report("GetIdent return string must be > 5");
-    return 0;
-  }
-  string_copy_n(text, m_spStation->ident, size < 6 ? size : 6);
-  return 0;
+  return radio_units::station_ident_copy(m_spStation->ident, text, size);
 }
 
 int RECEIVER_NAV::name_get(char* text, int size) {
   if (!update() || !m_spStation) return -1;
-  string_copy_n(text, m_spStation->name, size < 32 ? size : 32);
-  return 0;
+  return radio_units::station_name_copy(m_spStation->name, text, size);
 }
 
 int RECEIVER_NAV::record_get(int id, void* record) {

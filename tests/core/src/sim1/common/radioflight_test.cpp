@@ -7,6 +7,7 @@
 #include "core/src/controls/eventids.h"
 #include "core/src/flight/flight_iface.h"
 #include "core/src/sim1/common/radiosystem.h"
+#include "tests/core/src/sim1/common/flight_file_double.h"
 #include "tests/core/src/sim1/common/radio_fixture.h"
 #include "tests/support/settings_file.h"
 
@@ -19,36 +20,18 @@ constexpr int kHz = 137;
 constexpr int kBool = 143;
 constexpr int kBco16 = 144;
 
-std::string g_flight;
-
 class RadioFlightTest : public RadioFixture {
  protected:
   void SetUp() override {
     RadioFixture::SetUp();
-    g_flight = (m_dir / "flight.txt").string();
-    g_FlightServices.ItemsRead = [](const char* section, CONFIG_ITEM* items, void* base, FlightFileInfo*) {
-      return config_table_read(section, items, base, g_flight.c_str(), TYPE_NONE);
-    };
-    g_FlightServices.Write = [](const char* section, const char* key, const void* value, std::uint32_t type,
-                                CONFIG_VAR_TYPE_DATA parameter) {
-      return config_write(section, key, value, type, parameter, g_flight.c_str(), TYPE_NONE);
-    };
+    ozv_test::flight_file_use((m_dir / "flight.txt").string());
   }
   void TearDown() override {
-    purge_reader(g_flight.c_str());
+    ozv_test::flight_file_forget();
     RadioFixture::TearDown();
   }
-  void write_flight(const std::string& text) {
-    std::ofstream(g_flight, std::ios::binary) << text;
-    purge_reader(g_flight.c_str());
-  }
-  std::string read_flight() {
-    purge_reader(g_flight.c_str());
-    std::ifstream in(g_flight, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  void write_flight(const std::string& text) { ozv_test::flight_file_write(text); }
+  std::string read_flight() { return ozv_test::flight_file_read(); }
   // A first aircraft, nothing handed over from another.
   std::unique_ptr<RadioSim> fresh(const std::string& radios = "Com.2=1\nNav.2=1\nAdf.2=1\n") {
     radio_saved_state_free();

@@ -16,6 +16,7 @@
 #include "core/src/sim1/common/simcategory.h"
 #include "core/src/sim1/common/simvars.h"
 #include "core/src/sim1/common/systemmanager_services.h"
+#include "tests/core/src/sim1/common/flight_file_double.h"
 #include "tests/core/src/sim1/common/sim1_fixture.h"
 #include "tests/support/settings_file.h"
 
@@ -27,7 +28,6 @@ constexpr double kDeg = kPi / 180.0;
 
 // The flight text the double reads and writes (the configuration layer
 // leaves .FLT files to the flight module, so its name ends otherwise).
-std::string g_flight;
 
 // Records the slew events a load sends.
 class FlightSim final : public ModuleSim {
@@ -47,29 +47,14 @@ class SimFlightStateTest : public Sim1Test {
  protected:
   void SetUp() override {
     Sim1Test::SetUp();
-    g_flight = (m_dir / "flight.txt").string();
-    g_FlightServices.ItemsRead = [](const char* section, CONFIG_ITEM* items, void* base, FlightFileInfo*) {
-      return config_table_read(section, items, base, g_flight.c_str(), TYPE_NONE);
-    };
-    g_FlightServices.Write = [](const char* section, const char* key, const void* value, std::uint32_t type,
-                                CONFIG_VAR_TYPE_DATA parameter) {
-      return config_write(section, key, value, type, parameter, g_flight.c_str(), TYPE_NONE);
-    };
+    ozv_test::flight_file_use((m_dir / "flight.txt").string());
   }
   void TearDown() override {
-    purge_reader(g_flight.c_str());
+    ozv_test::flight_file_forget();
     Sim1Test::TearDown();
   }
-  void write_flight(const std::string& text) {
-    std::ofstream(g_flight, std::ios::binary) << text;
-    purge_reader(g_flight.c_str());
-  }
-  std::string read_flight() {
-    std::ifstream in(g_flight, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  void write_flight(const std::string& text) { ozv_test::flight_file_write(text); }
+  std::string read_flight() { return ozv_test::flight_file_read(); }
   TScopedServices<FlightServices> m_flightServices{g_FlightServices, {}};
   ozv_test::ScopedSettingsFile m_settings{""};
 };
@@ -89,7 +74,7 @@ TEST_F(SimFlightStateTest, SavedSectionsComeInOrderAndLoadBackTheSameState) {
   saved.m_bSlewActive = 1;
   saved.GetFreeze()->altitude = 1;
   EXPECT_EQ(saved.SaveModuleSimState(nullptr, 0), 1);
-  purge_reader(g_flight.c_str());
+  ozv_test::flight_file_forget();
   const std::string text = read_flight();
   std::vector<std::size_t> at;
   for (const char* section : {"[Sim.0]", "[SimVars.0]", "[Slew.0]", "[Freeze.0]"}) at.push_back(text.find(section));
@@ -279,7 +264,7 @@ TEST_F(SimFlightStateTest, DroppableObjectSetsGoThroughTheirVariables) {
   DropSim saved;
   saved.types = {"Bomb", "Crate"};
   saved.SaveModuleSimState(nullptr, 0);
-  purge_reader(g_flight.c_str());
+  ozv_test::flight_file_forget();
   const std::string text = read_flight();
   EXPECT_NE(text.find("[DroppableObjects.0]\r\nObjectSet.0=Bomb, 1\r\nObjectSet.1=Crate, 2\r\n"), std::string::npos)
       << text;
@@ -357,7 +342,7 @@ TEST_F(FailureSectionsTest, FailedAndArmedSystemsAreSavedInListOrderAndRestored)
   saved.m_pSystemManager = before.handle();
   saved.SaveModuleSimState(nullptr, 0);
   saved.m_pSystemManager = nullptr;  // the object owns a real manager, not this one
-  purge_reader(g_flight.c_str());
+  ozv_test::flight_file_forget();
   const std::string text = read_flight();
   std::vector<std::size_t> at;
   for (const char* section : {"[Slew.0]", "[SystemFailure0.0]", "[SystemFailure1.0]", "[SystemFailure2.0]",
@@ -420,7 +405,7 @@ TEST_F(FailureSectionsTest, EntriesOfMissingSystemsAreSkipped) {
   FlightSim none(1);
   write_flight("");
   none.SaveModuleSimState(nullptr, 0);
-  purge_reader(g_flight.c_str());
+  ozv_test::flight_file_forget();
   EXPECT_EQ(read_flight().find("SystemFailure"), std::string::npos);
   expect_reports({});
 }
@@ -442,7 +427,7 @@ TEST_F(SimFlightStateTest, RadioSectionsComeThroughTheirSlotInTheirPlace) {
   FlightSim saved(1);
   saved.SetLatitudeRadians(12 * kDeg);
   saved.SaveModuleSimState(nullptr, 0);
-  purge_reader(g_flight.c_str());
+  ozv_test::flight_file_forget();
   const std::string text = read_flight();
   const std::size_t vars = text.find("[SimVars.0]"), radio = text.find("[Avionics.0]"), slew = text.find("[Slew.0]");
   ASSERT_NE(radio, std::string::npos) << text;
@@ -457,7 +442,7 @@ TEST_F(SimFlightStateTest, RadioSectionsComeThroughTheirSlotInTheirPlace) {
 TEST_F(SimFlightStateTest, HoistConnectionsKeepTheirCableAndLength) {
   write_flight("");
   EXPECT_EQ(hoist_connection_flight_save(3, 2, 45.5), 0);
-  purge_reader(g_flight.c_str());
+  ozv_test::flight_file_forget();
   EXPECT_NE(read_flight().find("[HoistConnection.3]\r\nCableIndex=2\r\nCableLength=45.500000\r\n"), std::string::npos)
       << read_flight();
   const struct {

@@ -21,6 +21,7 @@
 #include "core/src/sim1/common/simvarchain.h"
 #include "core/src/sim1/common/systemmanager.h"
 #include "core/src/sim1/common/systemmanager_services.h"
+#include "tests/core/src/sim1/common/flight_file_double.h"
 #include "tests/core/src/sim1/common/systemmanager_fixture.h"
 #include "tests/support/settings_file.h"
 
@@ -177,34 +178,14 @@ class FailureFlightTest : public SystemFailuresTest {
  protected:
   void SetUp() override {
     SystemFailuresTest::SetUp();
-    flight_path() = (m_dir / "flight.txt").string();
-    g_FlightServices.ItemsRead = [](const char* section, CONFIG_ITEM* items, void* base, FlightFileInfo*) {
-      return config_table_read(section, items, base, flight_path().c_str(), TYPE_NONE);
-    };
-    g_FlightServices.Write = [](const char* section, const char* key, const void* value, std::uint32_t type,
-                                CONFIG_VAR_TYPE_DATA parameter) {
-      return config_write(section, key, value, type, parameter, flight_path().c_str(), TYPE_NONE);
-    };
+    ozv_test::flight_file_use((m_dir / "flight.txt").string());
   }
   void TearDown() override {
-    purge_reader(flight_path().c_str());
+    ozv_test::flight_file_forget();
     SystemFailuresTest::TearDown();
   }
-  static std::string& flight_path() {
-    static std::string path;
-    return path;
-  }
-  std::string read() {
-    purge_reader(flight_path().c_str());
-    std::ifstream in(flight_path(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  void write(const std::string& text) {
-    std::ofstream(flight_path(), std::ios::binary) << text;
-    purge_reader(flight_path().c_str());
-  }
+  std::string read() { return ozv_test::flight_file_read(); }
+  void write(const std::string& text) { ozv_test::flight_file_write(text); }
   TScopedServices<FlightServices> m_flight{g_FlightServices, {}};
   ozv_test::ScopedSettingsFile m_settings{""};
 };
