@@ -17,6 +17,7 @@
 #include "core/src/sim1/common/simcategory.h"
 #include "core/src/sim1/common/simscheduleinfo.h"
 #include "core/src/sim1/common/slewsystem.h"
+#include "core/src/simscheduler/simscheduler.h"
 #include "core/src/visualfx/visualfx_services.h"
 #include "tests/core/src/sim1/common/radio_fixture.h"
 #include "tests/core/src/sim1/common/sim1_fixture.h"
@@ -94,6 +95,17 @@ TEST_F(Tower, CreatedThroughTheCategoryTableWithRadiosOnLightsAndAHold) {
   EXPECT_EQ(lateral, (std::vector<float>{40.0f, 41.0f}));
   EXPECT_EQ(m_sim->m_bFrozen, 1);
   EXPECT_EQ(m_sim->m_bOriented, 0);
+}
+
+TEST_F(Tower, StepsWithTheFramesInItsGroupAndShowsItsLightsAfterMoving) {
+  world_user() = &m_container;
+  m_sim->EventProcess(KEY_ALL_LIGHTS_TOGGLE, 0, 0);
+  g_SimScheduler.Simulate(0.1);
+  // Its first step looked for the airport and switched the lights on.
+  EXPECT_EQ(g_lookups, 1);
+  EXPECT_EQ(m_sim->m_bOriented, 1);
+  EXPECT_EQ(m_sim->m_pLightSystem->IsLightOn(0x1, 2), 1);
+  expect_reports({"Did not find the airport", "could not be launched"});
 }
 
 TEST_F(Tower, FacesTheLongestRunwayOnce) {
