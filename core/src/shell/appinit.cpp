@@ -44,8 +44,10 @@
 #include "core/src/shell/startuplinks_iface.h"
 #include "core/src/shell/startupstate.h"
 #include "core/src/shell/shellkeys.h"
+#include "core/src/sim1/animal/animalsim.h"
 #include "core/src/sim1/controltower/controltowersim.h"
 #include "core/src/sim1/common/sim1install.h"
+#include "core/src/sim1/groundvehicle/groundvehiclesim.h"
 #include "core/src/shell/loading.h"
 #include "core/src/window/windowmodule.h"
 #include "core/src/simscheduler/simscheduler.h"
@@ -146,6 +148,8 @@ int ApplicationInit(HMONITOR splashMonitor) {
   simscheduler_services_install();
   terrain_services_install();
   sim1_services_install();
+  groundvehicle_install();
+  animal_install();
   controltower_install();
   multiplayer_services_install();
   controls_services_install();

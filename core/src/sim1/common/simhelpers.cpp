@@ -181,6 +181,14 @@ void CSimpleSpeedControl::Load(const char* section, const char* cfgFile) {
   if (!(accel[1] > 0)) report("aCfgAccelTimeConstantAndLimit[1] > 0");
   if (!(decel[0] > 0)) report("aCfgDecelTimeConstantAndLimit[0] > 0");
   if (!(decel[1] > 0)) report("aCfgDecelTimeConstantAndLimit[1] > 0");
+  // NaN or a value no float holds would make every speed error NaN: such
+  // a value keeps the default of its place.
+  const double defaults[2] = {1.0, 0.5};
+  auto holdable = [](double v) { return std::isfinite(v) && std::fabs(v) <= FLT_MAX; };
+  for (int i = 0; i < 2; ++i) {
+    if (!holdable(accel[i])) accel[i] = defaults[i];
+    if (!holdable(decel[i])) decel[i] = defaults[i];
+  }
   m_fAccelTimeConstant = static_cast<float>(accel[0]);
   m_fAccelLimit = static_cast<float>(accel[1]);
   m_fDecelTimeConstant = static_cast<float>(decel[0]);
