@@ -28,6 +28,7 @@
 #include "core/src/api/files/filefolders.h"
 #include "core/src/api/text/languagestrings.h"
 #include "core/src/containers/acontain.h"
+#include "core/src/sim1/common/simcategory.h"
 #include "core/src/controls/controls_iface.h"
 #include "core/src/controls/joystick.h"
 #include "core/src/g2d/g2d_services.h"
@@ -520,6 +521,9 @@ TEST_F(Startup, AFullStartOpensTheMainWindowAndTracesEveryAbsentModule) {
   EXPECT_FALSE(capture.contains("module_init_ACONTAIN absent"));
   EXPECT_TRUE(chain_holds(CHAIN_MESSAGE, &ChainMessageHandlerAC));
   EXPECT_NE(g_categoryAirplane, SIM_CATEGORY_COUNT);
+  // Ground vehicles and animals are made through their category rows.
+  EXPECT_NE(g_SimCategoryManager.Row(4)->creator, nullptr);
+  EXPECT_NE(g_SimCategoryManager.Row(10)->creator, nullptr);
   EXPECT_TRUE(capture.contains("InitSystems: weather_init absent"));
   EXPECT_TRUE(capture.contains("Audio API failed to load"));
   // General materials come from the graphics layer's pool.

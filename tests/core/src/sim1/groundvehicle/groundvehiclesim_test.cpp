@@ -195,6 +195,19 @@ TEST_F(GroundVehicleTest, GForceIsOneAtRestOnLevelGround) {
   EXPECT_EQ(v->m_bOnGround, 1);
 }
 
+TEST_F(GroundVehicleTest, FarBelowTheGroundItIsReportedAndPutBackOnIt) {
+  GroundVehicleSim* v = vehicle();
+  v->SetAltitudeFeet(-30.0);
+  v->m_World.Update(0.0);
+  XYZF64 a{}, alpha{};
+  v->CalculateAccelerations(&a, &alpha);
+  expect_reports({"invalid boat and surface interaction"});
+  EXPECT_NEAR(v->GetAltitudeFeet(), 3.0, 1e-9);
+  EXPECT_EQ(v->m_bOnGround, 1);
+  // Back at its static CG height the spring pushes down by 32 x 3 ft.
+  EXPECT_NEAR(a.y, -kG - 32.0 * 3.0, 1e-4);
+}
+
 TEST_F(GroundVehicleTest, WheelsTurnWithTheForwardSpeed) {
   GroundVehicleSim* v = vehicle();
   v->m_vBodyVelocity.z = 15;
