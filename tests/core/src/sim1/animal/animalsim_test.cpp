@@ -6,6 +6,7 @@
 
 #include "core/src/controls/eventids.h"
 #include "core/src/shell/execstate_iface.h"
+#include "core/src/simscheduler/simschedulegroup.h"
 #include "core/src/sim1/common/simvars.h"
 #include "tests/core/src/sim1/simkind_fixture.h"
 
@@ -201,6 +202,20 @@ TEST_F(AnimalTest, DesignSpecsAreCheckedAsRead) {
     // The speed controller's defaults.
     EXPECT_EQ(a->m_pAnimalFixedData->m_SpeedControl.m_fDecelLimit, 0.5f) << c.specs;
   }
+}
+
+TEST_F(AnimalTest, ThePilotCallbackStepsUnlessTheUserDrives) {
+  struct Pilot final : ISimulateCallback {
+    void Simulate(double) override { ++calls; }
+    int calls = 0;
+  } pilot;
+  AnimalSim* a = animal();
+  a->SetAICallback(&pilot);
+  run(a, 2);
+  a->m_bUserInputEnabled = 1;
+  run(a, 2);
+  EXPECT_EQ(pilot.calls, 2);
+  a->SetAICallback(nullptr);
 }
 
 TEST_F(AnimalTest, OnlyTheNormalStepMovesAndTheCrashStepAlwaysRuns) {
