@@ -361,3 +361,31 @@ TEST_F(GroundVehicleTest, JoinedItStepsInTheDefaultGroupAndLightsUpAfterMoving) 
 
 }  // namespace
 }  // namespace sim1_test
+
+namespace sim1_test {
+namespace {
+
+TEST_F(GroundVehicleTest, WithoutConstantsEachStepReportsAndNeitherKindMoves) {
+  for (const char* category : {"GroundVehicle", "Animal"}) {
+    TestContainer container;  // no .cfg path
+    container.title = "Nothing";
+    ModuleSim* sim = SimCreate(&container, category, nullptr, nullptr, 0);
+    ASSERT_NE(sim, nullptr) << category;
+    container.sim = sim;
+    EXPECT_EQ(sim->m_pConstants, nullptr) << category;
+    m_capture.clear();
+    sim->m_pCrashSystem->m_nCrashFlag = 2;
+    m_containersServices->ContainerStateBitGet = [](IZivAzotainer*, int) { return true; };
+    sim->m_vBodyVelocity.z = 10;
+    const double lat = sim->GetLatitudeRadians();
+    sim->Simulate(0.5);
+    expect_reports({"Bad fixed data"});
+    EXPECT_EQ(sim->GetLatitudeRadians(), lat) << category;
+    // The step ended before the crash state's.
+    EXPECT_EQ(sim->m_pCrashSystem->m_nCrashFlag, 2) << category;
+    SimDestroy(sim);
+  }
+}
+
+}  // namespace
+}  // namespace sim1_test
