@@ -74,7 +74,7 @@ void drive(ModuleSim* sim) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_quiet_reporting();
   if (size > 1 << 16) return 0;
-  const std::string& path = fuzz_input_file("simkindspecs_fuzz", ".cfg", data, size);
+  const std::string& path = fuzz_input_file("simkindconstants_fuzz", ".cfg", data, size);
   purge_reader(path.c_str());
 
   sim_fixed_data_cache_create();
