@@ -40,7 +40,7 @@ class TerrainEngineDouble : public ITerrainEngine {
     return -1;
   }
   std::int32_t GetClassCornerValuesForBlock(const QMID*, bool, BLOCK_CORNER_VALUES*) override { return -1; }
-  std::int32_t RequestTerrainImage(const void*, std::uint32_t, ITerrainImage**) override { return -1; }
+  std::int32_t RequestTerrainImage(const QMID*, std::uint32_t, ITerrainImage**) override { return -1; }
   TerrainView* CreateView(AWIND*) override { return nullptr; }
   void FreeView(TerrainView*) override {}
   TerrainView* GetMainWindowView() override { return nullptr; }

@@ -4,12 +4,11 @@
 
 #include <cstdint>
 
+#include "core/src/libraries/qmid/qmid.h"
 #include "core/src/platform/com/comtypes.h"
 
 struct AWIND;
 struct LATLONALT;
-struct QMIC;
-class QMID;
 class IGeoid;
 class IRasterQuadManager;
 class IElevationQueryManager;
@@ -30,7 +29,15 @@ struct CLASS_VALUES {
   std::int32_t season = 3;
   std::int32_t region = 17;
 };
-struct BLOCK_CORNER_VALUES;
+// The class values at the four corners of a cell: 0 (u, v), 1 (u + 1, v),
+// 2 (u, v + 1), 3 (u + 1, v + 1).
+struct BLOCK_CORNER_VALUES {
+  QMID cell;
+  CLASS_VALUES corners[4];
+};
+
+// Answers of RequestTerrainImage besides 0 and -1.
+constexpr std::int32_t ERR_PENDING = 0x40001;
 
 // The terrain settings, in the order the scenery settings dialog keeps them.
 struct TERRAIN_SETTINGS {
@@ -89,7 +96,9 @@ class ITerrainEngine {
                                                     WeatherRasterVersion* weatherVersion,
                                                     BLOCK_CORNER_VALUES* out) = 0;
   virtual std::int32_t GetClassCornerValuesForBlock(const QMID* cell, bool weather, BLOCK_CORNER_VALUES* out) = 0;
-  virtual std::int32_t RequestTerrainImage(const void* key, std::uint32_t kind, ITerrainImage** image) = 0;
+  // The terrain image of a cell, stored in `image` (which gives up what it
+  // held): 0 ready, ERR_PENDING still being made, -1 otherwise.
+  virtual std::int32_t RequestTerrainImage(const QMID* cell, std::uint32_t kind, ITerrainImage** image) = 0;
   // A terrain view for a 3-D window, or null; freed on the primary thread.
   virtual TerrainView* CreateView(AWIND* window) = 0;
   virtual void FreeView(TerrainView* view) = 0;

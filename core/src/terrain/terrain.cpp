@@ -9,6 +9,7 @@
 #include "core/src/api/latlonalt.h"
 #include "core/src/libraries/qmid/qmid.h"
 #include "core/src/scenery/world/world_services.h"
+#include "core/src/terrain/ClassificationData/classificationraster.h"
 #include "core/src/terrain/legacytmfio/legacytmfio_services.h"
 #include "core/src/terrain/terrain_services.h"
 #include "core/src/terrain/terrainengine.h"
@@ -216,6 +217,10 @@ void terrain_services_install() {
   s.AutogenGetObjects = &terrain_autogen_get_objects;
   s.AutogenPurgeRequest = &terrain_autogen_purge_request;
   s.LocalVector = &terrain_local_vector;
+  classificationraster_services_install();
 }
 
-void terrain_services_remove() { g_TerrainServices = {}; }
+void terrain_services_remove() {
+  g_TerrainServices = {};
+  classificationraster_services_remove();
+}

@@ -87,17 +87,6 @@ std::uint32_t texture_level(std::uint32_t resolution, std::uint32_t sizeExp) {
   return resolution > sizeExp ? resolution - sizeExp : 0;
 }
 
-// A level-30 point as a LATLONALT at altitude 0.
-LATLONALT qmic_to_lla(const QMIC& point) {
-  LATLONALT lla{};
-  const double latMeters = (90.0 - point.m_iV * 3.3527612686157227e-7) * 111130.55555555556;
-  lla.lat = static_cast<std::int64_t>(std::llround(latMeters * 65536.0)) << 16;
-  const double lonUnits = (point.m_iU * 4.470348358154297e-7 - 180.0) * 11930464.711111112;
-  const std::uint32_t lon32 = static_cast<std::uint32_t>(static_cast<std::int64_t>(lonUnits));
-  lla.lon = static_cast<std::int64_t>(static_cast<std::uint64_t>(std::llround(lon32 * 65536.0)) << 16);
-  return lla;
-}
-
 }  // namespace
 
 TerrainEngine::TerrainEngine() {
@@ -501,7 +490,7 @@ void TerrainEngine::SetWaterDetailType() {
   TerrainView* view = GetMainWindowView();
   if (!view) return;
   const QMIC center = view->GetPovCenter();
-  const LATLONALT where = qmic_to_lla(center);
+  const LATLONALT where = QmicToLatLonAlt(center);
   int precipitation = 0;
   if (!g_WeatherServices.WeatherGetPrecipConditionsAtLla) {
     OZV_ASSERT_MSG(false, "WeatherSystem::GetInstance()");
@@ -740,169 +729,10 @@ TerrainView* TerrainEngine::GetMainWindowView() {
   return window ? window->pTerrainView : nullptr;
 }
 
-// ---- point queries ----------------------------------------------------------
-
-std::int32_t TerrainEngine::GetGroundElevation(const QMIC* point, std::int32_t kind, double* elevation,
-                                               std::uint32_t* surfaceType, double* normal, std::int32_t* inShadow) {
-  std::int32_t result = 0;
-  if (elevation || normal) {
-    if (m_pElevationQueries) {
-      result = m_pElevationQueries->QueryElevation(point, kind, elevation, normal, inShadow);
-    } else {
-      // No elevation data anywhere: level ground at 0, facing up.
-      if (elevation) *elevation = 0.0;
-      if (normal) {
-        normal[0] = 0.0;
-        normal[1] = 1.0;
-        normal[2] = 0.0;
-      }
-      if (inShadow) *inShadow = 0;
-      result = 2;
-    }
-  }
-  if (surfaceType) {
-    if (result != 0)
-      *surfaceType = result == 2 ? 254u : 255u;
-    else
-      result = DetermineSurfaceType(point, surfaceType);
-  }
-  return result;
-}
-
-std::uint32_t TerrainEngine::SurfaceTypeForLandClass(std::int32_t landClass) {
-  // Land classes 0..145, as ranges of equal surface type: {last class, type}.
-  struct Range {
-    std::uint8_t last, type;
-  };
-  static constexpr Range kRanges[] = {
-      {0, 2},     {1, 10},    {2, 6},     {6, 11},    {7, 3},     {8, 12},    {9, 3},     {10, 6},
-      {11, 3},    {12, 9},    {13, 11},   {15, 255},  {17, 3},    {18, 255},  {29, 11},   {31, 1},
-      {34, 11},   {38, 1},    {39, 255},  {41, 3},    {42, 6},    {43, 11},   {47, 3},    {48, 11},
-      {49, 255},  {50, 12},   {53, 3},    {58, 11},   {59, 3},    {62, 11},   {64, 3},    {68, 255},
-      {69, 12},   {71, 255},  {72, 11},   {75, 255},  {76, 1},    {77, 255},  {78, 11},   {88, 255},
-      {91, 11},   {93, 1},    {94, 3},    {99, 255},  {100, 2},   {121, 10},  {122, 9},   {126, 2},
-      {127, 254}, {128, 1},   {129, 12},  {130, 7},   {131, 12},  {132, 13},  {133, 14},  {135, 1},
-      {136, 0},   {140, 12},  {141, 14},  {143, 9},   {145, 11},
-  };
-  if (landClass >= 0 && landClass < 146) {
-    for (const Range& r : kRanges)
-      if (landClass <= r.last) return r.type;
-  }
-  if (landClass >= 252 && landClass <= 254) return 254;
-  return 255;
-}
-
-std::int32_t TerrainEngine::DetermineSurfaceType(const QMIC* point, std::uint32_t* surfaceType) {
-  if (!surfaceType) {
-    OZV_REPORT(DEBUGR_LEVEL_ASSERT, "TerrainEngine::DetermineSurfaceType: bad params");
-    return -1;
-  }
-  CLASS_VALUES values;
-  const std::int32_t query = GetClassValuesForLocation(point, true, &values);
-  if (query == 0) {
-    *surfaceType = 254;
-    return 2;
-  }
-  // Without classification data at all the ground is of no known type,
-  // rather than the water the default land class would make of it.
-  if (query < 0) {
-    *surfaceType = 255;
-    return 0;
-  }
-  *surfaceType = SurfaceTypeForLandClass(values.landClass);
-  return 0;
-}
-
-// Primary thread: condition 0 dry, 1 wet, 3 snow; 2 when neither the class
-// data nor the weather could answer.
-std::int32_t TerrainEngine::GetSurfaceConditions(const QMIC* point, std::int32_t* condition) {
-  if (!condition) {
-    OZV_REPORT(DEBUGR_LEVEL_ASSERT, "TerrainEngine::GetSurfaceConditions: bad params");
-    return -1;
-  }
-  std::int32_t season = 3;
-  if (GetSeasonForLocation(point, &season) != 0) {
-    *condition = 0;
-    return 2;
-  }
-  report_not_primary();
-  if (season == 1) {
-    *condition = 3;
-    return 0;
-  }
-  if (!g_WeatherServices.WeatherGetPrecipConditionsAtLla) {
-    OZV_ASSERT_MSG(false, "WeatherSystem::GetInstance()");
-    *condition = 0;
-    return 2;
-  }
-  const LATLONALT where = qmic_to_lla(*point);
-  int precipitation = 0;
-  if (!g_WeatherServices.WeatherGetPrecipConditionsAtLla(&where, &precipitation)) {
-    *condition = 0;
-    return 2;
-  }
-  *condition = precipitation == 2 ? 3 : precipitation == 1 ? 1 : 0;
-  return 0;
-}
-
-std::int32_t TerrainEngine::GetSeasonForLocation(const QMIC* point, std::int32_t* season) {
-  if (!season) {
-    OZV_REPORT(DEBUGR_LEVEL_ASSERT, "TerrainEngine::GetSeasonForLocation: bad params");
-    return -1;
-  }
-  CLASS_VALUES values;
-  GetClassValuesForLocation(point, true, &values);
-  *season = values.season;
-  return 0;
-}
-
 std::int32_t TerrainEngine::EnqueueFlatteningPolygon(VectorDataBag* bag, std::int32_t kind, std::uint32_t count,
                                                      const LATLONALT* points) {
   if (!g_TerrainModulesServices.FlatteningEnqueue) return -1;
   return g_TerrainModulesServices.FlatteningEnqueue(this, bag, kind, count, points);
-}
-
-std::int32_t TerrainEngine::GetRegionForLocation(const QMIC* point, std::uint32_t* region) {
-  if (!region) {
-    OZV_ASSERT_MSG(false, "puRegion != NULL");
-    return -1;
-  }
-  CLASS_VALUES values;
-  const std::int32_t result = GetClassValuesForLocation(point, false, &values);
-  if (result == 2) {
-    *region = static_cast<std::uint32_t>(values.region);
-  } else {
-    // Pending and aborted queries are no failures: the data comes later.
-    if (result != 0 && result != 3) OZV_REPORT(DEBUGR_LEVEL_ASSERT, "Failed to query for region!");
-    *region = 0xFFFFFFFFu;
-  }
-  return result;
-}
-
-// The class queries answer from the classification rasters, which come with
-// their own module; until then they fail.
-
-std::int32_t TerrainEngine::GetClassValuesForLocation(const QMIC*, ClassificationRaster*, bool, WeatherRasterVersion*,
-                                                      CLASS_VALUES*) {
-  return -1;
-}
-
-std::int32_t TerrainEngine::GetClassValuesForLocation(const QMIC*, bool, CLASS_VALUES*) { return -1; }
-
-std::int32_t TerrainEngine::GetClassCornerValuesForBlock(const QMID*, ClassificationRaster*, bool,
-                                                         WeatherRasterVersion*, BLOCK_CORNER_VALUES*) {
-  return -1;
-}
-
-std::int32_t TerrainEngine::GetClassCornerValuesForBlock(const QMID*, bool, BLOCK_CORNER_VALUES*) { return -1; }
-
-std::int32_t TerrainEngine::RequestTerrainImage(const void*, std::uint32_t, ITerrainImage** image) {
-  if (!image) {
-    OZV_REPORT(DEBUGR_LEVEL_ASSERT, "TerrainEngine::RequestTerrainImage: bad params");
-    return -1;
-  }
-  // No terrain image manager yet: no image.
-  return -1;
 }
 
 std::int32_t TerrainEngine::ComputeRoundWorldMatrix(const double* pointA, const double* pointB, float* matrix) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/src/api/chain/jobtemplate.h"
+#include "core/src/api/latlonalt.h"
 #include "core/src/include/tsmartptr.h"
 #include "core/src/include/tvector.h"
 #include "core/src/platform/sys/wintypes.h"
@@ -67,7 +68,7 @@ class TerrainEngine final : public ITerrainEngine {
   std::int32_t GetClassCornerValuesForBlock(const QMID* cell, ClassificationRaster* raster, bool weather,
                                             WeatherRasterVersion* weatherVersion, BLOCK_CORNER_VALUES* out) override;
   std::int32_t GetClassCornerValuesForBlock(const QMID* cell, bool weather, BLOCK_CORNER_VALUES* out) override;
-  std::int32_t RequestTerrainImage(const void* key, std::uint32_t kind, ITerrainImage** image) override;
+  std::int32_t RequestTerrainImage(const QMID* cell, std::uint32_t kind, ITerrainImage** image) override;
   TerrainView* CreateView(AWIND* window) override;
   void FreeView(TerrainView* view) override;
   TerrainView* GetMainWindowView() override;
@@ -104,8 +105,16 @@ class TerrainEngine final : public ITerrainEngine {
   void SetWaterDetailType();
   // The surface type of a land class: 0..24, 254 pending, 255 undefined.
   static std::uint32_t SurfaceTypeForLandClass(std::int32_t landClass);
-  // 0, 2 when the class data is not there yet, -1 for a null output.
+  // 0, 2 when the class data or the water test is not there yet, -1 for a
+  // null output.
   std::int32_t DetermineSurfaceType(const QMIC* point, std::uint32_t* surfaceType);
+  // Whether the composited texture of the point shows water: 0 with the
+  // answer, 0x40002 while its pixel is not available, -1 without one.
+  std::int32_t IsInWater(const QMIC* point, bool* water);
+  // Primary thread: whether it snows at the point.
+  static bool IsSnowing(const QMIC* point);
+  // A level-30 point as a position at altitude 0.
+  static LATLONALT QmicToLatLonAlt(const QMIC& point);
   void SetViewMaxLevel(std::uint32_t level);
 
   // What the tests and the debug window read.

@@ -10,6 +10,8 @@
 struct AWIND;
 struct LATLONALT;
 class IGeoid;
+class ITerrainImage;
+class QMID;
 class ITerrainEngine;
 class ITerrainDemProducer;
 class IDemLightingProducer;
@@ -67,6 +69,10 @@ struct TerrainModulesServices {
   void (*TerrainImageManagerInit)(IRasterQuadManager* rasterQuads, ITextureCompositor* compositor) = nullptr;
   void (*TerrainImageManagerShutdown)() = nullptr;
   void (*TerrainImageManagerTeardown)() = nullptr;
+  // TerrainImageManager::RequestTerrainImage (cell, image type): the image,
+  // as a reference the caller releases, or null. Any thread. Empty: no
+  // images.
+  ITerrainImage* (*TerrainImageManagerRequest)(const QMID* cell, std::uint32_t type) = nullptr;
   // Flattening polygons: queued from any thread (0 queued or applied, -1
   // when none could be made), applied by the engine's worker, dropped on
   // detach. Empty: nothing is flattened (-1).

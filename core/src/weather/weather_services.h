@@ -8,6 +8,21 @@
 #include "core/src/weather/weatherdata.h"
 
 struct AWIND;
+struct QMIC;
+class QMID;
+
+// One version of a cell's weather raster (a 33 x 33 grid), counted.
+class WeatherRasterVersion {
+ public:
+  virtual LONG AddRef() = 0;
+  virtual LONG Release() = 0;
+  // The samples at a level-30 point; the first is the snow flag. False,
+  // after its report, outside the raster.
+  virtual bool GetSample(const QMIC& point, std::int32_t* first, std::int32_t* second) = 0;
+
+ protected:
+  virtual ~WeatherRasterVersion() = default;
+};
 
 // The weather raster producer (a pipeline producer of per-cell weather
 // rasters) as the terrain engine holds it.
@@ -47,5 +62,9 @@ struct WeatherServices {
   // the lowest cloud layer: 0 none, 1, 2 snow): false, after the weather
   // system's own report, without a weather system or observation.
   bool (*WeatherGetPrecipConditionsAtLla)(const LATLONALT* position, int* lowestLayerPrecipitation) = nullptr;
+  // The current version of the weather raster of a cell, as a reference the
+  // caller releases; null when the cell has none (yet). Any thread. Empty:
+  // no weather rasters.
+  WeatherRasterVersion* (*WeatherRasterCurrentVersion)(const QMID* cell) = nullptr;
 };
 inline WeatherServices g_WeatherServices;

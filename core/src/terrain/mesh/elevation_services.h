@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "core/src/terrain/mesh/rasterquad.h"
+
 struct QMIC;
 class ILegacyTmfIO;
 
@@ -20,6 +22,12 @@ class IRasterQuadManager {
   // Clears its LRU cache of raster quads under its own lock.
   virtual void ClearCache() = 0;
   virtual void Release() = 0;
+  // RasterDB::RasterQuadManager::RequestRasterQuad: the request of the key
+  // (an outstanding or completed one when there is one); it calls the
+  // callback's OnCompletion on the main thread when resolved. Null when no
+  // request can be made.
+  virtual TSmartPtr<RasterDB::RasterQuadRequest> RequestRasterQuad(
+      const RasterDB::RasterQuadKey& key, RasterDB::RasterQuadRequest::ICompletionCallback* callback) = 0;
 
  protected:
   ~IRasterQuadManager() = default;

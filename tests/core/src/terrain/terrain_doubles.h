@@ -112,6 +112,11 @@ class RasterQuadsDouble final : public Logged<IRasterQuadManager> {
   void SetDataSource(ILegacyTmfIO*) override { add("SetDataSource"); }
   void CancelAllRequests() override { add("CancelAllRequests"); }
   void ClearCache() override { add("ClearCache"); }
+  TSmartPtr<RasterDB::RasterQuadRequest> RequestRasterQuad(const RasterDB::RasterQuadKey&,
+                                                           RasterDB::RasterQuadRequest::ICompletionCallback*) override {
+    add("RequestRasterQuad");
+    return TSmartPtr<RasterDB::RasterQuadRequest>();
+  }
 };
 
 // The elevation producer over the real producer base: its requests are
