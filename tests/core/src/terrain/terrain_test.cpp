@@ -7,6 +7,7 @@
 
 #include "core/src/api/latlonalt.h"
 #include "core/src/libraries/qmid/qmid.h"
+#include "core/src/terrain/ClassificationData/classificationraster.h"
 #include "core/src/terrain/terrain_services.h"
 #include "core/src/terrain/terrainengine.h"
 #include "core/src/weather/weather_services.h"
@@ -62,6 +63,9 @@ TEST(LatLonToQmic, ConvertsAndWrapsAsTheGridNeeds) {
 
 class TerrainApiTest : public testing::Test {
  protected:
+  // The real classification rasters, over a raster database that never
+  // delivers: class queries stay pending.
+  TerrainApiTest() { classificationraster_services_install(); }
   void TearDown() override {
     delete g_pTerrainEngine;
     g_pTerrainEngine = nullptr;
@@ -130,8 +134,10 @@ TEST_F(TerrainApiTest, PointQueriesCheckTheEngineThenTheOutputThenThePosition) {
     ozv_test::ExpectReports expect{{DEBUGR_LEVEL_ASSERT, "dLatInDeg"}};
     EXPECT_EQ(terrain_get_ground_elevation_impl(91, 0, 0, &surface, &elevation, nullptr, nullptr), -1);
   }
-  EXPECT_EQ(terrain_get_ground_elevation_impl(10, 20, 0, &surface, &elevation, nullptr, nullptr), 0);
+  // The surface waits for class data that never comes.
+  EXPECT_EQ(terrain_get_ground_elevation_impl(10, 20, 0, &surface, &elevation, nullptr, nullptr), 2);
   EXPECT_EQ(elevation, 123.0);
+  EXPECT_EQ(surface, 254u);
   ITerrainEngine* engine = g_pTerrainEngine;
   g_pTerrainEngine = nullptr;
   delete engine;
@@ -278,15 +284,16 @@ TEST_F(TerrainApiTest, SurfaceTypeFollowsTheElevationResult) {
     std::uint32_t type;
     const char* calls;  // the elevation queries made
   };
-  // Until classification data exists the class query fails and the type is
-  // undefined.
+  // The class data never arrives here: a point whose elevation is known is
+  // still pending for its surface.
   const Case cases[] = {
-      {0, true, 0, 255, "Elevation.Query"},
+      {0, true, 2, 254, "Elevation.Query"},
       {2, true, 2, 254, "Elevation.Query"},
       {-1, true, -1, 255, "Elevation.Query"},
       {5, true, 5, 255, "Elevation.Query"},
-      {2, false, 0, 255, ""},
+      {2, false, 2, 254, ""},
   };
+  const QMIC point = QMIC::FromLatLonDeg(47.5, -122.3);
   g_pTerrainEngine = terrain_create_instance();
   ASSERT_NE(g_pTerrainEngine, nullptr);
   for (const Case& c : cases) {
@@ -295,12 +302,13 @@ TEST_F(TerrainApiTest, SurfaceTypeFollowsTheElevationResult) {
     log().calls.clear();
     double elevation = 0.0;
     std::uint32_t type = 77;
-    EXPECT_EQ(g_pTerrainEngine->GetGroundElevation(nullptr, 0, c.askElevation ? &elevation : nullptr, &type, nullptr,
+    EXPECT_EQ(g_pTerrainEngine->GetGroundElevation(&point, 0, c.askElevation ? &elevation : nullptr, &type, nullptr,
                                                    nullptr),
               c.result);
     EXPECT_EQ(type, c.type);
     std::string calls;
-    for (const std::string& call : log().calls) calls += call;
+    for (const std::string& call : log().calls)
+      if (call.rfind("Elevation.", 0) == 0) calls += call;
     EXPECT_EQ(calls, c.calls);
   }
   terrain_test::ElevationQueriesDouble::s_result = 0;
@@ -345,10 +353,12 @@ TEST_F(TerrainApiTest, SeasonConditionsAndRegionWithoutClassData) {
   EXPECT_EQ(g_pTerrainEngine->GetSeasonForLocation(&point, &season), 0);
   EXPECT_EQ(season, 3);
   {
-    ozv_test::ExpectReports expect{{DEBUGR_LEVEL_ASSERT, "Failed to query for region!"}};
+    // Pending: no region yet, and nothing to report.
+    ozv_test::ReportCapture reports;
     std::uint32_t region = 5;
-    EXPECT_EQ(g_pTerrainEngine->GetRegionForLocation(&point, &region), -1);
+    EXPECT_EQ(g_pTerrainEngine->GetRegionForLocation(&point, &region), 0);
     EXPECT_EQ(region, 0xFFFFFFFFu);
+    EXPECT_TRUE(reports.reports().empty());
   }
   struct Bad {
     const char* report;
