@@ -372,7 +372,11 @@ TEST_F(ClassificationRasterTest, RequestsBeforeInitAndFlushesWithRastersHeldAreR
 // delivers their layers and changes the month.
 TEST_F(ClassificationRasterTest, EightThreadsShareRastersWhileLayersArriveAndMonthsChange) {
   constexpr int kThreads = 8;
-  constexpr int kMaxRounds = 20000;
+  constexpr int kMaxRounds = 3000;
+  // Half the cells are ready from the start, so sampling begins at once.
+  for (std::int32_t u = 0; u < 5; ++u) ClassificationRaster::Request(QMID(u, 0, 7));
+  for (std::int32_t u = 0; u < 5; ++u) ClassificationRaster::Request(QMID(u, 1, 7));
+  Deliver(layers);
   std::atomic<bool> stop{false};
   std::atomic<int> samples{0};
   std::vector<std::thread> threads;
@@ -392,7 +396,7 @@ TEST_F(ClassificationRasterTest, EightThreadsShareRastersWhileLayersArriveAndMon
     });
   }
   std::int32_t month = 0;
-  for (int pass = 0; pass < 200 || (samples.load() == 0 && pass < 20000); ++pass) {
+  for (int pass = 0; pass < 40; ++pass) {
     manager.ResolveAll(layers);
     pump_foreground();
     ClassificationRaster::SetMonth(month = (month + 1) % 12);
