@@ -144,6 +144,15 @@ GOALS = [
      "containers_bench", r"BM_CachedTitleLookup", "real_time", max, "<=", 1000.0, "ns"),
     ("Terrain producer: submit and resolve a new key while 1000 wait",
      "terrain_bench", r"BM_ProducerSubmitResolve/1000", "real_time", max, "<=", 2000.0, "ns"),
+    ("Classification raster: one sample of a ready raster",
+     "classificationraster_bench", r"BM_ClassificationRasterSample", "ns_per_sample", max, "<=", 100.0, "ns"),
+    ("Classification raster sample: allocations",
+     "classificationraster_bench", r"BM_ClassificationRasterSample", "allocations_per_sample", max, "<=", 0.0,
+     "allocs"),
+    ("Class values at a position (raster found, four layers sampled)",
+     "classificationraster_bench", r"BM_ClassQueryAtAPosition", "ns_per_query", max, "<=", 1000.0, "ns"),
+    ("Class values at a position: allocations",
+     "classificationraster_bench", r"BM_ClassQueryAtAPosition", "allocations_per_query", max, "<=", 0.0, "allocs"),
 ]
 
 NS_PER_UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}

@@ -321,16 +321,16 @@ void ClassificationRaster::OnCompletion(RasterDB::RasterQuadRequest* request) {
     Finish(STATUS_FAILED);
     return;
   }
-  Layer& layer = m_layers[type - RasterDB::RASTER_QUAD_LAND_CLASS];
+  const std::uint32_t index = type - RasterDB::RASTER_QUAD_LAND_CLASS;
+  Layer& layer = m_layers[index];
   const IMAGE& image = quad->GetImage();
-  bool complete = false;
-  // Every layer is written under the lock: a sample taken before the
-  // status is ready must not see a half-stored layer.
   if (!AcquireLock(true)) return;
+  layer.sx.store(static_cast<float>(image.dim.x - 1) / static_cast<float>(m_x1 - m_x0), std::memory_order_relaxed);
+  layer.sy.store(static_cast<float>(image.dim.y - 1) / static_cast<float>(m_y1 - m_y0), std::memory_order_relaxed);
+  if (index != LAYER_SEASON && layer.quad) m_retired.PushBack(layer.quad);
   layer.quad = quad;
-  layer.sx = static_cast<float>(image.dim.x - 1) / static_cast<float>(m_x1 - m_x0);
-  layer.sy = static_cast<float>(image.dim.y - 1) / static_cast<float>(m_y1 - m_y0);
-  complete = m_layers[0].quad && m_layers[1].quad && m_layers[2].quad && m_layers[3].quad;
+  layer.published.store(quad.Get(), std::memory_order_release);
+  const bool complete = m_layers[0].quad && m_layers[1].quad && m_layers[2].quad && m_layers[3].quad;
   ReleaseLock(true);
   if (complete) Finish(STATUS_READY);
 }
@@ -405,45 +405,52 @@ bool ClassificationRaster::GetSample(std::uint32_t layer, const QMIC& position, 
     OZV_REPORT(DEBUGR_LEVEL_ASSERT, "ClassificationRaster::GetSample: sample out of bounds");
     return false;
   }
-  if (!AcquireLock(false)) return false;
   const Layer& l = m_layers[layer];
-  const RasterDB::RasterQuad* quad = l.quad.Get();
-  bool ok = false;
-  if (!quad) {
-    OZV_REPORT(DEBUGR_LEVEL_ASSERT, "Raster not ready");
-  } else {
-    const auto px = static_cast<std::int32_t>(
-        std::nearbyint(static_cast<float>(static_cast<std::int32_t>(x - m_x0)) * l.sx));
-    const auto py = static_cast<std::int32_t>(
-        std::nearbyint(static_cast<float>(static_cast<std::int32_t>(y - m_y0)) * l.sy));
-    const std::uint8_t* mask = quad->GetMaskPixelAddress(px, py);
-    const void* pixel = mask && *mask != 0xFF ? nullptr : quad->GetImagePixelAddress(px, py);
-    if (pixel) {
-      ok = true;
-      if (value) {
-        switch (quad->GetBitsPerPixel()) {
-          case 8:
-            *value = *static_cast<const std::uint8_t*>(pixel);
-            break;
-          case 16: {
-            std::uint16_t wide = 0;
-            std::memcpy(&wide, pixel, sizeof wide);
-            *value = wide;
-            break;
-          }
-          case 32:
-            std::memcpy(value, pixel, sizeof *value);
-            break;
-          default:
-            OZV_REPORT(DEBUGR_LEVEL_ASSERT, "ClassificationRaster::GetSample: Unsupported number of bits per pixel");
-            ok = false;
-        }
-      }
-      if (ok && directoryId) *directoryId = quad->GetDirectoryId(px, py);
-    }
-  }
+  if (layer != LAYER_SEASON) return ReadSample(l, l.published.load(std::memory_order_acquire), x, y, value, directoryId);
+  if (!AcquireLock(false)) return false;
+  const bool ok = ReadSample(l, l.quad.Get(), x, y, value, directoryId);
   ReleaseLock(false);
   return ok;
+}
+
+bool ClassificationRaster::ReadSample(const Layer& l, const RasterDB::RasterQuad* quad, std::int64_t x, std::int64_t y,
+                                      std::int32_t* value, std::int32_t* directoryId) {
+  if (!quad) {
+    OZV_REPORT(DEBUGR_LEVEL_ASSERT, "Raster not ready");
+    return false;
+  }
+  // Nearest pixel, ties to even (adding 1.5 x 2^23 rounds a float below
+  // 2^22 in the default rounding mode).
+  const auto nearest = [](float f) { return static_cast<std::int32_t>((f + 12582912.0f) - 12582912.0f); };
+  const std::int32_t px =
+      nearest(static_cast<float>(static_cast<std::int32_t>(x - m_x0)) * l.sx.load(std::memory_order_relaxed));
+  const std::int32_t py =
+      nearest(static_cast<float>(static_cast<std::int32_t>(y - m_y0)) * l.sy.load(std::memory_order_relaxed));
+  const std::uint8_t* mask = quad->GetMaskPixelAddress(px, py);
+  if (mask && *mask != 0xFF) return false;
+  const void* pixel = quad->GetImagePixelAddress(px, py);
+  if (!pixel) return false;
+  if (value) {
+    switch (quad->GetBitsPerPixel()) {
+      case 8:
+        *value = *static_cast<const std::uint8_t*>(pixel);
+        break;
+      case 16: {
+        std::uint16_t wide = 0;
+        std::memcpy(&wide, pixel, sizeof wide);
+        *value = wide;
+        break;
+      }
+      case 32:
+        std::memcpy(value, pixel, sizeof *value);
+        break;
+      default:
+        OZV_REPORT(DEBUGR_LEVEL_ASSERT, "ClassificationRaster::GetSample: Unsupported number of bits per pixel");
+        return false;
+    }
+  }
+  if (directoryId) *directoryId = quad->GetDirectoryId(px, py);
+  return true;
 }
 
 bool ClassificationRaster::AcquireLock(bool exclusive) {

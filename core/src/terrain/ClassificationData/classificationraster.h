@@ -10,6 +10,7 @@
 
 #include "core/src/include/tmemorypool.h"
 #include "core/src/include/tsmartptr.h"
+#include "core/src/include/tvector.h"
 #include "core/src/libraries/lf/lf.h"
 #include "core/src/libraries/qmid/qmid.h"
 #include "core/src/terrain/mesh/rasterquad.h"
@@ -75,11 +76,20 @@ class ClassificationRaster final : public RasterDB::RasterQuadRequest::ICompleti
   bool AcquireLock(bool exclusive);
   bool ReleaseLock(bool exclusive);
 
+  // The season layer is replaced by every month's delivery and read under
+  // the raster's lock. The other layers come once and are read without it:
+  // their quad is published after its scales, and a quad a later delivery
+  // replaces stays alive with the raster, since a reader may still hold it.
   struct Layer {
     TSmartPtr<RasterDB::RasterQuad> quad;
-    float sx = 0.0f;
-    float sy = 0.0f;
+    std::atomic<const RasterDB::RasterQuad*> published{nullptr};
+    std::atomic<float> sx{0.0f};
+    std::atomic<float> sy{0.0f};
   };
+
+  // Reads a pixel of a layer's quad; false when there is none to read.
+  bool ReadSample(const Layer& layer, const RasterDB::RasterQuad* quad, std::int64_t x, std::int64_t y,
+                  std::int32_t* value, std::int32_t* directoryId);
 
   std::uint32_t m_instanceId = 0;
   QMID m_key;
@@ -87,6 +97,7 @@ class ClassificationRaster final : public RasterDB::RasterQuadRequest::ICompleti
   std::int64_t m_x0 = 0, m_y0 = 0, m_x1 = 0, m_y1 = 0;
   std::atomic<std::int32_t> m_status{STATUS_PENDING};
   Layer m_layers[LAYER_COUNT];
+  TVector<TSmartPtr<RasterDB::RasterQuad>> m_retired;
   alignas(16) LFPoolObject m_lock{};
   bool m_bLockReady = false;
 
