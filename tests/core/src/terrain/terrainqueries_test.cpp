@@ -461,3 +461,23 @@ TEST_F(TerrainQueriesTest, GroundElevationFollowsEachFixtureFieldWithinOneGridSt
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TerrainQmicToPosition, WesternLongitudesWrapIntoTheAngleInsteadOfBeingCutOff) {
+  struct Case {
+    double lat, lon;
+  };
+  const Case cases[] = {{47.5, -122.3}, {-33.9, 151.2}, {0.0, -0.001}, {10.0, 179.9}, {-60.0, -179.9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lon);
+    const LATLONALT lla = TerrainEngine::QmicToLatLonAlt(QMIC::FromLatLonDeg(c.lat, c.lon));
+    const double turns = static_cast<double>(static_cast<std::uint64_t>(lla.lon)) / 18446744073709551616.0;
+    const double lon = turns * 360.0 > 180.0 ? turns * 360.0 - 360.0 : turns * 360.0;
+    EXPECT_NEAR(lon, c.lon, 1e-6);
+    EXPECT_NEAR(static_cast<double>(lla.lat) / 4294967296.0 / 111130.55555555556, c.lat, 1e-6);
+    EXPECT_EQ(lla.alt, 0);
+  }
+}
+
+}  // namespace
