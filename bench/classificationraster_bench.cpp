@@ -11,32 +11,10 @@
 #include "core/src/include/tservicetable.h"
 #include "core/src/scenery/scenery_services.h"
 #include "core/src/terrain/ClassificationData/classificationraster.h"
-#include "core/src/terrain/mesh/elevation_services.h"
 #include "core/src/terrain/terrainengine.h"
+#include "tools/terrainfixture/terrainfixture.h"
 
 namespace {
-
-// The bench delivers the layers itself.
-class Quads final : public IRasterQuadManager {
- public:
-  void SetDataSource(ILegacyTmfIO*) override {}
-  void CancelAllRequests() override {}
-  void ClearCache() override {}
-  void Release() override {}
-  TSmartPtr<RasterDB::RasterQuadRequest> RequestRasterQuad(
-      const RasterDB::RasterQuadKey&, RasterDB::RasterQuadRequest::ICompletionCallback*) override {
-    return TSmartPtr<RasterDB::RasterQuadRequest>();
-  }
-};
-
-class Delivery final : public RasterDB::RasterQuadRequest {
- public:
-  std::int32_t GetState() const override { return 2; }
-  const RasterDB::RasterQuadKey& GetKey() const override { return key; }
-  TSmartPtr<RasterDB::RasterQuad>* Output() override { return &quad; }
-  RasterDB::RasterQuadKey key;
-  TSmartPtr<RasterDB::RasterQuad> quad;
-};
 
 // A ready raster of a cell with a mask and a directory map on its land
 // classes, as the real ones have.
@@ -44,7 +22,7 @@ TSmartPtr<ClassificationRaster> ready_raster(const QMID& cell) {
   TSmartPtr<ClassificationRaster> raster = ClassificationRaster::Request(cell);
   const auto u = static_cast<std::uint32_t>(cell.GetAdjU()), v = static_cast<std::uint32_t>(cell.GetAdjV());
   for (std::uint32_t type = 3; type <= 6; ++type) {
-    Delivery delivery;
+    terrain_fixture::HandDelivery delivery;
     delivery.key = {type, u, v, 7, type == 6 ? 1u : 0u};
     delivery.quad = new RasterDB::RasterQuad(delivery.key);
     std::uint8_t* pixels = delivery.quad->SetImage(IMG_8_BIT_INDEXED, 257, 257, 257, 257 * 257, 8);
@@ -73,7 +51,7 @@ struct Setup {
     ClassificationRaster::FlushCache();
     ClassificationRaster::Deinit();
   }
-  Quads quads;
+  terrain_fixture::SilentRasterQuads quads;
 };
 
 // Level-30 points spread over the cell, so the samples do not all hit one

@@ -7,34 +7,11 @@
 #include <cstdint>
 
 #include "core/src/terrain/ClassificationData/classificationraster.h"
-#include "core/src/terrain/mesh/elevation_services.h"
 #include "fuzz/fuzz_quiet.h"
 #include "fuzz/fuzz_reader.h"
+#include "tools/terrainfixture/terrainfixture.h"
 
 namespace {
-
-// Requests go nowhere: the target delivers by hand.
-class Quads final : public IRasterQuadManager {
- public:
-  void SetDataSource(ILegacyTmfIO*) override {}
-  void CancelAllRequests() override {}
-  void ClearCache() override {}
-  void Release() override {}
-  TSmartPtr<RasterDB::RasterQuadRequest> RequestRasterQuad(
-      const RasterDB::RasterQuadKey&, RasterDB::RasterQuadRequest::ICompletionCallback*) override {
-    return TSmartPtr<RasterDB::RasterQuadRequest>();
-  }
-};
-
-class Delivery final : public RasterDB::RasterQuadRequest {
- public:
-  std::int32_t GetState() const override { return state; }
-  const RasterDB::RasterQuadKey& GetKey() const override { return key; }
-  TSmartPtr<RasterDB::RasterQuad>* Output() override { return &quad; }
-  std::int32_t state = 2;
-  RasterDB::RasterQuadKey key;
-  TSmartPtr<RasterDB::RasterQuad> quad;
-};
 
 // Byte counts and map sizes stay small so every input runs quickly (a
 // 16-bit raster of the cell still fits).
@@ -50,7 +27,7 @@ void fill(std::uint8_t* out, std::uint32_t bytes, FuzzReader& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_quiet_reporting();
-  static Quads quads;
+  static terrain_fixture::SilentRasterQuads quads;
   static const bool ready = ClassificationRaster::Init(&quads);
   if (!ready || size > 4096) return 0;
   FuzzReader in{data, size};
@@ -60,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto u = static_cast<std::uint32_t>(cell.GetAdjU()), v = static_cast<std::uint32_t>(cell.GetAdjV());
   for (std::uint32_t layer = 0; layer < 4; ++layer) {
     const auto flags = in.take<std::uint8_t>();
-    Delivery delivery;
+    terrain_fixture::HandDelivery delivery;
     delivery.key = {3 + layer, u, v, 7, 0};
     if (flags & 1) delivery.key.type = in.take<std::uint32_t>();
     RasterDB::RasterQuadKey quadKey = delivery.key;

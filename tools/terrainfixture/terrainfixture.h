@@ -29,6 +29,7 @@
 
 #include "core/src/include/tsmartptr.h"
 #include "core/src/libraries/qmid/qmid.h"
+#include "core/src/terrain/mesh/elevation_services.h"
 #include "core/src/terrain/mesh/rasterquad.h"
 
 namespace terrain_fixture {
@@ -64,6 +65,32 @@ const Field* FindField(const std::vector<Field>& fields, const std::string& name
 
 // A raster quad of a layer for one cell (format 1, 8 bits, 257 x 257).
 TSmartPtr<RasterDB::RasterQuad> MakeQuad(const Layer& layer, const RasterDB::RasterQuadKey& key);
+
+// A raster database that makes no requests: its user delivers quads by hand.
+class SilentRasterQuads final : public IRasterQuadManager {
+ public:
+  void SetDataSource(ILegacyTmfIO*) override {}
+  void CancelAllRequests() override {}
+  void ClearCache() override {}
+  // Owned by its user.
+  void Release() override {}
+  TSmartPtr<RasterDB::RasterQuadRequest> RequestRasterQuad(
+      const RasterDB::RasterQuadKey&, RasterDB::RasterQuadRequest::ICompletionCallback*) override {
+    return TSmartPtr<RasterDB::RasterQuadRequest>();
+  }
+};
+
+// A finished request, handed straight to a completion callback.
+class HandDelivery final : public RasterDB::RasterQuadRequest {
+ public:
+  std::int32_t GetState() const override { return state; }
+  const RasterDB::RasterQuadKey& GetKey() const override { return key; }
+  TSmartPtr<RasterDB::RasterQuad>* Output() override { return &quad; }
+
+  std::int32_t state = 2;
+  RasterDB::RasterQuadKey key;
+  TSmartPtr<RasterDB::RasterQuad> quad;
+};
 
 // Elevation in metres and the unit normal at a position in degrees, or at a
 // level-30 point.

@@ -15,30 +15,29 @@ std::int64_t pixel_offset(const IMAGE& record, std::int32_t x, std::int32_t y, s
   return offset;
 }
 
+// A record over `len` zeroed bytes of `bytes`, kept as given.
+std::uint8_t* set_record(IMAGE* record, std::vector<std::uint8_t>* bytes, std::uint16_t format, std::int32_t width,
+                         std::int32_t height, std::int32_t pitch, std::uint32_t len) {
+  bytes->assign(len, 0);
+  *record = IMAGE{};
+  record->format = format;
+  record->dim = {width, height};
+  record->pitch = pitch;
+  record->len = len;
+  record->image = bytes->empty() ? nullptr : bytes->data();
+  return bytes->data();
+}
+
 }  // namespace
 
 std::uint8_t* RasterQuad::SetImage(std::uint16_t format, std::int32_t width, std::int32_t height, std::int32_t pitch,
                                    std::uint32_t len, std::uint32_t bitsPerPixel) {
-  m_pixels.assign(len, 0);
-  m_image = IMAGE{};
-  m_image.format = format;
-  m_image.dim = {width, height};
-  m_image.pitch = pitch;
-  m_image.len = len;
-  m_image.image = m_pixels.empty() ? nullptr : m_pixels.data();
   m_bitsPerPixel = bitsPerPixel;
-  return m_pixels.data();
+  return set_record(&m_image, &m_pixels, format, width, height, pitch, len);
 }
 
 std::uint8_t* RasterQuad::SetMask(std::int32_t width, std::int32_t height, std::int32_t pitch, std::uint32_t len) {
-  m_maskPixels.assign(len, 0);
-  m_mask = IMAGE{};
-  m_mask.format = IMG_8_BIT_GRAYSCALE;
-  m_mask.dim = {width, height};
-  m_mask.pitch = pitch;
-  m_mask.len = len;
-  m_mask.image = m_maskPixels.empty() ? nullptr : m_maskPixels.data();
-  return m_maskPixels.data();
+  return set_record(&m_mask, &m_maskPixels, IMG_8_BIT_GRAYSCALE, width, height, pitch, len);
 }
 
 std::uint16_t* RasterQuad::SetDirectoryMap(std::int32_t width, std::int32_t height) {
