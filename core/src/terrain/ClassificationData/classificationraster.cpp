@@ -44,9 +44,6 @@ TSmartPtr<ClassificationRaster> adopt(ClassificationRaster* raster) {
 // the cache and the month.
 struct ClassificationRasterModule {
   ClassificationRasterModule() { indexLock = LFLockCreate(TRUE, TRUE); }
-  ~ClassificationRasterModule() {
-    if (indexLock) LFLockDestroy(indexLock);
-  }
 
   bool LockIndex(bool exclusive) {
     return indexLock && LFLockAcquire(indexLock, exclusive ? LF_LOCK_EXCLUSIVE : LF_LOCK_SHARED, FALSE, LF_INFINITE,
@@ -80,9 +77,11 @@ struct ClassificationRasterModule {
 
 namespace {
 
+// Never destroyed: rasters may still be let go while the program's statics
+// (the raster pool among them) are taken apart.
 ClassificationRasterModule& module() {
-  static ClassificationRasterModule s_module;
-  return s_module;
+  static ClassificationRasterModule* s_module = new ClassificationRasterModule;
+  return *s_module;
 }
 
 // Ids never 0, so an indexed raster is told from one that never got in.
