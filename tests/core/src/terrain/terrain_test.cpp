@@ -214,6 +214,10 @@ TEST_F(TerrainApiTest, TheCamerasLocalVectorIsTheEnginesRelativeRotation) {
   ASSERT_NE(g_pTerrainEngine, nullptr);
   terrain_services_install();
   ASSERT_EQ(g_TerrainServices.LocalVector, &terrain_local_vector);
+  // The point queries and the classification rasters come with the module.
+  EXPECT_EQ(g_TerrainServices.GetGroundElevation, &terrain_get_ground_elevation_impl);
+  EXPECT_EQ(g_TerrainModulesServices.ClassificationRasterInit, &ClassificationRaster::Init);
+  EXPECT_EQ(g_TerrainModulesServices.ClassificationRasterSetMonth, &ClassificationRaster::SetMonth);
   EXPECT_EQ(g_TerrainServices.LocalVector(&eye, &target, &east, &up, &north), 0);
   const double a[3] = {eye.lat, eye.lon, eye.alt};
   const double b[3] = {target.lat, target.lon, target.alt};
@@ -224,9 +228,12 @@ TEST_F(TerrainApiTest, TheCamerasLocalVectorIsTheEnginesRelativeRotation) {
   EXPECT_EQ(north, v[2]);
   EXPECT_GT(east, 1400.0f);
   EXPECT_GT(north, 1000.0f);
-  terrain_services_remove();
   delete g_pTerrainEngine;
   g_pTerrainEngine = nullptr;
+  terrain_services_remove();
+  EXPECT_EQ(g_TerrainServices.GetGroundElevation, nullptr);
+  EXPECT_EQ(g_TerrainModulesServices.ClassificationRasterInit, nullptr);
+  EXPECT_EQ(g_TerrainModulesServices.ClassificationRasterDeinit, nullptr);
   g_TerrainModulesServices.WaterControllerDelete(g_pWaterController);
   g_pWaterController = nullptr;
 }
