@@ -458,6 +458,12 @@ TEST_F(TerrainQueriesTest, GroundElevationFollowsEachFixtureFieldWithinOneGridSt
   EXPECT_EQ(normal[0], 0.0);
   EXPECT_EQ(normal[1], 1.0);
   EXPECT_EQ(normal[2], 0.0);
+  // And its surface is pending without asking for class data.
+  std::uint32_t type = 77;
+  EXPECT_EQ(terrain_get_ground_elevation_impl(10.0, 20.0, 0, &type, &elevation, nullptr, nullptr), 2);
+  EXPECT_EQ(type, 254u);
+  EXPECT_TRUE(manager.Keys().empty());
+  EXPECT_EQ(ClassificationRaster::GetIndexCount(), 0);
 }
 
 }  // namespace
