@@ -9,7 +9,9 @@
 #include "core/src/api/unittestmanager.h"
 #include "core/src/containers/containers_services.h"
 #include "core/src/containers/zivazotainer_iface.h"
+#include "core/src/sim1/common/containersim.h"
 #include "core/src/sim1/common/cvarget.h"
+#include "core/src/sim1/common/liquidsim.h"
 #include "core/src/sim1/common/simutil.h"
 
 namespace {
@@ -21,8 +23,8 @@ constexpr char kSimReady[] = "sim_ready";
 SimCategoryRow g_rows[SIM_CATEGORY_COUNT] = {
     {nullptr, nullptr, 1, 1, 1, "aircraft"}, {nullptr, nullptr, 1, 2, 1, "aircraft"},
     {nullptr, nullptr, 0, 5, 1, "boat"},     {nullptr, nullptr, 0, 0, 1, "ground"},
-    {nullptr, nullptr, 0, 5, 1, "ground"},   {nullptr, nullptr, 0, 0, 1, "other"},
-    {nullptr, nullptr, 0, 0, 0, "other"},    {nullptr, nullptr, 1, 0, 1, "other"},
+    {nullptr, nullptr, 0, 5, 1, "ground"},   {nullptr, &ContainerSim::Create, 0, 0, 1, "other"},
+    {nullptr, &LiquidSim::Create, 0, 0, 0, "other"},    {nullptr, nullptr, 1, 0, 1, "other"},
     {nullptr, nullptr, 0, 0, 1, "aircraft"}, {nullptr, nullptr, 0, 0, 1, "aircraft"},
     {nullptr, nullptr, 0, 0, 1, "other"},    {nullptr, nullptr, 0, 0, 1, "other"},
     {nullptr, nullptr, 0, 0, 0, "other"},    {nullptr, nullptr, 0, 16, 1, ""},

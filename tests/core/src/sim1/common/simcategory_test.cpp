@@ -26,14 +26,17 @@ class SimCategoryTest : public Sim1Test {
     Sim1Test::SetUp();
     std::memcpy(m_savedAppPath, szAppPath, sizeof m_savedAppPath);
     std::snprintf(szAppPath, sizeof szAppPath, "%s\\", m_dir.string().c_str());
+    for (unsigned i = 0; i < SIM_CATEGORY_COUNT; ++i) m_creators[i] = g_SimCategoryManager.Row(i)->creator;
   }
   void TearDown() override {
-    for (unsigned i = 0; i < SIM_CATEGORY_COUNT; ++i) g_SimCategoryManager.SetCreator(i, nullptr);
+    // The kinds' own creators stay for the tests that follow.
+    for (unsigned i = 0; i < SIM_CATEGORY_COUNT; ++i) g_SimCategoryManager.SetCreator(i, m_creators[i]);
     unit_test_manager_destroy();
     std::memcpy(szAppPath, m_savedAppPath, sizeof m_savedAppPath);
     Sim1Test::TearDown();
   }
   char m_savedAppPath[MAX_PATH] = {};
+  SimCategoryCreator m_creators[SIM_CATEGORY_COUNT] = {};
   std::string write_air(std::uint32_t kind) {
     unsigned char bytes[12];
     LeStore<std::uint32_t>(bytes, 261);
