@@ -7,6 +7,7 @@
 #include "core/src/sim1/common/radiosystem.h"
 #include "core/src/sim1/common/simcategory.h"
 #include "core/src/sim1/common/simfixeddata.h"
+#include "core/src/sim1/common/simutil.h"
 #include "core/src/simscheduler/simscheduler.h"
 
 namespace {
@@ -87,12 +88,7 @@ void ContainerSim::Simulate(double dDeltaSeconds) {
     m_World.Update(dDeltaSeconds);
     XYZF64 a{}, alpha{};
     CalculateAccelerations(&a, &alpha);
-    m_vBodyVelocity.x += a.x * dDeltaSeconds;
-    m_vBodyVelocity.y += a.y * dDeltaSeconds;
-    m_vBodyVelocity.z += a.z * dDeltaSeconds;
-    m_vBodyRotationVelocity.x += alpha.x * dDeltaSeconds;
-    m_vBodyRotationVelocity.y += alpha.y * dDeltaSeconds;
-    m_vBodyRotationVelocity.z += alpha.z * dDeltaSeconds;
+    IntegrateBodyAccelerations(&m_vBodyVelocity, &m_vBodyRotationVelocity, a, alpha, dDeltaSeconds);
     if (m_pBodyWorldTransform) m_pBodyWorldTransform->UpdatePosition(this, dDeltaSeconds);
     ObjectCrashCheck();
   }

@@ -135,12 +135,7 @@ void LiquidSim::Simulate(double dDeltaSeconds) {
     m_World.Update(dDeltaSeconds);
     XYZF64 a{}, alpha{};
     CalculateAccelerations(&a, &alpha);
-    m_vBodyVelocity.x += a.x * dDeltaSeconds;
-    m_vBodyVelocity.y += a.y * dDeltaSeconds;
-    m_vBodyVelocity.z += a.z * dDeltaSeconds;
-    m_vBodyRotationVelocity.x += alpha.x * dDeltaSeconds;
-    m_vBodyRotationVelocity.y += alpha.y * dDeltaSeconds;
-    m_vBodyRotationVelocity.z += alpha.z * dDeltaSeconds;
+    IntegrateBodyAccelerations(&m_vBodyVelocity, &m_vBodyRotationVelocity, a, alpha, dDeltaSeconds);
     if (!(g_nDebugFixPosition && m_bIsUser) && m_pBodyWorldTransform)
       m_pBodyWorldTransform->UpdatePosition(this, dDeltaSeconds);
     UpdateEffect();

@@ -7,6 +7,7 @@
 #include "core/src/api/apimem.h"
 #include "core/src/api/config/config.h"
 #include "core/src/api/debugr.h"
+#include "core/src/api/latlonalt.h"
 #include "core/src/api/files/apifile.h"
 #include "core/src/api/files/filetypes.h"
 #include "core/src/api/text/apistr.h"
@@ -144,6 +145,15 @@ void IntegrateAngleRate(double* vector, const double* rate, double dt) {
     return;
   }
   for (int i = 0; i < 3; ++i) vector[i] += dt * rate[i];
+}
+
+void IntegrateBodyAccelerations(XYZF64* velocity, XYZF64* rates, const XYZF64& a, const XYZF64& alpha, double dt) {
+  velocity->x += a.x * dt;
+  velocity->y += a.y * dt;
+  velocity->z += a.z * dt;
+  rates->x += alpha.x * dt;
+  rates->y += alpha.y * dt;
+  rates->z += alpha.z * dt;
 }
 
 void ConvertUnitsVector64(double* vector, int toUnit, int fromUnit) {

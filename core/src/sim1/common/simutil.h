@@ -43,6 +43,9 @@ struct PID_STATE {
 double PIDControllerUpdate(double error, PID_STATE* state, double dt);
 
 void IntegrateAngleRate(double* vector, const double* rate, double dt);
+struct XYZF64;
+// One step of a simple body: velocity += a dt, rotation rates += alpha dt.
+void IntegrateBodyAccelerations(XYZF64* velocity, XYZF64* rates, const XYZF64& a, const XYZF64& alpha, double dt);
 void ConvertUnitsVector64(double* vector, int toUnit, int fromUnit);
 
 // A node of an object's list of attached visual effects (core heap).
