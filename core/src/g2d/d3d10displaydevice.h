@@ -8,6 +8,9 @@
 #include "core/src/g2d/displaydevice.h"
 #include "core/src/g2d/displaydevicemanager.h"
 
+class SwapChainRepository;
+class G2DD3D10Device;
+
 class D3D10DisplayDevice : public DisplayDevice {
  public:
   using DisplayDevice::DisplayDevice;
@@ -24,6 +27,11 @@ class D3D10DisplayDevice : public DisplayDevice {
   virtual bool CanDrawDeviceSurface() = 0;
   // The display mode; false (and zeros) when the device has none.
   virtual bool GetDisplayMode(int* width, int* height, int* bitsPerPixel) = 0;
+  // The swap chains of the display; null while it has none.
+  virtual SwapChainRepository* GetSwapChainRepository() { return nullptr; }
+  // The adapter's Direct3D device hands its shared objects over (again after
+  // each creation); the display keeps what it needs.
+  virtual void TakeDeviceObjects(G2DD3D10Device* device) { (void)device; }
 };
 
 // The window layer's view of a device; null for a device of another kind.

@@ -229,5 +229,7 @@ struct G2dServices {
   void (*FontsFree)() = nullptr;
   // Empties the debug graph set at shutdown; empty: there is none.
   void (*DebugGraphsClear)() = nullptr;
+  // The display settings' shadow flag (empty: off).
+  bool (*DisplayShadowsEnabled)() = nullptr;
 };
 inline G2dServices g_G2dServices;

@@ -504,6 +504,28 @@ class ID3D11InputLayout : public ID3D11DeviceChild {
   std::vector<Element> m_elements;
 };
 
+// An asynchronous query: occlusion (samples passed) or event (work done).
+enum D3D11_QUERY : UINT { D3D11_QUERY_EVENT = 0, D3D11_QUERY_OCCLUSION = 1 };
+struct D3D11_QUERY_DESC {
+  D3D11_QUERY Query;
+  UINT MiscFlags;
+};
+constexpr UINT D3D11_ASYNC_GETDATA_DONOTFLUSH = 0x1;
+
+class ID3D11Query : public ID3D11DeviceChild {
+ public:
+  void GetDesc(D3D11_QUERY_DESC* desc) const { *desc = m_desc; }
+
+ private:
+  friend class ID3D11Device;
+  friend class ID3D11DeviceContext;
+  ID3D11Query(ID3D11Device* device, const D3D11_QUERY_DESC& desc) : ID3D11DeviceChild(device), m_desc(desc) {}
+  ~ID3D11Query() override;
+  D3D11_QUERY_DESC m_desc;
+  std::uint32_t m_gl = 0;
+  int m_state = 0;  // 0 never begun, 1 begun, 2 ended
+};
+
 // GPU annotations: named, nested regions of work (GL debug groups).
 class ID3DUserDefinedAnnotation : public D3D11Object {
  public:
@@ -540,6 +562,7 @@ struct D3D11TestHooks {
   std::vector<UINT> textureUpdates;       // UpdateSubresource filled, in order
   std::vector<std::string> annotations;   // "+name" per begin, "-" per end
   bool noAnnotationInterface = false;     // the context then refuses the query
+  UINT maxSamples = 0;                    // > 0: the most samples multisampling offers
 };
 D3D11TestHooks& d3d_test_hooks();
 
@@ -593,6 +616,7 @@ class ID3D11Device : public D3D11Object {
   HRESULT CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* elements, UINT count, const void* code, SIZE_T size,
                             ID3D11InputLayout** out);
   HRESULT CheckMultisampleQualityLevels(DXGI_FORMAT format, UINT count, UINT* levels);
+  HRESULT CreateQuery(const D3D11_QUERY_DESC* desc, ID3D11Query** out);
   void GetImmediateContext(ID3D11DeviceContext** context);
   D3D_FEATURE_LEVEL GetFeatureLevel() const { return D3D_FEATURE_LEVEL_11_0; }
 
@@ -664,6 +688,13 @@ class ID3D11DeviceContext : public ID3D11DeviceChild {
   void DrawIndexed(UINT indexCount, UINT startIndex, INT baseVertex);
   void DrawIndexedInstanced(UINT indexCount, UINT instances, UINT startIndex, INT baseVertex, UINT startInstance);
   void Dispatch(UINT x, UINT y, UINT z);
+  // Fills the levels below the view's first from it.
+  void GenerateMips(ID3D11ShaderResourceView* view);
+  void Begin(ID3D11Query* query);
+  void End(ID3D11Query* query);
+  // S_OK with the data (8 bytes of samples for an occlusion query; a BOOL for
+  // an event), S_FALSE while not done, E_INVALIDARG for a query never ended.
+  HRESULT GetData(ID3D11Query* query, void* data, UINT size, UINT flags);
   void ClearState();
   void Flush();
 

@@ -491,6 +491,55 @@ void ID3D11DeviceContext::ClearState() {
   m_scissors = 0;
 }
 
+void ID3D11DeviceContext::GenerateMips(ID3D11ShaderResourceView* view) {
+  if (!view) return;
+  gl_make_current(m_device->GlSide());
+  glGenerateTextureMipmap(view->GlName());
+}
+
+void ID3D11DeviceContext::Begin(ID3D11Query* query) {
+  if (!query || query->m_state == 1) return;
+  gl_make_current(m_device->GlSide());
+  // An event query only marks a point; its end alone is issued.
+  if (query->m_desc.Query == D3D11_QUERY_OCCLUSION) glBeginQuery(GL_SAMPLES_PASSED, query->m_gl);
+  query->m_state = 1;
+}
+
+void ID3D11DeviceContext::End(ID3D11Query* query) {
+  if (!query) return;
+  gl_make_current(m_device->GlSide());
+  if (query->m_desc.Query == D3D11_QUERY_OCCLUSION) {
+    if (query->m_state != 1) return;
+    glEndQuery(GL_SAMPLES_PASSED);
+  } else {
+    glQueryCounter(query->m_gl, GL_TIMESTAMP);
+  }
+  query->m_state = 2;
+}
+
+HRESULT ID3D11DeviceContext::GetData(ID3D11Query* query, void* data, UINT size, UINT flags) {
+  if (!query || query->m_state != 2) return E_INVALIDARG;
+  gl_make_current(m_device->GlSide());
+  GLuint available = 0;
+  glGetQueryObjectuiv(query->m_gl, GL_QUERY_RESULT_AVAILABLE, &available);
+  if (!available) {
+    if (!(flags & D3D11_ASYNC_GETDATA_DONOTFLUSH)) glFlush();
+    return S_FALSE;
+  }
+  if (!data) return S_OK;
+  if (query->m_desc.Query == D3D11_QUERY_OCCLUSION) {
+    if (size < sizeof(std::uint64_t)) return E_INVALIDARG;
+    GLuint64 samples = 0;
+    glGetQueryObjectui64v(query->m_gl, GL_QUERY_RESULT, &samples);
+    std::memcpy(data, &samples, sizeof samples);
+  } else {
+    if (size < sizeof(BOOL)) return E_INVALIDARG;
+    const BOOL done = TRUE;
+    std::memcpy(data, &done, sizeof done);
+  }
+  return S_OK;
+}
+
 void ID3D11DeviceContext::Flush() {
   gl_make_current(m_device->GlSide());
   glFlush();

@@ -725,6 +725,28 @@ HRESULT ID3D11Device::CheckMultisampleQualityLevels(DXGI_FORMAT format, UINT cou
   gl_make_current(m_gl);
   GLint most = 1;
   glGetIntegerv(GL_MAX_SAMPLES, &most);
+  if (d3d_test_hooks().maxSamples > 0) most = static_cast<GLint>(d3d_test_hooks().maxSamples);
   if (count == 1 || (count <= static_cast<UINT>(most) && (count & (count - 1)) == 0)) *levels = 1;
   return S_OK;
+}
+
+HRESULT ID3D11Device::CreateQuery(const D3D11_QUERY_DESC* desc, ID3D11Query** out) {
+  if (!desc || (desc->Query != D3D11_QUERY_OCCLUSION && desc->Query != D3D11_QUERY_EVENT)) return E_INVALIDARG;
+  if (!out) return S_FALSE;
+  *out = nullptr;
+  gl_make_current(m_gl);
+  auto* q = new ID3D11Query(this, *desc);
+  glCreateQueries(desc->Query == D3D11_QUERY_OCCLUSION ? GL_SAMPLES_PASSED : GL_TIMESTAMP, 1, &q->m_gl);
+  if (!q->m_gl) {
+    q->Release();
+    return E_OUTOFMEMORY;
+  }
+  *out = q;
+  return S_OK;
+}
+
+ID3D11Query::~ID3D11Query() {
+  gl_make_current(m_device->GlSide());
+  if (m_state == 1 && m_desc.Query == D3D11_QUERY_OCCLUSION) glEndQuery(GL_SAMPLES_PASSED);
+  glDeleteQueries(1, &m_gl);
 }
