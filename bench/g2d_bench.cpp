@@ -116,7 +116,7 @@ class CountingMaterial : public IG2DMaterial {
 // A device that draws on the graphics processor (no processor transform).
 class GpuDevice : public BareG2DDevice {
  public:
-  explicit GpuDevice(G2DD3D10ShaderManager* m) : BareG2DDevice(m) { m_bSoftwareTransform = 0; }
+  explicit GpuDevice(G2DBaseShaderManager* m) : BareG2DDevice(m) { m_bSoftwareTransform = 0; }
 };
 
 // Two directional lights, fog from 500 m to 20 km, a perspective view.

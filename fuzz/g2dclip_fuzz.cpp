@@ -54,7 +54,7 @@ class CheckingShaders : public ozv_test::NullShaderManager {
 
 class FuzzDevice : public BareG2DDevice {
  public:
-  explicit FuzzDevice(G2DD3D10ShaderManager* m) : BareG2DDevice(m) { m_bSoftwareTransform = 1; }
+  explicit FuzzDevice(G2DBaseShaderManager* m) : BareG2DDevice(m) { m_bSoftwareTransform = 1; }
 };
 
 struct Reader : FuzzReader {

@@ -9,7 +9,7 @@
 
 class BareG2DDevice : public G2DBaseDevice {
  public:
-  explicit BareG2DDevice(G2DD3D10ShaderManager* manager = nullptr, std::uint32_t index = 0)
+  explicit BareG2DDevice(G2DBaseShaderManager* manager = nullptr, std::uint32_t index = 0)
       : G2DBaseDevice(manager, index) {}
   int ClearEx(std::uint32_t, const float*, float, std::uint32_t) override { return 0; }
   void* GetD3DDevice() override { return nullptr; }

@@ -8,7 +8,7 @@
 
 namespace ozv_test {
 
-class NullShaderManager : public G2DD3D10ShaderManager {
+class NullShaderManager : public G2DBaseShaderManager {
  public:
   std::uint32_t calls = 0;
   void EnsureLoaded() override {}

@@ -46,7 +46,7 @@ G2DThresholds g2d_thresholds_read() {
   return g2d_thresholds_from(day, night);
 }
 
-G2DBaseDevice::G2DBaseDevice(G2DD3D10ShaderManager* shaderManager, std::uint32_t deviceIndex)
+G2DBaseDevice::G2DBaseDevice(G2DBaseShaderManager* shaderManager, std::uint32_t deviceIndex)
     : m_uDeviceIndex(deviceIndex), m_pShaderManager(shaderManager) {
   m_uSkinMatrices = 22;
   void* block = nullptr;

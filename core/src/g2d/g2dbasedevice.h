@@ -402,7 +402,7 @@ class G2DBaseDevice : public IG2D {
   void SetWhiteMaterial(bool on) { m_uWhiteMaterial = on; }
 
  protected:
-  explicit G2DBaseDevice(G2DD3D10ShaderManager* shaderManager, std::uint32_t deviceIndex = 0);
+  explicit G2DBaseDevice(G2DBaseShaderManager* shaderManager, std::uint32_t deviceIndex = 0);
 
   void SetMaterial(const G2DFFMATERIAL* material);
   void SetViewMatrix(const MATRIXF32* view, bool planes);
@@ -536,7 +536,7 @@ class G2DBaseDevice : public IG2D {
   std::uint32_t m_uAlphaFallback = 0;
   float m_fOutline = 0;
   std::uint32_t m_uShaderReloadSeen = 0;
-  G2DD3D10ShaderManager* m_pShaderManager = nullptr;
+  G2DBaseShaderManager* m_pShaderManager = nullptr;
   bool m_bNoShaderManagerReported = false;
   std::uint32_t m_uShaderKind = 39;
   std::uint32_t m_uProjectionMode = 0;

@@ -140,12 +140,10 @@ class IG2DMaterial : public IUnknown {
   ~IG2DMaterial() = default;
 };
 
-// The shader manager a device draws through (not owned by the device).
-class G2DD3D10ShaderManager {
+// The shader manager a device draws through (not owned by the device); the
+// Direct3D back end's is G2DD3D10ShaderManager.
+class G2DBaseShaderManager {
  public:
-  // The cache file of post-process shader `index` made from `sourceFile`, in
-  // a static buffer the next call overwrites (d3d10/d3d10shadercache.cpp).
-  static const char* pPPShaderCacheName(const char* sourceFile, std::uint32_t index);
   virtual void EnsureLoaded() = 0;
   virtual int IsLoaded() = 0;
   virtual int LoadAll(IG2D* device) = 0;
@@ -167,7 +165,7 @@ class G2DD3D10ShaderManager {
                         std::uint32_t flags) = 0;
 
  protected:
-  ~G2DD3D10ShaderManager() = default;
+  ~G2DBaseShaderManager() = default;
 };
 
 // A counted texture handle of the texture manager.

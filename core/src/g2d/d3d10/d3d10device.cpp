@@ -7,6 +7,7 @@
 #include "core/src/g2d/d3d10/d3d10buffer.h"
 #include "core/src/g2d/d3d10/d3d10perfevent.h"
 #include "core/src/g2d/d3d10/d3d10rendertarget.h"
+#include "core/src/g2d/d3d10/d3d10shadermanager.h"
 #include "core/src/g2d/d3d10/d3d10texture.h"
 #include "core/src/g2d/d3d10/postprocessshaderlib.h"
 #include "core/src/g2d/d3d10/swapchain_iface.h"
@@ -83,8 +84,12 @@ class G2DD3D10OcclusionQuery : public IG2DOcclusionQuery {
 
 }  // namespace
 
-G2DD3D10Device::G2DD3D10Device(void* adapter, G2DD3D10ShaderManager* shaderManager, std::uint32_t adapterNumber)
+G2DD3D10Device::G2DD3D10Device(void* adapter, G2DBaseShaderManager* shaderManager, std::uint32_t adapterNumber)
     : G2DBaseDevice(shaderManager, adapterNumber), m_spAdapter(adapter) {
+  if (!shaderManager) {
+    m_ownShaderManager = std::make_unique<G2DD3D10ShaderManager>(this);
+    m_pShaderManager = m_ownShaderManager.get();
+  }
   m_dwPerfLevel = 49;
   ComputeMultiSample();
 }
@@ -101,6 +106,9 @@ G2DD3D10Device::~G2DD3D10Device() {
   m_mapRenderTargets.clear();
   release(m_spPostProcessShaderLib);
   m_spRenderTargetCache = nullptr;
+  // The manager's objects belong to the Direct3D device: they go first.
+  m_ownShaderManager.reset();
+  m_pShaderManager = nullptr;
   release(m_spContext);
   release(m_spD3DDevice);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "core/src/platform/d3d/d3d11.h"
 
 class G2DD3D10RenderTarget;
+class G2DD3D10ShaderManager;
 class PostProcessShaderLib;
 class ClearAgent;
 class SwapChainRepository;
@@ -49,8 +51,9 @@ struct RenderTargetStackEntry {
 class G2DD3D10Device : public G2DBaseDevice, public RenderTargetCacheOwner {
  public:
   // `adapter` is kept for the device creation; `adapterNumber` numbers the
-  // device among the adapters.
-  G2DD3D10Device(void* adapter, G2DD3D10ShaderManager* shaderManager, std::uint32_t adapterNumber = 0);
+  // device among the adapters. Without a shader manager the device makes
+  // its own.
+  G2DD3D10Device(void* adapter, G2DBaseShaderManager* shaderManager = nullptr, std::uint32_t adapterNumber = 0);
   ~G2DD3D10Device() override;
 
   // Makes the Direct3D device and the adapter-wide objects: 0, -1 after a
@@ -138,6 +141,8 @@ class G2DD3D10Device : public G2DBaseDevice, public RenderTargetCacheOwner {
   PostProcessShaderLib* GetPostProcessShaderLib() const { return m_spPostProcessShaderLib; }
   ClearAgent* GetClearAgent() const { return m_spClearAgent; }
   bool HasBegun() const { return m_bHasBegun; }
+  // The device's own shader manager (null when one was given).
+  G2DD3D10ShaderManager* ShaderManager() const { return m_ownShaderManager.get(); }
   const std::vector<RenderTargetStackEntry>& RenderTargetStack() const { return m_vecActiveRenderTargets; }
   std::size_t RenderTargetCount() const { return m_mapRenderTargets.size(); }
 
@@ -146,6 +151,7 @@ class G2DD3D10Device : public G2DBaseDevice, public RenderTargetCacheOwner {
   void ChooseMultiSample(DXGI_FORMAT format, UINT* count, UINT* quality);
   int ClearDisplays(AWIND* window, std::uint32_t mask, const float rgba[4], float depth, std::uint32_t stencil);
 
+  std::unique_ptr<G2DD3D10ShaderManager> m_ownShaderManager;
   void* m_spAdapter = nullptr;
   ID3D11Device* m_spD3DDevice = nullptr;
   ID3D11DeviceContext* m_spContext = nullptr;

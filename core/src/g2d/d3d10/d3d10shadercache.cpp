@@ -1,4 +1,5 @@
 #include "core/src/g2d/d3d10/d3d10shadercache.h"
+#include "core/src/g2d/d3d10/d3d10shadermanager.h"
 
 #include <cstdio>
 #include <cstring>

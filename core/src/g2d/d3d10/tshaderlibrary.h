@@ -14,6 +14,7 @@
 #include "core/src/api/debugr.h"
 #include "core/src/g2d/d3d10/d3d10shader.h"
 #include "core/src/g2d/d3d10/d3d10shadercache.h"
+#include "core/src/g2d/d3d10/d3d10shadermanager.h"
 
 using vecMacro = D3D10MacroList;
 

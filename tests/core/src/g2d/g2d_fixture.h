@@ -110,7 +110,7 @@ struct DrawRecord {
   std::uint32_t firstInstance, instanceCount;
 };
 
-class RecordingShaderManager : public G2DD3D10ShaderManager {
+class RecordingShaderManager : public G2DBaseShaderManager {
  public:
   int ensures = 0, loads = 0, unloads = 0, loaded = 0;
   std::uint32_t optionA = 0, optionB = 0, drawCalls = 0;
@@ -155,7 +155,7 @@ class RecordingShaderManager : public G2DD3D10ShaderManager {
 // performance level.
 class TestDevice : public BareG2DDevice {
  public:
-  explicit TestDevice(G2DD3D10ShaderManager* manager, std::uint32_t index = 0) : BareG2DDevice(manager, index) {
+  explicit TestDevice(G2DBaseShaderManager* manager, std::uint32_t index = 0) : BareG2DDevice(manager, index) {
     m_dwPerfLevel = 49;
   }
   std::uint32_t maxStreams = 16;

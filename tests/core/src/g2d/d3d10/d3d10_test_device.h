@@ -9,7 +9,7 @@ namespace g2d_test {
 
 class D3DTestDevice : public TestDevice {
  public:
-  explicit D3DTestDevice(G2DD3D10ShaderManager* manager, std::uint32_t index = 0) : TestDevice(manager, index) {}
+  explicit D3DTestDevice(G2DBaseShaderManager* manager, std::uint32_t index = 0) : TestDevice(manager, index) {}
   void* GetD3DDevice() override { return ozv_test::d3d_shared().device; }
   void* GetD3DContext() override { return ozv_test::d3d_shared().context; }
   void SetStreamFilter(bool on, std::uint32_t first, std::uint32_t second) {

@@ -78,7 +78,7 @@ class D3D10DeviceTest : public ::testing::Test {
       return s_materials.back().get();
     };
     s_settings = new ozv_test::ScopedSettingsFile("[GRAPHICS]\n");
-    s_folder = new PostProcessFolder;
+    shared_program_folder();
     s_device = new G2DD3D10Device(nullptr, &s_shaders, 0);
     s_device->AddDisplay(&s_display);
     ASSERT_EQ(s_device->CreateDevice(), 0);
@@ -87,8 +87,6 @@ class D3D10DeviceTest : public ::testing::Test {
   static void TearDownTestSuite() {
     s_device->FreeDevice(1);
     s_device = nullptr;
-    delete s_folder;
-    s_folder = nullptr;
     delete s_settings;
     s_settings = nullptr;
     s_materials.clear();
@@ -119,7 +117,6 @@ class D3D10DeviceTest : public ::testing::Test {
   static inline G2dServices s_savedServices;
   static inline RecordingTexture s_texture;
   static inline std::vector<std::unique_ptr<RecordingMaterial>> s_materials;
-  static inline PostProcessFolder* s_folder = nullptr;
   static inline ozv_test::ScopedSettingsFile* s_settings = nullptr;
   static inline ozv_test::NullShaderManager s_shaders;
   static inline DisplayDouble s_display;

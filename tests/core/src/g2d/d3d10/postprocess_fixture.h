@@ -51,6 +51,8 @@ class PostProcessFolder {
     return m_folder.path() / "ShadersHLSL" / "PostProcess" / relative;
   }
   std::filesystem::path cache() const { return m_folder.path() / "cache" / "ozv" / "Shaders10"; }
+  // The program folder itself.
+  std::filesystem::path root() const { return m_folder.path(); }
   // As a new process would find them: no shell folder remembered.
   void forget_folders() const { file_shell_path_cache_clear(); }
 
@@ -59,5 +61,12 @@ class PostProcessFolder {
   std::optional<std::string> m_savedCache;
   char m_savedApp[MAX_PATH];
 };
+
+// One program folder for the whole test program: devices made in it share
+// its post-process cache, so only the first compiles the library.
+inline PostProcessFolder& shared_program_folder() {
+  static PostProcessFolder folder;
+  return folder;
+}
 
 }  // namespace g2d_test
