@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/src/api/debugr.h"
+#include "core/src/g2d/d3d10/clearagent.h"
 #include "core/src/g2d/d3d10/d3d10buffer.h"
 #include "core/src/g2d/d3d10/d3d10perfevent.h"
 #include "core/src/g2d/d3d10/d3d10rendertarget.h"
@@ -104,6 +105,7 @@ G2DD3D10Device::~G2DD3D10Device() {
   // Targets left by a device never released go with it.
   for (auto& [handle, target] : m_mapRenderTargets) delete target;
   m_mapRenderTargets.clear();
+  release(m_spClearAgent);
   release(m_spPostProcessShaderLib);
   m_spRenderTargetCache = nullptr;
   // The manager's objects belong to the Direct3D device: they go first.
@@ -148,6 +150,10 @@ int G2DD3D10Device::CreateDevice() {
     OZV_REPORT_F(DEBUGR_LEVEL_ASSERT, "Post process shader library creation failed for adapter %u", m_uDeviceIndex);
     return err;
   }
+  if (const int err = ClearAgent::Create(this, &m_spClearAgent); err != 0) {
+    OZV_REPORT_F(DEBUGR_LEVEL_ASSERT, "Clear agent creation failed for output %u", m_uDeviceIndex);
+    return err;
+  }
   HandOverToDisplays();
   return 0;
 }
@@ -170,6 +176,7 @@ void G2DD3D10Device::HandOverToDisplays() {
 void G2DD3D10Device::ReleaseDeviceResources() {
   G2DBaseDevice::ReleaseDeviceResources();
   DestroyAllRenderTargets();
+  release(m_spClearAgent);
   release(m_spPostProcessShaderLib);
   m_spRenderTargetCache = nullptr;
   if (m_spContext) {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/src/g2d/d3d10/clearagent.h"
 #include "core/src/g2d/d3d10/d3d10formattables.h"
 #include "core/src/g2d/d3d10/d3d10perfevent.h"
 #include "core/src/g2d/d3d10/d3d10rendertarget.h"
@@ -348,6 +350,39 @@ TEST_F(D3D10DeviceTest, AnOcclusionQueryCountsTheSamplesOfAQuad) {
   EXPECT_EQ(dev().End(), 0);
   EXPECT_EQ(dev().EndScene(), 0);
   delete query;
+}
+
+TEST_F(D3D10DeviceTest, TheClearAgentClearsWhatItsMaskNamesInsideTheScissorOnly) {
+  ClearAgent* agent = dev().GetClearAgent();
+  ASSERT_NE(agent, nullptr);
+  ASSERT_TRUE(agent->IsInitialized());
+  ozv_test::D3DTarget target(dev().D3DDevice(), ctx(), 16, 16);
+  const float before[4] = {0.2f, 0.2f, 0.2f, 1.0f}, after[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+  for (std::uint32_t mask = 1; mask <= 7; ++mask) {
+    SCOPED_TRACE(mask);
+    ctx()->ClearRenderTargetView(target.rtv, before);
+    ctx()->ClearDepthStencilView(target.dsv, D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL, 0.25f, 3);
+    const G2DVIEWPORT vp{0, 0, 16, 16, 0.0f, 1.0f};
+    dev().SetState(G2DSTATE_VIEWPORT, reinterpret_cast<std::uintptr_t>(&vp));
+    const std::int32_t scissor[4] = {4, 4, 12, 12};
+    dev().SetState(G2DSTATE_VIEWPORT_RECT, reinterpret_cast<std::uintptr_t>(scissor));
+    ASSERT_EQ(agent->Clear(mask, after, 0.75f, 9), 0);
+    const std::vector<std::uint8_t> colour = pixels(target.color);
+    std::vector<std::uint8_t> depthBytes;
+    ASSERT_EQ(plat::d3d::ReadTexture2D(ctx(), target.depth, 0, &depthBytes), S_OK);
+    ASSERT_EQ(depthBytes.size(), 16u * 16 * 4);
+    auto depth = [&](int x, int y) {
+      float d;
+      std::memcpy(&d, &depthBytes[(y * 16 + x) * 4], 4);
+      return d;
+    };
+    const std::size_t inside = (8 * 16 + 8) * 4, outside = (1 * 16 + 1) * 4;
+    EXPECT_EQ(colour[inside], (mask & 1) ? 255 : 51);
+    EXPECT_EQ(colour[outside], 51);
+    EXPECT_NEAR(depth(8, 8), (mask & 2) ? 0.75f : 0.25f, 1e-3);
+    EXPECT_NEAR(depth(1, 1), 0.25f, 1e-3);
+  }
+  ctx()->ClearState();
 }
 
 }  // namespace
