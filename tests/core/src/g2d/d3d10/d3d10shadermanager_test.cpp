@@ -159,8 +159,11 @@ class ShaderManagerTest : public ::testing::Test {
     target.reset();
     g_uDPUPBufferSize = 8ull << 20;
     g_D3D10DrawSwitches = {};
+    // Only this suite's files go: the post-process library's stay warm.
     std::error_code ec;
-    fs::remove_all(shared_program_folder().cache(), ec);
+    for (const auto& e : fs::directory_iterator(shared_program_folder().cache(), ec)) {
+      if (e.path().filename().string().rfind("VTX_Test", 0) == 0) fs::remove(e.path(), ec);
+    }
   }
   static G2DD3D10ShaderManager& manager() { return *s_device->ShaderManager(); }
   static ID3D11DeviceContext* ctx() { return s_device->Context(); }
@@ -281,7 +284,9 @@ TEST_F(ShaderManagerTest, ADamagedCurrentFileIsCompiledAndRewritten) {
   settle();
   ASSERT_EQ(cache_files(), 1u);
   fs::path file;
-  for (const auto& e : fs::directory_iterator(shared_program_folder().cache())) file = e.path();
+  for (const auto& e : fs::directory_iterator(shared_program_folder().cache())) {
+    if (e.path().filename().string().rfind("VTX_Test", 0) == 0) file = e.path();
+  }
   const auto size = fs::file_size(file);
   fs::resize_file(file, size - 3);
   fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::hours(1));

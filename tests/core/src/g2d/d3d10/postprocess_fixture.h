@@ -4,6 +4,7 @@
 #pragma once
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -50,7 +51,13 @@ class PostProcessFolder {
   std::filesystem::path source(const std::string& relative) const {
     return m_folder.path() / "ShadersHLSL" / "PostProcess" / relative;
   }
-  std::filesystem::path cache() const { return m_folder.path() / "cache" / "ozv" / "Shaders10"; }
+  std::filesystem::path cache() const { return m_cacheRoot / "ozv" / "Shaders10"; }
+  // Keeps cache files in `root` ($XDG_CACHE_HOME) instead of the folder.
+  void use_cache_root(const std::filesystem::path& root) {
+    m_cacheRoot = root;
+    setenv("XDG_CACHE_HOME", root.c_str(), 1);
+    file_shell_path_cache_clear();
+  }
   // The program folder itself.
   std::filesystem::path root() const { return m_folder.path(); }
   // As a new process would find them: no shell folder remembered.
@@ -58,14 +65,23 @@ class PostProcessFolder {
 
  private:
   ozv_test::TempFolder m_folder;
+  std::filesystem::path m_cacheRoot = m_folder.path() / "cache";
   std::optional<std::string> m_savedCache;
   char m_savedApp[MAX_PATH];
 };
 
-// One program folder for the whole test program: devices made in it share
-// its post-process cache, so only the first compiles the library.
+// One program folder for the whole test program whose cache lives on in a
+// folder of the user's: every test process after the first finds the
+// post-process library compiled (its files are checked against the sources'
+// size and time, which the copies keep).
 inline PostProcessFolder& shared_program_folder() {
   static PostProcessFolder folder;
+  static const bool once = [] {
+    folder.use_cache_root(std::filesystem::temp_directory_path() /
+                          ("ozv-d3d10-tests-cache-" + std::to_string(::getuid())));
+    return true;
+  }();
+  (void)once;
   return folder;
 }
 
