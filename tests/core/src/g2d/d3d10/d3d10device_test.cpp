@@ -94,7 +94,11 @@ class D3D10DeviceTest : public ::testing::Test {
     s_materials.clear();
     g_G2dServices = s_savedServices;
   }
-  void SetUp() override { g_uNextRenderTargetHandle = 1; }
+  void SetUp() override {
+    g_uNextRenderTargetHandle = 1;
+    const ClearState none{0, 0, 0, 0, 0};
+    dev().SetClearStateOnBegin(&none);
+  }
   void TearDown() override {
     while (!dev().RenderTargetStack().empty()) dev().SetRenderTargetHandle(0);
     dev().DestroyAllRenderTargets();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -63,8 +65,11 @@ float4 PSMain(VSOut i) : SV_Target { return i.col; }
 )";
 constexpr char kCommonHlsli[] = "struct VSOut { float4 pos : SV_Position; float4 col : COLOR0; };\n";
 
-constexpr char kVertexFile[] = "ShadersHLSL\\Test\\Test.vsh";
-constexpr char kPixelFile[] = "ShadersHLSL\\Test\\Test.psh";
+// Named by the process: test processes running at once share the cache
+// folder, and each keeps to its own files.
+const std::string kLeaf = "T" + std::to_string(::getpid());
+const std::string kVertexFile = "ShadersHLSL\\Test\\" + kLeaf + ".vsh";
+const std::string kPixelFile = "ShadersHLSL\\Test\\" + kLeaf + ".psh";
 
 int g_binders = 0;
 class TestBinder : public D3D10ShaderBinder {
@@ -87,8 +92,8 @@ class EffectMaterial : public RecordingMaterial {
   std::uint64_t MapToSubShader(IG2D*, std::uint32_t) override { return bits; }
   bool GetEffectInfo(std::uint32_t level, EffectInfo* info) override {
     if (level < 40) return false;
-    info->m_pszVertexShaderFileName = kVertexFile;
-    info->m_pszPixelShaderFileName = kPixelFile;
+    info->m_pszVertexShaderFileName = kVertexFile.c_str();
+    info->m_pszPixelShaderFileName = kPixelFile.c_str();
     info->m_pfnCreateShaderBinder = &make_binder;
     info->m_prgMacroMap = kMacros;
     return true;
@@ -120,8 +125,8 @@ class ShaderManagerTest : public ::testing::Test {
     fs::copy_file(content / "texture" / "GlobalEnvTest.dds", root / "texture" / "GlobalEnvTest.dds",
                   fs::copy_options::overwrite_existing);
     fs::create_directories(root / "ShadersHLSL" / "Test");
-    std::ofstream(root / "ShadersHLSL" / "Test" / "Test.vsh") << kVertexHlsl;
-    std::ofstream(root / "ShadersHLSL" / "Test" / "Test.psh") << kPixelHlsl;
+    std::ofstream(root / "ShadersHLSL" / "Test" / (kLeaf + ".vsh")) << kVertexHlsl;
+    std::ofstream(root / "ShadersHLSL" / "Test" / (kLeaf + ".psh")) << kPixelHlsl;
     std::ofstream(root / "ShadersHLSL" / "Test" / "TestCommon.hlsli") << kCommonHlsli;
     // Content and program sources are named relative to the working folder.
     s_savedCwd = fs::current_path();
@@ -162,7 +167,7 @@ class ShaderManagerTest : public ::testing::Test {
     // Only this suite's files go: the post-process library's stay warm.
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(shared_program_folder().cache(), ec)) {
-      if (e.path().filename().string().rfind("VTX_Test", 0) == 0) fs::remove(e.path(), ec);
+      if (e.path().filename().string().rfind("VTX_" + kLeaf + "_", 0) == 0) fs::remove(e.path(), ec);
     }
   }
   static G2DD3D10ShaderManager& manager() { return *s_device->ShaderManager(); }
@@ -193,7 +198,7 @@ class ShaderManagerTest : public ::testing::Test {
     std::size_t n = 0;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(shared_program_folder().cache(), ec))
-      n += e.path().filename().string().rfind("VTX_Test", 0) == 0 ? 1 : 0;
+      n += e.path().filename().string().rfind("VTX_" + kLeaf + "_", 0) == 0 ? 1 : 0;
     return n;
   }
 
@@ -263,19 +268,20 @@ TEST_F(ShaderManagerTest, ATouchedSourceMakesItsFileStaleButATouchedIncludeDoesN
   struct Case {
     const char* file;
     std::uint32_t compiles;
-  } const cases[] = {{"TestCommon.hlsli", 0}, {"Test.psh", 2}};
+  } const cases[] = {{"TestCommon.hlsli", 0}, {nullptr, 2}};
   for (const Case& c : cases) {
     manager().ReleaseAll();
     manager().LoadAll(s_device);
-    fs::last_write_time(folder / c.file, fs::file_time_type::clock::now() + std::chrono::hours(1));
+    const std::string file = c.file ? c.file : kLeaf + ".psh";
+    fs::last_write_time(folder / file, fs::file_time_type::clock::now() + std::chrono::hours(1));
     const std::uint32_t before = compiles();
     draw_cover();
     settle();
-    EXPECT_EQ(compiles() - before, c.compiles) << c.file;
+    EXPECT_EQ(compiles() - before, c.compiles) << file;
     EXPECT_EQ(manager().SubshaderCount(), 1u);
   }
   // Later tests find the sources older than their cache files again.
-  for (const char* f : {"TestCommon.hlsli", "Test.psh"})
+  for (const std::string& f : {std::string("TestCommon.hlsli"), kLeaf + ".psh"})
     fs::last_write_time(folder / f, fs::file_time_type::clock::now() - std::chrono::hours(2));
 }
 
@@ -285,7 +291,7 @@ TEST_F(ShaderManagerTest, ADamagedCurrentFileIsCompiledAndRewritten) {
   ASSERT_EQ(cache_files(), 1u);
   fs::path file;
   for (const auto& e : fs::directory_iterator(shared_program_folder().cache())) {
-    if (e.path().filename().string().rfind("VTX_Test", 0) == 0) file = e.path();
+    if (e.path().filename().string().rfind("VTX_" + kLeaf + "_", 0) == 0) file = e.path();
   }
   const auto size = fs::file_size(file);
   fs::resize_file(file, size - 3);
