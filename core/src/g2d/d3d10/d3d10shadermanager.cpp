@@ -462,7 +462,7 @@ int G2DD3D10ShaderManager::VertexTypeToIndex(std::uint32_t vertexType) {
     return 0;
   }
   auto stream = [this](std::uint32_t n) {
-    const AuxStream& a = m_pDevice->Aux(n);
+    const AuxStream& a = m_pDevice->Aux(n - 1);  // streams 1..6
     return a.buffer && a.value != 0;
   };
   VertexStreamUse use;

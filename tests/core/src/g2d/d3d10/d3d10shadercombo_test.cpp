@@ -9,6 +9,7 @@
 #include "core/src/g2d/g2dvertex.h"
 #include "core/src/include/lebytes.h"
 #include "tests/support/report_capture.h"
+#include "tests/support/settings_file.h"
 
 namespace g2d_test {
 namespace {
@@ -196,6 +197,22 @@ TEST(DPUPBufferSizeTest, OnlyLargerSizesBelow64MiBAreTaken) {
       {"4100", 8ull << 20}, {"99999999999999999999", 8ull << 20},
   };
   for (const Case& c : cases) EXPECT_EQ(d3d10_dpup_buffer_size_from(c.text, 8ull << 20), c.size) << c.text;
+}
+
+TEST(DPUPBufferSizeTest, TheSettingIsReadOnceAtStart) {
+  struct Case {
+    const char* text;
+    std::uint64_t size;
+  } const cases[] = {{"[GRAPHICS]\nDPUPBUFFERSIZE=16\n", 16ull << 20},
+                     {"[GRAPHICS]\nDPUPBUFFERSIZE=64\n", 8ull << 20},
+                     {"[GRAPHICS]\n", 8ull << 20}};
+  for (const Case& c : cases) {
+    ozv_test::ScopedSettingsFile settings(c.text);
+    g_uDPUPBufferSize = 8ull << 20;
+    g2d_readDPUPBufferSize();
+    EXPECT_EQ(g_uDPUPBufferSize, c.size) << c.text;
+  }
+  g_uDPUPBufferSize = 8ull << 20;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/src/api/chain/bkgthreadthunk.h"
+#include "core/src/api/config/config.h"
 #include "core/src/g2d/d3d10/d3d10device.h"
 #include "core/src/g2d/g2dvertex.h"
 #include "core/src/include/tservicetable.h"
@@ -420,6 +421,84 @@ TEST_F(ShaderManagerTest, EveryVertexTypeDrawsWithItsLayout) {
       EXPECT_EQ(px, (std::vector<std::uint8_t>{0, 255, 0, 255}));
     }
   }
+}
+
+TEST_F(ShaderManagerTest, TheGeneralVertexTypeIndexFollowsTheBoundStreamsAndTheMaterial) {
+  int buffer = 0;
+  struct Case {
+    std::uint32_t flags, flags2;
+    std::vector<std::uint32_t> streams;
+    int index;
+  } const cases[] = {
+      {0, 0, {}, 0},
+      {1u << 2, 1u << 27, {1, 6}, 19},               // bump and colour
+      {1u << 2 | 1u << 15, 1u << 27, {1, 6}, 18},    // vertical normal: no bump
+      {1u << 2, 1u << 27, {6}, 18},                  // no binormal stream
+      {0, 1u << 14 | 1u << 15, {4, 5}, 14},          // Y bias and alpha
+      {1u << 26, 0, {2}, 8},                         // skinned
+  };
+  for (const Case& c : cases) {
+    material.record.flags[0] = c.flags;
+    material.record.flags[1] = c.flags2;
+    s_device->ClearAuxiliaryStreams();
+    for (std::uint32_t n = 1; n <= 6; ++n) s_device->SetAuxiliaryStream(n, nullptr, 0);
+    for (std::uint32_t n : c.streams) s_device->SetAuxiliaryStream(n, &buffer, 12);
+    EXPECT_EQ(manager().VertexTypeToIndex(G2DVT_VERTEX), c.index) << c.index;
+  }
+  material.record.flags[0] = 1u << 26;
+  material.record.flags[1] = 1u << 14;
+  for (std::uint32_t n : {2u, 4u}) s_device->SetAuxiliaryStream(n, &buffer, 12);
+  ExpectReports reports({{DEBUGR_LEVEL_ASSERT, "Invalid vertex type - skinning not supported with Y bias or alpha"}});
+  EXPECT_EQ(manager().VertexTypeToIndex(G2DVT_VERTEX), -1);
+  // No key is made for it: the draw is refused.
+  {
+    ExpectReports more({{DEBUGR_LEVEL_ASSERT, "Invalid vertex type - skinning not supported with Y bias or alpha"},
+                        {DEBUGR_LEVEL_ASSERT, "Unable to load a subshader for this material/vertex type"}});
+    std::vector<std::uint8_t> v(32 * 3, 0);
+    manager().DrawPrim(0, G2DPT_TRIANGLELIST, G2DVT_VERTEX, v.data(), 3, static_cast<const std::uint16_t*>(nullptr),
+                       0, 0);
+  }
+  EXPECT_EQ(manager().SubshaderCount(), 0u);
+  for (std::uint32_t n = 1; n <= 6; ++n) s_device->SetAuxiliaryStream(n, nullptr, 0);
+  material.record = {};
+}
+
+TEST_F(ShaderManagerTest, KindsWithoutProgramsDrawWithTheFallbackMaterial) {
+  EffectMaterial other(12);
+  s_device->SetOverrideMaterial(nullptr);
+  s_device->SetOverrideMaterial(&other);
+  auto* fallback = static_cast<RecordingMaterial*>(manager().GetFallbackMaterial());
+  ASSERT_NE(fallback, nullptr);
+  struct Case {
+    std::uint32_t type;
+    const char* call;
+  } const cases[] = {{G2DVT_XYZUV, "prelit"}, {G2DVT_VERTEX, "prelit off"}};
+  for (const Case& c : cases) {
+    fallback->calls.clear();
+    G2DD3D10ShaderManager::Subshader* s = nullptr;
+    // The fallback has no effect of its own in this test: the request is
+    // refused after the prelit choice.
+    ExpectReports reports({{DEBUGR_LEVEL_ASSERT, "Unable to get EffectInfo for material"}});
+    EXPECT_FALSE(manager().GetSubshader(&s, &other, c.type));
+    ASSERT_FALSE(fallback->calls.empty());
+    EXPECT_EQ(fallback->calls.front(), c.call);
+  }
+  s_device->SetOverrideMaterial(nullptr);
+  s_device->SetOverrideMaterial(&material);
+}
+
+TEST_F(ShaderManagerTest, PreloadingAnEmptyManagerWritesThePrimedMarker) {
+  draw_cover();
+  settle();
+  EXPECT_TRUE(manager().PreloadShaders());
+  int marker = 0;
+  configuration_int_get("GRAPHICS", "SHADER_CACHE_PRIMED_10_DEBUG", &marker);
+  EXPECT_EQ(marker, 0);
+  manager().ReleaseAll();
+  manager().LoadAll(s_device);
+  EXPECT_TRUE(manager().PreloadShaders());
+  configuration_int_get("GRAPHICS", "SHADER_CACHE_PRIMED_10_DEBUG", &marker);
+  EXPECT_NE(marker, 0);
 }
 
 }  // namespace
