@@ -710,6 +710,7 @@ class ID3D11DeviceContext : public ID3D11DeviceChild {
   void SetSrv(UINT stage, UINT start, UINT count, ID3D11ShaderResourceView* const* views);
   void SetSampler(UINT stage, UINT start, UINT count, ID3D11SamplerState* const* samplers);
   void SetStage(UINT stage, D3D11Shader* shader);
+  void ApplyStages();
   bool PrepareDraw();
   void ApplyFramebuffer();
 
@@ -724,6 +725,7 @@ class ID3D11DeviceContext : public ID3D11DeviceChild {
   };
   std::uint32_t m_pipeline = 0, m_vao = 0, m_fbo = 0;
   Slot<D3D11Shader> m_shaders[4];
+  Slot<D3D11Shader> m_applied[4];  // what the GL pipeline holds
   Slot<ID3D11Buffer> m_cb[4][D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT];
   Slot<ID3D11ShaderResourceView> m_srv[4][D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT];
   Slot<ID3D11SamplerState> m_samplers[4][D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT];

@@ -188,12 +188,20 @@ void ID3D11DeviceContext::UpdateSubresource(ID3D11Resource* resource, UINT subre
   }
 }
 
-void ID3D11DeviceContext::SetStage(UINT stage, D3D11Shader* shader) {
+// Programs reach the GL pipeline at the next draw: a program set and unset
+// around every draw costs nothing when the next draw sets it again. What GL
+// holds keeps a reference, so its program lives while the pipeline uses it.
+void ID3D11DeviceContext::SetStage(UINT stage, D3D11Shader* shader) { m_shaders[stage].Set(shader); }
+
+void ID3D11DeviceContext::ApplyStages() {
   static const GLbitfield kBits[] = {GL_VERTEX_SHADER_BIT, GL_GEOMETRY_SHADER_BIT, GL_FRAGMENT_SHADER_BIT,
                                      GL_COMPUTE_SHADER_BIT};
-  m_shaders[stage].Set(shader);
-  gl_make_current(m_device->GlSide());
-  glUseProgramStages(m_pipeline, kBits[stage], shader ? shader->GlProgram() : 0);
+  for (UINT stage = 0; stage < 4; ++stage) {
+    D3D11Shader* shader = m_shaders[stage].p;
+    if (m_applied[stage].p == shader) continue;
+    glUseProgramStages(m_pipeline, kBits[stage], shader ? shader->GlProgram() : 0);
+    m_applied[stage].Set(shader);
+  }
 }
 
 void ID3D11DeviceContext::VSSetShader(ID3D11VertexShader* s, ID3D11ClassInstance* const*, UINT) { SetStage(0, s); }
@@ -439,6 +447,7 @@ bool ID3D11DeviceContext::PrepareDraw() {
   }
   glVertexArrayElementBuffer(m_vao, m_ib.p ? m_ib.p->GlName() : 0);
   glBindVertexArray(m_vao);
+  ApplyStages();
   glBindProgramPipeline(m_pipeline);
   // GL_POINTS is 0: a known topology is told by its D3D value, not its GL one.
   return m_topology >= D3D11_PRIMITIVE_TOPOLOGY_POINTLIST && m_topology <= D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP &&
@@ -489,6 +498,8 @@ void ID3D11DeviceContext::ClearState() {
   OMSetRenderTargets(0, nullptr, nullptr);
   m_viewports = 0;
   m_scissors = 0;
+  gl_make_current(m_device->GlSide());
+  ApplyStages();
 }
 
 void ID3D11DeviceContext::GenerateMips(ID3D11ShaderResourceView* view) {
