@@ -120,7 +120,7 @@ struct Setup {
     fs::current_path(folder.path());
     static Setup* self = nullptr;
     self = this;
-    g_G2dServices.CreateTexture = [](const char*, std::uint32_t, const char* const*, std::uint32_t) -> IG2DTexture* {
+    g_G2dServices.CreateTexture = [](const char*, std::uint32_t, const std::uint32_t*, std::uint32_t) -> IG2DTexture* {
       return nullptr;
     };
     g_G2dServices.CreateGeneralMaterial = [](std::uint32_t) -> IG2DMaterial* {

@@ -16,6 +16,7 @@
 #include "core/src/api/window/paramedit.h"
 #include "core/src/api/window/windowlayer.h"
 #include "core/src/dialogs/dialogs_services.h"
+#include "core/src/g2d/d3d10/d3d10shadercombo.h"
 #include "core/src/g2d/displaydevicemanager.h"
 #include "core/src/g2d/displaysettings.h"
 #include "core/src/g2d/g2d_services.h"
@@ -211,6 +212,7 @@ void g2d_init() {
     read_graphics_int("MultiSampleQuality", &ms.quality);
     ms.pending = false;
   }
+  g2d_readDPUPBufferSize();
 
   if (!g_G2dServices.DisplayDeviceManagerCreate) {
     OZV_TRACE(3, "g2d_init: no graphics back end\n");

@@ -13,6 +13,7 @@
 #include "core/src/g2d/d3d10/postprocessshaderlib.h"
 #include "core/src/g2d/d3d10/swapchain_iface.h"
 #include "core/src/g2d/d3d10displaydevice.h"
+#include "core/src/g2d/g2dstartup.h"
 #include "core/src/api/window/appwindow.h"
 #include "core/src/window/awind.h"
 
@@ -209,8 +210,9 @@ void G2DD3D10Device::ComputeMultiSample() {
     m_uMultiSampleCount = 1;
     m_uMultiSampleQuality = 0;
   } else {
-    UINT count = g_D3D10MultiSampleConfig.count;
-    UINT quality = g_D3D10MultiSampleConfig.quality;
+    const G2DMultisampleSettings& settings = g2d_multisample_settings();
+    UINT count = static_cast<UINT>(std::max(1, settings.count));
+    UINT quality = static_cast<UINT>(std::max(0, settings.quality));
     ChooseMultiSample(DXGI_FORMAT_R16G16B16A16_FLOAT, &count, &quality);
     ChooseMultiSample(DXGI_FORMAT_R24G8_TYPELESS, &count, &quality);
     m_uMultiSampleCount = count;
@@ -592,7 +594,13 @@ ID3D11ShaderResourceView* G2DD3D10Device::GetRTTShaderResourceView(std::uint32_t
 
 int G2DD3D10Device::IsShadowMappingEnabled() {
   const bool displayShadows = g_G2dServices.DisplayShadowsEnabled && g_G2dServices.DisplayShadowsEnabled();
-  return g_D3D10DeviceSwitches.shadowMapping && displayShadows;
+  return g_G2dShadowSwitches.shadowMapping && displayShadows;
+}
+
+int G2DD3D10Device::IsVolumeShadowEnabled() { return g_G2dShadowSwitches.volumeShadows != 0; }
+
+int G2DD3D10Device::IsVolumeLightEnabled() {
+  return g_G2dShadowSwitches.volumeShadows && g_D3D10DeviceSwitches.volumeLight;
 }
 
 void* G2DD3D10Device::BufferLock(HG2DBUFFER buffer, std::uint32_t flags) {

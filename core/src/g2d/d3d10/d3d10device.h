@@ -25,19 +25,10 @@ class SwapChainRepository;
 // No render target has the handle.
 constexpr HRESULT G2D_ERR_INVALID_RENDER_TARGET = static_cast<HRESULT>(0xA0004);
 
-// The Part-given multisample configuration ([GRAPHICS] MultiSamplesPerPixel
-// and MultiSampleQuality, read by the graphics start-up).
-struct D3D10MultiSampleConfig {
-  UINT count = 8;
-  UINT quality = 32;
-};
-inline D3D10MultiSampleConfig g_D3D10MultiSampleConfig;
-
-// The master switches the device answers from (tuned in debug windows).
+// Switches of the debug windows the device reads besides the shadow
+// switches of the G2D module.
 struct D3D10DeviceSwitches {
-  bool shadowMapping = true;   // shadow-mapping master switch
-  bool volumeShadow = true;    // "Volume Shadow Debug Window"
-  bool volumeLight = true;     // its "Enable Vol Light"
+  bool volumeLight = true;     // "Enable Vol Light" of the volume-shadow window
   bool reloadShaders = false;  // "Reload Shaders" pressed
 };
 inline D3D10DeviceSwitches g_D3D10DeviceSwitches;
@@ -90,10 +81,8 @@ class G2DD3D10Device : public G2DBaseDevice, public RenderTargetCacheOwner {
   std::uint32_t GetRenderTargetFlags(HRENDERTARGET target) override;
   int IsShadowMappingEnabled() override;
   int GetBackEndFlag() override { return 1; }
-  int IsVolumeShadowEnabled() override { return g_D3D10DeviceSwitches.volumeShadow; }
-  int IsVolumeLightEnabled() override {
-    return g_D3D10DeviceSwitches.volumeShadow && g_D3D10DeviceSwitches.volumeLight;
-  }
+  int IsVolumeShadowEnabled() override;
+  int IsVolumeLightEnabled() override;
   void* BufferLock(HG2DBUFFER buffer, std::uint32_t flags) override;
   void BufferUnlock(HG2DBUFFER buffer) override;
   int CopyDataToBuffer(HG2DBUFFER buffer, const void* data, std::uint32_t size) override;

@@ -14,6 +14,7 @@
 #include "core/src/g2d/d3d10/postprocessshaderlib.h"
 #include "core/src/g2d/d3d10/swapchain_iface.h"
 #include "core/src/g2d/g2dimage.h"
+#include "core/src/g2d/g2dstartup.h"
 #include "tests/core/src/g2d/d3d10/postprocess_fixture.h"
 #include "tests/core/src/g2d/g2d_fixture.h"
 #include "tests/support/d3d_device.h"
@@ -72,7 +73,7 @@ class D3D10DeviceTest : public ::testing::Test {
   static void SetUpTestSuite() {
     // The base device makes its light and rectangle materials at construction.
     s_savedServices = g_G2dServices;
-    g_G2dServices.CreateTexture = [](const char*, std::uint32_t, const char* const*, std::uint32_t) -> IG2DTexture* {
+    g_G2dServices.CreateTexture = [](const char*, std::uint32_t, const std::uint32_t*, std::uint32_t) -> IG2DTexture* {
       return &s_texture;
     };
     g_G2dServices.CreateGeneralMaterial = [](std::uint32_t kind) -> IG2DMaterial* {
@@ -103,7 +104,7 @@ class D3D10DeviceTest : public ::testing::Test {
     while (!dev().RenderTargetStack().empty()) dev().SetRenderTargetHandle(0);
     dev().DestroyAllRenderTargets();
     plat::d3d::d3d_test_hooks().maxSamples = 0;
-    g_D3D10MultiSampleConfig = {};
+    g2d_multisample_settings() = {};
     const ClearState none{0, 0, 0, 0, 0};
     dev().SetClearStateOnBegin(&none);
   }
@@ -300,7 +301,8 @@ TEST_F(D3D10DeviceTest, MultisampleChoiceFallsBackTo8ThenTo1) {
       {0x100, 16, 32, 4, 1, 0},  // 16 and 8 refused
   };
   for (const Case& c : cases) {
-    g_D3D10MultiSampleConfig = {c.count, c.quality};
+    g2d_multisample_settings().count = static_cast<std::int32_t>(c.count);
+    g2d_multisample_settings().quality = static_cast<std::int32_t>(c.quality);
     plat::d3d::d3d_test_hooks().maxSamples = c.driverMost;
     dev().SetDeviceFlags(c.flags);
     EXPECT_EQ(dev().GetMultiSampleCount(), c.wantCount) << c.count << " " << c.driverMost;

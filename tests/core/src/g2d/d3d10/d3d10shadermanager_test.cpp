@@ -111,7 +111,7 @@ class ShaderManagerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     s_savedServices = g_G2dServices;
-    g_G2dServices.CreateTexture = [](const char*, std::uint32_t, const char* const*, std::uint32_t) -> IG2DTexture* {
+    g_G2dServices.CreateTexture = [](const char*, std::uint32_t, const std::uint32_t*, std::uint32_t) -> IG2DTexture* {
       return &s_texture;
     };
     g_G2dServices.CreateGeneralMaterial = [](std::uint32_t kind) -> IG2DMaterial* {
