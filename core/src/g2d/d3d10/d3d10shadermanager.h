@@ -38,7 +38,7 @@ inline D3D10DrawSwitches g_D3D10DrawSwitches;
 void d3d10_set_global_env_texture_name(const char* name);
 void d3d10_set_global_ibl_texture_name(const char* name);
 
-class G2DD3D10ShaderManager : public G2DBaseShaderManager {
+class G2DD3D10ShaderManager final : public G2DBaseShaderManager {
  public:
   struct Subshader {
     D3D10VtxShdr* pVtxShader_ = nullptr;
