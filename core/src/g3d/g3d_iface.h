@@ -11,11 +11,25 @@
 struct AWIND;
 class IG2D;
 
+// The current object as the display lists' variables see it: the scale
+// state (1 in range and visible, 3 beyond its range, 4 outside the view),
+// its distance from the eye in metres, its position and the viewer vector
+// (the eye in the object's frame times the current scale, four floats).
+struct G3D_BGL_OBJECT {
+  int scaleState;
+  float distance;
+  LATLONALT position;
+  float viewer[4];
+};
+
 struct G3dServices {
   // The current object frame of the scenery drawing: its scale and the eye
   // position in it. Empty, or false: no object frame, and the display
   // lists' REJECT rejects nothing.
   bool (*BglObjectFrame)(float* scale, float eye[3]) = nullptr;
+  // The current object of the scenery drawing. Empty: no object (state 0,
+  // distance 0, position and viewer vector zero).
+  void (*BglObjectState)(G3D_BGL_OBJECT* object) = nullptr;
   // module_init_G3D.
   void (*ModuleInitG3D)() = nullptr;
   // AnimationMgr::ModuleShutdown: the 3D module's shutdown.

@@ -99,6 +99,8 @@ struct ShellServices {
   // What the controls' built-in key actions use of the executive, the
   // start-up mode flags, the exit prompt setting and the loading screen.
   std::uint32_t (*FrameCounter)() = nullptr;
+  // The executive's 18 Hz tick count since start. Empty: 0.
+  std::uint32_t (*TickCount)() = nullptr;
   int (*PauseRequestGet)() = nullptr;
   void (*PauseRequestSet)(int request) = nullptr;
   // The window pause flag: set while the front end asks for a missing

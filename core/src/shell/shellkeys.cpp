@@ -11,6 +11,7 @@
 namespace {
 
 std::uint32_t frame_counter() { return exec_state().frameCounter; }
+std::uint32_t tick_count() { return exec_state().tickCount; }
 int pause_request_get() { return exec_state().pauseRequest; }
 void pause_request_set(int request) { exec_state().pauseRequest = request; }
 void window_pause_set(int on) { exec_state().windowPauseRequest = on ? PAUSE_ON : PAUSE_NONE; }
@@ -29,6 +30,7 @@ int loading_request_state(int state) { return loading_dialog().RequestState(stat
 void shell_key_services_install() {
   ShellServices& s = g_ShellServices;
   s.FrameCounter = &frame_counter;
+  s.TickCount = &tick_count;
   s.PauseRequestGet = &pause_request_get;
   s.PauseRequestSet = &pause_request_set;
   s.WindowPauseSet = &window_pause_set;

@@ -26,6 +26,7 @@ struct TIME_INFO_FIELDS {
   std::int32_t localMinute;
   float localSeconds;
   std::int32_t timeZoneOffsetMinutes;
+  std::int32_t localSeason;  // 0 winter, 1 spring, 2 summer, 3 autumn
 };
 
 // The date and time TimeOfDayFromDateAndTime takes.

@@ -66,5 +66,11 @@ struct WeatherServices {
   // caller releases; null when the cell has none (yet). Any thread. Empty:
   // no weather rasters.
   WeatherRasterVersion* (*WeatherRasterCurrentVersion)(const QMID* cell) = nullptr;
+  // Weather_conditions_at_lla_fixed_point (position, request) as the display
+  // lists read it: the observation's three surface values (the first value,
+  // a direction in degrees, a level of 1 to 5); false when there is no
+  // observation. Empty: no weather.
+  bool (*SurfaceValuesAt)(const LATLONALT* position, int request, float* value, float* direction,
+                          int* level) = nullptr;
 };
 inline WeatherServices g_WeatherServices;

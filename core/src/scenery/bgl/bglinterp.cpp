@@ -339,6 +339,8 @@ bool bgl_handler_set(unsigned opcode, int mode, BglHandler handler) {
   return true;
 }
 
+int bgl_jump(BglContext* context, std::int64_t offset) { return flow_jump(context, offset); }
+
 int bgl_skip(BglContext* context) {
   context->pbgl += size_of(context->pbgl, available(context->pbgl));
   return 0;

@@ -64,6 +64,9 @@ void dsplup5(std::uint8_t* list, IG2D* device);
 
 // The handlers of the flow forms, usable as slot handlers elsewhere.
 int bgl_skip(BglContext* context);
+// Continues at the record + `offset` when that lies inside the run (0);
+// otherwise ends the run with its report (1).
+int bgl_jump(BglContext* context, std::int64_t offset);
 int bgl_obsolete(BglContext* context);
 // Fills a LIST record's offset table; false on "Bad list end" or a table
 // that does not fit the run's extent.

@@ -9,6 +9,10 @@
 
 #include "core/src/scenery/bgl/bglinterp.h"
 
+struct AWIND;
+struct LATLONALT;
+class IG2D;
+
 // The address of a `width`-byte variable: 1 with it, or 0 with the zero
 // scratch (reads give 0, writes vanish by the next lookup).
 int getvar(std::uint16_t token, std::uint8_t** out, std::size_t width = 2);
@@ -24,3 +28,20 @@ void bgl_vars_begin_run(std::uint8_t* instance, std::size_t instanceSize);
 void bgl_beacon_tick();
 // The beacon pattern word.
 std::uint16_t bgl_beacon_pattern();
+
+// The storage of a global token of the state area, `width` bytes wide (for
+// the modules that write those words); null for any other token.
+std::uint8_t* bgl_global_word(std::uint16_t token, std::size_t width);
+// The reference (eye) position of the current run (token 7144).
+void bgl_reference_position(LATLONALT* out);
+void bgl_reference_position_set(const LATLONALT& position);
+
+// The apparent-size factors of the current object in a view: pixels per
+// metre across and up (3.4028235e38 without a view or distance).
+void ComputeApparentRadiusFactor(AWIND* view);
+float ApparentRadius(AWIND* view, int screenSize);
+void bgl_apparent_factors(float* horizontal, float* vertical);
+// The size in pixels of a sphere at a distance in the device's view.
+float ApparentSizeInPixels(IG2D* device, float radius, float distance);
+// The program-wide count of size tests (IFSIZEV, IFSIZEH) passed.
+std::uint32_t bgl_size_tests_passed();

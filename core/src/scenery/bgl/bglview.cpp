@@ -3,9 +3,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/src/api/latlonalt.h"
 #include "core/src/g2d/g2dstates.h"
 #include "core/src/g2d/g2dvertex.h"
 #include "core/src/g2d/ig2d.h"
+#include "core/src/g3d/g3d_iface.h"
+#include "core/src/scenery/bgl/bglvars.h"
 
 namespace {
 
@@ -63,6 +66,21 @@ int bgl_device_box_test(IG2D* device, float x, float y, float z, float ex, float
 int bgl_object_sphere_test(IG2D* device, float eyeX, float eyeY, float eyeZ, float radius) {
   if (std::fabs(eyeX) < radius && std::fabs(eyeY) < radius && std::fabs(eyeZ) < radius) return BGL_VIEW_INSIDE;
   return bgl_device_sphere_test(device, -eyeX, -eyeY, -eyeZ, radius);
+}
+
+int bgl_position_sphere_test(IG2D* device, const LATLONALT* position, float radius) {
+  if (position) {
+    LATLONALT reference{};
+    bgl_reference_position(&reference);
+    XYZF64 offset{};
+    lla_to_xyzf64(position, &reference, &offset);
+    return bgl_device_sphere_test(device, static_cast<float>(offset.x), static_cast<float>(offset.y),
+                                  static_cast<float>(offset.z), radius);
+  }
+  float scale = 0.0f;
+  float eye[3] = {};
+  if (!g_G3dServices.BglObjectFrame || !g_G3dServices.BglObjectFrame(&scale, eye)) return BGL_VIEW_PARTLY;
+  return bgl_device_sphere_test(device, -eye[0], -eye[1], -eye[2], radius);
 }
 
 void g3d_draw_wire_box(IG2D* device, float x, float y, float z, float ex, float ey, float ez, std::uint32_t colour) {

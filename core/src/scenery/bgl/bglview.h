@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class IG2D;
+struct LATLONALT;
 
 // Results: outside, partly inside, wholly inside.
 constexpr int BGL_VIEW_OUTSIDE = 0;
@@ -22,6 +23,12 @@ int bgl_device_box_test(IG2D* device, float x, float y, float z, float ex, float
 // The current object of half size `radius` around its origin, with the eye at
 // (ex, ey, ez) in the object's frame: inside when the eye is inside its cube.
 int bgl_object_sphere_test(IG2D* device, float eyeX, float eyeY, float eyeZ, float radius);
+
+// A sphere of `radius` around a position, its centre taken as the offset in
+// metres from the run's reference position; without a position, around the
+// current object's origin seen from the eye. Partly inside when the engine
+// gives no object frame.
+int bgl_position_sphere_test(IG2D* device, const LATLONALT* position, float radius);
 
 // Draws the box's 12 edges as lines in `colour` with depth bias 16, and
 // leaves the device's bias as it found it.
