@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/src/api/latlonalt.h"
 #include "core/src/g2d/g2dstates.h"
 #include "core/src/g2d/g2dvertex.h"
 #include "core/src/g3d/g3d_iface.h"
@@ -89,6 +90,45 @@ bool object_frame(float* scale, float eye[3]) {
   *scale = 0.5f;
   eye[0] = eye[1] = eye[2] = 0.0f;
   return true;
+}
+
+bool eye_behind(float* scale, float eye[3]) {
+  *scale = 1.0f;
+  eye[0] = eye[1] = 0.0f;
+  eye[2] = 150.0f;
+  return true;
+}
+
+TEST(BglView, PositionSphereIsTakenFromTheReferenceOrTheEye) {
+  // A box of 200 m either way around the reference.
+  constexpr BglViewPlanes kBox = {{1, 0, 0, -200}, {-1, 0, 0, -200}, {0, 1, 0, -200},
+                                  {0, -1, 0, -200}, {0, 0, 1, -200}, {0, 0, -1, -200}};
+  PlaneDevice device;
+  std::memcpy(device.planes, kBox, sizeof kBox);
+  LATLONALT reference{};
+  reference.lat = std::int64_t{1000} << 32;
+  bgl_reference_position_set(reference);
+  struct Case {
+    const char* what;
+    std::int64_t north;  // metres from the reference; -1: no position
+    bool frame;
+    int result;
+  };
+  const Case cases[] = {
+      {"100 m north", 100, false, BGL_VIEW_INSIDE},
+      {"300 m north", 300, false, BGL_VIEW_OUTSIDE},
+      {"the object 150 m ahead of the eye", -1, true, BGL_VIEW_PARTLY},
+      {"no object frame", -1, false, BGL_VIEW_PARTLY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TScopedServices<G3dServices> g3d(g_G3dServices);
+    g3d->BglObjectFrame = c.frame ? eye_behind : nullptr;
+    LATLONALT at = reference;
+    at.lat += c.north << 32;
+    EXPECT_EQ(bgl_position_sphere_test(&device, c.north < 0 ? nullptr : &at, 60.0f), c.result);
+  }
+  bgl_reference_position_set(LATLONALT{});
 }
 
 TEST(BglView, RejectJumpsWhenItsBoxIsOutside) {
