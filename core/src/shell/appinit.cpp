@@ -22,6 +22,7 @@
 #include "core/src/g2d/displaydevicemanager.h"
 #include "core/src/g2d/g2d_services.h"
 #include "core/src/g2d/g2dstartup.h"
+#include "core/src/g3d/g3dmodule.h"
 #include "core/src/platform/sys/debug.h"
 #include "core/src/platform/win/ctl/commctrl.h"
 #include "core/src/platform/win/cursor.h"
@@ -30,6 +31,7 @@
 #include "core/src/platform/win/window.h"
 #include "core/src/multiplayer/multiplayer_module.h"
 #include "core/src/propsys/simpropsys.h"
+#include "core/src/scenery/bgl/bgl_services.h"
 #include "core/src/shell/application.h"
 #include "core/src/shell/appstate_iface.h"
 #include "core/src/shell/childwndproc.h"
@@ -156,6 +158,8 @@ int ApplicationInit(HMONITOR splashMonitor) {
   window_services_install();
   acontain_services_install();
   g2d_services_install();
+  bgl_services_install();
+  g3d_services_install();
   shell_key_services_install();
   g_ShellServices.MainWindowBeginUI = [] {
     if (MainWindow* window = main_window()) window->BeginUI();
