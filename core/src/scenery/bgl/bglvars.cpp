@@ -124,6 +124,8 @@ std::uint16_t s_phase[4] = {};
 int s_countdown = 2;
 std::uint64_t s_beaconWord = 0;
 
+}  // namespace
+
 int getvar_beacon(std::uint16_t token, std::uint8_t** out) {
   // Neighbouring objects flash out of step: the phase follows the whole
   // latitude and longitude words of the object's position.
@@ -144,6 +146,8 @@ int getvar_beacon(std::uint16_t token, std::uint8_t** out) {
   *out = cache_of(&s_beaconWord);
   return 1;
 }
+
+namespace {
 
 // Tokens of the user aircraft's variables read once per frame.
 struct SimvarRecord {
@@ -175,6 +179,8 @@ std::int64_t truncate64(double value) {
   return std::isfinite(value) && std::fabs(value) < 9.2e18 ? static_cast<std::int64_t>(value) : 0;
 }
 
+}  // namespace
+
 int getvar_simvar(std::uint16_t token, std::uint8_t** out) {
   for (SimvarRecord& r : s_simvars) {
     if (r.token != token) continue;
@@ -197,6 +203,8 @@ int getvar_simvar(std::uint16_t token, std::uint8_t** out) {
   if (s_simvarReports.take()) OZV_REPORT(DEBUGR_LEVEL_ASSERT, "Bad Token ID passed to getvar_simvar");
   return 0;
 }
+
+namespace {
 
 // The user aircraft's crash flag and magnetic variation, kept as read last.
 std::uint64_t s_crashFlagWord = 0;
@@ -237,6 +245,8 @@ std::uint32_t fixed_16_16(float c) {
   return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(static_cast<double>(c) * 65536.0)));
 }
 
+}  // namespace
+
 int getvar_visual_position(std::uint16_t token, std::uint8_t** out) {
   const G3D_BGL_OBJECT object = current_object();
   if (std::memcmp(object.viewer, s_viewer, sizeof s_viewer) != 0) {
@@ -258,8 +268,12 @@ int getvar_visual_position(std::uint16_t token, std::uint8_t** out) {
   return 1;
 }
 
+namespace {
+
 std::uint64_t s_timeWord = 0;
 ReportBudget s_timeReports;
+
+}  // namespace
 
 int getvar_time_system(std::uint16_t token, std::uint8_t** out) {
   // Without the simulation's time every time token reads 0.
@@ -286,6 +300,8 @@ int getvar_time_system(std::uint16_t token, std::uint8_t** out) {
   return 1;
 }
 
+namespace {
+
 std::uint64_t s_tickWord = 0;
 
 int getvar_ticks(std::uint16_t token, std::uint8_t** out) {
@@ -302,6 +318,8 @@ struct WeatherCache {
   std::uint64_t words[3] = {};
 };
 WeatherCache s_weather;
+
+}  // namespace
 
 int getvar_weather(std::uint16_t token, std::uint8_t** out) {
   if (token != 3186 && token != 3188 && token != 3190) {
@@ -330,14 +348,24 @@ int getvar_weather(std::uint16_t token, std::uint8_t** out) {
   return 1;
 }
 
+namespace {
+
 std::uint64_t s_millisWord = 0;
 
+}  // namespace
+
 int getvar_app_milliseconds(std::uint16_t token, std::uint8_t** out) {
+  if (token != 9219 && token != 9220) {
+    OZV_REPORT(DEBUGR_LEVEL_ASSERT, "Unsupported getvar_app_milliseconds");
+    return 0;
+  }
   const auto ms = static_cast<std::uint64_t>(clock_milliseconds_get());
   s_millisWord = static_cast<std::uint32_t>(token == 9219 ? ms : ms >> 16);
   *out = cache_of(&s_millisWord);
   return 1;
 }
+
+namespace {
 
 int call_getter(Getter getter, std::uint16_t token, std::uint8_t** out) {
   switch (getter) {

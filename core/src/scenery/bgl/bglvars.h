@@ -24,6 +24,14 @@ void getvar_deinit();
 // Sets the variable and instance base to an object's block (null: global
 // tokens) and clears the relative base and any pending override.
 void bgl_vars_begin_run(std::uint8_t* instance, std::size_t instanceSize);
+// The computed tokens' getters: 1 with the address of their cache word, or 0
+// for a token that is not their own (reported).
+int getvar_beacon(std::uint16_t token, std::uint8_t** out);
+int getvar_visual_position(std::uint16_t token, std::uint8_t** out);
+int getvar_time_system(std::uint16_t token, std::uint8_t** out);
+int getvar_simvar(std::uint16_t token, std::uint8_t** out);
+int getvar_weather(std::uint16_t token, std::uint8_t** out);
+int getvar_app_milliseconds(std::uint16_t token, std::uint8_t** out);
 // The beacon phase step (6 Hz).
 void bgl_beacon_tick();
 // The beacon pattern word.

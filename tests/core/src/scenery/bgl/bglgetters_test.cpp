@@ -204,6 +204,32 @@ TEST_F(BglGetters, WithoutAnAircraftTokensReadZeroAndReportAtMostTwice) {
   EXPECT_EQ(capture.assertions(), capture.count(DEBUGR_LEVEL_ASSERT, "No aircraft to get data from"));
 }
 
+TEST_F(BglGetters, GettersRefuseTokensNotTheirOwn) {
+  struct Case {
+    int (*getter)(std::uint16_t, std::uint8_t**);
+    const char* report;
+    int calls;  // the time and simulation getters report twice at most
+  };
+  const Case cases[] = {
+      {getvar_time_system, "Bad Token ID passed to getvar_time_system", 3},
+      {getvar_simvar, "Bad Token ID passed to getvar_simvar", 3},
+      {getvar_beacon, "Unsupported beacon token", 1},
+      {getvar_weather, "Unsupported getvar_weather", 1},
+      {getvar_app_milliseconds, "Unsupported getvar_app_milliseconds", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    ozv_test::ReportCapture capture;
+    for (int i = 0; i < c.calls; ++i) {
+      std::uint8_t* at = nullptr;
+      EXPECT_EQ(c.getter(642 + 1, &at), 0);
+    }
+    EXPECT_GE(capture.count(DEBUGR_LEVEL_ASSERT, c.report), c.calls > 1 ? 0 : 1);
+    EXPECT_LE(capture.count(DEBUGR_LEVEL_ASSERT, c.report), 2);
+    EXPECT_EQ(capture.assertions(), capture.count(DEBUGR_LEVEL_ASSERT, c.report));
+  }
+}
+
 TEST_F(BglGetters, TimeTokensFollowTheSimulationTime) {
   world.time.localHour = 14;
   world.time.localMinute = 30;
