@@ -44,6 +44,7 @@
 #include "core/src/platform/win/msgbox.h"
 #include "core/src/platform/win/userstate.h"
 #include "core/src/platform/win/window.h"
+#include "core/src/scenery/bgl/bgl_services.h"
 #include "core/src/scenery/world/iworld.h"
 #include "core/src/shell/appstate_iface.h"
 #include "core/src/shell/exitinstance.h"
@@ -524,6 +525,10 @@ TEST_F(Startup, AFullStartOpensTheMainWindowAndTracesEveryAbsentModule) {
   // Ground vehicles and animals are made through their category rows.
   EXPECT_NE(g_SimCategoryManager.Row(4)->creator, nullptr);
   EXPECT_NE(g_SimCategoryManager.Row(10)->creator, nullptr);
+  // The 3D module is built in: its start made the display-list variables
+  // and put the beacon tick on the 6 Hz chain.
+  EXPECT_NE(g_BglServices.VarRead16, nullptr);
+  EXPECT_TRUE(chain_holds(5, g_BglServices.BeaconTick));
   EXPECT_TRUE(capture.contains("InitSystems: weather_init absent"));
   EXPECT_TRUE(capture.contains("Audio API failed to load"));
   // General materials come from the graphics layer's pool.
