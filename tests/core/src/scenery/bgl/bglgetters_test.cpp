@@ -19,6 +19,7 @@
 #include "core/src/weather/weather_services.h"
 #include "core/src/window/awind.h"
 #include "tests/core/src/scenery/bgl/bgl_list.h"
+#include "tests/support/null_g2d.h"
 #include "tests/support/report_capture.h"
 #include "tests/support/sim_double.h"
 
@@ -376,7 +377,23 @@ TEST_F(BglGetters, ApparentFactorsWithoutViewOrDistanceAreUnbounded) {
     view.ViewRect.size_y = 0;
     ComputeApparentRadiusFactor(&view);
   }
-  EXPECT_EQ(ApparentSizeInPixels(nullptr, 10.0f, 0.0f), FLT_MAX);
+}
+
+TEST_F(BglGetters, ApparentSizeInPixelsScalesByZoomAndViewHeight) {
+  struct ViewDevice : ozv_test::NullG2D {
+    AWIND* view = nullptr;
+    AWIND* GetTargetAWind() override { return view; }
+  };
+  AWIND view{};
+  view.ViewRect = {0, 0, 800, 601};
+  world.zoom = 2.0f;
+  ViewDevice device;
+  device.view = &view;
+  // 10 m at 100 m: 10 x 2.5 x 2 x 300 / 100.
+  EXPECT_FLOAT_EQ(ApparentSizeInPixels(&device, 10.0f, 100.0f), 150.0f);
+  EXPECT_EQ(ApparentSizeInPixels(&device, 10.0f, 0.0f), FLT_MAX);
+  device.view = nullptr;
+  EXPECT_EQ(ApparentSizeInPixels(&device, 10.0f, 100.0f), 0.0f);
 }
 
 }  // namespace
