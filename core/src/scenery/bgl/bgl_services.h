@@ -26,6 +26,9 @@ struct BglServices {
   void (*GetvarDeinit)() = nullptr;
   // The beacon phase tick, a callback of chain 5 (6 Hz).
   void (*BeaconTick)(DWORD code, void* data) = nullptr;
+  // getvar (token, address out, width): 1 with the variable's address, or 0
+  // with the zero scratch.
+  int (*Getvar)(std::uint16_t token, std::uint8_t** out, std::size_t width) = nullptr;
   // The storage of a global token of the state area (`width` bytes), for the
   // modules that write those words; null for any other token.
   std::uint8_t* (*GlobalWord)(std::uint16_t token, std::size_t width) = nullptr;

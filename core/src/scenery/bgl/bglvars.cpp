@@ -733,6 +733,7 @@ void bgl_services_install() {
   s.GetvarInit = &getvar_init;
   s.GetvarDeinit = &getvar_deinit;
   s.BeaconTick = [](DWORD, void*) { bgl_beacon_tick(); };
+  s.Getvar = &getvar;
   s.GlobalWord = &bgl_global_word;
   s.ComputeApparentRadiusFactor = &ComputeApparentRadiusFactor;
   s.ApparentSizeInPixels = &ApparentSizeInPixels;

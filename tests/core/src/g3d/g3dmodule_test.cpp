@@ -4,6 +4,7 @@
 
 #include "core/src/api/chain/chain.h"
 #include "core/src/g3d/g3d_iface.h"
+#include "core/src/include/lebytes.h"
 #include "core/src/include/tservicetable.h"
 #include "core/src/scenery/bgl/bgl_services.h"
 #include "core/src/scenery/bgl/bglvars.h"
@@ -28,6 +29,10 @@ TEST(G3dModule, StartSetsUpTheDisplayListVariablesAndTheBeaconTick) {
   g_G3dServices.ModuleInitG3D();
   EXPECT_NE(scenedb_get_world(), nullptr);
   ASSERT_NE(g_BglServices.VarRead16, nullptr) << "getvar_init ran";
+  std::uint8_t* scratch = nullptr;
+  ASSERT_EQ(g_BglServices.Getvar(786, &scratch, 2), 1);
+  LeStore<std::uint16_t>(scratch, 0x1234);
+  EXPECT_EQ(g_BglServices.VarRead16(786), 0x1234);
   std::uint16_t before = bgl_beacon_pattern();
   std::uint16_t after = pattern_after_two_ticks();
   EXPECT_EQ(after, static_cast<std::uint16_t>((before << 1) | (before >> 15)));
