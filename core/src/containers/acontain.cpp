@@ -125,4 +125,5 @@ void module_deinit_ACONTAIN() {
 void acontain_services_install() {
   g_ContainersServices.ModuleInitAContain = &module_init_ACONTAIN;
   g_ContainersServices.ModuleDeinitAContain = &module_deinit_ACONTAIN;
+  g_ContainersServices.ContainerKeyGetByTitle = &container_key_get_by_title;
 }

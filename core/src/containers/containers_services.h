@@ -54,6 +54,10 @@ struct ContainersServices {
   // aircraft_create_inner with a simulation and an AI pilot: the new
   // container (one creation reference held by the caller), or null.
   IZivAzotainer* (*AircraftCreateInner)(const char* title) = nullptr;
+  // container_key_get_by_title (title, item, out, size): a text of the
+  // title's container file (item 30 "ui_type"); the buffer is left as it
+  // was when the title or the text is not found.
+  void (*ContainerKeyGetByTitle)(const char* title, int item, char* out, int size) = nullptr;
   // The container's Shutdown, then the creation reference dropped.
   void (*ContainerShutdown)(IZivAzotainer* container) = nullptr;
   // WorldImpl::RegisterObject with a new object id; 0 on failure.

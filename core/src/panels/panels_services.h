@@ -102,5 +102,9 @@ struct PanelsServices {
   // in its view.
   void (*PanelWindowOpenAndNote)() = nullptr;
   bool (*AnyMainPanelWindowOpen)() = nullptr;
+  // set_panel_window_force_open_flags (window ident, flags): true when a
+  // panel window with that ident exists (it opens or closes for the user's
+  // container). Empty: there is no such window.
+  bool (*SetPanelWindowForceOpenFlags)(int ident, std::uint32_t flags) = nullptr;
 };
 inline PanelsServices g_PanelsServices;

@@ -11,6 +11,8 @@
 
 struct AWIND;
 struct XYZF64;
+struct LATLONALT;
+class RopeSimulation;
 struct TIME_INFO_FIELDS;
 struct TIME_OF_DAY_DATE;
 struct SIM_ZULU_TIME;
@@ -61,6 +63,11 @@ struct VisualFxServices {
   // out, flag): the effect's launch number, or -1 when it cannot be loaded.
   // Absent: no effect is shown (callers try again on their next step).
   int (*LoadLibraryEffect)(const char* name, const EFFECT_LAUNCH_DESC* desc, void** effect, int flag) = nullptr;
+  // The rope effect's creation (start, end offset in metres, mass in
+  // kilograms, length in metres, ground height in metres, rope out): 0 on
+  // success. Absent: no rope is made.
+  int (*RopeSimulationCreate)(const LATLONALT* start, const float* endOffset, float massKg, float lengthMetres,
+                              float groundHeight, RopeSimulation** rope) = nullptr;
   // RemoveAnimation (active effect): stops and deletes one running effect.
   int (*RemoveAnimation)(void* effect) = nullptr;
   // False while the simulation has no time.

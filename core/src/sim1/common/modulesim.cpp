@@ -18,6 +18,7 @@
 #include "core/src/shell/execstate_iface.h"
 #include "core/src/sim1/common/bodyworldtransform.h"
 #include "core/src/sim1/common/radiosystem.h"
+#include "core/src/sim1/common/droppableobjects.h"
 #include "core/src/controls/eventids.h"
 #include "core/src/sim1/common/simfixeddata.h"
 #include "core/src/sim1/common/simmodule.h"
@@ -172,6 +173,8 @@ ModuleSim::~ModuleSim() {
   m_pSystemManager = nullptr;
   delete m_pCrashSystem;
   m_pCrashSystem = nullptr;
+  delete m_pDroppableObjectSystem;
+  m_pDroppableObjectSystem = nullptr;
   delete m_pSavedSlewState;
   m_pSavedSlewState = nullptr;
   delete m_pFreeze;
@@ -567,6 +570,10 @@ int ModuleSim::ModuleEventProcess(int event, DWORD data, DWORD) {
     case KEY_RELEASE_DROPPABLE_OBJECTS:
       // Released by the droppable-object system, which the object makes on
       // first use; without it there is nothing to release.
+      if (m_pDroppableObjectSystem) {
+        const int count = static_cast<int>(data);
+        m_pDroppableObjectSystem->DropObjects(1, count < 1 ? 1 : count);
+      }
       return 1;
     case KEY_FREEZE_ATTITUDE_TOGGLE:
       if (freeze) freeze->attitude = !freeze->attitude;

@@ -18,7 +18,7 @@ class CSimScheduleInfo;
 class CZivAzostants;
 class RadioSystem;
 class SlewSystem;
-class DroppableObjectSystem;
+class CDroppableObjectSystem;
 
 constexpr int SIM_CATEGORY_NAME_SIZE = 64;
 constexpr unsigned SIM_CATEGORY_COUNT = 14;
@@ -161,8 +161,9 @@ class ModuleSim : public ISim {
   virtual void OnAddToSimGroup(TSmartPtr<ISimScheduleGroup> group);
   virtual void OnLeavingSimGroup(TSmartPtr<ISimScheduleGroup> group);
   virtual void InitUserOnInstantReplayChange() {}
-  virtual int LoadSimState() { return 0; }
-  virtual int SaveSimState() { return 0; }
+  // A kind's own flight-file sections, after the base's (1 done).
+  virtual int LoadSimState(FlightFileInfo*, int) { return 0; }
+  virtual int SaveSimState(FlightFileInfo*, int) { return 0; }
   // The snapshot that carries the user's state to the next user object.
   virtual void SavePrevSimState();
   virtual void LoadPrevSimState();
@@ -271,7 +272,7 @@ class ModuleSim : public ISim {
   int m_bSlewProhibited = 0;
   int m_bSimDisabled = 0;
   int m_bShouldSetOnGround = 0;
-  DroppableObjectSystem* m_pDroppableObjectSystem = nullptr;
+  CDroppableObjectSystem* m_pDroppableObjectSystem = nullptr;
   SimFreeze* m_pFreeze = nullptr;
   // Set while the transform's previous derivatives are not valid.
   int m_bFirstStep = 1;

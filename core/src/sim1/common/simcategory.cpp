@@ -12,6 +12,7 @@
 #include "core/src/sim1/common/containersim.h"
 #include "core/src/sim1/common/cvarget.h"
 #include "core/src/sim1/common/liquidsim.h"
+#include "core/src/sim1/common/simpleobject.h"
 #include "core/src/sim1/common/simutil.h"
 
 namespace {
@@ -26,7 +27,7 @@ SimCategoryRow g_rows[SIM_CATEGORY_COUNT] = {
     {nullptr, nullptr, 0, 5, 1, "ground"},   {nullptr, &ContainerSim::Create, 0, 0, 1, "other"},
     {nullptr, &LiquidSim::Create, 0, 0, 0, "other"},    {nullptr, nullptr, 1, 0, 1, "other"},
     {nullptr, nullptr, 0, 0, 1, "aircraft"}, {nullptr, nullptr, 0, 0, 1, "aircraft"},
-    {nullptr, nullptr, 0, 0, 1, "other"},    {nullptr, nullptr, 0, 0, 1, "other"},
+    {nullptr, nullptr, 0, 0, 1, "other"},    {nullptr, &SimpleObjectSimCreate, 0, 0, 1, "other"},
     {nullptr, nullptr, 0, 0, 0, "other"},    {nullptr, nullptr, 0, 16, 1, ""},
 };
 

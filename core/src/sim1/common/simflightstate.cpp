@@ -317,7 +317,7 @@ int flight_items_write_single(const char* base, const CONFIG_ITEM* items, void*,
   return 0;
 }
 
-int ModuleSim::SaveModuleSimState(FlightFileInfo*, int index) {
+int ModuleSim::SaveModuleSimState(FlightFileInfo* flight, int index) {
   if (IsUser()) {
     index = 0;
   } else if (index == 0) {
@@ -358,7 +358,7 @@ int ModuleSim::SaveModuleSimState(FlightFileInfo*, int index) {
     s.freezeAttitude = m_pFreeze->attitude != 0;
     flight_items_write_single("Freeze", t.freeze, nullptr, index);
   }
-  SaveSimState();
+  SaveSimState(flight, index);
   return 1;
 }
 
@@ -378,7 +378,7 @@ int ModuleSim::LoadModuleSimState(FlightFileInfo* flight, OBJID containerId) {
   EventProcess(static_cast<int>(s.slewActive ? KEY_SLEW_ON : KEY_SLEW_OFF), 0, 0);
 
   sim_vars_load(this, flight, index);
-  LoadSimState();
+  LoadSimState(flight, index);
   if (g_RadioServices.FlightLoad) g_RadioServices.FlightLoad(this, flight, index);
   failures_flight_load(this, flight, index);
   droppable_objects_load(this, flight, index);

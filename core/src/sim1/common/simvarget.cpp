@@ -12,6 +12,7 @@
 #include "core/src/libraries/math/geodesy.h"
 #include "core/src/shell/settingsfile.h"
 #include "core/src/sim1/common/bodyworldtransform.h"
+#include "core/src/sim1/common/droppableobjects.h"
 #include "core/src/sim1/common/modulesim.h"
 #include "core/src/sim1/common/simfixeddata.h"
 #include "core/src/sim1/common/simscheduleinfo.h"
@@ -21,6 +22,12 @@
 #include "core/src/simscheduler/simscheduler.h"
 
 namespace {
+
+// Reading one past the last set is how the flight save finds the end: no
+// report for it (index 0 still reports, as the first set's old number).
+bool droppable_set_exists(CDroppableObjectSystem* system, int index) {
+  return system && index >= 0 && index <= system->GetSetCount();
+}
 
 // Native units of the base's variables (ids of the unit table).
 constexpr int kMeters = 0;
@@ -202,7 +209,11 @@ int ModuleSim::ModuleVarGet(int id, int* units, double* value, int index) {
     case SIMVAR_SIM_ON_GROUND: return answer(m_bOnGround, kEnum);
     case SIMVAR_SIM_SHOULD_SET_ON_GROUND: return answer(m_bShouldSetOnGround, kEnum);
     // The droppable-object system counts its objects; without one there are none.
-    case SIMVAR_DROPPABLE_OBJECTS_COUNT: return answer(0.0, kNumber);
+    case SIMVAR_DROPPABLE_OBJECTS_COUNT:
+      return answer(droppable_set_exists(m_pDroppableObjectSystem, index)
+                        ? m_pDroppableObjectSystem->GetObjectCount(index)
+                        : 0.0,
+                    kNumber);
     case SIMVAR_SYSTEMS_AVAILABLE:
     case SIMVAR_INSTRUMENTS_AVAILABLE:
       OZV_REPORT_F(DEBUGR_LEVEL_ASSERT, "%s is not supported", simvar_name_get(id, 0));
@@ -350,9 +361,14 @@ int ModuleSim::ModuleVarGet(int id, char* text, int size, int index) {
   switch (id) {
     case SIMVAR_DROPPABLE_OBJECTS_TYPE:
     case SIMVAR_DROPPABLE_OBJECTS_UI_NAME:
-      // Named by the droppable-object system; without one the text is
-      // empty (left unwritten, a caller would read whatever the buffer held).
+      // Named by the droppable-object system; without one (or past its last
+      // set, where the flight save stops) the text is empty.
       text[0] = '\0';
+      if (!droppable_set_exists(m_pDroppableObjectSystem, index)) return 0;
+      if (id == SIMVAR_DROPPABLE_OBJECTS_TYPE)
+        m_pDroppableObjectSystem->GetObjectType(text, size, index);
+      else
+        m_pDroppableObjectSystem->GetObjectUIName(text, size, index);
       return 0;
     case SIMVAR_TITLE:
       string_copy_n(text, m_pConstants ? m_pConstants->m_szTitle : "", size);
@@ -555,9 +571,9 @@ int ModuleSim::ModuleVarSet(int id, const void* record, int index) {
         return -1;
       }
       if (index < 0) report("index >= 0");
-      // The type belongs to the droppable-object system, which is not part
-      // of this program yet: the object cannot take it.
-      return -1;
+      if (!m_pDroppableObjectSystem) m_pDroppableObjectSystem = new CDroppableObjectSystem(this);
+      m_pDroppableObjectSystem->AddObjects(static_cast<const char*>(record), index < 0 ? 0 : index);
+      return 0;
     case SIMVAR_STRUCT_WORLDVELOCITY:
     case SIMVAR_STRUCT_WORLD_ROTATION_VELOCITY:
     case SIMVAR_STRUCT_BODY_VELOCITY:
