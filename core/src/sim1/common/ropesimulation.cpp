@@ -200,7 +200,7 @@ void CRopeSimulation::DrawRope(float length) {
 // --- sling and hoist connection point ---------------------------------------------
 
 CSlingHoistConnectPoint::~CSlingHoistConnectPoint() {
-  SetSimAttachment(nullptr);
+  if (m_spSimAttachment) SetSimAttachment(nullptr);
   delete m_pPendingAttachment;
   delete m_pAttachPoint;
 }
