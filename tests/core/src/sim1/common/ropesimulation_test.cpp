@@ -16,8 +16,7 @@
 #include "core/src/sim1/common/simvartables.h"
 #include "core/src/visualfx/ropesimulation_iface.h"
 #include "core/src/visualfx/visualfx_services.h"
-#include "tests/core/src/sim1/common/sim1_fixture.h"
-#include "tests/support/settings_file.h"
+#include "tests/core/src/sim1/common/flight_fixture.h"
 
 namespace sim1_test {
 namespace {
@@ -148,8 +147,6 @@ TEST_F(RopeTest, AnEndObjectGivesTheEndOffsetAndTheWind) {
 
 // --- the hoist connection point ----------------------------------------------------
 
-std::string g_flight;
-
 // A helicopter answering its sling variables.
 class HeliDouble final : public ModuleSim {
  public:
@@ -191,18 +188,10 @@ class HeliDouble final : public ModuleSim {
   std::vector<Set> sets;
 };
 
-class HoistTest : public Sim1Test {
+class HoistTest : public FlightFileTest {
  protected:
   void SetUp() override {
-    Sim1Test::SetUp();
-    g_flight = (m_dir / "flight.txt").string();
-    g_FlightServices.ItemsRead = [](const char* section, CONFIG_ITEM* items, void* base, FlightFileInfo*) {
-      return config_table_read(section, items, base, g_flight.c_str(), TYPE_NONE);
-    };
-    g_FlightServices.Write = [](const char* section, const char* key, const void* value, std::uint32_t type,
-                                CONFIG_VAR_TYPE_DATA parameter) {
-      return config_write(section, key, value, type, parameter, g_flight.c_str(), TYPE_NONE);
-    };
+    FlightFileTest::SetUp();
     write_flight("");
     m_loadContainer.title = "Crate";
     m_loadContainer.id = 21;
@@ -213,24 +202,7 @@ class HoistTest : public Sim1Test {
       return id == self->m_heliContainer.id ? &self->m_heliContainer : nullptr;
     };
   }
-  void TearDown() override {
-    purge_reader(g_flight.c_str());
-    Sim1Test::TearDown();
-  }
-  void write_flight(const std::string& text) {
-    std::ofstream(g_flight, std::ios::binary) << text;
-    purge_reader(g_flight.c_str());
-  }
-  std::string read_flight() {
-    purge_reader(g_flight.c_str());
-    std::ifstream in(g_flight, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  TScopedServices<FlightServices> m_flightServices{g_FlightServices, {}};
   TScopedServices<ContainersServices> m_containers{g_ContainersServices, {}};
-  ozv_test::ScopedSettingsFile m_settings{""};
   TestContainer m_loadContainer;
   TestContainer m_heliContainer;
 };
