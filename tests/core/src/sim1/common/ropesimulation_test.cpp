@@ -17,6 +17,7 @@
 #include "core/src/visualfx/ropesimulation_iface.h"
 #include "core/src/visualfx/visualfx_services.h"
 #include "tests/core/src/sim1/common/flight_fixture.h"
+#include "tests/core/src/sim1/common/sling_double.h"
 
 namespace sim1_test {
 namespace {
@@ -146,47 +147,6 @@ TEST_F(RopeTest, AnEndObjectGivesTheEndOffsetAndTheWind) {
 }
 
 // --- the hoist connection point ----------------------------------------------------
-
-// A helicopter answering its sling variables.
-class HeliDouble final : public ModuleSim {
- public:
-  HeliDouble(IZivAzotainer* container, int isUser) : ModuleSim(container, "Helicopter", isUser) {}
-  int VarGet(int id, int units, double* value, int index) override {
-    if (id == SIMVAR_NUM_SLING_CABLES) {
-      *value = static_cast<double>(attached.size());
-      return 0;
-    }
-    if (id == SIMVAR_SLING_CABLE_EXTENDED_LENGTH && index >= 1) {
-      *value = 35.5;
-      return 0;
-    }
-    return ModuleSim::VarGet(id, units, value, index);
-  }
-  using ModuleSim::VarGet;
-  int VarGet(int id, char* text, int size, int index) override {
-    if (id != SIMVAR_SLING_OBJECT_ATTACHED) return ModuleSim::VarGet(id, text, size, index);
-    string_copy_n(text, index >= 1 && index <= static_cast<int>(attached.size()) ? attached[index - 1].c_str() : "",
-                  size);
-    return 0;
-  }
-  int VarSet(int id, int units, double value, int index) override {
-    if (id == SIMVAR_SLING_OBJECT_ATTACHED || id == SIMVAR_SLING_CABLE_EXTENDED_LENGTH) {
-      sets.push_back({id, units, value, index});
-      return 0;
-    }
-    return ModuleSim::VarSet(id, units, value, index);
-  }
-  using ModuleSim::VarSet;
-  void InitDebugMenus() override {}
-  void DeinitDebugMenus() override {}
-  struct Set {
-    int id, units;
-    double value;
-    int index;
-  };
-  std::vector<std::string> attached;
-  std::vector<Set> sets;
-};
 
 class HoistTest : public FlightFileTest {
  protected:
