@@ -19,6 +19,7 @@ constexpr double kFeetPerMeter = 3.280839895013123;
 constexpr double kNotRead = -1.7976931348623157e308;
 // Below this the two points coincide and have no direction.
 constexpr double kMinDistance = 1e-6;
+constexpr double kFloatMax = 3.4028234663852886e38;
 
 void report(const char* text) { OZV_REPORT(DEBUGR_LEVEL_ASSERT, text); }
 
@@ -35,7 +36,8 @@ int cfg_numbers_read(const char* section, const char* key, const char* path, dou
     while (*p == ' ' || *p == '\t' || *p == ',') ++p;
     double value = 0.0;
     const char* end = text_scan_double(p, &value);
-    if (end == p || !std::isfinite(value)) break;
+    // Every caller keeps floats: a number past their range is no number.
+    if (end == p || !std::isfinite(value) || std::fabs(value) > kFloatMax) break;
     values[n++] = value;
     p = end;
   }

@@ -114,6 +114,7 @@ class CSimAttachment {
 };
 
 // Up to `count` numbers of a .cfg entry, separated by commas or blanks:
-// how many were read (stopping at the first that is no finite number), or
+// how many were read (stopping at the first that is no finite number in a
+// float's range), or
 // -1 when the entry is missing.
 int cfg_numbers_read(const char* section, const char* key, const char* path, double* values, int count);

@@ -34,6 +34,8 @@ constexpr int kTitleSize = 128;
 // More cables than any hoisting aircraft carries; a count read past it is
 // not believed.
 constexpr int kMaxSlingCables = 64;
+// Longer than any cable; a float could not hold much more.
+constexpr double kMaxCableLength = 1e6;
 
 void report(const char* text) { OZV_REPORT(DEBUGR_LEVEL_ASSERT, text); }
 
@@ -261,6 +263,10 @@ int CSlingHoistConnectPoint::LoadState(ModuleSim* sim, FlightFileInfo* flight, i
   double length = 0.0;
   hoist_connection_flight_load(flight, index, &cable, &length);
   if (cable == 0 || !(length > 0.0)) return 1;
+  if (!(length < kMaxCableLength)) {
+    OZV_REPORT_F(DEBUGR_LEVEL_ERROR, "Sim1: refusing a hoist cable of %g ft", length);
+    return 1;
+  }
   ModuleSim* user = ModuleSim::UserSimGet();
   if (!user || !sim) {
     // Nothing to hang from: a pending record would name no object.

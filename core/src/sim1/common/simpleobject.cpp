@@ -169,6 +169,16 @@ SimpleObjectFixedData::SimpleObjectFixedData(const char* cfgPath, IReferencePoin
   configuration_float_get_private("contact_points", "damping_ratio", &dampingRatio, cfgPath, TYPE_CONFIG);
   const double g = g_WorldConstants.GravitySeaLevel;
   const double mass = withMass ? m_pMassPropertiesFixedData->GetEmptyWeight() / g : 1.0;
+  // A spring no float holds would fill every step with NaN: the defaults.
+  // (A compression that is no positive number is the spring's own report.)
+  const double used = compression > 0.0 ? compression : 1.0;
+  const double k = mass * g / used;
+  const double c = std::sqrt(g / used) * 2.0 * mass * dampingRatio;
+  if (!(k < 1e38 && std::fabs(c) < 1e38)) {
+    OZV_REPORT(DEBUGR_LEVEL_ERROR, "Sim1: the ground spring is out of range; its defaults are used");
+    compression = 1.0;
+    dampingRatio = 0.7;
+  }
   m_SpringDamper.InitConstants(mass, compression, dampingRatio, g, 1);
 
   read_effect_list(m_aEffects, kEffectKeys, SIMPLE_EFFECT_COUNT, "effects", cfgPath);
