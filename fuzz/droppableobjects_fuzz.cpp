@@ -3,7 +3,7 @@
 // become the object's droppable sets, which are saved again, read back, and
 // dropped by an event whose count comes from the input. Names stay bounded,
 // counts never go below 0, one event drops at most 100 objects, and a saved
-// flight reads back the same sets.
+// flight reads back the same sets (but for one too long for its key).
 #include <unistd.h>
 
 #include <cstddef>
@@ -65,7 +65,11 @@ Sets sets_of(ModuleSim& sim) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_quiet_reporting();
   if (size > 1 << 14) return 0;
-  g_path = fuzz_input_file("droppableobjects_fuzz", ".txt", data, size);
+  // Saving syncs every section it writes: memory is quicker.
+  if (g_path.empty())
+    g_path = std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/ozv_droppableobjects_fuzz_" +
+             std::to_string(::getpid()) + ".txt";
+  fuzz_write_file(g_path, data, size);
   purge_reader(g_path.c_str());
   g_FlightServices.ItemsRead = [](const char* section, CONFIG_ITEM* items, void* base, FlightFileInfo*) {
     return config_table_read(section, items, base, g_path.c_str(), TYPE_NONE);
@@ -94,8 +98,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QuietSim again;
     again.LoadModuleSimState(nullptr, 0);
     const Sets second = sets_of(again);
-    fuzz_check(second.count == first.count);
-    for (int i = 0; i < first.count; ++i) fuzz_check(second.counts[i] == first.counts[i]);
+    // A set whose "title, count" does not fit its key is left out, alone.
+    int kept = 0;
+    for (int i = 0; i < first.count; ++i) {
+      const std::string text = first.types[i] + ", " + std::to_string(static_cast<int>(first.counts[i]));
+      if (text.size() >= 128) continue;
+      fuzz_check(kept < second.count && second.counts[kept] == first.counts[i]);
+      ++kept;
+    }
+    fuzz_check(second.count == kept);
 
     std::uint32_t request = 0;
     if (size >= 4) std::memcpy(&request, data + size - 4, 4);

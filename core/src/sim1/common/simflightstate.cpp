@@ -154,6 +154,7 @@ void droppable_objects_save(ModuleSim* sim, int index) {
   if (!write) return;
   char section[kSectionSize];
   std::snprintf(section, sizeof section, "DroppableObjects.%d", index);
+  int written = 0;
   for (int i = 1;; ++i) {
     char type[kTitleSize] = "";
     if (sim->VarGet(SIMVAR_DROPPABLE_OBJECTS_TYPE, type, sizeof type, i) != 0 || !type[0]) return;
@@ -161,9 +162,14 @@ void droppable_objects_save(ModuleSim* sim, int index) {
     if (sim->VarGet(SIMVAR_DROPPABLE_OBJECTS_COUNT, kUnitNumber, &count, i) != 0) count = 0.0;
     char text[kTitleSize];
     const int n = std::snprintf(text, sizeof text, "%s, %d", type, static_cast<int>(count));
-    if (n < 0 || n >= static_cast<int>(sizeof text)) return;
+    if (n < 0 || n >= static_cast<int>(sizeof text)) {
+      // A title too long for its key loses only its own set: the keys stay
+      // numbered without a gap, so the sets after it are read back.
+      OZV_REPORT_F(DEBUGR_LEVEL_ERROR, "Sim1: droppable set \"%s\" is too long to save", type);
+      continue;
+    }
     char key[32];
-    std::snprintf(key, sizeof key, "ObjectSet.%d", i - 1);
+    std::snprintf(key, sizeof key, "ObjectSet.%d", written++);
     CONFIG_VAR_TYPE_DATA size{};
     size.count = kTitleSize;
     write(section, key, text, CONFIG_ITEM_TYPE_STRING, size);

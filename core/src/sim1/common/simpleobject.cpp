@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kUnitPounds = 129;
 constexpr int kUnitBool = 143;
-constexpr double kFeetToMeters = 0.3048;
 // The ground slide stops on an axis below these (ft/s, ft/s^2).
 constexpr double kStopSpeed = 3.0;
 // Drag grows no further past this speed (ft/s).
