@@ -256,6 +256,21 @@ TEST_F(AttachPointTest, FollowingPointsKeepTheModelAndOthersReadItOnce) {
     }
     EXPECT_EQ(provider.refs, 1u);
   }
+  // Made from a reference-point record, the point follows the model.
+  {
+    ModuleSim modelled(nullptr, "SimpleObject", 0);
+    provider.AddRef();  // the reference the object keeps, released with it
+    modelled.m_spReferencePointDataProvider = &provider;
+    CAttachPointFixedData record;
+    CAttachPointFixedData::Init(&record, &provider, "HoistPointPosition", nullptr, nullptr, nullptr, nullptr, nullptr);
+    std::unique_ptr<CAttachPoint> point(record.CreateAttachPoint(&modelled));
+    ASSERT_TRUE(point);
+    EXPECT_EQ(point->GetFollow(), 1);
+    EXPECT_EQ(point->GetProvider(), &provider);
+    point->UpdatePosition();
+    EXPECT_EQ(point->GetProvider(), &provider);
+  }
+  EXPECT_EQ(provider.refs, 1u);
   CAttachPoint none(&sim, nullptr);
   expect_reports({"Invalid offset"});
   EXPECT_EQ(none.GetOffset()[0], 0.0f);
