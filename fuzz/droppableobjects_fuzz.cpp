@@ -98,15 +98,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QuietSim again;
     again.LoadModuleSimState(nullptr, 0);
     const Sets second = sets_of(again);
-    // A set whose "title, count" does not fit its key is left out, alone.
-    int kept = 0;
+    // Every set read back is one saved; only a set whose "title, count"
+    // does not fit its key may be left out.
+    // (Bytes past ASCII may be cut at another place on the second read, so
+    // those titles are left to the checks of bounds alone.)
+    bool allShort = true;
+    bool ascii = true;
     for (int i = 0; i < first.count; ++i) {
-      const std::string text = first.types[i] + ", " + std::to_string(static_cast<int>(first.counts[i]));
-      if (text.size() >= 128) continue;
-      fuzz_check(kept < second.count && second.counts[kept] == first.counts[i]);
-      ++kept;
+      allShort = allShort && first.types[i].size() < 60;
+      for (unsigned char c : first.types[i]) ascii = ascii && c < 0x80;
     }
-    fuzz_check(second.count == kept);
+    int at = 0;
+    for (int j = 0; ascii && j < second.count; ++j) {
+      while (at < first.count && !(first.types[at] == second.types[j] && first.counts[at] == second.counts[j])) ++at;
+      fuzz_check(at < first.count);
+      ++at;
+    }
+    if (ascii && allShort) fuzz_check(second.count == first.count);
 
     std::uint32_t request = 0;
     if (size >= 4) std::memcpy(&request, data + size - 4, 4);

@@ -1,6 +1,7 @@
 // A container for the fuzz targets that build a simulated object from a
-// .cfg text: it answers its .cfg path and object id 1, holds no counted
-// references and offers no services.
+// .cfg text: it answers its .cfg path, its object's simulation and its
+// object id (1 unless set), holds no counted references and offers no
+// services.
 #pragma once
 
 #include <string>
@@ -19,7 +20,7 @@ class FuzzContainer final : public ozv_test::TSimObjectFields<IZivAzotainer> {
   ULONG Release() override { return 1; }
   bool IsUser() override { return user; }
   bool IsObjectType(ClassId type) override { return type == SIM_WORLD_OBJECT_TYPE_CONTAINER; }
-  ModuleSim* GetSim() override { return nullptr; }
+  ModuleSim* GetSim() override { return sim; }
   int GetNetMode() override { return 0; }
   int GetCfgString(int kind, char* buffer, int size, int) override {
     if (kind != CONTAINER_CFG_PATH) return 0;
@@ -33,10 +34,12 @@ class FuzzContainer final : public ozv_test::TSimObjectFields<IZivAzotainer> {
     return E_NOINTERFACE;
   }
   OBJID* GetContainerId(OBJID* out) override {
-    *out = 1;
+    *out = id;
     return out;
   }
   void AddVarGet(IVarGet*) override {}
   std::string path;
   bool user;
+  ModuleSim* sim = nullptr;
+  OBJID id = 1;
 };

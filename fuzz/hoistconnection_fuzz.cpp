@@ -21,9 +21,9 @@
 #include "core/src/sim1/common/ropesimulation.h"
 #include "core/src/sim1/common/simscheduleinfo.h"
 #include "core/src/sim1/common/simvartables.h"
+#include "fuzz/fuzz_container.h"
 #include "fuzz/fuzz_files.h"
 #include "fuzz/fuzz_quiet.h"
-#include "tests/support/sim_object_double.h"
 
 namespace {
 
@@ -48,34 +48,8 @@ class Heli final : public ModuleSim {
   int sets = 0;
 };
 
-class UserContainer final : public ozv_test::TSimObjectFields<IZivAzotainer> {
- public:
-  HRESULT QueryInterface(REFIID, void** object) override {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 1; }
-  ULONG Release() override { return 1; }
-  bool IsUser() override { return true; }
-  bool IsObjectType(ClassId type) override { return type == SIM_WORLD_OBJECT_TYPE_CONTAINER; }
-  ModuleSim* GetSim() override { return sim; }
-  int GetNetMode() override { return 0; }
-  int GetCfgString(int, char*, int, int) override { return 0; }
-  ISimSound* GetSoundSet() override { return nullptr; }
-  int GetVisualModelParam(int, void*, int) override { return 0; }
-  HRESULT QueryService(REFGUID, REFIID, void** object) override {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  OBJID* GetContainerId(OBJID* out) override {
-    *out = 9;
-    return out;
-  }
-  void AddVarGet(IVarGet*) override {}
-  ModuleSim* sim = nullptr;
-};
 
-UserContainer g_user;
+FuzzContainer g_user(true);
 
 }  // namespace
 
@@ -90,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_ContainersServices.ContainerByIdGet = [](std::uint32_t id) -> IZivAzotainer* {
     return id == 9 ? &g_user : nullptr;
   };
+  g_user.id = 9;
   const bool withUser = size > 0 && (data[0] & 1);
   g_SceneryServices.WorldUserObjectGet = [] { return static_cast<ISimWorldObject*>(&g_user); };
   if (!withUser) g_SceneryServices.WorldUserObjectGet = nullptr;

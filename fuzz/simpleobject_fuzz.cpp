@@ -12,48 +12,16 @@
 #include <string>
 
 #include "core/src/api/config/config.h"
-#include "core/src/api/text/apistr.h"
 #include "core/src/g3d/g3d_iface.h"
 #include "core/src/sim1/common/attachpoint.h"
 #include "core/src/sim1/common/simfixeddata.h"
 #include "core/src/sim1/common/simpleobject.h"
 #include "core/src/sim1/common/simscheduleinfo.h"
+#include "fuzz/fuzz_container.h"
 #include "fuzz/fuzz_files.h"
 #include "fuzz/fuzz_quiet.h"
-#include "tests/support/sim_object_double.h"
 
 namespace {
-
-class FuzzContainer final : public ozv_test::TSimObjectFields<IZivAzotainer> {
- public:
-  HRESULT QueryInterface(REFIID, void** object) override {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 1; }
-  ULONG Release() override { return 1; }
-  bool IsUser() override { return false; }
-  bool IsObjectType(ClassId type) override { return type == SIM_WORLD_OBJECT_TYPE_CONTAINER; }
-  ModuleSim* GetSim() override { return nullptr; }
-  int GetNetMode() override { return 0; }
-  int GetCfgString(int kind, char* buffer, int size, int) override {
-    if (kind != CONTAINER_CFG_PATH) return 0;
-    string_copy_n(buffer, path.c_str(), size);
-    return 1;
-  }
-  ISimSound* GetSoundSet() override { return nullptr; }
-  int GetVisualModelParam(int, void*, int) override { return 0; }
-  HRESULT QueryService(REFGUID, REFIID, void** object) override {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  OBJID* GetContainerId(OBJID* out) override {
-    *out = 1;
-    return out;
-  }
-  void AddVarGet(IVarGet*) override {}
-  std::string path;
-};
 
 bool finite3(const float* v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 

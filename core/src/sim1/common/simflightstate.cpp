@@ -149,6 +149,20 @@ bool terrain_off_or_viewer() {
 // object's variables, which the droppable-object system answers.
 constexpr int kUnitNumber = 50;
 
+// The reader splits at commas and trims blanks, taking a backslashed
+// character as it stands: a title is written so that it reads back whole.
+void escape_list_item(const char* text, char* out, std::size_t size) {
+  const std::size_t length = std::strlen(text);
+  std::size_t w = 0;
+  for (std::size_t i = 0; i < length && w + 3 < size; ++i) {
+    const char c = text[i];
+    const bool blankAtEnd = (c == ' ' || c == '\t') && (i == 0 || i + 1 == length);
+    if (c == ',' || c == '\\' || blankAtEnd) out[w++] = '\\';
+    out[w++] = c;
+  }
+  out[w] = '\0';
+}
+
 void droppable_objects_save(ModuleSim* sim, int index) {
   const auto write = g_FlightServices.Write;
   if (!write) return;
@@ -160,8 +174,10 @@ void droppable_objects_save(ModuleSim* sim, int index) {
     if (sim->VarGet(SIMVAR_DROPPABLE_OBJECTS_TYPE, type, sizeof type, i) != 0 || !type[0]) return;
     double count = 0.0;
     if (sim->VarGet(SIMVAR_DROPPABLE_OBJECTS_COUNT, kUnitNumber, &count, i) != 0) count = 0.0;
+    char escaped[2 * kTitleSize];
+    escape_list_item(type, escaped, sizeof escaped);
     char text[kTitleSize];
-    const int n = std::snprintf(text, sizeof text, "%s, %d", type, static_cast<int>(count));
+    const int n = std::snprintf(text, sizeof text, "%s, %d", escaped, static_cast<int>(count));
     if (n < 0 || n >= static_cast<int>(sizeof text)) {
       // A title too long for its key loses only its own set: the keys stay
       // numbered without a gap, so the sets after it are read back.

@@ -193,6 +193,32 @@ TEST_F(DroppableTest, SetsRoundTripThroughTheFlightAndTheDropEvent) {
     m_capture.clear();
   }
 
+  // Titles read back whole: commas and end blanks are kept, and one too
+  // long for its key is left out alone.
+  {
+    write_flight("");
+    QuietSim many;
+    for (const char* title : {"A, large", " Crate", "Zebra"}) many.VarSet(SIMVAR_DROPPABLE_OBJECTS_TYPE, title, 2);
+    many.VarSet(SIMVAR_DROPPABLE_OBJECTS_TYPE, std::string(126, 'L').c_str(), 1);
+    m_capture.clear();
+    many.SaveModuleSimState(nullptr, 0);
+    int tooLong = 0;
+    for (const ozv_test::Report& r : m_capture.reports()) tooLong += r.text.find("is too long to save") != std::string::npos;
+    EXPECT_EQ(tooLong, 1);
+    m_capture.clear();
+    EXPECT_EQ(read_flight().find("LLLL"), std::string::npos);
+    QuietSim back;
+    back.LoadModuleSimState(nullptr, 0);
+    m_capture.clear();
+    char type[128];
+    const char* expected[] = {" Crate", "A, large", "Zebra", ""};
+    for (int i = 0; i < 4; ++i) {
+      back.VarGet(SIMVAR_DROPPABLE_OBJECTS_TYPE, type, sizeof type, i + 1);
+      EXPECT_STREQ(type, expected[i]) << read_flight();
+    }
+    m_capture.clear();
+  }
+
   // The drop event releases one object at least.
   QuietSim owner;
   owner.VarSet(SIMVAR_DROPPABLE_OBJECTS_TYPE, "Crate", 3);
