@@ -125,6 +125,8 @@ struct ViewServices {
   CGenericMessageWindow* (*GenericMessageWindowCreate)(const GENERIC_MESSAGE_WINDOW_PARAMS* params,
                                                        const char* title) = nullptr;
   void (*GenericMessageWindowDestroy)(CGenericMessageWindow* window) = nullptr;
+  // CGenericMessageWindow::SetText: the window's whole text from now on.
+  void (*GenericMessageWindowSetText)(CGenericMessageWindow* window, const char* text) = nullptr;
 };
 inline ViewServices g_ViewServices;
 

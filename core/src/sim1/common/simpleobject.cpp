@@ -2,7 +2,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <new>
+#include <string>
 
 #include "core/src/api/config/config.h"
 #include "core/src/api/debugr.h"
@@ -18,6 +20,7 @@
 #include "core/src/sim1/common/simmodule.h"
 #include "core/src/sim1/common/simvartables.h"
 #include "core/src/visualfx/visualfx_services.h"
+#include "core/src/window/view_services.h"
 
 namespace {
 
@@ -32,6 +35,9 @@ constexpr double kFarBelowGround = -20.0;
 constexpr char kStability[] = "stability coefficients";
 // A crash cause of the object kinds themselves.
 constexpr int kCrashCauseObject = 2;
+// The debug output channel of a hoisted object's forces.
+constexpr int kHoistDebugKind = 20;
+constexpr double kRadToDeg = 57.29577951308232;
 
 void report(const char* text) { OZV_REPORT(DEBUGR_LEVEL_ASSERT, text); }
 
@@ -358,6 +364,43 @@ void SimpleObjectSim::ImpactWithGroundEffect(int destroy) {
   if (load(name, &desc, &effect, 0) == -1) report("LoadLibraryEffect(pszEffect, &ad, 0, &pEffect) != (-1)");
 }
 
+void SimpleObjectSim::ShowHoistDebugText(const XYZF64& u, const XYZF64& w, const float* drag, const float* damp,
+                                         const float* stab) {
+  const double mass = m_pMassProperties ? m_pMassProperties->m_fTotalMass : 1.0;
+  const float* inertia = m_pMassProperties ? m_pMassProperties->m_afInertia : nullptr;
+  const double ix = inertia ? inertia[MOI_PITCH] : 1.0;
+  const double iy = inertia ? inertia[MOI_YAW] : 1.0;
+  const double iz = inertia ? inertia[MOI_ROLL] : 1.0;
+  std::string text;
+  auto line = [&text](const char* format, double a, double b, double c) {
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, format, a, b, c);
+    text += buffer;
+  };
+  auto drag_accel = [&](int i, double speed) {
+    const double s = std::fabs(speed) < kDragSpeedLimit ? std::fabs(speed) : kDragSpeedLimit;
+    return drag[i] * sign_of(speed) * s * s / mass;
+  };
+  text += "\n\nTranslational Drag:";
+  line("\nVx: %+06.2f fps, Cfx: %+06.2f,  Ax: %+06.2f ft/ss", u.x, drag[0], drag_accel(0, u.x));
+  line("\nVy: %+06.2f fps, Cfy: %+06.2f,  Ay: %+06.2f ft/ss", u.y, drag[1], drag_accel(1, u.y));
+  line("\nVz: %+06.2f fps, Cfz: %+06.2f,  Az: %+06.2f ft/ss", u.z, drag[2], drag_accel(2, u.z));
+  text += "\n\nRotational Damping:";
+  line("\nPv: %+06.2f dps, Cfx: %+06.2f,  Ax: %+06.2f rad/ss", w.x * kRadToDeg, damp[0], damp[0] * w.x / ix);
+  line("\nBv: %+06.2f dps, Cfy: %+06.2f,  Ay: %+06.2f rad/ss", w.z * kRadToDeg, damp[1], damp[1] * w.y / iy);
+  line("\nHv: %+06.2f dps, Cfz: %+06.2f,  Az: %+06.2f rad/ss", w.y * kRadToDeg, damp[2], damp[2] * w.z / iz);
+  text += "\n\nRotational Stability:";
+  line("\nP: %+06.2f deg, Cfx: %+06.2f,  Ax: %+06.2f rad/ss", GetPitch().degrees, stab[0],
+       stab[0] * GetPitchRadians() / ix);
+  line("\nB: %+06.2f deg, Cfz: %+06.2f,  Az: %+06.2f rad/ss", GetBank().degrees, stab[2],
+       stab[2] * GetBankRadians() / iz);
+  line("\nH: %+06.2f deg, Cfy: %+06.2f,  Ay: %+06.2f rad/ss", GetHeading().degrees, stab[1],
+       stab[1] * GetHeadingRadians() / iy);
+  CreateDebugAeroOutputWindow(kHoistDebugKind);
+  CGenericMessageWindow* window = DebugAeroOutputWindowGet(kHoistDebugKind);
+  if (window && g_ViewServices.GenericMessageWindowSetText) g_ViewServices.GenericMessageWindowSetText(window, text.c_str());
+}
+
 void SimpleObjectSim::CalculateAccelerations(const XYZF64& v, const XYZF64& w, XYZF64* a, XYZF64* alpha) {
   SimpleObjectFixedData* fixed = m_pSimpleFixedData;
   if (!fixed) report("pFixedData");
@@ -407,6 +450,8 @@ void SimpleObjectSim::CalculateAccelerations(const XYZF64& v, const XYZF64& w, X
     *a = {force[0], force[1], force[2]};
     *alpha = {moment[0], moment[1], moment[2]};
   }
+  if (m_pHoistAttachment && m_pHoistAttachment->GetHoistingSim() && IsDebugAeroOutputEnabled(kHoistDebugKind))
+    ShowHoistDebugText(u, w, drag, damp, stab);
   const double g = g_WorldConstants.GravitySeaLevel;
   const SimAngle& pitch = GetPitch();
   const SimAngle& bank = GetBank();

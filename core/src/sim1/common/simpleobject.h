@@ -99,6 +99,9 @@ class SimpleObjectSim : public ModuleSim {
 
   void CalculateAccelerations(const XYZF64& v, const XYZF64& w, XYZF64* a, XYZF64* alpha);
   void ImpactWithGroundEffect(int destroy);
+  // The hoisted object's drag, damping and stability in debug window 20.
+  void ShowHoistDebugText(const XYZF64& u, const XYZF64& w, const float* drag, const float* damp,
+                          const float* stab);
   void DestroySimpleObjectFixedData();
 
   SimpleObjectFixedData* m_pSimpleFixedData = nullptr;

@@ -17,6 +17,7 @@
 #include "core/src/sim1/common/simvartables.h"
 #include "core/src/simscheduler/simscheduler.h"
 #include "core/src/visualfx/visualfx_services.h"
+#include "core/src/window/view_services.h"
 #include "tests/core/src/sim1/common/flight_fixture.h"
 #include "tests/core/src/sim1/common/sling_double.h"
 
@@ -256,6 +257,34 @@ TEST_F(SimpleObjectTest, TheHoistPointIsHandedOutAndTheLoadIsSavedAndReattached)
   point->SetSimAttachment(TSmartPtr<CSimAttachment>(new CSimAttachment(&heliPoint, point->GetAttachPoint(), 30, 1, 0)));
   load->VarGet(SIMVAR_IS_ATTACHED_TO_SLING, 143, &attached, 0);
   EXPECT_EQ(attached, 1.0);
+
+  // The cable pulls the load up (two slugs, 1 lb per foot past 30 ft), and
+  // its forces show in debug window 20 while that output is on.
+  load->SetAltitudeFeet(100.0);
+  heli.SetAltitudeFeet(150.0);
+  double f[3];
+  double m[3];
+  point->GetSimAttachment()->CalculateForce(&heli, nullptr, f, m);  // the helicopter measures first
+  XYZF64 a{};
+  XYZF64 alpha{};
+  load->CalculateAccelerations({}, {}, &a, &alpha);
+  EXPECT_NEAR(a.y, -kG + (150.0 - 102.0 - 30.0) / 2.0, 1e-3);
+  static std::string shown;
+  TScopedServices<ViewServices> views{g_ViewServices, {}};
+  views->GenericMessageWindowCreate = [](const GENERIC_MESSAGE_WINDOW_PARAMS*, const char*) {
+    return reinterpret_cast<CGenericMessageWindow*>(&shown);
+  };
+  views->GenericMessageWindowDestroy = [](CGenericMessageWindow*) {};
+  views->GenericMessageWindowSetText = [](CGenericMessageWindow*, const char* text) { shown = text; };
+  DebugAeroOutputSwitches()[20] = 1;
+  load->CalculateAccelerations({0.0, -3.0, 0.0}, {}, &a, &alpha);
+  DebugAeroOutputSwitches()[20] = 0;
+  EXPECT_NE(shown.find("Translational Drag:\nVx: +00.00 fps"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Vy: -03.00 fps"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Rotational Stability:"), std::string::npos) << shown;
+  IsDebugAeroOutputEnabled(20);  // seen off: its window goes
+  load->SetAltitudeFeet(0.0);
+  heli.SetAltitudeFeet(0.0);
 
   write_flight("");
   load->SaveModuleSimState(nullptr, 22);
