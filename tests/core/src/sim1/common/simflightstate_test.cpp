@@ -16,8 +16,7 @@
 #include "core/src/sim1/common/simcategory.h"
 #include "core/src/sim1/common/simvars.h"
 #include "core/src/sim1/common/systemmanager_services.h"
-#include "tests/core/src/sim1/common/flight_file_double.h"
-#include "tests/core/src/sim1/common/sim1_fixture.h"
+#include "tests/core/src/sim1/common/flight_fixture.h"
 #include "tests/support/settings_file.h"
 
 namespace sim1_test {
@@ -25,9 +24,6 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kDeg = kPi / 180.0;
-
-// The flight text the double reads and writes (the configuration layer
-// leaves .FLT files to the flight module, so its name ends otherwise).
 
 // Records the slew events a load sends.
 class FlightSim final : public ModuleSim {
@@ -43,21 +39,7 @@ class FlightSim final : public ModuleSim {
   std::vector<int> events;
 };
 
-class SimFlightStateTest : public Sim1Test {
- protected:
-  void SetUp() override {
-    Sim1Test::SetUp();
-    ozv_test::flight_file_use((m_dir / "flight.txt").string());
-  }
-  void TearDown() override {
-    ozv_test::flight_file_forget();
-    Sim1Test::TearDown();
-  }
-  void write_flight(const std::string& text) { ozv_test::flight_file_write(text); }
-  std::string read_flight() { return ozv_test::flight_file_read(); }
-  TScopedServices<FlightServices> m_flightServices{g_FlightServices, {}};
-  ozv_test::ScopedSettingsFile m_settings{""};
-};
+using SimFlightStateTest = FlightFileTest;
 
 TEST_F(SimFlightStateTest, SavedSectionsComeInOrderAndLoadBackTheSameState) {
   write_flight("");
