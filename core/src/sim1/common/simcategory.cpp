@@ -14,6 +14,7 @@
 #include "core/src/sim1/common/liquidsim.h"
 #include "core/src/sim1/common/simpleobject.h"
 #include "core/src/sim1/common/simutil.h"
+#include "core/src/sim1/common/viewersim.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ SimCategoryRow g_rows[SIM_CATEGORY_COUNT] = {
     {nullptr, &LiquidSim::Create, 0, 0, 0, "other"},    {nullptr, nullptr, 1, 0, 1, "other"},
     {nullptr, nullptr, 0, 0, 1, "aircraft"}, {nullptr, nullptr, 0, 0, 1, "aircraft"},
     {nullptr, nullptr, 0, 0, 1, "other"},    {nullptr, &SimpleObjectSimCreate, 0, 0, 1, "other"},
-    {nullptr, nullptr, 0, 0, 0, "other"},    {nullptr, nullptr, 0, 16, 1, ""},
+    {nullptr, &ViewerSim::Create, 0, 0, 0, "other"},    {nullptr, nullptr, 0, 16, 1, ""},
 };
 
 SimCategoryRow& row(unsigned index) {
