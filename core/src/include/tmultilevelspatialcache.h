@@ -1,9 +1,9 @@
 // TMultiLevelSpatialCache: one TSingleLevelSpatialCache per quad-mesh level
-// between a minimum and a maximum, sharing one centre and one radius. A cell
-// of a finer level waits for its parent cell: it comes into scope only while
-// the parent is not OUT. Main thread only.
+// between a minimum and a maximum, sharing one centre and one radius. Each
+// level judges its own cells; no level gates another. Main thread only.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "core/src/api/debugr.h"
@@ -28,6 +28,12 @@ class TMultiLevelSpatialCache {
     std::uint32_t index = 0;
   };
 
+  static constexpr std::uint32_t DEFAULT_MIN_LEVEL = 2;
+  static constexpr std::uint32_t DEFAULT_MAX_LEVEL = 15;
+  // Every level of the range holds its centre cell's entry, OUT until a
+  // radius or a centre is set.
+  TMultiLevelSpatialCache() : TMultiLevelSpatialCache(DEFAULT_MIN_LEVEL, DEFAULT_MAX_LEVEL) {}
+
   TMultiLevelSpatialCache(std::uint32_t minLevel, std::uint32_t maxLevel) {
     if (maxLevel > MAX_LEVEL || minLevel > maxLevel) {
       OZV_ASSERT(maxLevel <= MAX_LEVEL && minLevel <= maxLevel);
@@ -36,20 +42,21 @@ class TMultiLevelSpatialCache {
     }
     m_uMinLevel = minLevel;
     m_uMaxLevel = maxLevel;
-    for (std::uint32_t level = minLevel; level <= maxLevel; ++level) CreateLevel(level);
+    for (std::uint32_t level = minLevel; level <= maxLevel; ++level) m_levels[level] = new Level(this, level);
   }
 
   TMultiLevelSpatialCache(const TMultiLevelSpatialCache&) = delete;
   TMultiLevelSpatialCache& operator=(const TMultiLevelSpatialCache&) = delete;
 
-  ~TMultiLevelSpatialCache() {
+  virtual ~TMultiLevelSpatialCache() {
     // Finest first: no level outlives its parent.
     for (std::uint32_t level = MAX_LEVEL + 1; level-- > 0;) delete m_levels[level];
   }
 
   // --- levels --------------------------------------------------------------
 
-  bool SetMinLevel(std::uint32_t level) {
+  // Levels that go drop their items without outgoing records.
+  virtual bool SetMinLevel(std::uint32_t level) {
     CheckThread();
     if (level > MAX_LEVEL || level > m_uMaxLevel) {
       OZV_ASSERT_MSG(false, "TMultiLevelSpatialCache::SetMinLevel: level out of range");
@@ -64,7 +71,7 @@ class TMultiLevelSpatialCache {
     return true;
   }
 
-  bool SetMaxLevel(std::uint32_t level) {
+  virtual bool SetMaxLevel(std::uint32_t level) {
     CheckThread();
     if (level > MAX_LEVEL || level < m_uMinLevel) {
       OZV_ASSERT_MSG(false, "TMultiLevelSpatialCache::SetMaxLevel: level out of range");
@@ -84,37 +91,57 @@ class TMultiLevelSpatialCache {
 
   // --- radius --------------------------------------------------------------
 
-  // A radius any level can take: finite and not negative.
-  float ValidateRadius(float radius) const {
-    if (!(radius >= 0.0f)) {
-      OZV_ASSERT_MSG(false, "TMultiLevelSpatialCache::ValidateRadius: radius must not be negative");
-      return 0.0f;
-    }
-    return radius;
-  }
+  // What a level makes of a radius before using it.
+  virtual float ValidateRadius(std::uint32_t /*level*/, float radius) { return radius; }
 
-  void SetRadius(float radius) {
+  // Every level's radius. A level whose radius differs from the one given
+  // (a clamped level always does) counts a change; false when a radius is
+  // refused or a level failed.
+  bool SetRadius(float radius) {
     CheckThread();
-    m_fRadius = ValidateRadius(radius);
+    if (!(radius > 0.0f) || !std::isfinite(radius)) return false;
+    bool ok = true;
     for (std::uint32_t level = m_uMinLevel; level <= m_uMaxLevel; ++level) {
       Level* cache = m_levels[level];
-      if (!cache) continue;
-      const float old = cache->GetRadius();
-      cache->SetRadius(m_fRadius);
-      if (cache->GetRadius() != old) ++m_uChangeCount;
+      if (!cache) {
+        ok = false;
+        continue;
+      }
+      if (cache->GetRadius() != radius) ++m_uChangeCount;
+      ok = cache->SetRadius(radius) && ok;
     }
+    if (m_fRadius != radius) ++m_uChangeCount;
+    m_fRadius = radius;
+    return ok;
   }
 
+  // One level's radius; false for a level outside the range or a refused
+  // radius.
+  bool SetRadius(std::uint32_t level, float radius) {
+    CheckThread();
+    Level* cache = LevelOf(level);
+    if (!cache || !(radius > 0.0f) || !std::isfinite(radius)) return false;
+    if (cache->GetRadius() != radius) ++m_uChangeCount;
+    return cache->SetRadius(radius);
+  }
+
+  // The radius last given for all levels.
   float GetRadius() const {
     CheckThread();
     return m_fRadius;
   }
 
+  // A level's radius as clamped to its grid; 0 outside the range.
+  float GetRadius(std::uint32_t level) const {
+    CheckThread();
+    const Level* cache = LevelOf(level);
+    return cache ? cache->GetRadius() : 0.0f;
+  }
+
   // --- centre --------------------------------------------------------------
 
   // Moves every level's window to the cell that holds a level-30 position,
-  // the shorter way round the earth, coarse levels first so that each finer
-  // level sees its parents already in place.
+  // the shorter way round the earth (a tie goes east).
   void SetCenter(const QMIC& position) {
     CheckThread();
     m_center = position.Normalized();
@@ -200,6 +227,8 @@ class TMultiLevelSpatialCache {
 
   // The first entry whose state is one of `stateMask` between two levels
   // (coarse to fine, each level in array order); false when there is none.
+  // ALL_LEVELS as either bound stands for that end of the range.
+  static constexpr std::uint32_t ALL_LEVELS = 0xFFFFFFFFu;
   bool GetFirstItem(Iterator* it, std::uint32_t stateMask, std::uint32_t fromLevel, std::uint32_t toLevel,
                     QMID* cell, TSmartPtr<ItemType>* item) const {
     CheckThread();
@@ -209,7 +238,7 @@ class TMultiLevelSpatialCache {
     }
     it->changeCount = m_uChangeCount;
     it->stateMask = stateMask;
-    it->level = fromLevel < m_uMinLevel ? m_uMinLevel : fromLevel;
+    it->level = fromLevel == ALL_LEVELS || fromLevel < m_uMinLevel ? m_uMinLevel : fromLevel;
     it->lastLevel = toLevel > m_uMaxLevel ? m_uMaxLevel : toLevel;
     it->index = 0;
     return Walk(it, cell, item);
@@ -261,11 +290,11 @@ class TMultiLevelSpatialCache {
     return false;
   }
 
-  // Every entry of every level out of scope; the items go to the outgoing
-  // queues.
+  // Every level's loaded items go to the outgoing queues and their cells
+  // wait to be loaded again; finest level first.
   void Flush() {
     CheckThread();
-    for (std::uint32_t level = m_uMinLevel; level <= m_uMaxLevel; ++level)
+    for (std::uint32_t level = m_uMaxLevel + 1; level-- > m_uMinLevel;)
       if (m_levels[level]) m_levels[level]->Flush();
   }
 
@@ -283,13 +312,7 @@ class TMultiLevelSpatialCache {
     bool m_bChanged = false;
 
    protected:
-    // The radius counts cells of each level, so a finer level's disc
-    // stays inside its parents'.
-    float AdjustRadius(float radius) override { return radius; }
-    SingleLevelCache* GetParentCache() override {
-      const std::uint32_t level = this->GetLevel();
-      return level > m_pOwner->m_uMinLevel ? m_pOwner->m_levels[level - 1] : nullptr;
-    }
+    float AdjustRadius(float radius) override { return m_pOwner->ValidateRadius(this->GetLevel(), radius); }
 
    private:
     TMultiLevelSpatialCache* m_pOwner;
@@ -348,13 +371,7 @@ class TMultiLevelSpatialCache {
     m_levels[level] = nullptr;
   }
 
-  // Levels came or went, so parents changed: every level's cells are
-  // judged again, coarse to fine.
-  void LevelRangeChanged() {
-    for (std::uint32_t level = m_uMinLevel; level <= m_uMaxLevel; ++level)
-      if (m_levels[level]) m_levels[level]->UpdateAllScopes();
-    ++m_uChangeCount;
-  }
+  void LevelRangeChanged() { ++m_uChangeCount; }
 
   bool Walk(Iterator* it, QMID* cell, TSmartPtr<ItemType>* item) const {
     if (it->changeCount != m_uChangeCount) return false;

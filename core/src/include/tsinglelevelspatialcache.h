@@ -93,22 +93,21 @@ class TSingleLevelSpatialCache {
 
   // Radius in cells. A new half width rebuilds the window: entries of cells
   // still inside keep their state and item, the others leave scope. Every
-  // cell's scope is then brought up to date.
-  void SetRadius(float radius) {
+  // cell's scope is then brought up to date. A radius that is not a positive
+  // finite number is refused and changes nothing.
+  bool SetRadius(float radius) {
     radius = AdjustRadius(radius);
-    if (!(radius >= 0.0f)) {
-      OZV_ASSERT_MSG(false, "TSingleLevelSpatialCache::SetRadius: radius must not be negative");
-      radius = 0.0f;
-    }
+    if (!(radius > 0.0f) || !std::isfinite(radius)) return false;
     // A window must never reach round the earth onto itself.
     if (radius >= static_cast<float>(m_uColumns) * 0.5f)
       radius = static_cast<float>(m_uColumns) * 0.5f * 0.999f;
     const std::uint32_t halfWidth = static_cast<std::uint32_t>(std::floor(radius));
-    if (halfWidth != m_uHalfWidth && !Rebuild(halfWidth)) return;
+    if (halfWidth != m_uHalfWidth && !Rebuild(halfWidth)) return false;
     m_fRadius = radius;
     m_fRadiusSquared = radius * radius;
     BuildScopeMap();
     UpdateAllScopes();
+    return true;
   }
 
   float GetRadius() const { return m_fRadius; }
@@ -229,9 +228,26 @@ class TSingleLevelSpatialCache {
     OZV_ASSERT(m_numInScope == 0);
   }
 
-  // Every entry out of scope, the items to the outgoing queue.
+  // Every loaded cell must be loaded again: IN entries queue their items as
+  // outgoing and wait INCOMING; no entry keeps an item.
   void Flush() {
-    RemoveAllEntriesFromScope();
+    for (std::uint32_t index = 0; index < m_uWidth2; ++index) {
+      Entry& entry = EntryAt(index);
+      std::uint32_t u = 0, v = 0;
+      if (!ArrayIndexToUV(index, &u, &v)) continue;
+      if (entry.m_state == SCOPESTATE_IN) {
+        if (entry.m_pItem) {
+          OutgoingItemInfo info;
+          info.cell = QMID(static_cast<std::int32_t>(u), static_cast<std::int32_t>(v), static_cast<std::int32_t>(m_uLevel));
+          info.item = std::move(entry.m_pItem);
+          m_outgoing.Add(info);
+        }
+        entry.m_state = SCOPESTATE_INCOMING;
+        --m_numInScope;
+        ++m_numIncoming;
+      }
+      entry.m_pItem = nullptr;
+    }
     OZV_ASSERT(m_numInScope == 0);
   }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -30,17 +31,19 @@ void LoadAll(Cache& cache) {
   for (const QMID& c : cells) EXPECT_TRUE(cache.SetItem(c, new CellItem(c), SCOPESTATE_IN));
 }
 
-TEST(TMultiLevelSpatialCache, EveryLevelStartsWithItsCentreCellIncoming) {
-  Cache cache(3, 6);
+TEST(TMultiLevelSpatialCache, NewCacheSpansLevelsTwoToFifteenWithNothingIncoming) {
+  Cache cache;
   for (std::uint32_t level = 0; level < 30; ++level) {
-    const bool inRange = level >= 3 && level <= 6;
+    const bool inRange = level >= 2 && level <= 15;
     EXPECT_EQ(cache.GetLevelCache(level) != nullptr, inRange) << level;
-    EXPECT_EQ(cache.GetScopeState(QMID(0, 0, static_cast<std::int32_t>(level))),
-              inRange ? SCOPESTATE_INCOMING : SCOPESTATE_OUT)
-        << level;
+    EXPECT_EQ(cache.GetRadius(level), inRange ? 0.5f : 0.0f) << level;
+    EXPECT_EQ(cache.GetScopeState(QMID(0, 0, static_cast<std::int32_t>(level))), SCOPESTATE_OUT) << level;
   }
-  EXPECT_EQ(cache.GetNumIncomingItems(), 4u);
-  EXPECT_TRUE(cache.HasIncomingItems());
+  EXPECT_EQ(cache.GetRadius(), 0.5f);
+  EXPECT_FALSE(cache.HasIncomingItems());
+  // A radius brings each level's centre cell in.
+  EXPECT_TRUE(cache.SetRadius(0.5f));
+  EXPECT_EQ(cache.GetNumIncomingItems(), 14u);
 }
 
 // The one cell of level 1 is the parent of all three level-2 columns.
@@ -107,16 +110,13 @@ TEST(TMultiLevelSpatialCache, CrossingColumnZeroTakesTheShorterWay) {
 }
 
 // Coarse levels clamp the radius below half their columns, so with a wide
-// radius a finer level reaches past its parents' disc.
-TEST(TMultiLevelSpatialCache, FineCellWaitsForItsParentCell) {
+// radius a finer level reaches past its parents' disc; it keeps its cells.
+TEST(TMultiLevelSpatialCache, NoLevelGatesAnother) {
   Cache cache(4, 5);
   cache.SetRadius(6.0f);
-  cache.SetCenter(Corner(7, 5, 5));  // level 4 (3, 2), level 3 (1, 1)
-  // A cell is in scope exactly when the disc holds it and its parent is
-  // not OUT.
-  auto expectGated = [&cache](std::uint32_t level) {
+  cache.SetCenter(Corner(7, 5, 5));
+  auto expectDisc = [&cache](std::uint32_t level) {
     const auto* fine = cache.GetLevelCache(level);
-    const auto* coarse = cache.GetLevelCache(level - 1);
     const std::int64_t columns = fine->GetNumColumns();
     for (std::uint32_t v = 0; v < fine->GetNumRows(); ++v)
       for (std::uint32_t u = 0; u < fine->GetNumColumns(); ++u) {
@@ -124,24 +124,15 @@ TEST(TMultiLevelSpatialCache, FineCellWaitsForItsParentCell) {
         if (2 * du > columns) du -= columns;
         const std::int64_t dv = static_cast<std::int64_t>(v) - fine->GetCenterV();
         const bool inDisc = static_cast<double>(fine->GetRadiusSquared()) >= static_cast<double>(du * du + dv * dv);
-        const bool parentIn = coarse->GetState((u / 2) % coarse->GetNumColumns(), v / 2) != SCOPESTATE_OUT;
-        ASSERT_EQ(fine->GetState(u, v) != SCOPESTATE_OUT, inDisc && parentIn) << level << ": " << u << "," << v;
+        ASSERT_EQ(fine->GetState(u, v) != SCOPESTATE_OUT, inDisc) << level << ": " << u << "," << v;
       }
   };
-  expectGated(5);
+  expectDisc(4);
+  expectDisc(5);
   const std::uint32_t middleBefore = cache.GetLevelCache(4)->GetNumIncoming();
-  const std::uint32_t fineBefore = cache.GetLevelCache(5)->GetNumIncoming();
-  // A coarser level added below gates level 4 from now on, and level 5
-  // through it.
   cache.SetMinLevel(3);
-  expectGated(4);
-  expectGated(5);
-  EXPECT_LT(cache.GetLevelCache(4)->GetNumIncoming(), middleBefore);
-  EXPECT_LE(cache.GetLevelCache(5)->GetNumIncoming(), fineBefore);
-  // Without it the cells come back.
-  cache.SetMinLevel(4);
+  expectDisc(4);
   EXPECT_EQ(cache.GetLevelCache(4)->GetNumIncoming(), middleBefore);
-  EXPECT_EQ(cache.GetLevelCache(5)->GetNumIncoming(), fineBefore);
 }
 
 TEST(TMultiLevelSpatialCache, IteratorEndsAfterTheCentreMoved) {
@@ -225,7 +216,7 @@ TEST(TMultiLevelSpatialCache, OutgoingItemsComeFromTheFinestLevelFirst) {
   EXPECT_EQ(cache.GetNumInScopeItems(), 15u);
   cache.Flush();
   EXPECT_EQ(cache.GetNumInScopeItems(), 0u);
-  EXPECT_EQ(cache.GetNumIncomingItems(), 0u);
+  EXPECT_EQ(cache.GetNumIncomingItems(), 15u);
   EXPECT_EQ(cache.GetNumOutgoingItems(), 15u);
   std::vector<std::int32_t> levels;
   QMID cell;
@@ -270,26 +261,51 @@ TEST(TMultiLevelSpatialCache, LevelRangeChangesAreCheckedAndNewLevelsSitAtTheCen
   EXPECT_EQ(capture.assertions(), 3);
 }
 
+// Levels 0 to 2 clamp 2.5 below half their columns; level 3 takes it.
 TEST(TMultiLevelSpatialCache, RadiusCountsAChangeForEachLevelWhoseRadiusDiffers) {
   Cache cache(0, 3);
   const std::uint32_t start = cache.GetChangeCount();
-  cache.SetRadius(1.0f);  // levels 0 and 1 stay clamped below half a column
-  EXPECT_EQ(cache.GetChangeCount(), start + 2);
-  EXPECT_EQ(cache.GetRadius(), 1.0f);
-  cache.SetRadius(1.0f);
-  EXPECT_EQ(cache.GetChangeCount(), start + 2);
-  ozv_test::ReportCapture capture;
-  cache.SetRadius(-1.0f);
-  EXPECT_EQ(capture.assertions(), 1);
-  EXPECT_EQ(cache.GetRadius(), 0.0f);
+  EXPECT_TRUE(cache.SetRadius(2.5f));
+  EXPECT_EQ(cache.GetChangeCount(), start + 5);  // four levels and the cache-wide radius
+  EXPECT_TRUE(cache.SetRadius(2.5f));
+  EXPECT_EQ(cache.GetChangeCount(), start + 8);  // the three clamped levels again
+  EXPECT_EQ(cache.GetRadius(), 2.5f);
+  EXPECT_FLOAT_EQ(cache.GetRadius(2), 1.4985f);
+  EXPECT_EQ(cache.GetRadius(3), 2.5f);
+  EXPECT_EQ(cache.GetRadius(4), 0.0f);
+  const float refused[] = {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+  for (const float radius : refused) {
+    const std::uint32_t count = cache.GetChangeCount();
+    EXPECT_FALSE(cache.SetRadius(radius)) << radius;
+    EXPECT_FALSE(cache.SetRadius(3, radius)) << radius;
+    EXPECT_EQ(cache.GetRadius(), 2.5f) << radius;
+    EXPECT_EQ(cache.GetRadius(3), 2.5f) << radius;
+    EXPECT_EQ(cache.GetLevelCache(3)->GetWidth(), 5u) << radius;
+    EXPECT_EQ(cache.GetChangeCount(), count) << radius;
+  }
 }
 
 TEST(TMultiLevelSpatialCache, SetItemOutsideTheLevelRangeIsRefused) {
   Cache cache(3, 4);
+  cache.SetRadius(0.5f);
   EXPECT_FALSE(cache.SetItem(QMID(0, 0, 5), nullptr, SCOPESTATE_IN));
   EXPECT_FALSE(cache.SetItem(QMID(0, 0, -1), nullptr, SCOPESTATE_IN));
   EXPECT_TRUE(cache.SetItem(QMID(0, 0, 4), nullptr, SCOPESTATE_IN));
   EXPECT_EQ(cache.GetNumInScopeItems(), 1u);
+}
+
+// Either bound given as all levels stands for that end of the range.
+TEST(TMultiLevelSpatialCache, AllLevelsInAnIterationMeansTheWholeRange) {
+  Cache cache(3, 5);
+  cache.SetRadius(0.5f);
+  Cache::Iterator it;
+  QMID cell;
+  std::vector<std::int32_t> levels;
+  for (bool ok = cache.GetFirstItem(&it, SCOPESTATE_INCOMING, Cache::ALL_LEVELS, Cache::ALL_LEVELS, &cell, nullptr);
+       ok; ok = cache.GetNextItem(&it, &cell, nullptr))
+    levels.push_back(cell.GetLevel());
+  EXPECT_EQ(levels, (std::vector<std::int32_t>{3, 4, 5}));
 }
 
 TEST(TMultiLevelSpatialCache, CallsOffTheMainThreadAreReported) {

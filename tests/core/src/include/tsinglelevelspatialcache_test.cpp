@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
@@ -140,13 +141,22 @@ TEST(TSingleLevelSpatialCache, RadiusOneHoldsTheCentreAndItsEdgeNeighboursNotThe
   EXPECT_EQ(cache.GetState(9, 9), SCOPESTATE_OUT);
 }
 
-TEST(TSingleLevelSpatialCache, NegativeRadiusIsReportedAndTakenAsZero) {
-  ozv_test::ReportCapture capture;
+// A NaN radius must not reach the floor that sizes the window.
+TEST(TSingleLevelSpatialCache, RadiusThatIsNotAPositiveFiniteNumberIsRefusedAndChangesNothing) {
+  const float refused[] = {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
   CellCache cache(4);
-  cache.SetRadius(-2.0f);
-  EXPECT_EQ(capture.assertions(), 1);
-  EXPECT_EQ(cache.GetRadius(), 0.0f);
-  EXPECT_EQ(cache.GetNumIncoming(), 1u);
+  ASSERT_TRUE(cache.SetRadius(2.0f));
+  const std::uint32_t incoming = cache.GetNumIncoming();
+  for (const float radius : refused) {
+    EXPECT_FALSE(cache.SetRadius(radius)) << radius;
+    EXPECT_EQ(cache.GetRadius(), 2.0f) << radius;
+    EXPECT_EQ(cache.GetWidth(), 5u) << radius;
+    EXPECT_EQ(cache.GetNumIncoming(), incoming) << radius;
+  }
+  // The largest finite radius is clamped like any other wide one.
+  EXPECT_TRUE(cache.SetRadius(std::numeric_limits<float>::max()));
+  EXPECT_FLOAT_EQ(cache.GetRadius(), 12.0f * 0.5f * 0.999f);
 }
 
 TEST(TSingleLevelSpatialCache, ArrayIndexAndCellMapOntoEachOtherAfterMoves) {
@@ -456,20 +466,45 @@ TEST(TSingleLevelSpatialCache, CellWhoseParentIsOutNeverBecomesIncoming) {
   EXPECT_EQ(child.GetState(8, 6), SCOPESTATE_INCOMING);
 }
 
-TEST(TSingleLevelSpatialCache, FlushQueuesEveryItemAndEmptiesTheWindow) {
-  ozv_test::ReportCapture capture;
+// Takes every outgoing item of a flush; each cell waits INCOMING, without
+// an item, to be loaded again.
+std::uint32_t DrainFlushed(CellCache& cache) {
+  std::uint32_t n = 0;
+  QMID cell;
+  TSmartPtr<CellItem> item;
+  while (cache.GetOutgoingItem(&cell, &item)) {
+    ++n;
+    EXPECT_EQ(item->cell, cell);
+    const auto* entry =
+        cache.GetEntry(static_cast<std::uint32_t>(cell.GetAdjU()), static_cast<std::uint32_t>(cell.GetAdjV()));
+    EXPECT_EQ(entry->GetState(), SCOPESTATE_INCOMING);
+    EXPECT_EQ(entry->GetItem(), nullptr);
+  }
+  return n;
+}
+
+TEST(TSingleLevelSpatialCache, FlushQueuesEveryLoadedItemAndLeavesItsCellIncoming) {
   CellCache cache(5);
   cache.SetRadius(2.0f);
   cache.MoveSouth(7);
   cache.UpdateAllScopes();
   LoadIncoming(cache);
-  const std::uint32_t in = cache.GetNumInScope();
-  ASSERT_EQ(in, 13u);
+  // Ten loaded, three still incoming.
+  std::uint32_t dropped = 0;
+  for (std::uint32_t v = cache.GetMinV(); v <= cache.GetMaxV() && dropped < 3; ++v)
+    for (std::uint32_t i = 0; i < cache.GetWidth() && dropped < 3; ++i) {
+      const std::uint32_t u = (cache.GetMinU() + i) % cache.GetNumColumns();
+      if (cache.GetState(u, v) != SCOPESTATE_IN) continue;
+      ASSERT_TRUE(cache.SetItem(Cell(u, v, 5), nullptr, SCOPESTATE_INCOMING));
+      ++dropped;
+    }
+  ASSERT_EQ(cache.GetNumInScope(), 10u);
   cache.Flush();
   EXPECT_EQ(cache.GetNumInScope(), 0u);
-  EXPECT_EQ(cache.GetNumIncoming(), 0u);
-  EXPECT_EQ(static_cast<std::uint32_t>(DrainOutgoing(cache, "flush")), in);
-  EXPECT_EQ(capture.assertions(), 0);
+  EXPECT_EQ(cache.GetNumIncoming(), 13u);
+  EXPECT_EQ(cache.GetNumOutgoing(), 10u);
+  EXPECT_EQ(DrainFlushed(cache), 10u);
+  EXPECT_EQ(CellItem::s_live, 0);
 }
 
 TEST(TSingleLevelSpatialCache, OutgoingQueueGrowsPastItsFirstCapacity) {
@@ -482,7 +517,7 @@ TEST(TSingleLevelSpatialCache, OutgoingQueueGrowsPastItsFirstCapacity) {
   ASSERT_GT(in, 256u);
   cache.Flush();
   EXPECT_EQ(cache.GetNumOutgoing(), in);
-  EXPECT_EQ(static_cast<std::uint32_t>(DrainOutgoing(cache, "grow")), in);
+  EXPECT_EQ(DrainFlushed(cache), in);
 }
 
 }  // namespace
