@@ -135,6 +135,19 @@ TEST(TMultiLevelSpatialCache, NoLevelGatesAnother) {
   EXPECT_EQ(cache.GetLevelCache(4)->GetNumIncoming(), middleBefore);
 }
 
+// A move of one level-15 column leaves level 2's centre where it was.
+TEST(TMultiLevelSpatialCache, OnlyLevelsWhoseCentreCellMovedAreChanged) {
+  Cache cache;
+  cache.SetRadius(1.0f);
+  cache.SetCenter(Corner(100, 50, 15));
+  const std::uint32_t count = cache.GetChangeCount();
+  cache.SetCenter(Corner(101, 50, 15));
+  EXPECT_TRUE(cache.CenterHasChanged(15));
+  EXPECT_FALSE(cache.CenterHasChanged(2));
+  EXPECT_EQ(cache.GetChangeCount(), count + 1);
+  EXPECT_EQ(cache.GetLevelCache(15)->GetCenterU(), 101u);
+}
+
 TEST(TMultiLevelSpatialCache, IteratorEndsAfterTheCentreMoved) {
   Cache cache(3, 5);
   cache.SetRadius(1.0f);

@@ -126,6 +126,41 @@ TEST(TSingleLevelSpatialCache, RadiusOfHalfTheColumnsIsClampedBelowIt) {
   }
 }
 
+// Level 2 has three columns and two rows: a radius of 5 is clamped to a
+// 3 x 3 window whose row beyond the pole never holds a cell.
+TEST(TSingleLevelSpatialCache, ClampedWindowAtLevelTwoHoldsEveryCellAndMovesEastWithoutQueueing) {
+  CellCache cache(2);
+  ASSERT_TRUE(cache.SetRadius(5.0f));
+  EXPECT_FLOAT_EQ(cache.GetRadius(), 1.4985f);
+  EXPECT_EQ(cache.GetWidth(), 3u);
+  EXPECT_EQ(cache.GetNumIncoming(), 6u);
+  std::uint32_t invalid = 0;
+  for (std::uint32_t i = 0; i < 9; ++i) {
+    std::uint32_t u = 0, v = 0;
+    if (!cache.ArrayIndexToUV(i, &u, &v)) ++invalid;
+  }
+  EXPECT_EQ(invalid, 3u);
+  LoadIncoming(cache);
+  ASSERT_EQ(cache.GetNumInScope(), 6u);
+  // The window spans every column, so a column that leaves comes back.
+  cache.MoveEastWest(true, 1);
+  cache.UpdateAllScopes();
+  EXPECT_EQ(cache.GetNumOutgoing(), 0u);
+  ExpectScopeMatches(cache, 1, 0, "east by one");
+  EXPECT_EQ(cache.GetNumInScope(), 6u);
+}
+
+TEST(TSingleLevelSpatialCache, RadiusTwoAndAHalfLeavesOutOnlyTheCorners) {
+  CellCache cache(9);
+  ASSERT_TRUE(cache.SetRadius(2.5f));
+  ASSERT_EQ(cache.GetWidth(), 5u);
+  std::uint32_t ones = 0;
+  for (std::uint32_t j = 0; j < 5; ++j)
+    for (std::uint32_t i = 0; i < 5; ++i) ones += cache.IsInScopeMap(i, j) ? 1 : 0;
+  EXPECT_EQ(ones, 21u);
+  for (const auto& [i, j] : {std::pair{0u, 0u}, {4u, 0u}, {0u, 4u}, {4u, 4u}}) EXPECT_FALSE(cache.IsInScopeMap(i, j));
+}
+
 TEST(TSingleLevelSpatialCache, RadiusOneHoldsTheCentreAndItsEdgeNeighboursNotTheCorners) {
   CellCache cache(9);
   cache.SetRadius(1.0f);
