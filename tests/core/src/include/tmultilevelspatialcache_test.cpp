@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <set>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -146,6 +149,101 @@ TEST(TMultiLevelSpatialCache, OnlyLevelsWhoseCentreCellMovedAreChanged) {
   EXPECT_FALSE(cache.CenterHasChanged(2));
   EXPECT_EQ(cache.GetChangeCount(), count + 1);
   EXPECT_EQ(cache.GetLevelCache(15)->GetCenterU(), 101u);
+}
+
+// Random centres, radii, level ranges, loads and flushes against the test's
+// own model: a level wants the disc round its centre cell, columns
+// wrapping, rows clipped at the poles.
+TEST(TMultiLevelSpatialCache, RandomUseKeepsEveryLevelEqualToItsDisc) {
+  std::mt19937 rng(20261218);
+  auto pick = [&rng](std::uint32_t lo, std::uint32_t hi) {
+    return std::uniform_int_distribution<std::uint32_t>(lo, hi)(rng);
+  };
+  for (int round = 0; round < 6; ++round) {
+    Cache cache(pick(2, 4), pick(5, 7));
+    // Nothing is judged before the first radius.
+    cache.SetRadius(static_cast<float>(pick(5, 60)) / 10.0f);
+    std::set<const CellItem*> stored, left;
+    // Items that left stay alive so no new item takes their address.
+    std::vector<TSmartPtr<CellItem>> gone;
+    auto drain = [&] {
+      QMID cell;
+      TSmartPtr<CellItem> item;
+      while (cache.GetOutgoingItem(&cell, &item)) {
+        ASSERT_TRUE(left.insert(item.Get()).second) << "an item left twice";
+        ASSERT_EQ(item->cell, cell);
+        stored.erase(item.Get());
+        gone.push_back(item);
+      }
+    };
+    for (int step = 0; step < 40; ++step) {
+      switch (pick(0, 9)) {
+        case 0:
+          cache.SetRadius(static_cast<float>(pick(5, 60)) / 10.0f);
+          break;
+        case 1:
+          cache.SetMinLevel(pick(2, cache.GetMaxLevel()));
+          break;
+        case 2:
+          cache.SetMaxLevel(pick(cache.GetMinLevel(), 8));
+          break;
+        case 3:
+          cache.Flush();
+          break;
+        case 4:
+          drain();
+          break;
+        default:
+          cache.SetCenter(QMIC{static_cast<std::int32_t>(pick(0, QmicPer360Lon_c - 1)),
+                               static_cast<std::int32_t>(pick(0, QmicPer180Lat_c - 1))});
+          break;
+      }
+      // Load some of the incoming cells.
+      std::vector<QMID> incoming;
+      Cache::Iterator it;
+      QMID cell;
+      for (bool ok = cache.GetFirstItem(&it, SCOPESTATE_INCOMING, Cache::ALL_LEVELS, Cache::ALL_LEVELS, &cell,
+                                        nullptr);
+           ok; ok = cache.GetNextItem(&it, &cell, nullptr))
+        if (pick(0, 2) != 0) incoming.push_back(cell);
+      for (const QMID& c : incoming) {
+        CellItem* item = new CellItem(c);
+        ASSERT_TRUE(cache.SetItem(c, item, SCOPESTATE_IN));
+        stored.insert(item);
+      }
+      for (std::uint32_t level = cache.GetMinLevel(); level <= cache.GetMaxLevel(); ++level) {
+        const auto* l = cache.GetLevelCache(level);
+        ASSERT_NE(l, nullptr);
+        const std::int64_t columns = l->GetNumColumns(), rows = l->GetNumRows();
+        const double r2 = static_cast<double>(l->GetRadiusSquared());
+        std::uint32_t in = 0, waiting = 0;
+        for (std::int64_t v = 0; v < rows; ++v)
+          for (std::int64_t u = 0; u < columns; ++u) {
+            std::int64_t du = ((u - l->GetCenterU()) % columns + columns) % columns;
+            if (2 * du > columns) du -= columns;
+            const std::int64_t dv = v - l->GetCenterV();
+            // Cells beyond the half width stay out even when the disc reaches.
+            const std::int64_t half = l->GetHalfWidth();
+            const bool wanted = std::abs(du) <= half && std::abs(dv) <= half &&
+                                r2 >= static_cast<double>(du * du + dv * dv);
+            const auto* entry = l->GetEntry(static_cast<std::uint32_t>(u), static_cast<std::uint32_t>(v));
+            const SCOPESTATE state = entry ? entry->GetState() : SCOPESTATE_OUT;
+            ASSERT_EQ(state != SCOPESTATE_OUT, wanted)
+                << "round " << round << " step " << step << " level " << level << " cell " << u << "," << v
+                << " centre " << l->GetCenterU() << "," << l->GetCenterV() << " r2 " << r2;
+            if (state == SCOPESTATE_OUT && entry) {
+              ASSERT_EQ(entry->GetItem(), nullptr);
+            }
+            if (state == SCOPESTATE_IN) ++in;
+            if (state == SCOPESTATE_INCOMING) ++waiting;
+          }
+        ASSERT_EQ(l->GetNumInScope(), in) << level;
+        ASSERT_EQ(l->GetNumIncoming(), waiting) << level;
+      }
+    }
+    drain();
+  }
+  EXPECT_EQ(CellItem::s_live, 0);
 }
 
 TEST(TMultiLevelSpatialCache, IteratorEndsAfterTheCentreMoved) {
