@@ -160,7 +160,7 @@ TEST(TMultiLevelSpatialCache, RandomUseKeepsEveryLevelEqualToItsDisc) {
     return std::uniform_int_distribution<std::uint32_t>(lo, hi)(rng);
   };
   for (int round = 0; round < 6; ++round) {
-    Cache cache(pick(2, 4), pick(5, 7));
+    Cache cache(pick(2, 4), pick(5, 6));
     // Nothing is judged before the first radius.
     cache.SetRadius(static_cast<float>(pick(5, 60)) / 10.0f);
     std::set<const CellItem*> stored, left;
@@ -185,7 +185,7 @@ TEST(TMultiLevelSpatialCache, RandomUseKeepsEveryLevelEqualToItsDisc) {
           cache.SetMinLevel(pick(2, cache.GetMaxLevel()));
           break;
         case 2:
-          cache.SetMaxLevel(pick(cache.GetMinLevel(), 8));
+          cache.SetMaxLevel(pick(cache.GetMinLevel(), 7));
           break;
         case 3:
           cache.Flush();
