@@ -175,7 +175,8 @@ class TMultiLevelSpatialCache {
   }
 
   // The cell's own entry or that of the nearest enclosing cell, at the
-  // cell's level or coarser, that is in scope and has an item.
+  // cell's level or coarser, that is in scope and, when an item is asked
+  // for, has one.
   SCOPESTATE FindNearestEnclosingItem(const QMID& cell, TSmartPtr<ItemType>* item) const {
     CheckThread();
     if (item) *item = nullptr;
@@ -194,7 +195,7 @@ class TMultiLevelSpatialCache {
       if (const Level* cache = m_levels[level]) {
         // Level 1 has a single column under the two halves of level 2.
         const typename SingleLevelCache::Entry* entry = cache->GetEntry(u % cache->GetNumColumns(), v);
-        if (entry && entry->GetState() != SCOPESTATE_OUT && entry->GetItem()) {
+        if (entry && entry->GetState() != SCOPESTATE_OUT && (!item || entry->GetItem())) {
           if (item) *item = entry->GetItem();
           return entry->GetState();
         }

@@ -297,6 +297,8 @@ TEST(TMultiLevelSpatialCache, NearestEnclosingItemIsTheFinestLoadedAncestor) {
   const QMID deep(10 << 4, 6 << 4, 9);  // under level-5 cell (10, 6)
   EXPECT_EQ(cache.FindNearestEnclosingItem(deep, &item), SCOPESTATE_OUT);
   EXPECT_EQ(item.Get(), nullptr);
+  // Not asking for an item, the finest wanted cell answers, loaded or not.
+  EXPECT_EQ(cache.FindNearestEnclosingItem(deep, nullptr), SCOPESTATE_INCOMING);
 
   const QMID coarse(2, 1, 3), middle(5, 3, 4);
   ASSERT_TRUE(cache.SetItem(coarse, new CellItem(coarse), SCOPESTATE_IN));
