@@ -160,6 +160,7 @@ class TMultiLevelSpatialCache {
   bool CenterHasChanged(std::uint32_t level) const {
     CheckThread();
     const Level* cache = LevelOf(level);
+    if (!cache) OZV_ASSERT_MSG(false, "m_paLevels[uLevel]");
     return cache && cache->m_bChanged;
   }
 

@@ -74,6 +74,7 @@ TEST(TMultiLevelSpatialCache, SetCenterMovesEachLevelToTheCellOfThePosition) {
   // Out-of-range coordinates are wrapped first.
   cache.SetCenter(QMIC{position.m_iU - QmicPer360Lon_c, position.m_iV + QmicPer180Lat_c});
   for (std::uint32_t level = 2; level <= 9; ++level) EXPECT_FALSE(cache.CenterHasChanged(level)) << level;
+  ozv_test::ExpectReports expected({{DEBUGR_LEVEL_ASSERT, "m_paLevels[uLevel]"}});
   EXPECT_FALSE(cache.CenterHasChanged(10));
 }
 
