@@ -177,6 +177,14 @@ int UnitTestManager::RunTest(const char* spec) {
   return entry();
 }
 
+void UnitTestManager::Wait(DWORD milliseconds) {
+  if (m_currentTest < 0 || m_currentTest >= m_tests.GetCount()) {
+    OZV_ASSERT_MSG(false, "UnitTestManager::Wait() called outside the context of a unit test!");
+    return;
+  }
+  m_tests[m_currentTest].m_startTick = tick_count() + milliseconds;
+}
+
 const char* UnitTestManager::GetTestDataFilename(const char* fileName) {
   if (m_strCurrentDllName.empty()) assert_condition(__LINE__, "!m_strCurrentDllName.IsEmpty()");
   if (m_strCurrentTestName.empty()) assert_condition(__LINE__, "!m_strCurrentTestName.IsEmpty()");

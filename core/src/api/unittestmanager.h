@@ -57,6 +57,8 @@ class UnitTestManager {
   void AddTestList(const char* list);
   void RunTests();
   int RunTest(const char* spec);
+  // The running test is not called again before `milliseconds` from now.
+  void Wait(DWORD milliseconds);
 
   // testdata\<module>\<test>\<fileName> of the running test, in a text the
   // next call overwrites.

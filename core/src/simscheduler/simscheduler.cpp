@@ -13,6 +13,7 @@
 #include "core/src/shell/execstate_iface.h"
 #include "core/src/sim1/common/modulesim_iface.h"
 #include "core/src/simscheduler/simscheduler_iface.h"
+#include "core/src/simscheduler/simschedulerselftest.h"
 
 OZV_DBG_OBJ(3);
 
@@ -256,4 +257,5 @@ void module_deinit_SIMSCHEDULER() {
 void simscheduler_services_install() {
   g_SimSchedulerServices.ModuleInit = &module_init_SIMSCHEDULER;
   g_SimSchedulerServices.ModuleDeinit = &module_deinit_SIMSCHEDULER;
+  simscheduler_selftest_register();
 }
