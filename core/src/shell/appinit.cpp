@@ -50,6 +50,7 @@
 #include "core/src/sim1/controltower/controltowersim.h"
 #include "core/src/sim1/common/sim1install.h"
 #include "core/src/sim1/groundvehicle/groundvehiclesim.h"
+#include "core/src/sim1/train/trainsim.h"
 #include "core/src/shell/loading.h"
 #include "core/src/window/windowmodule.h"
 #include "core/src/simscheduler/simscheduler.h"
@@ -153,6 +154,7 @@ int ApplicationInit(HMONITOR splashMonitor) {
   groundvehicle_install();
   animal_install();
   controltower_install();
+  train_sim_register();
   multiplayer_services_install();
   controls_services_install();
   window_services_install();

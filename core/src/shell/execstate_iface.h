@@ -9,3 +9,5 @@ inline int g_bExecPaused = 0;
 // The loading machine's displayed state: 0 to 12; 11 a flight runs, 12 no
 // loading (or aborted). The machine starts at 12.
 inline int g_nMainLoadingState = 12;
+// Non-zero while alert boxes must not appear (the simulation shows none).
+inline int g_bAlertsSuppressed = 0;

@@ -70,6 +70,11 @@ struct VisualFxServices {
                               float groundHeight, RopeSimulation** rope) = nullptr;
   // RemoveAnimation (active effect): stops and deletes one running effect.
   int (*RemoveAnimation)(void* effect) = nullptr;
+  // A debug axis marker (kind, flags, the lengths of the x, y and z lines in
+  // feet, position, heading as a 32-bit angle) added to the animation
+  // system, which owns it; null when none was made. Absent: no marker.
+  void* (*MarkerAdd)(int kind, std::uint32_t flags, const float lengths[3], const LATLONALT* position,
+                     std::uint32_t heading) = nullptr;
   // False while the simulation has no time.
   bool (*SimZuluTimeGet)(SIM_ZULU_TIME* out) = nullptr;
   // The effects animation system's end of a water-reflection pass.
