@@ -50,6 +50,7 @@
 #include "core/src/sim1/controltower/controltowersim.h"
 #include "core/src/sim1/common/sim1install.h"
 #include "core/src/sim1/groundvehicle/groundvehiclesim.h"
+#include "core/src/sim1/balloon/lighterthanairsim.h"
 #include "core/src/sim1/train/trainsim.h"
 #include "core/src/shell/loading.h"
 #include "core/src/window/windowmodule.h"
@@ -155,6 +156,7 @@ int ApplicationInit(HMONITOR splashMonitor) {
   animal_install();
   controltower_install();
   train_sim_register();
+  lighter_than_air_sim_register();
   multiplayer_services_install();
   controls_services_install();
   window_services_install();
