@@ -262,7 +262,7 @@ void TrainSim::DoAnimations() {
     }
     OBJID id = 0;
     GetContainerId(&id);
-    const double offsetMetres[3] = {0.0 / kFeetPerMeter, 6.0 / kFeetPerMeter, 5.0 / kFeetPerMeter};
+    static const double offsetMetres[3] = {0.0, 6.0 / kFeetPerMeter, 5.0 / kFeetPerMeter};
     const EFFECT_LAUNCH_DESC desc = {static_cast<std::uint32_t>(id), 0, nullptr, offsetMetres,
                                      EFFECT_ATTACH_AT_OFFSET, 0.0f};
     void* effect = nullptr;

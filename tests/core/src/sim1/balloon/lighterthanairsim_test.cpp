@@ -76,18 +76,23 @@ TEST_F(BalloonTest, LiftFollowsTheDensityRatio) {
   const double g = 32.174;
   struct Case {
     double envelope;
+    double aboveGround;
     double ay;
+    int onGround;
   } cases[] = {
-      {LTA_HOT_AIR_DENSITY, 0.1 * g},  // ratio 0.739: below the table, 1.1 g, it climbs
-      {kSeaLevel, -0.1 * g},           // ratio 1.0: 0.9 g, it sinks
-      {kSeaLevel * 1.05, -0.15 * g},   // between the last rows
-      {kSeaLevel * 2.0, -0.2 * g},     // beyond the table
+      {LTA_HOT_AIR_DENSITY, 1000, 0.1 * g, 0},  // ratio 0.739: below the table, 1.1 g, it climbs
+      {kSeaLevel, 1000, -0.1 * g, 0},           // ratio 1.0: 0.9 g, it sinks
+      {kSeaLevel * 1.05, 1000, -0.15 * g, 0},   // between the last rows
+      {kSeaLevel * 2.0, 1000, -0.2 * g, 0},     // beyond the table
+      {kSeaLevel, -0.5, -0.1 * g + 16.0, 1},    // half a foot into the ground spring
   };
   for (const Case& c : cases) {
     b->m_dEnvelopeDensity = c.envelope;
+    b->m_dAltitudeAboveGround = c.aboveGround;
     XYZF64 a{}, w{};
     b->CalculateAccelerations(&a, &w);
     EXPECT_NEAR(a.y, c.ay, 1e-3) << c.envelope;
+    EXPECT_EQ(b->m_bOnGround, c.onGround);
   }
 }
 
