@@ -15,6 +15,7 @@
 #include "core/src/sim1/common/bodyworldtransform.h"
 #include "core/src/sim1/common/simcategory.h"
 #include "core/src/sim1/common/simmodule.h"
+#include "core/src/sim1/common/simutil.h"
 #include "core/src/sim1/common/simvars.h"
 #include "core/src/simscheduler/simschedulegroup.h"
 #include "core/src/simscheduler/simscheduler.h"
@@ -215,50 +216,10 @@ int AnimalSim::EventProcess(int event, DWORD data, DWORD extra) {
   // Axis values are signed 16384ths, scaled in double so that the 32-bit
   // extremes stay exact.
   const double v = static_cast<std::int32_t>(data);
+  // Steps of a fifth and a tenth within [-1, 1]; set values as they come.
+  static constexpr ThrottleKeyRules kThrottle = {0.2, 0.1, -1.0, 1.0, false};
+  if (ThrottleKeyApply(static_cast<std::uint32_t>(event), data, kThrottle, &m_fThrottle)) return 1;
   switch (static_cast<std::uint32_t>(event)) {
-    case KEY_THROTTLE_FULL:
-    case KEY_THROTTLE1_FULL:
-      m_fThrottle = 1.0f;
-      return 1;
-    case KEY_THROTTLE_INCR:
-    case KEY_INCREASE_THROTTLE:
-    case KEY_THROTTLE1_INCR:
-      m_fThrottle = clamp_unit(m_fThrottle + 0.2);
-      return 1;
-    case KEY_THROTTLE_INCR_SMALL:
-    case KEY_THROTTLE1_INCR_SMALL:
-      m_fThrottle = clamp_unit(m_fThrottle + 0.1);
-      return 1;
-    case KEY_THROTTLE_DECR:
-    case KEY_DECREASE_THROTTLE:
-    case KEY_THROTTLE1_DECR:
-      m_fThrottle = clamp_unit(m_fThrottle - 0.2);
-      return 1;
-    case KEY_THROTTLE_DECR_SMALL:
-    case KEY_THROTTLE1_DECR_SMALL:
-      m_fThrottle = clamp_unit(m_fThrottle - 0.1);
-      return 1;
-    case KEY_THROTTLE_CUT:
-    case KEY_THROTTLE1_CUT:
-      m_fThrottle = 0.0f;
-      return 1;
-    case KEY_THROTTLE_10: m_fThrottle = 0.1f; return 1;
-    case KEY_THROTTLE_20: m_fThrottle = 0.2f; return 1;
-    case KEY_THROTTLE_30: m_fThrottle = 0.3f; return 1;
-    case KEY_THROTTLE_40: m_fThrottle = 0.4f; return 1;
-    case KEY_THROTTLE_50: m_fThrottle = 0.5f; return 1;
-    case KEY_THROTTLE_60: m_fThrottle = 0.6f; return 1;
-    case KEY_THROTTLE_70: m_fThrottle = 0.7f; return 1;
-    case KEY_THROTTLE_80: m_fThrottle = 0.8f; return 1;
-    case KEY_THROTTLE_90: m_fThrottle = 0.9f; return 1;
-    case KEY_THROTTLE_SET:
-    case KEY_THROTTLE1_SET:
-      m_fThrottle = static_cast<float>(v / 16384.0);
-      return 1;
-    case KEY_AXIS_THROTTLE_SET:
-    case KEY_AXIS_THROTTLE1_SET:
-      m_fThrottle = static_cast<float>((v / 16384.0 + 1.0) / 2.0);
-      return 1;
     case KEY_AILERONS_LEFT:
     case KEY_RUDDER_LEFT:
     case kKeyAileronLeft:

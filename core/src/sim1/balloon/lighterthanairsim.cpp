@@ -16,6 +16,7 @@
 #include "core/src/sim1/common/simfixeddata.h"
 #include "core/src/sim1/common/simmodule.h"
 #include "core/src/sim1/common/simscheduleinfo.h"
+#include "core/src/sim1/common/simutil.h"
 #include "core/src/sim1/common/simvars.h"
 #include "core/src/sim1/common/systemmanager.h"
 
@@ -42,7 +43,6 @@ void report(const char* text) { OZV_REPORT(DEBUGR_LEVEL_ASSERT, text); }
 
 float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 float surface_clamp(double v) { return clamp(static_cast<float>(v), -1.0f, 1.0f); }
-float burner_clamp(double v) { return clamp(static_cast<float>(v), 0.0f, 1.0f); }
 
 // The first n characters of a name equal a word, without case.
 bool starts_as(const char* name, const char* word, std::size_t n) {
@@ -242,26 +242,11 @@ int LighterThanAirSim::VarGet(int id, void* record, int index) {
 
 int LighterThanAirSim::EventProcess(int event, DWORD data, DWORD extra) {
   const auto e = static_cast<std::uint32_t>(event);
+  // Read signed: -1 is just below zero, not a burner of a quarter million;
+  // a set value above full heats past full.
+  static constexpr ThrottleKeyRules kBurner = {0.05, 0.01, 0.0, 1.0, false};
+  if (ThrottleKeyApply(e, data, kBurner, &m_fBurner)) return 1;
   switch (e) {
-    case KEY_THROTTLE_FULL:
-    case KEY_THROTTLE1_FULL: m_fBurner = 1.0f; return 1;
-    case KEY_THROTTLE_INCR:
-    case KEY_INCREASE_THROTTLE:
-    case KEY_THROTTLE1_INCR: m_fBurner = burner_clamp(m_fBurner + 0.05); return 1;
-    case KEY_THROTTLE_INCR_SMALL:
-    case KEY_THROTTLE1_INCR_SMALL: m_fBurner = burner_clamp(m_fBurner + 0.01); return 1;
-    case KEY_THROTTLE_DECR:
-    case KEY_DECREASE_THROTTLE:
-    case KEY_THROTTLE1_DECR: m_fBurner = burner_clamp(m_fBurner - 0.05); return 1;
-    case KEY_THROTTLE_DECR_SMALL:
-    case KEY_THROTTLE1_DECR_SMALL: m_fBurner = burner_clamp(m_fBurner - 0.01); return 1;
-    case KEY_THROTTLE_CUT:
-    case KEY_THROTTLE1_CUT: m_fBurner = 0.0f; return 1;
-    // Read signed: -1 is just below zero, not a burner of a quarter million.
-    case KEY_THROTTLE_SET:
-    case KEY_THROTTLE1_SET: m_fBurner = static_cast<float>(axis(data)); return 1;
-    case KEY_AXIS_THROTTLE_SET:
-    case KEY_AXIS_THROTTLE1_SET: m_fBurner = static_cast<float>((axis(data) + 1.0) * 0.5); return 1;
     case KEY_ELEV_DOWN:
     case KEY_ELEVATOR_DOWN: m_fElevator = surface_clamp(m_fElevator - 0.05); return 1;
     case KEY_ELEV_UP:
@@ -278,10 +263,6 @@ int LighterThanAirSim::EventProcess(int event, DWORD data, DWORD extra) {
       m_fRudder = 0.0f;
       return 1;
     default:
-      if (e >= KEY_THROTTLE_10 && e <= KEY_THROTTLE_90) {
-        m_fBurner = static_cast<float>((e - KEY_THROTTLE_10 + 1) / 10.0);
-        return 1;
-      }
       return ModuleEventProcess(event, data, extra);
   }
 }

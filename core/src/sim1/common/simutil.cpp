@@ -1,5 +1,6 @@
 #include "core/src/sim1/common/simutil.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "core/src/api/latlonalt.h"
 #include "core/src/api/files/apifile.h"
 #include "core/src/api/files/filetypes.h"
+#include "core/src/controls/eventids.h"
 #include "core/src/api/text/apistr.h"
 #include "core/src/api/units.h"
 #include "core/src/include/lebytes.h"
@@ -429,4 +431,38 @@ int air_record_read(const char* path, std::uint32_t id, void* buffer, std::uint3
   const int r = scan_records(s, id, buffer, size);
   s->Release();
   return r;
+}
+
+bool ThrottleKeyApply(std::uint32_t event, std::uint32_t data, const ThrottleKeyRules& rules, float* throttle) {
+  // Scaled in double so that the 32-bit extremes stay exact.
+  const double v = static_cast<std::int32_t>(data);
+  const auto held = [&rules](double t) { return std::clamp(t, rules.low, rules.high); };
+  const auto set = [&](double t) { return rules.holdSetValues ? held(t) : t; };
+  double t = 0.0;
+  switch (event) {
+    case KEY_THROTTLE_FULL:
+    case KEY_THROTTLE1_FULL: t = 1.0; break;
+    case KEY_THROTTLE_INCR:
+    case KEY_INCREASE_THROTTLE:
+    case KEY_THROTTLE1_INCR: t = held(*throttle + rules.step); break;
+    case KEY_THROTTLE_INCR_SMALL:
+    case KEY_THROTTLE1_INCR_SMALL: t = held(*throttle + rules.smallStep); break;
+    case KEY_THROTTLE_DECR:
+    case KEY_DECREASE_THROTTLE:
+    case KEY_THROTTLE1_DECR: t = held(*throttle - rules.step); break;
+    case KEY_THROTTLE_DECR_SMALL:
+    case KEY_THROTTLE1_DECR_SMALL: t = held(*throttle - rules.smallStep); break;
+    case KEY_THROTTLE_CUT:
+    case KEY_THROTTLE1_CUT: t = 0.0; break;
+    case KEY_THROTTLE_SET:
+    case KEY_THROTTLE1_SET: t = set(v / 16384.0); break;
+    case KEY_AXIS_THROTTLE_SET:
+    case KEY_AXIS_THROTTLE1_SET: t = set((v / 16384.0 + 1.0) * 0.5); break;
+    default:
+      if (event < KEY_THROTTLE_10 || event > KEY_THROTTLE_90) return false;
+      t = (event - KEY_THROTTLE_10 + 1) / 10.0;
+      break;
+  }
+  *throttle = static_cast<float>(t);
+  return true;
 }

@@ -42,6 +42,21 @@ struct PID_STATE {
 // One controller step. A dt at or below 0 gives no derivative term.
 double PIDControllerUpdate(double error, PID_STATE* state, double dt);
 
+// How a simple kind's throttle answers the shared throttle keys: the steps
+// of INCR/DECR and of their _SMALL forms, the range stepped values are held
+// to, and whether set values (signed, 16384 full) are held to it too.
+struct ThrottleKeyRules {
+  double step;
+  double smallStep;
+  double low;
+  double high;
+  bool holdSetValues;
+};
+
+// The throttle keys (full, cut, tenths, steps, set and axis set) applied to
+// *throttle; false, leaving it, for any other event.
+bool ThrottleKeyApply(std::uint32_t event, std::uint32_t data, const ThrottleKeyRules& rules, float* throttle);
+
 void IntegrateAngleRate(double* vector, const double* rate, double dt);
 struct XYZF64;
 // One step of a simple body: velocity += a dt, rotation rates += alpha dt.

@@ -15,6 +15,7 @@
 #include "core/src/sim1/common/bodyworldtransform.h"
 #include "core/src/sim1/common/simcategory.h"
 #include "core/src/sim1/common/simmodule.h"
+#include "core/src/sim1/common/simutil.h"
 #include "core/src/sim1/common/simvars.h"
 #include "core/src/simscheduler/simschedulegroup.h"
 #include "core/src/simscheduler/simscheduler.h"
@@ -55,7 +56,6 @@ int g_surfaceReports = 0;
 
 void report(const char* text) { OZV_REPORT(DEBUGR_LEVEL_ASSERT, text); }
 
-float clamp_throttle(double t) { return static_cast<float>(std::clamp(t, -0.25, 1.0)); }
 float clamp_steering(double s) { return static_cast<float>(std::clamp(s, -1.0, 1.0)); }
 
 // A value the constants can hold: finite and within a float.
@@ -311,6 +311,9 @@ int GroundVehicleSim::EventProcess(int event, DWORD data, DWORD extra) {
   // Axis values are signed 16384ths; the sums are taken in double so that
   // the 32-bit extremes cannot overflow.
   const double v = static_cast<std::int32_t>(data);
+  // Reverse down to a quarter; set values held to the same range.
+  static constexpr ThrottleKeyRules kThrottle = {0.05, 0.01, -0.25, 1.0, true};
+  if (ThrottleKeyApply(static_cast<std::uint32_t>(event), data, kThrottle, &m_fThrottle)) return 1;
   switch (static_cast<std::uint32_t>(event)) {
     case KEY_ALL_LIGHTS_TOGGLE:
       if (m_pLightSystem) m_pLightSystem->ToggleKindOneLights();
@@ -326,49 +329,6 @@ int GroundVehicleSim::EventProcess(int event, DWORD data, DWORD extra) {
     case KEY_AXIS_LEFT_BRAKE_SET:
     case KEY_AXIS_RIGHT_BRAKE_SET:
       SetBrakePct(static_cast<float>((v + 16384.0) / 32768.0));
-      return 1;
-    case KEY_THROTTLE_FULL:
-    case KEY_THROTTLE1_FULL:
-      m_fThrottle = 1.0f;
-      return 1;
-    case KEY_THROTTLE_INCR:
-    case KEY_INCREASE_THROTTLE:
-    case KEY_THROTTLE1_INCR:
-      m_fThrottle = clamp_throttle(m_fThrottle + 0.05);
-      return 1;
-    case KEY_THROTTLE_INCR_SMALL:
-    case KEY_THROTTLE1_INCR_SMALL:
-      m_fThrottle = clamp_throttle(m_fThrottle + 0.01);
-      return 1;
-    case KEY_THROTTLE_DECR:
-    case KEY_DECREASE_THROTTLE:
-    case KEY_THROTTLE1_DECR:
-      m_fThrottle = clamp_throttle(m_fThrottle - 0.05);
-      return 1;
-    case KEY_THROTTLE_DECR_SMALL:
-    case KEY_THROTTLE1_DECR_SMALL:
-      m_fThrottle = clamp_throttle(m_fThrottle - 0.01);
-      return 1;
-    case KEY_THROTTLE_CUT:
-    case KEY_THROTTLE1_CUT:
-      m_fThrottle = 0.0f;
-      return 1;
-    case KEY_THROTTLE_10: m_fThrottle = 0.1f; return 1;
-    case KEY_THROTTLE_20: m_fThrottle = 0.2f; return 1;
-    case KEY_THROTTLE_30: m_fThrottle = 0.3f; return 1;
-    case KEY_THROTTLE_40: m_fThrottle = 0.4f; return 1;
-    case KEY_THROTTLE_50: m_fThrottle = 0.5f; return 1;
-    case KEY_THROTTLE_60: m_fThrottle = 0.6f; return 1;
-    case KEY_THROTTLE_70: m_fThrottle = 0.7f; return 1;
-    case KEY_THROTTLE_80: m_fThrottle = 0.8f; return 1;
-    case KEY_THROTTLE_90: m_fThrottle = 0.9f; return 1;
-    case KEY_THROTTLE_SET:
-    case KEY_THROTTLE1_SET:
-      m_fThrottle = clamp_throttle(v / 16384.0);
-      return 1;
-    case KEY_AXIS_THROTTLE_SET:
-    case KEY_AXIS_THROTTLE1_SET:
-      m_fThrottle = clamp_throttle((v / 16384.0 + 1.0) * 0.5);
       return 1;
     case KEY_RUDDER_LEFT:
       m_fSteering = clamp_steering(m_fSteering - 0.05);

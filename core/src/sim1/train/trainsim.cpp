@@ -22,6 +22,7 @@
 #include "core/src/sim1/common/simfixeddata.h"
 #include "core/src/sim1/common/simmodule.h"
 #include "core/src/sim1/common/simscheduleinfo.h"
+#include "core/src/sim1/common/simutil.h"
 #include "core/src/sim1/common/simvars.h"
 #include "core/src/sim1/common/systemmanager.h"
 #include "core/src/visualfx/visualfx_services.h"
@@ -51,7 +52,6 @@ void report(const char* text) { OZV_REPORT(DEBUGR_LEVEL_ASSERT, text); }
 
 double signed_square(double x) { return x * std::fabs(x); }
 
-double clamp01(double x) { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }
 
 // (-pi, pi].
 double wrap_half_open(double a) {
@@ -353,38 +353,14 @@ int TrainSim::VarSet(int id, int units, double value, int index) {
 // --- events ---------------------------------------------------------------------------
 
 int TrainSim::EventProcess(int event, DWORD data, DWORD extra) {
-  const auto e = static_cast<std::uint32_t>(event);
-  double t = m_fThrottle;
-  switch (e) {
-    case KEY_THROTTLE_FULL:
-    case KEY_THROTTLE1_FULL: t = 1.0; break;
-    case KEY_THROTTLE_INCR:
-    case KEY_INCREASE_THROTTLE:
-    case KEY_THROTTLE1_INCR: t = clamp01(t + 0.05); break;
-    case KEY_THROTTLE_INCR_SMALL:
-    case KEY_THROTTLE1_INCR_SMALL: t = clamp01(t + 0.01); break;
-    case KEY_THROTTLE_DECR:
-    case KEY_DECREASE_THROTTLE:
-    case KEY_THROTTLE1_DECR: t = clamp01(t - 0.05); break;
-    case KEY_THROTTLE_DECR_SMALL:
-    case KEY_THROTTLE1_DECR_SMALL: t = clamp01(t - 0.01); break;
-    case KEY_THROTTLE_CUT:
-    case KEY_THROTTLE1_CUT: t = 0.0; break;
-    // Set values are signed; the train's throttle stays within [0, 1].
-    case KEY_THROTTLE_SET:
-    case KEY_THROTTLE1_SET: t = clamp01(static_cast<std::int32_t>(data) / 16384.0); break;
-    case KEY_AXIS_THROTTLE_SET:
-    case KEY_AXIS_THROTTLE1_SET: t = clamp01((static_cast<std::int32_t>(data) / 16384.0 + 1.0) / 2.0); break;
-    case KEY_HORN_TRIGGER: TriggerSound(kSoundHorn, nullptr); return 1;
-    default:
-      if (e >= KEY_THROTTLE_10 && e <= KEY_THROTTLE_90) {
-        t = (e - KEY_THROTTLE_10 + 1) / 10.0;
-        break;
-      }
-      return ModuleEventProcess(event, data, extra);
+  // Set values are signed; the train's throttle stays within [0, 1].
+  static constexpr ThrottleKeyRules kThrottle = {0.05, 0.01, 0.0, 1.0, true};
+  if (ThrottleKeyApply(static_cast<std::uint32_t>(event), data, kThrottle, &m_fThrottle)) return 1;
+  if (static_cast<std::uint32_t>(event) == KEY_HORN_TRIGGER) {
+    TriggerSound(kSoundHorn, nullptr);
+    return 1;
   }
-  m_fThrottle = static_cast<float>(t);
-  return 1;
+  return ModuleEventProcess(event, data, extra);
 }
 
 void TrainSim::ResetDamageState() { report("NYI"); }
