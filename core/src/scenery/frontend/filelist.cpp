@@ -236,6 +236,11 @@ bool ValidateStored(const std::string& listPath, const FILELIST& fresh, FILELIST
   // A list the loader would refuse (no entries, no contents) is built again
   // even when its records still match the folder.
   if (!quick_verify_filelist(stored->bytes.data(), stored->bytes.size())) return false;
+  // A list made for another kind of listing answers other lookups.
+  if (stored->Type() != fresh.Type() || stored->HasSources() != fresh.HasSources()) {
+    OZV_TRACE(3, "List kind doesn't match in old filelist.dat\n");
+    return false;
+  }
   if (stored->Count() != fresh.Count()) {
     OZV_TRACE(3, "New count doesn't match old count in old filelist.dat\n");
     return false;

@@ -252,6 +252,7 @@ TEST(FileList, StoredListsThatDoNotFitTheirLengthAreDropped) {
     std::uint32_t offset;
     std::uint32_t value;
     std::size_t cut;  // bytes kept, 0 for all
+    bool loads = false;  // the loader would take it, yet it is rebuilt
   } cases[] = {
       {"valid", 0, 0, 0},
       {"record offset past the end", 160, 0x00FFFFF0, 0},
@@ -264,6 +265,9 @@ TEST(FileList, StoredListsThatDoNotFitTheirLengthAreDropped) {
       {"wrong version", 4, 34, 0},
       // Records that still match the folder, but a list the loader refuses.
       {"no contents", 36, 0, 0},
+      // A list the loader takes, made for another kind of listing (found by
+      // fuzzing: its records matched, lookups by type then failed).
+      {"another kind of list", 24, 0, 0, true},
   };
   for (const Case& c : cases) {
     std::string bytes = good;
@@ -273,7 +277,8 @@ TEST(FileList, StoredListsThatDoNotFitTheirLengthAreDropped) {
     else if (c.cut)
       bytes.resize(c.cut);
     const bool valid = std::string(c.what) == "valid";
-    EXPECT_EQ(quick_verify_filelist(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), valid)
+    EXPECT_EQ(quick_verify_filelist(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()),
+              valid || c.loads)
         << c.what;
     // Stored over the folder's list: a list that fails is rebuilt.
     std::ofstream(l.storedPath(folder), std::ios::binary) << bytes;
